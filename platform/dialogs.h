@@ -1,0 +1,28 @@
+#pragma once
+// Modal system dialogs. They show through the native GUI toolkit when a display is there;
+// without one (a dedicated server, the tests) they print to standard error and answer with
+// their default, so nothing ever waits on a window nobody sees.
+#include <functional>
+#include <string>
+
+void Notify(const std::string& text, bool serious = false);
+// Yes/no: true for yes. Default answer without a display: false.
+bool Confirm(const std::string& text, bool serious = false);
+// Yes/no/cancel: 1 yes, 0 no, -1 cancel. Default answer without a display: -1.
+int Proceed(const std::string& text, bool serious = false);
+// File and folder requesters: "" when cancelled or without a display.
+std::string RequestFile(const std::string& title, const std::string& filter = "", bool save = false,
+                        const std::string& initial = "");
+std::string RequestDir(const std::string& title, const std::string& initial = "");
+// Hands an http(s) address to the desktop's handler; anything else is refused (false).
+bool OpenURL(const std::string& url);
+
+// Tests and headless processes replace the dialogs with their own answers.
+struct TDialogBackend {
+    std::function<void(const std::string&, bool)> notify;
+    std::function<bool(const std::string&, bool)> confirm;
+    std::function<int(const std::string&, bool)> proceed;
+};
+void SetDialogBackend(TDialogBackend backend);  // empty members fall back to the default
+// Forces the standard-error fallback even when a display exists (server processes).
+void SetDialogsHeadless(bool headless);
