@@ -21,8 +21,8 @@ std::shared_ptr<TBank> CompressBank(const TBank& bank, int level);
 // it does not inflate to exactly the declared size.
 std::shared_ptr<TBank> DecompressBank(const TBank& bank, std::size_t maxSize);
 
-// XORs byte i with the low 8 bits of key character (i mod key length), counting the key's
-// characters as UTF-16 code units; applying it twice with the same key restores the bank.
+// XORs byte i with the low 8 bits of key character (i mod key length), the key narrowed
+// by NarrowToBytes; applying it twice with the same key restores the bank.
 // An empty bank gives an empty bank for any key; an empty key with a non-empty bank raises
 // std::invalid_argument.
 std::shared_ptr<TBank> EncryptBank(const TBank& bank, const std::string& key);
