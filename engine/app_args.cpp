@@ -1,0 +1,25 @@
+#include "engine/app_args.h"
+
+std::vector<std::string>& AppArgs()
+{
+    static std::vector<std::string> args;
+    return args;
+}
+
+std::string& ProgramFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::string& ProgramFile()
+{
+    static std::string file;
+    return file;
+}
+
+std::string& ApplicationTitle()
+{
+    static std::string title = "Drovask";
+    return title;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Program-wide values that start-up sets before the program's entry runs.
+#include <string>
+#include <vector>
+
+// The command line: element 0 is the program path, the arguments follow.
+std::vector<std::string>& AppArgs();
+// Folder of the running executable (also the working directory) and its full path.
+std::string& ProgramFolder();
+std::string& ProgramFile();
+// Title of the application's windows and message boxes.
+std::string& ApplicationTitle();

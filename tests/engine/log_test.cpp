@@ -1,0 +1,72 @@
+#include "engine/app_args.h"
+#include "engine/log.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> FileLines(const std::string& path)
+{
+    std::istringstream in(LoadText(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(LogTest, WritesBannerPrefixedLevelsAndClosingLine)
+{
+    TTempDir dir;
+    AppArgs() = {"/opt/drovask/drovask", "-server", "1"};
+    InitializeLog("game.Log");
+    Log("broken", 1);
+    Log("careful", 2);
+    Log("plain", 3);
+    Log("odd level", 7);
+    Log("\xC3\xA9t\xC3\xA9");  // text above ASCII is written one byte per character
+    DeinitializeLog();
+    DeinitializeLog();  // harmless twice
+    AppArgs().clear();
+
+    const auto lines = FileLines("game.Log");
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "drovask");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("Log initalized on ", 0), 0u);
+    EXPECT_EQ(lines[4], "AppArgs[0]: /opt/drovask/drovask");
+    EXPECT_EQ(lines[5], "AppArgs[1]: -server");
+    EXPECT_EQ(lines[6], "AppArgs[2]: 1");
+    EXPECT_EQ(lines[7], "[ERROR]broken");
+    EXPECT_EQ(lines[8], "[WARNING]careful");
+    EXPECT_EQ(lines[9], "plain");
+    EXPECT_EQ(lines[10], "odd level");
+    EXPECT_EQ(lines[11], "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(lines.back(), "Closing log.");
+}
+
+TEST(LogTest, NothingIsShownWithoutLogFile)
+{
+    testing::internal::CaptureStdout();
+    Log("unseen", 1);
+    Log("unseen", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(LogDeathTest, FatalLineShowsMessageAndEndsWithFailure)
+{
+    EXPECT_EXIT(
+        {
+            SetDialogsHeadless(true);
+            Log("cannot go on", 0);
+        },
+        ::testing::ExitedWithCode(1), "\\[FATAL\\]cannot go on");
+}
+
+}  // namespace
