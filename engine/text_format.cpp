@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 std::string StripBBCode(std::string_view text)
 {
@@ -55,7 +56,11 @@ std::string FormatBytes(int64_t n)
         value = static_cast<float>(Round(kb, 0.1));
         unit = "KB";
     }
-    return FloatToString(value, 1) + unit;
+    // One decimal by rounding: the value is already a multiple of 0.1, and cutting its float
+    // text would turn 1.3 (1.29999995) into 1.2.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text + std::string(unit);
 }
 
 std::string FloatToString(float value, int decimals)
