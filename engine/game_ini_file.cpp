@@ -1,5 +1,7 @@
 #include "engine/game_ini_file.h"
 
+#include "platform/reflection.h"
+
 void RegisterGameINIFileClass()
 {
     // Some switches are named for the other member of their pair ("-height" sets the width);

@@ -2,6 +2,7 @@
 
 #include "engine/game_ini_file.h"
 #include "engine/ini_file.h"
+#include "platform/reflection.h"
 
 void RegisterIniClasses()
 {

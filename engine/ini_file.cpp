@@ -5,8 +5,11 @@
 #include "engine/ini_resource_fields.h"
 #include "engine/log.h"
 #include "platform/filesystem.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "platform/text.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -15,18 +18,11 @@ bool IsConstant(const TField& field)
     return EqualsIgnoreCase(field.Meta("isconst"), "1");
 }
 
-bool IsNumberOrString(TFieldKind kind)
+std::vector<const TField*> FieldsOf(const TObject& obj)
 {
-    switch (kind) {
-    case TFieldKind::Byte:
-    case TFieldKind::Short:
-    case TFieldKind::Int:
-    case TFieldKind::Long:
-    case TFieldKind::Float:
-    case TFieldKind::Double:
-    case TFieldKind::String: return true;
-    default: return false;
-    }
+    const TTypeId* type = TypeIdOf(obj);
+    if (!type) throw std::runtime_error("INI file of a class that is not registered.");
+    return type->Fields();
 }
 
 const TIniResourceKind* ResourceKindOf(const TField& field)
@@ -110,8 +106,7 @@ int TINIFile::Load(const std::string& url)
 
 void TINIFile::ApplyFileText(std::string text)
 {
-    const TTypeId* type = TypeIdOf(*this);
-    const std::vector<const TField*> fields = type->Fields();
+    const std::vector<const TField*> fields = FieldsOf(*this);
 
     for (const TField* field : fields) {
         if (!IsConstant(*field)) continue;
@@ -141,22 +136,21 @@ void TINIFile::ApplyFileText(std::string text)
 
 void TINIFile::ApplyCommandLine(const std::vector<std::string>& args)
 {
-    const std::vector<const TField*> fields = TypeIdOf(*this)->Fields();
+    const std::vector<const TField*> fields = FieldsOf(*this);
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string option = args[i];
         for (const TField* field : fields) {
             const std::string switchText = field->Meta("cmdline");
             if (switchText.empty() || !EqualsIgnoreCase(switchText, option) || i + 1 >= args.size()) continue;
             const std::string& value = args[++i];
-            if (field->Meta("secret").empty() || !IsNumberOrString(field->Kind)) {
+            if (field->Meta("secret").empty()) {
                 StoreValue(*field, *this, value);
                 continue;
             }
-            auto recorded = commandLineSecrets_.find(field);
-            const std::string before = recorded != commandLineSecrets_.end() ? recorded->second.Before
-                                                                              : ValueText(*field, *this);
+            // The first override remembers what the file held; later ones keep that.
+            auto recorded = commandLineSecrets_.try_emplace(field, TCommandLineSecret{ValueText(*field, *this), ""});
             StoreValue(*field, *this, value);
-            commandLineSecrets_[field] = {before, ValueText(*field, *this)};
+            recorded.first->second.Override = ValueText(*field, *this);
         }
     }
 }
@@ -176,7 +170,7 @@ int TINIFile::Save(const std::string& url)
     bool headerWritten = false;
     bool ownerOnly = false;
 
-    for (const TField* field : TypeIdOf(*this)->Fields()) {
+    for (const TField* field : FieldsOf(*this)) {
         const std::string name = ToLower(field->Meta("name"));
         const std::size_t colon = name.find(':');
         if (name.empty() || colon == std::string::npos || IsConstant(*field)) continue;

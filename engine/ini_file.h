@@ -9,11 +9,12 @@
 //   secret        non-empty: files holding the field are readable by their owner only, and
 //                 a value that came only from the command line is not written back
 #include "platform/object.h"
-#include "platform/reflection.h"
 
 #include <map>
 #include <string>
 #include <vector>
+
+class TField;
 
 class TINIFile : public TObject {
 public:

@@ -1,5 +1,6 @@
 #include "engine/ini_resource_fields.h"
 
+#include "platform/reflection.h"
 #include "platform/text.h"
 
 #include <map>

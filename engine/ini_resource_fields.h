@@ -3,11 +3,14 @@
 // which register here, per resource class, how a value text becomes a resource and which
 // path a resource was loaded from. A field whose class has no registered kind is matched
 // by INI files but left unchanged.
-#include "platform/reflection.h"
+#include "platform/object.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+
+class TField;
+class TTypeId;
 
 struct TIniResourceKind {
     // Loads the resource a value names; null when it cannot be loaded (the loader logs why).

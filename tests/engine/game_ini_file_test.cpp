@@ -1,6 +1,8 @@
 #include "engine/app_args.h"
 #include "engine/game_ini_file.h"
 #include "engine/ini_classes.h"
+#include "platform/reflection.h"
+#include "ini_test_files.h"
 #include "platform/stream.h"
 #include "support/temp_dir.h"
 
@@ -9,18 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string FixturePath(const std::string& name)
-{
-    return std::string(DROVASK_TEST_DATA_DIR) + "/ini/" + name;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(LoadBytes(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
 
 class GameIniFileTest : public testing::Test {
 protected:
@@ -38,7 +28,7 @@ TEST_F(GameIniFileTest, FreshConfigurationSavesEveryKeyInOrderWithItsDefault)
 {
     TGameINIFile config;
     ASSERT_EQ(config.Save("game.ini"), 1);
-    EXPECT_EQ(FileBytes("game.ini"), FileBytes(FixturePath("default_game.ini")));
+    EXPECT_EQ(FileBytes("game.ini"), FileBytes(IniFixture("default_game.ini")));
 }
 
 TEST_F(GameIniFileTest, EverySwitchAsDeclared)
@@ -87,7 +77,7 @@ TEST_F(GameIniFileTest, FileThenCommandLine)
 {
     AppArgs() = {"drovask", "-server", "1", "-quality", "0.5", "-name", "Other"};
     TGameINIFile config;
-    config.Load(FixturePath("player.ini"));
+    config.Load(IniFixture("player.ini"));
     EXPECT_EQ(config.Game_Port, 3000);
     EXPECT_EQ(config.Game_IsServer, 1);  // only from the command line
     EXPECT_EQ(config.Graphics_Width, 1280);
@@ -100,7 +90,7 @@ TEST_F(GameIniFileTest, FileThenCommandLine)
 TEST_F(GameIniFileTest, ServerFlagInTheFileIsIgnored)
 {
     TGameINIFile config;
-    config.Load(FixturePath("player.ini"));
+    config.Load(IniFixture("player.ini"));
     EXPECT_EQ(config.Game_IsServer, 0);
 }
 
@@ -117,7 +107,7 @@ TEST_F(GameIniFileTest, PasswordFromTheCommandLineIsNotSaved)
 {
     AppArgs() = {"drovask", "-password", "hunter2", "-port", "4000"};
     TGameINIFile config;
-    config.Load(FixturePath("player.ini"));
+    config.Load(IniFixture("player.ini"));
     EXPECT_EQ(config.Game_Password, "hunter2");
     ASSERT_EQ(config.Save("game.ini"), 1);
     std::string saved = FileBytes("game.ini");

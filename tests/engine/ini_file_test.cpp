@@ -1,8 +1,10 @@
 #include "engine/app_args.h"
 #include "engine/ini_classes.h"
+#include "ini_test_files.h"
 #include "engine/ini_file.h"
 #include "engine/ini_resource_fields.h"
 #include "log_capture.h"
+#include "platform/reflection.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "support/temp_dir.h"
@@ -99,18 +101,6 @@ void RegisterTestClasses()
                              [](const TObject& resource) { return static_cast<const TIniTestResource&>(resource).Path; }});
 }
 
-std::string FixturePath(const std::string& name)
-{
-    return std::string(DROVASK_TEST_DATA_DIR) + "/ini/" + name;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(LoadBytes(path, bytes)) << path;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     ASSERT_TRUE(SaveBytes(path, bytes.data(), bytes.size()));
@@ -138,7 +128,7 @@ TEST_F(IniFileTest, ReadsEveryLineShapeOfTheFixture)
 {
     TIniSample ini;
     TLogCapture log;
-    ini.Load(FixturePath("sample.ini"));
+    ini.Load(IniFixture("sample.ini"));
 
     EXPECT_EQ(ini.Loose, 7);
     EXPECT_EQ(ini.Port, 12345);
@@ -156,12 +146,12 @@ TEST_F(IniFileTest, ReadsEveryLineShapeOfTheFixture)
 
 TEST_F(IniFileTest, LineFeedOnlyTextReadsLikeCarriageReturnLineFeed)
 {
-    const std::string crlf = FileBytes(FixturePath("sample.ini"));
+    const std::string crlf = FileBytes(IniFixture("sample.ini"));
     ASSERT_NE(crlf.find("\r\n"), std::string::npos);
     WriteFile("lf.ini", ReplaceAll(crlf, "\r\n", "\n"));
 
     TIniSample fromCrlf, fromLf;
-    fromCrlf.Load(FixturePath("sample.ini"));
+    fromCrlf.Load(IniFixture("sample.ini"));
     fromLf.Load("lf.ini");
     EXPECT_EQ(FieldNames(fromLf.DefinedFields), FieldNames(fromCrlf.DefinedFields));
     EXPECT_EQ(fromLf.Name, fromCrlf.Name);
@@ -174,7 +164,7 @@ TEST_F(IniFileTest, CommandLineOverridesAfterTheFile)
 {
     AppArgs() = {"drovask", "-PORT", "2000", "stray", "-server", "1", "-modifier", "Extra", "-unsaved", "9", "-name"};
     TIniSample ini;
-    ini.Load(FixturePath("sample.ini"));
+    ini.Load(IniFixture("sample.ini"));
 
     EXPECT_EQ(ini.Port, 2000);
     EXPECT_EQ(ini.IsServer, 1);
@@ -197,7 +187,7 @@ TEST_F(IniFileTest, SwitchValueIsNotTakenAsASwitch)
 TEST_F(IniFileTest, MissingFileRaisesAndChangesNothing)
 {
     TIniSample ini;
-    ini.Load(FixturePath("sample.ini"));
+    ini.Load(IniFixture("sample.ini"));
     EXPECT_THROW(ini.Load("no-such-file.ini"), TStreamReadException);
     EXPECT_EQ(ini.DefinedFields.size(), 9u);
     EXPECT_EQ(ini.Name, "Second");
@@ -253,7 +243,7 @@ TEST_F(IniFileTest, SaveStartsANewHeaderWheneverTheSectionChanges)
 TEST_F(IniFileTest, SavedFileLoadsBackUnchanged)
 {
     TIniSample original;
-    original.Load(FixturePath("sample.ini"));
+    original.Load(IniFixture("sample.ini"));
     original.Name = "Zo\xC3\xAB";  // fits in one byte per character
     ASSERT_EQ(original.Save("round.ini"), 1);
     EXPECT_NE(FileBytes("round.ini").find("name=Zo\xEB\r\n"), std::string::npos);
