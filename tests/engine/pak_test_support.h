@@ -74,6 +74,8 @@ protected:
         EXPECT_EQ(pak->Load(file), 1);
         return pak;
     }
+
+    TTempDir dir_;
 };
 
 // Little-endian byte builder for hand-made archives.
