@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+void RegisterEmbeddedFiles();
+
 namespace {
 
 TProgramHooks MakeProgramHooks()
@@ -27,5 +29,6 @@ int main(int argc, char** argv)
     ChangeDir(ProgramFolder());
     AppArgs().assign(argv, argv + argc);
     AppArgs()[0] = ProgramFile();
+    RegisterEmbeddedFiles();
     return ProgramMain(MakeProgramHooks());
 }
