@@ -67,6 +67,12 @@ Ref<TAudioChannel> TAudioSystem::Cue(const Ref<TAudioSound>& sound, Ref<TAudioCh
 {
     if (!sound) return nullptr;
     if (!channel) channel = std::make_shared<TAudioChannel>();
+    // Opening a stream's decoder parses the file; do it before the mixer has to wait for it.
+    std::unique_ptr<TChannelVoice> voice;
+    if (HasDevice()) {
+        voice = std::make_unique<TChannelVoice>();
+        voice->Source = sound->OpenSource();
+    }
     std::lock_guard lock(AudioMutex());
     // Channels that ended on the clock leave the list here; the mixer drops its own.
     for (auto& other : active_) other->SyncToClockLocked();
@@ -79,7 +85,7 @@ Ref<TAudioChannel> TAudioSystem::Cue(const Ref<TAudioSound>& sound, Ref<TAudioCh
     channel->clockDriven_ = !HasDevice();
     channel->clockMark_ = MilliSecs();
     channel->playedMs_ = 0;
-    channel->voice_.reset();
+    channel->voice_ = std::move(voice);
     if (std::find(active_.begin(), active_.end(), channel) == active_.end()) active_.push_back(channel);
     return channel;
 }

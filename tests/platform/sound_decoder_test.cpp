@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 namespace {
@@ -209,6 +210,25 @@ TEST(SoundDecoderTest, DataThatIsNoSoundGivesNoSound)
         EXPECT_FALSE(TAudioSound::FromBytes(bytes, name, 0, error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+}
+
+TEST(SoundDecoderTest, ShippedSoundsAndMusicDecode)
+{
+    const auto audio = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content/Bin/Audio").lexically_normal();
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(audio)) {
+        const auto extension = entry.path().extension();
+        if (extension != ".wav" && extension != ".it") continue;
+        SCOPED_TRACE(entry.path().string());
+        std::string error;
+        auto sound = TAudioSound::Load(entry.path().string(), 0, error);
+        ASSERT_TRUE(sound) << error;
+        EXPECT_GT(sound->LengthMs(), 0);
+        auto source = sound->OpenSource();
+        EXPECT_GT(Peak(DecodeAll(*source, 44100)), 0.05f);
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
 }
 
 }  // namespace
