@@ -72,9 +72,9 @@ void UpdateBGM()
     const TSoundSettings& settings = SoundSettings();
     if (settings.ServerFlag == 1) return;
 
-    // A fade of no length (or a negative one) is over at once rather than dividing by zero.
+    // A fade of no length is over at once; dividing by it could give 0/0, which no clamp fixes.
     float t = 1.0f;
-    if (BGMFadeDuration > 0.0f) t = std::clamp(static_cast<float>(MilliSecs() - BGMFadeStart) / BGMFadeDuration, 0.0f, 1.0f);
+    if (BGMFadeDuration != 0.0f) t = std::clamp(static_cast<float>(MilliSecs() - BGMFadeStart) / BGMFadeDuration, 0.0f, 1.0f);
     BGMFadeFactor = BGMFadeFrom + t * (BGMFadeTo - BGMFadeFrom);
 
     if (BGMChannel) {

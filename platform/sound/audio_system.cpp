@@ -14,6 +14,8 @@ constexpr const char* DRIVER_NULL = "Null";
 
 std::unique_ptr<TAudioSystem>& CurrentSystem()
 {
+    // The lock must outlive the system, whose destruction at exit still takes it.
+    AudioMutex();
     static std::unique_ptr<TAudioSystem> system;
     return system;
 }
