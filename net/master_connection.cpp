@@ -84,8 +84,9 @@ void TMasterConnection::SendMessage(TMasterMessage& message, const TMasterMessag
     try {
         message.Send(*SocketStream, answering);
     } catch (const TStreamWriteException&) {
-        Log("Lost master connection " + RemoteAddress() + " while sending.", 2);
-        Dispose();
+        // The link is gone; what the peer sent before it went is still read, then
+        // IsAlive turns false.
+        Log("Unable to send to " + RemoteAddress() + ": the connection is closed.", 2);
     }
 }
 

@@ -77,8 +77,8 @@ public:
     // A frame that cannot be decoded drops the connection with a log line.
     bool Poll(int noPing);
 
-    // Sends a message (answering: the request it replies to); a connection that can no
-    // longer be written is disposed of.
+    // Sends a message (answering: the request it replies to); on a closed link it logs a
+    // line and sends nothing.
     void SendMessage(TMasterMessage& message, const TMasterMessage* answering = nullptr);
     // "a.b.c.d:port" of the peer, for log lines.
     std::string RemoteAddress() const;
