@@ -72,6 +72,8 @@ TEST(RuntimeValueTest, TextReadsAsANumberAtFloatPrecision)
     EXPECT_EQ(V::CreateRealString("1e300").ToFloat(), std::numeric_limits<double>::infinity());
     EXPECT_EQ(V::CreateRealString("-1e999").ToFloat(), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(V::CreateRealString("1e-999").ToFloat(), 0.0);
+    EXPECT_EQ(V::CreateRealString("0." + std::string(400, '0') + "1").ToFloat(), 0.0);
+    EXPECT_EQ(V::CreateRealString("1" + std::string(400, '0')).ToFloat(), std::numeric_limits<double>::infinity());
 }
 
 TEST(RuntimeValueTest, OutOfRangeConversionsHaveDefinedResults)
