@@ -297,6 +297,19 @@ TEST_F(IniFileTest, TextBeyondOneByteSurvivesSaveAndLoad)
     EXPECT_EQ(copy.Name, original.Name);
 }
 
+TEST_F(IniFileTest, SavesAndLoadsThroughBackslashPaths)
+{
+    std::filesystem::create_directory("cfg");
+    TIniSample ini;
+    ini.Port = 4321;
+    ASSERT_EQ(ini.Save("cfg\\game.ini"), 1);
+    EXPECT_TRUE(std::filesystem::exists("cfg/game.ini"));
+    EXPECT_FALSE(std::filesystem::exists("cfg/game.ini.tmp"));
+    TIniSample copy;
+    copy.Load("cfg\\game.ini");
+    EXPECT_EQ(copy.Port, 4321);
+}
+
 TEST_F(IniFileTest, UnwritableFileIsReportedAndTheOldFileKept)
 {
     WriteFile("keep.ini", "[game]\r\nport=99\r\n");
