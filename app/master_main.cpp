@@ -42,6 +42,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    const std::string databaseFolder = ExtractDir(settings.Database);
+    if (!databaseFolder.empty()) CreateDir(databaseFolder, true);
     InitializeLog(StripExt(settings.Database) + ".log");
     std::shared_ptr<TMasterDatabase> database;
     try {
