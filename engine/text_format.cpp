@@ -69,8 +69,8 @@ std::string FloatToString(float value, int decimals)
     const std::size_t exponent = text.find_first_of("eE");
     std::string mantissa = text.substr(0, exponent);
     const std::size_t point = mantissa.find('.');
-    if (point != std::string::npos && mantissa.size() > point + 1 + static_cast<std::size_t>(std::max(decimals, 0)))
-        mantissa.resize(point + 1 + static_cast<std::size_t>(std::max(decimals, 0)));
+    const std::size_t kept = point + 1 + static_cast<std::size_t>(std::max(decimals, 0));
+    if (point != std::string::npos && mantissa.size() > kept) mantissa.resize(kept);
     if (exponent != std::string::npos) mantissa += text.substr(exponent);
     return mantissa;
 }
