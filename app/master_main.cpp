@@ -32,12 +32,11 @@ int main(int argc, char** argv)
 
     RegisterPlatformClasses();
     RegisterMasterClasses();
+    RegisterMasterServerClasses();
 
     TMasterServerConfig settings;
-    const std::string settingsFile = ProgramFolder() + "/" + MASTER_SETTINGS_FILE;
-    LoadMasterSettings(settingsFile, settings);
     std::string error;
-    if (!ApplyMasterSwitches(AppArgs(), settings, error)) {
+    if (!LoadMasterSettings(ProgramFolder() + "/" + MASTER_SETTINGS_FILE, settings, error)) {
         std::cerr << error << "\n";
         return 2;
     }
