@@ -2,6 +2,7 @@
 // decide post-processing, the render targets, and the loading screen.
 #include "engine/core/engine_services.h"
 #include "engine/core/frame_targets.h"
+#include "engine/core/gl_shader_program.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/shader.h"
 #include "engine/core/window_events.h"
@@ -68,6 +69,8 @@ int TGameEngine::SetupGraphics()
         if (!ShaderExtensionsPresent()) {
             Log("Your graphics card does not support shader language 1.00! ", 1);
             ShadersEnabled = 0;
+        } else {
+            UseGLShaderPrograms();
         }
     }
 
