@@ -31,7 +31,11 @@ public:
     void Dispose() override;
 
 private:
+    // Reads once from the output pipe into pending_; false at its end.
+    bool ReadIntoPending();
+
     int pid_ = -1;
+    bool detached_ = false;
     int stdinFd_ = -1;
     int stdoutFd_ = -1;
     bool reaped_ = false;

@@ -108,6 +108,7 @@ public:
 
 private:
     friend class TTypeBuilderBase;
+    friend class TTypeRegistrar;
     std::string name_;
     const TTypeId* super_ = nullptr;
     std::vector<const TTypeId*> derived_;

@@ -74,6 +74,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    bool lastWrote_ = false;
 };
 
 // A stream over a bank that it shares; writing past the end grows the bank.

@@ -1,0 +1,158 @@
+#include "platform/dialogs.h"
+
+#include "platform/filesystem.h"
+#include "platform/process.h"
+#include "platform/stream.h"
+#include "platform/text.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Native_File_Chooser.H>
+#include <FL/fl_ask.H>
+#include <X11/Xlib.h>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+std::mutex backendMutex;
+TDialogBackend backend;
+std::atomic<bool> forcedHeadless{false};
+
+// Whether an X display can be opened, asked once: FLTK ends the program when it cannot.
+bool DisplayAvailable()
+{
+    static const bool available = [] {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !name[0]) return false;
+        Display* display = XOpenDisplay(name);
+        if (!display) return false;
+        XCloseDisplay(display);
+        return true;
+    }();
+    return available;
+}
+
+bool UseToolkit() { return !forcedHeadless && DisplayAvailable(); }
+
+TDialogBackend CurrentBackend()
+{
+    std::lock_guard lock(backendMutex);
+    return backend;
+}
+
+void PrintHeadless(const char* what, const std::string& text, bool serious)
+{
+    std::fprintf(stderr, "%s%s: %s\n", what, serious ? " (serious)" : "", text.c_str());
+}
+
+// "Images:png,jpg;Text:txt" -> FLTK's "Images\t*.{png,jpg}\nText\t*.txt".
+std::string ToolkitFilter(const std::string& filter)
+{
+    std::string out;
+    std::size_t begin = 0;
+    while (begin < filter.size()) {
+        std::size_t end = filter.find(';', begin);
+        if (end == std::string::npos) end = filter.size();
+        std::string group = filter.substr(begin, end - begin);
+        begin = end + 1;
+        std::size_t colon = group.find(':');
+        std::string description = colon == std::string::npos ? group : group.substr(0, colon);
+        std::string extensions = colon == std::string::npos ? group : group.substr(colon + 1);
+        if (extensions.empty()) continue;
+        if (!out.empty()) out += "\n";
+        bool several = extensions.find(',') != std::string::npos;
+        out += description + "\t*." + (several ? "{" + extensions + "}" : extensions);
+    }
+    return out;
+}
+
+std::string RunChooser(Fl_Native_File_Chooser::Type type, const std::string& title, const std::string& filter,
+                       const std::string& initial)
+{
+    Fl_Native_File_Chooser chooser;
+    chooser.type(type);
+    chooser.title(title.c_str());
+    std::string toolkitFilter = ToolkitFilter(filter);
+    if (!toolkitFilter.empty()) chooser.filter(toolkitFilter.c_str());
+    std::string start = NormalizePath(initial);
+    if (type == Fl_Native_File_Chooser::BROWSE_DIRECTORY || FileType(start) == FILETYPE_DIR) {
+        if (!start.empty()) chooser.directory(start.c_str());
+    } else if (!start.empty()) {
+        std::string folder = ExtractDir(start);
+        if (!folder.empty()) chooser.directory(folder.c_str());
+        chooser.preset_file(StripDir(start).c_str());
+    }
+    if (chooser.show() != 0 || !chooser.filename()) return std::string();
+    return chooser.filename();
+}
+}  // namespace
+
+void SetDialogBackend(TDialogBackend replacement)
+{
+    std::lock_guard lock(backendMutex);
+    backend = std::move(replacement);
+}
+
+void SetDialogsHeadless(bool headless) { forcedHeadless = headless; }
+
+void Notify(const std::string& text, bool serious)
+{
+    if (auto notify = CurrentBackend().notify) return notify(text, serious);
+    if (!UseToolkit()) return PrintHeadless("Notify", text, serious);
+    if (serious) {
+        fl_alert("%s", text.c_str());
+    } else {
+        fl_message("%s", text.c_str());
+    }
+}
+
+bool Confirm(const std::string& text, bool serious)
+{
+    if (auto confirm = CurrentBackend().confirm) return confirm(text, serious);
+    if (!UseToolkit()) {
+        PrintHeadless("Confirm", text, serious);
+        return false;
+    }
+    // The first button is what Escape answers, so it is the safe "No".
+    return fl_choice("%s", fl_no, fl_yes, nullptr, text.c_str()) == 1;
+}
+
+int Proceed(const std::string& text, bool serious)
+{
+    if (auto proceed = CurrentBackend().proceed) return proceed(text, serious);
+    if (!UseToolkit()) {
+        PrintHeadless("Proceed", text, serious);
+        return -1;
+    }
+    switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, text.c_str())) {
+    case 1: return 1;
+    case 2: return 0;
+    default: return -1;
+    }
+}
+
+std::string RequestFile(const std::string& title, const std::string& filter, bool save, const std::string& initial)
+{
+    if (!UseToolkit()) {
+        PrintHeadless("RequestFile", title, false);
+        return std::string();
+    }
+    return RunChooser(save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE : Fl_Native_File_Chooser::BROWSE_FILE, title,
+                      filter, initial);
+}
+
+std::string RequestDir(const std::string& title, const std::string& initial)
+{
+    if (!UseToolkit()) {
+        PrintHeadless("RequestDir", title, false);
+        return std::string();
+    }
+    return RunChooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY, title, "", initial);
+}
+
+bool OpenURL(const std::string& url)
+{
+    if (!StartsWithIgnoreCase(url, "http://") && !StartsWithIgnoreCase(url, "https://")) return false;
+    return TProcess::Create({"xdg-open", url}, true) != nullptr;
+}
