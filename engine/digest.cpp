@@ -3,6 +3,7 @@
 #include "engine/hex_bytes.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <vector>
 
 float Interpolate(float a, float b, float t);
-// Blends the unit vectors of the two directions and gives the blend's angle in (-180, 180],
+// Blends the unit vectors of the two directions and gives the blend's angle, -180 to 180,
 // so it turns the shorter way: InterpolateAngle(350, 10, 0.5) is 0, not 180.
 float InterpolateAngle(float a, float b, float t);
 

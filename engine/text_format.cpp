@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 std::string StripBBCode(std::string_view text)
 {
@@ -55,7 +56,11 @@ std::string FormatBytes(int64_t n)
         value = static_cast<float>(Round(kb, 0.1));
         unit = "KB";
     }
-    return FloatToString(value, 1) + unit;
+    // One decimal by rounding: the value is already a multiple of 0.1, and cutting its float
+    // text would turn 1.3 (1.29999995) into 1.2.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text + std::string(unit);
 }
 
 std::string FloatToString(float value, int decimals)
@@ -64,8 +69,8 @@ std::string FloatToString(float value, int decimals)
     const std::size_t exponent = text.find_first_of("eE");
     std::string mantissa = text.substr(0, exponent);
     const std::size_t point = mantissa.find('.');
-    if (point != std::string::npos && mantissa.size() > point + 1 + static_cast<std::size_t>(std::max(decimals, 0)))
-        mantissa.resize(point + 1 + static_cast<std::size_t>(std::max(decimals, 0)));
+    const std::size_t kept = point + 1 + static_cast<std::size_t>(std::max(decimals, 0));
+    if (point != std::string::npos && mantissa.size() > kept) mantissa.resize(kept);
     if (exponent != std::string::npos) mantissa += text.substr(exponent);
     return mantissa;
 }

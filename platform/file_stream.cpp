@@ -40,7 +40,7 @@ int64_t TFileStream::Pos() { return file_ ? static_cast<int64_t>(ftello(file_)) 
 int64_t TFileStream::Size()
 {
     if (!file_) return 0;
-    std::fflush(file_);
+    if (lastWrote_) std::fflush(file_);  // buffered bytes count towards the size
     struct stat info;
     return fstat(fileno(file_), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }

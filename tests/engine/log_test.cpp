@@ -25,6 +25,7 @@ TEST(LogTest, WritesBannerPrefixedLevelsAndClosingLine)
 {
     TTempDir dir;
     AppArgs() = {"/opt/drovask/drovask", "-server", "1"};
+    ProgramFile() = "/opt/drovask/drovask";
     InitializeLog("game.Log");
     Log("broken", 1);
     Log("careful", 2);
@@ -34,6 +35,7 @@ TEST(LogTest, WritesBannerPrefixedLevelsAndClosingLine)
     DeinitializeLog();
     DeinitializeLog();  // harmless twice
     AppArgs().clear();
+    ProgramFile().clear();
 
     const auto lines = FileLines("game.Log");
     ASSERT_GE(lines.size(), 12u);
