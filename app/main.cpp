@@ -5,6 +5,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
+#include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
@@ -47,6 +48,7 @@ TProgramHooks MakeProgramHooks()
         RegisterPlatformClasses();
         RegisterIniClasses();
         RegisterPakClasses();
+        RegisterGraphicsClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] { InstallPakStreamFactory(); };
