@@ -75,7 +75,9 @@ int TPreviewEntryState::Update()
 {
     if (_fadingIn == 1) {
         _alpha = std::min(_alpha + ALPHA_INCREMENT, 1.0f);
-        if (MilliSecs() - _StartTime > DURATION || KeyIsDown(KEY_SPACE) || KeyIsDown(KEY_ESCAPE)) _fadingIn = 0;
+        // Space and Escape skip the hold, not the fade in.
+        const bool skip = _alpha >= 1.0f && (KeyIsDown(KEY_SPACE) || KeyIsDown(KEY_ESCAPE));
+        if (MilliSecs() - _StartTime > DURATION || skip) _fadingIn = 0;
         return 0;
     }
     _alpha = std::max(_alpha - ALPHA_INCREMENT, 0.0f);
