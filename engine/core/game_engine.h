@@ -52,6 +52,8 @@ public:
 
     int UpdateWorld();
     int RenderWorldOuter();
+    // The frame of RenderWorldOuter in the back buffer, not yet shown.
+    void ComposeFrame();
     int RenderWorld(int pass);
 
     std::string GetFlag(const std::string& name) const;

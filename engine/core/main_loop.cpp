@@ -108,6 +108,16 @@ bool SmoothingFilterLive()
 
 int TGameEngine::RenderWorldOuter()
 {
+    ComposeFrame();
+    ProcessWindowEvents();
+    CurrentGraphics().Flip(_configFile->Graphics_VSync);
+    ProcessWindowEvents();
+    _loop.CountFrame(MilliSecs());
+    return 0;
+}
+
+void TGameEngine::ComposeFrame()
+{
     auto& config = *_configFile;
     auto& device = CurrentGraphics();
     const bool shaderExtensions = THardwareInfo::ShaderObjects && THardwareInfo::VertexProgram &&
@@ -168,12 +178,6 @@ int TGameEngine::RenderWorldOuter()
     if (_state) _state->RenderOnTop();
     if (_stopRenderOverlay == 0 && (config.Console_Enabled != 0 || config.Game_IsServer == 1))
         CallService(EngineServices().Console.Render);
-
-    ProcessWindowEvents();
-    device.Flip(config.Graphics_VSync);
-    ProcessWindowEvents();
-    _loop.CountFrame(MilliSecs());
-    return 0;
 }
 
 void ApplyFiltering()
