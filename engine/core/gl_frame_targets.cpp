@@ -2,6 +2,8 @@
 // sampler2DRect) each attached to a frame buffer object.
 #include "engine/core/frame_targets.h"
 
+#include "platform/graphics/gl_graphics.h"
+
 #include <GL/glew.h>
 #include <GL/glx.h>
 
@@ -11,9 +13,11 @@ namespace {
 
 class TGLFrameTargets : public TFrameTargets {
 public:
-    TGLFrameTargets(int width, int height) : width_(width), height_(height) {}
+    TGLFrameTargets(int width, int height) : width_(width), height_(height), generation_(GLContextGeneration()) {}
     ~TGLFrameTargets() override
     {
+        // Gone with their context when that was torn down first.
+        if (!glXGetCurrentContext() || generation_ != GLContextGeneration()) return;
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         glDeleteFramebuffersEXT(3, frameBuffers_.data());
         glDeleteTextures(3, textures_.data());
@@ -87,6 +91,7 @@ public:
 
 private:
     int width_, height_;
+    int generation_;
     std::array<GLuint, 3> textures_{};
     std::array<GLuint, 3> frameBuffers_{};
 };
