@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Writes the fonts and interface images the engine loads by default, from the glyph shapes
+in glyphs.py and a few drawn shapes, plus the drawing layer's built-in font table.
+
+Run from anywhere: python3 content/make_graphics.py
+"""
+import os
+import struct
+import zlib
+
+from glyphs import GLYPHS, ROWS, glyph_rows
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+WHITE = (255, 255, 255, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples."""
+    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def styled(rows, bold, italic):
+    """Glyph rows as sets of ink columns, made bold (doubled one pixel right) or italic
+    (upper rows leaning right)."""
+    out = []
+    for y, row in enumerate(rows):
+        ink = {x for x, c in enumerate(row) if c == "#"}
+        if bold:
+            ink |= {x + 1 for x in ink}
+        if italic:
+            lean = max(0, (6 - y) // 3)
+            ink = {x + lean for x in ink}
+        out.append(ink)
+    return out
+
+
+def advance(char, bold, italic):
+    width = len(GLYPHS[char][0]) + (1 if bold else 0) + (1 if italic else 0)
+    return width + 1
+
+
+def write_font(folder, name, scale, comment):
+    """A font of four glyph sheets (16 x 16 frames, frame f holds character f + 1) and its INI."""
+    frame_w, frame_h = 8 * scale, (ROWS + 2) * scale
+    styles = [("Normal", False, False), ("Bold", True, False), ("Italic", False, True), ("BoldItalic", True, True)]
+    ini = [f"; {comment}", f"; Made by content/make_graphics.py; edit the generator, not this file.", ""]
+    for style, bold, italic in styles:
+        sheet = [[CLEAR] * (16 * frame_w) for _ in range(16 * frame_h)]
+        for code in range(32, 127):
+            frame = code - 1
+            ox, oy = (frame % 16) * frame_w, (frame // 16) * frame_h
+            for y, ink in enumerate(styled(glyph_rows(chr(code)), bold, italic)):
+                for x in ink:
+                    for sy in range(scale):
+                        for sx in range(scale):
+                            sheet[oy + (y + 1) * scale + sy][ox + x * scale + sx] = WHITE
+        png_name = f"{name}_{style.lower()}.png"
+        write_png(os.path.join(HERE, folder, png_name), 16 * frame_w, 16 * frame_h, sheet)
+        url = "pak::" + "\\".join(folder.split("/")) + "\\" + png_name
+        ini += [f"[{style}]", f"URL={url}", f"FrameWidth={frame_w}", f"FrameHeight={frame_h}",
+                "FrameHSpace=0", "FrameVSpace=0", "Flags=-1", ""]
+    ini += ["[Global]", f"Height_Extra={scale}", "", "[Glyphs]"]
+    # One advance table serves all four styles: the widest (bold italic) keeps glyphs apart.
+    ini += [f"Glyph={code - 1},{advance(chr(code), True, False) * scale}" for code in range(32, 127)]
+    with open(os.path.join(HERE, folder, name + ".ini"), "w", newline="\r\n") as f:
+        f.write("\n".join(ini) + "\n")
+
+
+def write_cursor():
+    shape = [
+        "#...........",
+        "##..........",
+        "#o#.........",
+        "#oo#........",
+        "#ooo#.......",
+        "#oooo#......",
+        "#ooooo#.....",
+        "#oooooo#....",
+        "#ooooooo#...",
+        "#oooooooo#..",
+        "#ooooo#####.",
+        "#oo#oo#.....",
+        "#o#.#oo#....",
+        "##..#oo#....",
+        "#....#oo#...",
+        ".....####...",
+    ]
+    colours = {"#": (0, 0, 0, 255), "o": (255, 255, 255, 255), ".": CLEAR}
+    rows = [[colours[c] for c in row] + [CLEAR] * 4 for row in shape]
+    write_png(os.path.join(HERE, "Bin/Graphics/GUI/cursor.png"), 16, 16, rows)
+
+
+def write_console_background():
+    size = 64
+    rows = []
+    for y in range(size):
+        shade = 24 + y * 16 // size
+        rows.append([(shade, shade, shade + 12, 224) for _ in range(size)])
+    write_png(os.path.join(HERE, "Bin/Graphics/Console/background.png"), size, size, rows)
+
+
+def write_builtin_font_table():
+    lines = ["// Made by content/make_graphics.py from content/glyphs.py; edit those, not this file.",
+             "// Characters 32 to 126, one row of bits per line (bit 7 = leftmost pixel)."]
+    for code in range(32, 127):
+        rows = glyph_rows(chr(code))
+        values = ", ".join(f"0x{sum(0x80 >> x for x, c in enumerate(r) if c == '#'):02X}" for r in rows)
+        lines.append(f"{{{values}}},  // {code}")
+    with open(os.path.join(ROOT, "platform/graphics/builtin_font_glyphs.inc"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    write_font("Bin/Fonts", "general", 1, "The general text font.")
+    write_font("Bin/Fonts", "hud", 2, "The HUD font: the general glyphs at twice the size.")
+    write_font("Bin/Fonts/Console", "font", 1, "The console font.")
+    write_cursor()
+    write_console_background()
+    write_builtin_font_table()

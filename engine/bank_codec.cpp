@@ -1,0 +1,66 @@
+#include "engine/bank_codec.h"
+
+#include "engine/hex_bytes.h"
+#include "platform/text.h"
+
+#include <limits>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace {
+constexpr std::size_t kSizePrefix = 4;
+
+void PokeUint32(TBank& bank, uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i) bank.Bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+}  // namespace
+
+std::shared_ptr<TBank> CompressBank(const TBank& bank, int level)
+{
+    const std::size_t size = bank.Size();
+    if (size > std::numeric_limits<uint32_t>::max())
+        throw std::runtime_error("Bank too large to compress: " + std::to_string(size) + " bytes");
+    uLongf capacity = compressBound(static_cast<uLong>(size));
+    auto out = TBank::Create(kSizePrefix + capacity);
+    int result = compress2(out->Buf() + kSizePrefix, &capacity, bank.Buf(), static_cast<uLong>(size), level);
+    if (result != Z_OK) throw std::runtime_error("zlib compression failed (" + std::to_string(result) + ")");
+    PokeUint32(*out, static_cast<uint32_t>(size));
+    out->Resize(kSizePrefix + capacity);
+    return out;
+}
+
+std::shared_ptr<TBank> DecompressBank(const TBank& bank, std::size_t maxSize)
+{
+    if (bank.Size() < kSizePrefix) return nullptr;
+    const auto declared = static_cast<uint32_t>(LEPeekInt(bank.Buf(), 0));
+    if (declared > maxSize) return nullptr;
+    auto out = TBank::Create(declared);
+    uLongf length = declared;
+    // zlib wants a non-null destination even for an empty result.
+    uint8_t emptyTarget = 0;
+    Bytef* target = declared > 0 ? out->Buf() : &emptyTarget;
+    int result = uncompress(target, &length, bank.Buf() + kSizePrefix, static_cast<uLong>(bank.Size() - kSizePrefix));
+    if (result != Z_OK || length != declared) return nullptr;
+    return out;
+}
+
+std::shared_ptr<TBank> EncryptBank(const TBank& bank, const std::string& key)
+{
+    auto out = TBank::Create(bank.Size());
+    if (bank.Size() == 0) return out;
+    const std::string keyBytes = NarrowToBytes(key);
+    if (keyBytes.empty()) throw std::invalid_argument("Cannot scramble a bank with an empty key");
+    for (std::size_t i = 0; i < bank.Size(); ++i)
+        out->Bytes[i] = bank.Bytes[i] ^ static_cast<uint8_t>(keyBytes[i % keyBytes.size()]);
+    return out;
+}
+
+std::shared_ptr<TBank> DecryptBank(const TBank& bank, const std::string& key) { return EncryptBank(bank, key); }
+
+std::shared_ptr<TBank> IntToBank(int32_t value)
+{
+    auto out = TBank::Create(kSizePrefix);
+    PokeUint32(*out, static_cast<uint32_t>(value));
+    return out;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Bitmap fonts: four glyph images (normal, bold, italic, bold italic; frame = character
+// code - 1) and a table of advance widths. Text may carry inline tags (text_tags.h) that
+// switch colour and styles or place a small image in the line.
+#include "engine/graphics/image.h"
+#include "platform/object.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+class TBitmapFont : public TObject {
+public:
+    TBitmapFont() { _glyphWidths.fill(0); }
+
+    void DrawText(const std::string& text, float x, float y, int tags);
+    int TextWidth(const std::string& text, int tags) const;
+    int TextHeight(const std::string& text, int tags) const;
+    // Pen position before character index: x in from the caller's start, out the pen's x.
+    void CharPosition(const std::string& text, int index, int& x, int& y) const;
+    static std::shared_ptr<TBitmapFont> LoadFromINI(const std::string& path);
+
+    // Advance width of a character (0 for codes the font has no slot for).
+    int GlyphWidth(char32_t c) const;
+    void SetGlyphWidth(int index, int width);
+
+    std::shared_ptr<TImage> Image;
+    std::shared_ptr<TImage> ItalicImage;
+    std::shared_ptr<TImage> BoldImage;
+    std::shared_ptr<TImage> BoldItalicImage;
+    std::array<int, 255> _glyphWidths;
+    int HeightExtra = 0;
+
+private:
+    int LineHeight() const { return Image ? Image->Height : 0; }
+};
+
+// Images placed by "[img=...]" tags, by path, shared by every font; a path that failed to
+// load stays null here so it is tried once.
+extern std::map<std::string, std::shared_ptr<TImage>> FontTagImageCache;
+
+void DrawText(const std::string& text, float x, float y, TBitmapFont& font, int tags);
+int TextWidth(const std::string& text, TBitmapFont& font, int tags);
+int TextHeight(const std::string& text, TBitmapFont& font, int tags);
+void TextCharPosition(const std::string& text, int index, int& x, int& y, TBitmapFont& font);
+std::shared_ptr<TBitmapFont> LoadFont(const std::string& path);
+// The text cut to fit width with the suffix appended; empty when nothing fits.
+std::string LimitText(const std::string& text, int width, TBitmapFont& font, const std::string& suffix);
+// The text with line feeds put in (at blanks where one is near) so that lines fit width.
+std::string WordWrap(const std::string& text, int width, TBitmapFont& font);

@@ -1,0 +1,43 @@
+#pragma once
+// Base of every object stored as INI text. A subclass declares one reflected field per key
+// and binds it with metadata; this class reads and writes the text by walking those fields.
+//   name          "Section:Key" (compared without case); for an isconst field, the word
+//   cmdline       the field's command-line switch, e.g. "-port"
+//   isconst       "1": the field's value replaces every occurrence of its name in the text
+//   ignoreinfile  non-empty: a file value is not taken (the command line still sets it)
+//   flags         for a sound field: the loader's flags
+//   secret        non-empty: files holding the field are readable by their owner only, and
+//                 a value that came only from the command line is not written back
+#include "platform/object.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TField;
+
+class TINIFile : public TObject {
+public:
+    // Fields that the last Load's file set, in file order, once per matching line.
+    std::vector<const TField*> DefinedFields;
+
+    // Writes every field with a sectioned name. Returns 1, or 0 (with an error logged) when
+    // the file cannot be written; the old file stays intact then.
+    virtual int Save(const std::string& url);
+    // Reads the file, then applies the command line (AppArgs). An unreadable file raises
+    // TStreamReadException and changes nothing. Returns 0.
+    virtual int Load(const std::string& url);
+
+private:
+    void ApplyFileText(std::string text);
+    void ApplyCommandLine(const std::vector<std::string>& args);
+    std::string SavedValue(const TField& field) const;
+
+    // Per secret field overridden on the command line: the value before the override and the
+    // override itself, so Save can tell whether the value still is the command line's.
+    struct TCommandLineSecret {
+        std::string Before;
+        std::string Override;
+    };
+    std::map<const TField*, TCommandLineSecret> commandLineSecrets_;
+};

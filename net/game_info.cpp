@@ -1,0 +1,213 @@
+#include "net/game_info.h"
+
+#include "engine/log.h"
+#include "engine/text_format.h"
+#include "net/inet_interfaces.h"
+#include "net/master_client_services.h"
+#include "platform/dialogs.h"
+#include "platform/text.h"
+
+#include <cstdlib>
+
+std::shared_ptr<TMasterConnection> MasterConnection;
+
+TMasterClientServices& MasterClientServices()
+{
+    static TMasterClientServices services;
+    return services;
+}
+
+namespace {
+
+template <class R>
+R CallOr(const std::function<R()>& service)
+{
+    return service ? service() : R{};
+}
+
+// Sends a request and returns its reply when it is of the expected class.
+template <class Reply>
+std::shared_ptr<Reply> Exchange(const std::shared_ptr<TMasterMessage>& request)
+{
+    return std::dynamic_pointer_cast<Reply>(MasterConnection->SendAndAwaitReply(request, TGameInfo::REPLY_TIMEOUT));
+}
+
+}  // namespace
+
+void TGameSideHandler::Handle(TBannedMessage&, TMasterConnection&)
+{
+    Notify("You have been banned from this game, your access has been revoked.", true);
+    std::exit(1);
+}
+
+void TGameSideHandler::Handle(TStartPunchRequestMessage& message, TMasterConnection&)
+{
+    if (message.Success != 1) return;
+    if (const auto& start = MasterClientServices().StartHolePunch) start(message.ExternalHost, message.ExternalPort);
+}
+
+int TGameInfo::Connect(const std::string& host, int port)
+{
+    Disconnect();
+    auto socket = TTcpSocket::Connect(host, port);
+    if (!socket) return 0;
+    MasterConnection = TMasterConnection::Create(socket, std::make_shared<TGameSideHandler>());
+    return 1;
+}
+
+int TGameInfo::Disconnect()
+{
+    if (MasterConnection) MasterConnection->Dispose();
+    MasterConnection.reset();
+    return 0;
+}
+
+int TGameInfo::Poll()
+{
+    if (MasterConnection && MasterConnection->IsAlive()) {
+        MasterConnection->Poll(0);
+        if (const auto& poll = MasterClientServices().PollHolePunches) poll();
+        return 0;
+    }
+    Disconnect();
+    Log("Connection to master server went away.", 0);
+    return 1;
+}
+
+int TGameInfo::RegisterClient()
+{
+    if (!MasterConnection) return 0;
+    const auto& services = MasterClientServices();
+    const TNatEndpoints nat = CallOr(services.EngineNatResult);
+    TClientRegistrationMessage message;
+    message.GameName = CallOr(services.GameName);
+    message.GameVersion = GAME_VERSION;
+    message.Platform = PLATFORM_NAME;
+    message.Username = CallOr(services.Username);
+    message.Fingerprint = GetHardwareFingerprint();
+    message.NatType = nat.NatType;
+    message.LocalIP = nat.LocalHost;
+    message.LocalPort = nat.LocalPort;
+    message.RemoteIP = nat.ExternalHost;
+    message.RemotePort = nat.ExternalPort;
+    MasterConnection->SendMessage(message);
+    return 0;
+}
+
+int TGameInfo::UploadCrash(const std::string& text)
+{
+    if (!MasterConnection) return 0;
+    TCrashUploadMessage message;
+    message.Data = text;
+    MasterConnection->SendMessage(message);
+    return 1;
+}
+
+int TGameInfo::RegisterServer(const std::string& name, const std::string& map, int currentPlayers, int totalPlayers,
+                              int localPort, const std::string& password, int doNotAdvertise, int dedicated)
+{
+    if (!MasterConnection) return 0;
+    Log("Registering server with master server ...", 3);
+    const TNatEndpoints nat = CallOr(MasterClientServices().HostingNatResult);
+    TServerRegistrationMessage message;
+    message.Name = name;
+    message.Map = map;
+    message.Port = nat.ExternalPort;
+    message.IP = nat.ExternalHost;
+    message.CurrentPlayers = currentPlayers;
+    message.TotalPlayers = totalPlayers;
+    message.Password = password.empty() ? "" : "1";
+    message.DoNotAdvertise = doNotAdvertise;
+    message.Dedicated = dedicated;
+    MasterConnection->SendMessage(message);
+    return 0;
+}
+
+int TGameInfo::UnregisterServer()
+{
+    if (!MasterConnection) return 0;
+    Log("Unregistering server with master server ...", 3);
+    TServerDeregistrationMessage message;
+    MasterConnection->SendMessage(message);
+    return 0;
+}
+
+std::vector<std::shared_ptr<TGameInfo>> TGameInfo::GetGames(const std::vector<std::shared_ptr<TGameInfo>>& current)
+{
+    if (!MasterConnection) return {};
+    Log("Downloading servers list ...", 3);
+    auto reply = Exchange<TServerListReplyMessage>(std::make_shared<TServerListMessage>());
+    if (!reply) return {};
+    return ParseServerList(reply->ServerList, current, CallOr(MasterClientServices().ExternalIP));
+}
+
+std::vector<std::shared_ptr<TGameInfo>> ParseServerList(const std::string& serverList,
+                                                        const std::vector<std::shared_ptr<TGameInfo>>& current,
+                                                        const std::string& ownExternalIP)
+{
+    std::vector<std::shared_ptr<TGameInfo>> games;
+    for (const std::string& line : SplitString(serverList, '\n', true)) {
+        const auto parts = SplitString(line, '|', false);
+        if (parts.size() != 7) continue;
+        std::shared_ptr<TGameInfo> entry;
+        for (const auto& known : current) {
+            if (known && known->IP == parts[0]) {
+                entry = known;
+                break;
+            }
+        }
+        const bool known = entry != nullptr;
+        if (!entry) entry = std::make_shared<TGameInfo>();
+        if (entry->Ping >= 0) entry->Ping = -2;
+        entry->IP = parts[0];
+        entry->Name = parts[1];
+        entry->MaxPlayerCount = TextToInt(parts[2]);
+        entry->PlayerCount = TextToInt(parts[3]);
+        entry->MapName = parts[4];
+        entry->Port = TextToInt(parts[5]);
+        entry->PasswordProtected = TextToInt(parts[6]);
+        if (!ownExternalIP.empty() && entry->IP == ownExternalIP) entry->IP = "127.0.0.1";
+        if (known) {
+            if (const auto& ping = MasterClientServices().PingServer) ping(entry);
+        }
+        games.push_back(entry);
+    }
+    return games;
+}
+
+std::string TGameInfo::GetUpdateInfo()
+{
+    if (!MasterConnection) return "";
+    auto reply = Exchange<TUpdateInfoReplyMessage>(std::make_shared<TUpdateInfoMessage>());
+    if (!reply || reply->Version <= GAME_VERSION) return "";
+    return std::to_string(reply->Version) + "," + reply->File;
+}
+
+std::vector<std::string> TGameInfo::GetPlayerUsergroup(const std::string& fingerprint)
+{
+    if (!MasterConnection) return {};
+    auto request = std::make_shared<TPlayerUsergroupMessage>();
+    request->Fingerprint = fingerprint.empty() ? GetHardwareFingerprint() : fingerprint;
+    auto reply = Exchange<TPlayerUsergroupReplyMessage>(request);
+    if (!reply) return {};
+    return SplitString(reply->Usergroups, '|', true);
+}
+
+std::string TGameInfo::GetModLink()
+{
+    if (!MasterConnection) return "";
+    auto reply = Exchange<TModLinkReplyMessage>(std::make_shared<TModLinkMessage>());
+    return reply ? reply->Link : "";
+}
+
+int TGameInfo::RequestHolePunch(int32_t serverHost, int32_t serverPort, int32_t ownHost, int32_t ownPort)
+{
+    if (!MasterConnection) return 0;
+    auto request = std::make_shared<THolePunchRequestMessage>();
+    request->ServerExternalHost = serverHost;
+    request->ServerExternalPort = serverPort;
+    request->LocalExternalHost = ownHost;
+    request->LocalExternalPort = ownPort;
+    auto reply = Exchange<TStartPunchRequestMessage>(request);
+    return reply ? reply->Success : 0;
+}

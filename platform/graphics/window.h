@@ -1,0 +1,60 @@
+#pragma once
+// The game window: an Xlib window with a GLX OpenGL context, windowed or full screen
+// (XF86VidMode switches the screen's mode and switches it back on close). The window is
+// polled: PollEvents hands over what happened since the last call.
+#include "platform/object.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TWindowEvent {
+    enum TKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseWheel, Close, FocusLost, FocusGained };
+    TKind Kind;
+    unsigned long Key = 0;  // X key symbol, for key events
+    int Button = 0;         // 1 left, 2 middle, 3 right; wheel: +1 up, -1 down
+    int X = 0, Y = 0;       // mouse position in window pixels
+};
+
+struct TWindowSettings {
+    std::string Title;
+    int Width = 800;
+    int Height = 600;
+    int Depth = 0;   // 0: a window; otherwise full screen at this colour depth
+    int Hertz = 60;  // refresh rate wanted for full screen
+};
+
+class TGLWindow : public TObject {
+public:
+    // Null when there is no X display, no suitable GL visual, or full screen is refused.
+    static std::shared_ptr<TGLWindow> Open(const TWindowSettings& settings);
+    ~TGLWindow() override;
+    void Dispose() override { Close(); }
+    void Close();
+
+    void MakeCurrent();
+    // Shows the back buffer; sync 1 waits for the vertical blank where the driver allows.
+    void SwapBuffers(int sync);
+    void PollEvents(std::vector<TWindowEvent>& out);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int MouseX() const { return mouseX_; }
+    int MouseY() const { return mouseY_; }
+    bool CloseRequested() const { return closeRequested_; }
+
+    struct TNative;
+    TGLWindow();
+
+private:
+    std::unique_ptr<TNative> native_;
+    int width_ = 0;
+    int height_ = 0;
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+    bool closeRequested_ = false;
+    int swapInterval_ = -1;
+};
+
+// True when an X display can be opened (DISPLAY set and reachable).
+bool DisplayAvailable();

@@ -1,0 +1,86 @@
+#include "script/number_conversion.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view SkipSpace(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    return text.substr(i);
+}
+
+int32_t Saturate(bool negative, uint64_t magnitude)
+{
+    constexpr uint64_t limit = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+    if (negative) return magnitude > limit ? std::numeric_limits<int32_t>::min() : -static_cast<int32_t>(magnitude);
+    return magnitude > limit ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(magnitude);
+}
+
+}  // namespace
+
+int32_t FloatToScriptInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+int32_t ScriptTextToInt(std::string_view text)
+{
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (!text.empty() && (text[0] == '$' || text[0] == '%')) {
+        base = text[0] == '$' ? 16 : 2;
+        text.remove_prefix(1);
+    }
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    const bool tooLong = error == std::errc::result_out_of_range;
+    if (error != std::errc() && !tooLong) return 0;
+    if (base == 10 || tooLong || magnitude > 0xFFFFFFFFu) {
+        if (tooLong) magnitude = std::numeric_limits<uint64_t>::max();
+        return Saturate(negative, magnitude);
+    }
+    const uint32_t pattern = negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
+    return static_cast<int32_t>(pattern);
+}
+
+double ScriptTextToFloat(std::string_view text)
+{
+    text = SkipSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    // A second sign is no number; from_chars would otherwise take "-" after "+".
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) return 0.0;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for any float: infinity or zero.
+        std::string_view digits(text.data(), static_cast<std::size_t>(end - text.data()));
+        const bool tiny = digits.find_first_of("eE") != std::string_view::npos &&
+                          digits[digits.find_first_of("eE") + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (error != std::errc()) {
+        return 0.0;
+    }
+    // Narrowing a double beyond the float range is undefined, so those become infinities.
+    const float narrowed = std::fabs(value) > std::numeric_limits<float>::max()
+                               ? std::numeric_limits<float>::infinity()
+                               : static_cast<float>(value);
+    return negative ? -static_cast<double>(narrowed) : static_cast<double>(narrowed);
+}

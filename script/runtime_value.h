@@ -1,0 +1,76 @@
+#pragma once
+// The one value type of the script engine: a kind and its payload, copied by value. Every
+// operand, register, stack cell, global and script-list element is one.
+#include "platform/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TSymbol;
+class TJumpTargetSymbol;
+
+enum class TDataType : int32_t {
+    Float = 0,
+    Int = 1,
+    StackIndex = 2,
+    Register = 3,
+    Symbol = 4,
+    InstructionIndex = 5,
+    Object = 6,
+    String = 7,
+    ReturnAddress = 8,
+    FrameMarker = 9,
+    SyncBoundary = 10,  // a frame marker that ends a synchronous invocation
+    Null = 11,
+};
+
+class TRuntimeValue {
+public:
+    // Only the field of the current kind counts; the others keep whatever they held, as
+    // conversions in place change the kind and one field only.
+    TDataType DataType = TDataType::Float;
+    double FloatValue = 0.0;
+    int32_t IntegerValue = 0;
+    std::string StringValue;
+    std::shared_ptr<TObject> ObjectValue;
+    int32_t Register = 0;
+    int32_t InstructionIndex = 0;  // also the return instruction and the saved frame index
+    int32_t SymbolIndex = 0;
+    int32_t StackIndex = 0;
+    // Symbols are owned by their compiled script or compiler tree, which outlive the values.
+    TJumpTargetSymbol* JumpTargetSymbol = nullptr;
+    TSymbol* Symbol = nullptr;  // also the called function of a frame marker
+
+    static TRuntimeValue CreateFloat(double value);
+    static TRuntimeValue CreateInteger(int32_t value);
+    static TRuntimeValue CreateString(TSymbol* literal);
+    static TRuntimeValue CreateRealString(std::string text);
+    static TRuntimeValue CreateStackIndex(int32_t index);
+    static TRuntimeValue CreateRegister(int32_t index);
+    static TRuntimeValue CreateSymbol(TSymbol* symbol);
+    static TRuntimeValue CreateObject(std::shared_ptr<TObject> object);
+    static TRuntimeValue CreateInstructionIndex(TJumpTargetSymbol* target);
+    // Kind null with every payload empty.
+    static TRuntimeValue Cleared();
+
+    void Clear();
+    bool EqualTo(const TRuntimeValue& other) const;
+    // Truth for conditions: a non-zero number (not NaN), a non-empty text, a set object.
+    bool IsTrue() const;
+
+    double ToFloat() const;
+    int32_t ToInt() const;
+    std::string ToString() const;
+    std::shared_ptr<TObject> ToObject() const;
+
+    void CoerceToFloat();
+    void CoerceToInt();
+    void CoerceToString();
+    void CoerceToObject();
+};
+
+// Brings the two operands of a two-operand instruction to a common kind, in place.
+void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);
+// Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
+int CompareScriptText(const std::string& left, const std::string& right);

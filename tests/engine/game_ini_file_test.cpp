@@ -1,0 +1,123 @@
+#include "engine/app_args.h"
+#include "engine/game_ini_file.h"
+#include "engine/ini_classes.h"
+#include "platform/reflection.h"
+#include "ini_test_files.h"
+#include "platform/stream.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class GameIniFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterIniClasses();
+        RegisterIniClasses();
+        AppArgs() = {"drovask"};
+    }
+    void TearDown() override { AppArgs().clear(); }
+    TTempDir dir_;
+};
+
+TEST_F(GameIniFileTest, FreshConfigurationSavesEveryKeyInOrderWithItsDefault)
+{
+    TGameINIFile config;
+    ASSERT_EQ(config.Save("game.ini"), 1);
+    EXPECT_EQ(FileBytes("game.ini"), FileBytes(IniFixture("default_game.ini")));
+}
+
+TEST_F(GameIniFileTest, EverySwitchAsDeclared)
+{
+    const std::vector<std::string> expected = {
+        "-name", "-ups", "-fps", "-graphics", "-vsync", "-height", "-width", "-depth", "-hertz", "-aspect", "-gameh",
+        "-gamew", "-quality", "-qfxsmooth", "-qfxshaders", "-ignorecheck", "-audio", "-bgmv", "-sfxv", "-aenabled",
+        "-log", "-logfile", "-console", "-consolecfg", "-port", "-language", "-server", "-map", "-masterserver",
+        "-servername", "-password", "-closeonnoclients", "-donotadvertise", "-friendlyfire", "-autoupdate",
+        "-profile", "-skipintro", "-autoconnect", "-drawdebug", "-tickrate", "-simtimeoffset", "-maxsnaps", "-sendbuf",
+        "-recvbuf", "-fakeping", "-fakehitter", "-irchost", "-ircport", "-ircchan", "-ircpipe", "-stunhost",
+        "-stunport", "-msthost", "-mstport", "-runcount", "-username", ""};
+    std::vector<std::string> switches;
+    for (const TField* field : TypeIdOf<TGameINIFile>()->Fields()) switches.push_back(field->Meta("cmdline"));
+    EXPECT_EQ(switches, expected);
+}
+
+TEST_F(GameIniFileTest, CrossedSwitchesSetTheOtherMemberOfTheirPair)
+{
+    struct Case {
+        const char* option;
+        int32_t TGameINIFile::*set;
+        int32_t TGameINIFile::*untouched;
+    };
+    const Case cases[] = {
+        {"-height", &TGameINIFile::Graphics_Width, &TGameINIFile::Graphics_Height},
+        {"-width", &TGameINIFile::Graphics_Height, &TGameINIFile::Graphics_Width},
+        {"-gameh", &TGameINIFile::Graphics_GameWidth, &TGameINIFile::Graphics_GameHeight},
+        {"-gamew", &TGameINIFile::Graphics_GameHeight, &TGameINIFile::Graphics_GameWidth},
+        {"-sendbuf", &TGameINIFile::Game_RecvBuffer, &TGameINIFile::Game_SendBuffer},
+        {"-recvbuf", &TGameINIFile::Game_SendBuffer, &TGameINIFile::Game_RecvBuffer},
+        {"-fakehitter", &TGameINIFile::Game_FakeJitter, &TGameINIFile::Game_FakePing},
+    };
+    ASSERT_TRUE(SaveBytes("empty.ini", "", 0));
+    for (const Case& c : cases) {
+        AppArgs() = {"drovask", c.option, "1024"};
+        TGameINIFile config;
+        const int32_t before = config.*c.untouched;
+        config.Load("empty.ini");
+        EXPECT_EQ(config.*c.set, 1024) << c.option;
+        EXPECT_EQ(config.*c.untouched, before) << c.option;
+    }
+}
+
+TEST_F(GameIniFileTest, FileThenCommandLine)
+{
+    AppArgs() = {"drovask", "-server", "1", "-quality", "0.5", "-name", "Other"};
+    TGameINIFile config;
+    config.Load(IniFixture("player.ini"));
+    EXPECT_EQ(config.Game_Port, 3000);
+    EXPECT_EQ(config.Game_IsServer, 1);  // only from the command line
+    EXPECT_EQ(config.Graphics_Width, 1280);
+    EXPECT_EQ(config.Graphics_Height, 720);
+    EXPECT_FLOAT_EQ(config.Graphics_Quality, 0.5f);
+    EXPECT_EQ(config.Game_Name, "Other");
+    EXPECT_EQ(config.Keys_Key, (std::vector<std::string>{"KEY_W|MoveUp", "KEY_S|MoveDown", "MOUSE_LEFT|Fire"}));
+}
+
+TEST_F(GameIniFileTest, ServerFlagInTheFileIsIgnored)
+{
+    TGameINIFile config;
+    config.Load(IniFixture("player.ini"));
+    EXPECT_EQ(config.Game_IsServer, 0);
+}
+
+TEST_F(GameIniFileTest, FileHoldingThePasswordIsReadableByItsOwnerOnly)
+{
+    TGameINIFile config;
+    ASSERT_EQ(config.Save("game.ini"), 1);
+    struct stat info{};
+    ASSERT_EQ(stat("game.ini", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(GameIniFileTest, PasswordFromTheCommandLineIsNotSaved)
+{
+    AppArgs() = {"drovask", "-password", "hunter2", "-port", "4000"};
+    TGameINIFile config;
+    config.Load(IniFixture("player.ini"));
+    EXPECT_EQ(config.Game_Password, "hunter2");
+    ASSERT_EQ(config.Save("game.ini"), 1);
+    std::string saved = FileBytes("game.ini");
+    EXPECT_EQ(saved.find("hunter2"), std::string::npos);
+    EXPECT_NE(saved.find("password=stored\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("port=4000\r\n"), std::string::npos);  // other overrides are written back
+
+    config.Game_Password = "chosen in the menu";
+    ASSERT_EQ(config.Save("game.ini"), 1);
+    EXPECT_NE(FileBytes("game.ini").find("password=chosen in the menu\r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "engine/log.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_settings.h"
+#include "platform/clock.h"
+#include "platform/stream.h"
+#include "support/sound_fixtures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class SoundCacheTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SoundCache().clear();
+        SoundSettings() = TSoundSettings{};
+        SoundSettings().GameEngineExists = true;
+        ASSERT_TRUE(TAudioSystem::SelectDriver("Null"));
+        const auto wav = sound_fixtures::ConstantWav16(1000, 300, 1000);
+        ASSERT_TRUE(SaveBytes("beep.wav", wav.data(), wav.size()));
+        ASSERT_TRUE(SaveBytes("noise.wav", "not a sound", 11));
+    }
+    void TearDown() override
+    {
+        SoundCache().clear();
+        SoundSettings() = TSoundSettings{};
+        TAudioSystem::Shutdown();
+    }
+
+    TTempDir dir_;
+};
+
+TEST_F(SoundCacheTest, SecondLoadComesFromTheCacheWithoutReadingTheFile)
+{
+    auto first = LoadSound("beep.wav", 0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->_sound);
+    EXPECT_EQ(first->URL, "beep.wav");
+    std::filesystem::remove("beep.wav");
+    EXPECT_EQ(LoadSound("beep.wav", 0), first);
+}
+
+TEST_F(SoundCacheTest, SamePathWithOtherFlagsIsAnotherSound)
+{
+    auto effect = LoadSound("beep.wav", 0);
+    auto music = LoadSound("beep.wav", SOUND_LOOP);
+    ASSERT_TRUE(effect && music);
+    EXPECT_NE(effect, music);
+    EXPECT_FALSE(effect->_sound->Loops());
+    EXPECT_TRUE(music->_sound->Loops());
+    EXPECT_EQ(SoundCache().size(), 2u);
+}
+
+TEST_F(SoundCacheTest, PathTextIsCaseSensitive)
+{
+    auto sound = LoadSound("beep.wav", 0);
+    std::filesystem::rename("beep.wav", "BEEP.wav");
+    auto other = LoadSound("BEEP.wav", 0);
+    ASSERT_TRUE(other);
+    EXPECT_NE(sound, other);
+}
+
+TEST_F(SoundCacheTest, LoadsAndFailuresAreLogged)
+{
+    InitializeLog("sound.log");
+    LoadSound("beep.wav", 0);
+    LoadSound("beep.wav", 0);
+    EXPECT_FALSE(LoadSound("missing.wav", 0));
+    EXPECT_FALSE(LoadSound("noise.wav", 0));
+    DeinitializeLog();
+    const std::string log = LoadText("sound.log");
+    EXPECT_NE(log.find("Loaded sound file beep.wav\r\nFound sound in cache 'beep.wav'.\r\nLoaded sound file beep.wav"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[ERROR]Unable to load sound \"missing.wav\""), std::string::npos) << log;
+    EXPECT_NE(log.find("[ERROR]Unable to load sound \"noise.wav\""), std::string::npos) << log;
+    EXPECT_EQ(SoundCache().size(), 1u);  // failures are not cached
+}
+
+TEST_F(SoundCacheTest, ServerGetsSilentSoundsAndPlaysNothing)
+{
+    SoundSettings().IsServer = 1;
+    auto sound = LoadSound("beep.wav", 0);
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(sound->_sound);
+    EXPECT_EQ(LoadSound("beep.wav", 0), sound);
+    EXPECT_FALSE(LoadSound("missing.wav", 0));
+
+    // A silent sound hands out a channel that plays nothing; a hosting process gets none.
+    auto channel = PlaySound(sound);
+    ASSERT_TRUE(channel);
+    EXPECT_FALSE(channel->Playing());
+    SoundSettings().ServerFlag = 1;
+    EXPECT_FALSE(PlaySound(sound));
+    EXPECT_FALSE(CueSound(sound));
+}
+
+TEST_F(SoundCacheTest, WithoutAGameEngineNothingLoads)
+{
+    SoundSettings().GameEngineExists = false;
+    EXPECT_FALSE(LoadSound("beep.wav", 0));
+    EXPECT_TRUE(SoundCache().empty());
+}
+
+TEST_F(SoundCacheTest, PlaySoundOnANewChannelUsesHalfTheEffectsVolume)
+{
+    SoundSettings().SFXVolume = 0.8f;
+    auto sound = LoadSound("beep.wav", 0);
+    auto channel = PlaySound(sound);
+    ASSERT_TRUE(channel);
+    EXPECT_TRUE(channel->Playing());
+    EXPECT_FALSE(channel->Paused());
+    EXPECT_FLOAT_EQ(channel->Volume(), 0.4f);
+
+    auto own = std::make_shared<TAudioChannel>();
+    own->SetVolume(0.9f);
+    EXPECT_EQ(PlaySoundA(sound, own), own);
+    EXPECT_FLOAT_EQ(own->Volume(), 0.9f);
+    EXPECT_FALSE(own->Paused());
+
+    auto cued = CueSound(sound);
+    ASSERT_TRUE(cued);
+    EXPECT_TRUE(cued->Paused());
+    EXPECT_FALSE(PlaySound(nullptr));
+}
+
+TEST_F(SoundCacheTest, CreateAudioStartsTheDeviceDriverOrItsNullStandIn)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    EXPECT_EQ(CreateAudio("whatever"), 1);
+    EXPECT_EQ(TAudioSystem::Current().DriverName(), "FMOD");
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "platform/sound/audio.h"
+#include "support/sound_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Plays through OpenAL Soft's own device-less backend, so the real output path runs in the
+// test without sound hardware.
+TEST(SoundOpenALTest, SoundPlaysToTheEndOnOpenALNullBackend)
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    ASSERT_TRUE(TAudioSystem::SelectDriver("FMOD"));
+    if (!TAudioSystem::Current().HasDevice()) {
+        TAudioSystem::Shutdown();
+        GTEST_SKIP() << "OpenAL cannot open its null backend here";
+    }
+    std::string error;
+    auto sound = TAudioSound::FromBytes(sound_fixtures::ConstantWav16(22050, 2205, 8000), "beep.wav", 0, error);
+    ASSERT_TRUE(sound) << error;
+    auto channel = TAudioSystem::Current().Play(sound, nullptr);
+    channel->SetVolume(0.5f);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (channel->Playing() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(channel->Playing());
+    EXPECT_GE(channel->PositionMs(), 95);
+    TAudioSystem::Shutdown();
+}
+
+}  // namespace
