@@ -1,6 +1,8 @@
 #include "engine/console/console.h"
 
 #include "engine/console/console_services.h"
+#include "engine/graphics/bitmap_font.h"
+#include "engine/graphics/image.h"
 
 int TConsole::_state = TConsole::STATE_CLOSED;
 float TConsole::_height = 0;
@@ -10,9 +12,13 @@ int TConsole::_scroll = 0;
 std::vector<std::string> TConsole::_log;
 int TConsole::_selection = -1;
 int TConsole::_maxCompletions = 5;
+Ref<TImage> TConsole::_background;
+Ref<TBitmapFont> TConsole::_font;
 
 void TConsole::Initialize()
 {
+    _background = LoadImage("pak::bin\\graphics\\console\\background.png", -1);
+    _font = LoadFont("pak::bin\\fonts\\console\\font.ini");
     if (!ConsoleEngine().Exists()) return;
     const std::string script = ConsoleEngine().ConfigScript();
     if (script.empty()) return;

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+class TBitmapFont;
+class TDataSeries;
+class TDebugGraph;
+class TImage;
+
 class TFrameTiming : public TObject {
 public:
     std::string Name;
@@ -29,6 +34,10 @@ public:
     static void FinishFrameTiming();
     static void ClearFrameTimings();
     static void Update();
+    static void Render();
+    // Ranks entity series: those with a point this frame first, the largest latest value first.
+    static int EntityFrameTimeSortUpdate(const Ref<TDataSeries>& a, const Ref<TDataSeries>& b);
+    static int EntityFrameTimeSortRender(const Ref<TDataSeries>& a, const Ref<TDataSeries>& b);
     static void ExecuteCommand(const std::string& line);
     static void Initialize();
     static void Open();
@@ -43,12 +52,20 @@ public:
     static std::vector<std::string> _log;
     static int _selection;
     static int _maxCompletions;
+    static Ref<TImage> _background;
+    static Ref<TBitmapFont> _font;
 
     static std::map<std::string, Ref<TFrameTiming>> _frameTimings;
     static std::array<Ref<TFrameTiming>, MAX_TIMING_DEPTH> _timingStack;
     static std::array<float, MAX_TIMING_DEPTH> _timingStartTimes;
     static int _timingDepth;
     static int _timingEnabled;
+
+    static Ref<TDebugGraph> _updateTimeGraph, _renderTimeGraph, _latencyGraph, _bytesGraph, _packetsGraph,
+        _memoryGraph, _entityUpdateGraph, _entityRenderGraph;
+    static std::vector<Ref<TDataSeries>> _entityUpdateSeries, _entityRenderSeries;
+    static int64_t _lastBytes;
+    static int64_t _lastPacketsSent, _lastPacketsRecieved;
 };
 
 // The commands whose name starts with input (without regard to case), in registration order.

@@ -4,12 +4,12 @@
 #include "engine/console/console_services.h"
 #include "engine/console/console_switches.h"
 #include "engine/console/console_value_command.h"
+#include "engine/console/heap_memory.h"
 #include "engine/log.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"
 #include "platform/text.h"
 
-#include <malloc.h>
 #include <stdexcept>
 
 namespace {
@@ -29,15 +29,9 @@ bool SetFrameRate(const std::string& name, const std::string& text, void (TConso
     return true;
 }
 
-// The heap in use, as the memory figure of a program without a garbage collector.
-int64_t AllocatedBytes()
-{
-    return static_cast<int64_t>(mallinfo2().uordblks);
-}
-
 void LogAllocatedMemory()
 {
-    Log("gc_memory = " + std::to_string(AllocatedBytes() / 1024) + "kb", 3);
+    Log("gc_memory = " + std::to_string(AllocatedHeapBytes() / 1024) + "kb", 3);
 }
 
 int RunSwitchCommand(const std::string& name, int& value, const TConsoleArguments& arguments)
@@ -102,7 +96,7 @@ int cc_sys_ups(const TConsoleArguments& arguments)
 
 int cc_gc_collect(const TConsoleArguments&)
 {
-    malloc_trim(0);
+    TrimHeap();
     LogAllocatedMemory();
     return 0;
 }

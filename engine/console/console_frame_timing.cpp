@@ -1,5 +1,5 @@
 #include "engine/console/console.h"
-#include "platform/clock.h"
+#include "engine/timing.h"
 
 std::map<std::string, Ref<TFrameTiming>> TConsole::_frameTimings;
 std::array<Ref<TFrameTiming>, TConsole::MAX_TIMING_DEPTH> TConsole::_timingStack;
@@ -12,11 +12,6 @@ namespace {
 // Sections opened beyond the stack's capacity: they are not measured, and their finishes
 // are swallowed so that the sections below them still pair up.
 int overflowDepth = 0;
-
-float SectionClock()
-{
-    return static_cast<float>(MilliSecs());
-}
 
 }  // namespace
 
@@ -33,7 +28,7 @@ void TConsole::BeginFrameTiming(const std::string& name)
         timing->Name = name;
     }
     _timingStack[_timingDepth] = timing;
-    _timingStartTimes[_timingDepth] = SectionClock();
+    _timingStartTimes[_timingDepth] = HPMillisecs();
     ++_timingDepth;
 }
 
@@ -47,7 +42,7 @@ void TConsole::FinishFrameTiming()
     if (_timingDepth <= 0) return;
     --_timingDepth;
     TFrameTiming& timing = *_timingStack[_timingDepth];
-    timing.ElapsedTime += SectionClock() - _timingStartTimes[_timingDepth];
+    timing.ElapsedTime += HPMillisecs() - _timingStartTimes[_timingDepth];
     ++timing.TotalCalls;
     _timingStack[_timingDepth].reset();
 }

@@ -1,12 +1,15 @@
 #include "engine/console/console_panel_metrics.h"
 
-// Until the drawing layer is merged in: the default window height and no font.
+#include "engine/console/console_text.h"
+#include "engine/graphics/graphics_setup.h"
+
 float ConsolePanelHeight()
 {
-    return static_cast<float>(600 / 3);
+    return static_cast<float>(GraphicsHeight() / 3);
 }
 
 int ConsoleVisibleLogLines()
 {
-    return 0;
+    const int lineHeight = ConsoleTextHeight("|");
+    return lineHeight > 0 ? static_cast<int>(ConsolePanelHeight() / static_cast<float>(lineHeight)) : 0;
 }

@@ -1,5 +1,8 @@
 #include "engine/console/console_services.h"
 
+#include "engine/graphics/draw_helpers.h"
+#include "engine/graphics/graphics_setup.h"
+#include "platform/graphics/pixmap.h"
 #include "platform/process.h"
 
 namespace {
@@ -18,6 +21,24 @@ void Replace(std::shared_ptr<T> service)
 }
 
 }  // namespace
+
+void TConsoleEngine::UseWindowResolution()
+{
+    savedWidth_ = VirtualWidth;
+    savedHeight_ = VirtualHeight;
+    EmulateResolution(WindowWidth, WindowHeight, 0);
+}
+
+void TConsoleEngine::UseGameResolution()
+{
+    EmulateResolution(savedWidth_, savedHeight_, 0);
+}
+
+bool TConsoleEngine::SaveScreenshot(const std::string& path)
+{
+    const auto picture = GrabPixmap(0, 0, GraphicsWidth(), GraphicsHeight());
+    return picture && SavePixmapPNG(*picture, path);
+}
 
 void TConsoleEngine::LaunchProgram(const std::vector<std::string>& argv)
 {

@@ -29,16 +29,19 @@ public:
     virtual int32_t ConsoleEnabled() { return consoleEnabled_; }
     virtual void SetConsoleEnabled(int32_t enabled) { consoleEnabled_ = enabled; }
 
-    // Switches the 2D projection to the window's or the game's resolution.
-    virtual void UseWindowResolution() {}
-    virtual void UseGameResolution() {}
+    // Switches the 2D projection to the window's resolution and back to the game's (by
+    // default the one in use before the switch).
+    virtual void UseWindowResolution();
+    virtual void UseGameResolution();
     // Saves the current projection's whole picture as a PNG file; false when it could not.
-    virtual bool SaveScreenshot(const std::string&) { return false; }
+    virtual bool SaveScreenshot(const std::string& path);
     // Starts a program from an argument vector, detached from this one.
     virtual void LaunchProgram(const std::vector<std::string>& argv);
 
 private:
     bool inputDisabled_ = false;
+    int savedWidth_ = 0;
+    int savedHeight_ = 0;
     int32_t fps_ = 60;
     int32_t ups_ = 60;
     int32_t vsync_ = 0;

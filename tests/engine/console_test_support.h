@@ -52,8 +52,16 @@ public:
     bool Exists() override { return exists; }
     void RequestClose() override { ++closeRequests; }
     std::string ConfigScript() override { return configScript; }
-    void UseWindowResolution() override { resolutions.push_back("window"); }
-    void UseGameResolution() override { resolutions.push_back("game"); }
+    void UseWindowResolution() override
+    {
+        resolutions.push_back("window");
+        TConsoleEngine::UseWindowResolution();
+    }
+    void UseGameResolution() override
+    {
+        resolutions.push_back("game");
+        TConsoleEngine::UseGameResolution();
+    }
     bool SaveScreenshot(const std::string& path) override
     {
         screenshots.push_back(path);

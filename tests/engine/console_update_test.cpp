@@ -1,6 +1,8 @@
 #include "console_test_support.h"
 #include "engine/console/console_function.h"
 #include "engine/console/console_panel_metrics.h"
+#include "engine/graphics/graphics_setup.h"
+#include "graphics/graphics_test_support.h"
 #include "input_test_support.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +30,11 @@ constexpr int OPEN_KEY = 192;
 constexpr int DOWN_KEY = 40;
 constexpr int UP_KEY = 38;
 
-class ConsoleUpdate : public ::testing::Test {
+class ConsoleUpdate : public GraphicsTest {
 protected:
     void SetUp() override
     {
+        Window(640, 480, 320, 240);
         RegisterUpdateCommands();
         updateCalls.clear();
         KeyBindings[OPEN_KEY] = "openconsole";
@@ -47,7 +50,7 @@ protected:
     void OpenFully()
     {
         TConsole::_state = TConsole::STATE_OPEN;
-        TConsole::_height = ConsolePanelHeight();
+        TConsole::_height = 160;
     }
 
     void Press(int code)
@@ -71,7 +74,11 @@ TEST_F(ConsoleUpdate, SlidesOpenAndShut)
     EXPECT_EQ(fresh.input->KeyDown(OPEN_KEY), false) << "keys flushed";
     EXPECT_EQ(fakes.engine->resolutions, (std::vector<std::string>{"window", "game"}));
 
+    TConsoleEngine projection;
+    projection.UseWindowResolution();
     const float full = ConsolePanelHeight();
+    EXPECT_EQ(full, 160);
+    projection.UseGameResolution();
     int updates = 0;
     while (TConsole::_state == TConsole::STATE_OPENING && updates < 1000) TConsole::Update(), ++updates;
     EXPECT_EQ(TConsole::_state, TConsole::STATE_OPEN);
@@ -85,6 +92,7 @@ TEST_F(ConsoleUpdate, SlidesOpenAndShut)
     while (TConsole::_state == TConsole::STATE_CLOSING && updates < 2000) TConsole::Update(), ++updates;
     EXPECT_EQ(TConsole::_state, TConsole::STATE_CLOSED);
     EXPECT_EQ(TConsole::_height, 0);
+    EXPECT_EQ(GraphicsHeight(), 240) << "the game's resolution is back";
 }
 
 TEST_F(ConsoleUpdate, CloseOnAClosedPanelEndsClosed)
