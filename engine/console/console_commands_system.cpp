@@ -4,6 +4,7 @@
 #include "engine/console/console_services.h"
 #include "engine/console/console_switches.h"
 #include "engine/console/console_value_command.h"
+#include "engine/console/frame_rate_limits.h"
 #include "engine/console/heap_memory.h"
 #include "engine/log.h"
 #include "platform/filesystem.h"
@@ -14,15 +15,11 @@
 
 namespace {
 
-// Frame rates below 1 would divide by zero in the main loop's timing; above this the loop
-// cannot keep up anyway.
-constexpr int32_t MAX_FRAME_RATE = 1000;
-
 bool SetFrameRate(const std::string& name, const std::string& text, void (TConsoleEngine::*set)(int32_t))
 {
     const int32_t rate = TextToInt(text);
-    if (rate < 1 || rate > MAX_FRAME_RATE) {
-        Log(name + " must be between 1 and " + std::to_string(MAX_FRAME_RATE) + "; \"" + text + "\" was refused.", 2);
+    if (!IsValidFrameRate(rate)) {
+        Log(name + " must be between " + std::to_string(MIN_FRAME_RATE) + " and " + std::to_string(MAX_FRAME_RATE) + "; \"" + text + "\" was refused.", 2);
         return false;
     }
     (ConsoleEngine().*set)(rate);

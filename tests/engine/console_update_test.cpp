@@ -2,7 +2,7 @@
 #include "engine/console/console_function.h"
 #include "engine/console/console_panel_metrics.h"
 #include "engine/graphics/graphics_setup.h"
-#include "graphics/graphics_test_support.h"
+#include "engine/graphics/graphics_test_support.h"
 #include "input_test_support.h"
 
 #include <gtest/gtest.h>
