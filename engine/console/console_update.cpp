@@ -15,6 +15,7 @@ namespace {
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_BLANK = 32;
 constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_DELETE = 127;
 // Rows of the completion list that can be highlighted when the list is longer than the
 // box: the last row then tells how many more there are.
 constexpr int HIGHLIGHTABLE_ROWS_WHEN_CUT = 4;
@@ -46,7 +47,7 @@ void TakeTypedCharacters(const std::vector<Ref<TConsoleFunction>>& completions)
             TConsole::_input += ' ';
         } else if (character == KEY_BACKSPACE) {
             if (!TConsole::_input.empty()) TConsole::_input.pop_back();
-        } else if (character >= KEY_BLANK) {
+        } else if (character > KEY_BLANK && character != KEY_DELETE) {  // other control codes are dropped
             AppendUtf8(TConsole::_input, static_cast<char32_t>(character));
         }
         TConsole::_selection = -1;
