@@ -26,6 +26,13 @@ void ToggleRequested(int nextState, bool disableInput)
     ConsoleEngine().SetInputDisabled(disableInput);
 }
 
+// Removes the last whole UTF-8 character, continuation bytes included.
+void RemoveLastCharacter(std::string& text)
+{
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
 void TakeTypedCharacters(const std::vector<Ref<TConsoleFunction>>& completions)
 {
     auto highlighted = [&]() -> const TConsoleFunction* {
@@ -46,7 +53,7 @@ void TakeTypedCharacters(const std::vector<Ref<TConsoleFunction>>& completions)
             if (const TConsoleFunction* chosen = highlighted()) TConsole::_input = chosen->Name;
             TConsole::_input += ' ';
         } else if (character == KEY_BACKSPACE) {
-            if (!TConsole::_input.empty()) TConsole::_input.pop_back();
+            RemoveLastCharacter(TConsole::_input);
         } else if (character > KEY_BLANK && character != KEY_DELETE) {  // other control codes are dropped
             AppendUtf8(TConsole::_input, static_cast<char32_t>(character));
         }

@@ -113,8 +113,12 @@ TEST_F(ConsoleUpdate, TypingEditsAndEnterRuns)
     EXPECT_EQ(updateCalls, (std::vector<std::string>{"ac"}));
     EXPECT_EQ(TConsole::_input, "");
     Type("\b\b");
+    fresh.input->CharEvent(0xE9);
+    fresh.input->CharEvent(1);
+    fresh.input->CharEvent(0xE9);
+    Type("\b");
     TConsole::Update();
-    EXPECT_EQ(TConsole::_input, "");
+    EXPECT_EQ(TConsole::_input, "\xc3\xa9");
 }
 
 TEST_F(ConsoleUpdate, CompletionMatchesNamePrefixesWithoutCase)
