@@ -91,7 +91,7 @@ void RunKeyBoundCommands()
     for (int code = 0; code < KEY_CODE_COUNT; ++code) {
         const std::string& action = KeyBindings[code];
         if (ToLower(action.substr(0, 7)) != "console") continue;
-        const bool hit = code >= FIRST_JOY_KEY ? JoyKeyHit(code) != 0 : KeyHit(code) == 1;
+        const bool hit = (code >= FIRST_JOY_KEY && JoyKeyHit(code) != 0) || KeyHit(code) == 1;
         if (hit) TConsole::ExecuteCommand(Trim(std::string_view(action).substr(7)));
     }
 }
