@@ -15,15 +15,14 @@
 
 namespace {
 
-bool SetFrameRate(const std::string& name, const std::string& text, void (TConsoleEngine::*set)(int32_t))
+void SetFrameRate(const std::string& name, const std::string& text, void (TConsoleEngine::*set)(int32_t))
 {
     const int32_t rate = TextToInt(text);
     if (!IsValidFrameRate(rate)) {
         Log(name + " must be between " + std::to_string(MIN_FRAME_RATE) + " and " + std::to_string(MAX_FRAME_RATE) + "; \"" + text + "\" was refused.", 2);
-        return false;
+        return;
     }
     (ConsoleEngine().*set)(rate);
-    return true;
 }
 
 void LogAllocatedMemory()
@@ -40,7 +39,6 @@ int RunSwitchCommand(const std::string& name, int& value, const TConsoleArgument
                 value = value == 0 ? 1 : 0;
             else
                 value = TextToInt(text);
-            return true;
         },
         [&value] { return std::to_string(value); });
 }
@@ -80,14 +78,14 @@ int cc_exec(const TConsoleArguments& arguments)
 int cc_sys_fps(const TConsoleArguments& arguments)
 {
     return RunValueCommand(
-        "sys_fps", arguments, [](const std::string& text) { return SetFrameRate("sys_fps", text, &TConsoleEngine::SetTargetFps); },
+        "sys_fps", arguments, [](const std::string& text) { SetFrameRate("sys_fps", text, &TConsoleEngine::SetTargetFps); },
         [] { return std::to_string(ConsoleEngine().TargetFps()); });
 }
 
 int cc_sys_ups(const TConsoleArguments& arguments)
 {
     return RunValueCommand(
-        "sys_ups", arguments, [](const std::string& text) { return SetFrameRate("sys_ups", text, &TConsoleEngine::SetTargetUps); },
+        "sys_ups", arguments, [](const std::string& text) { SetFrameRate("sys_ups", text, &TConsoleEngine::SetTargetUps); },
         [] { return std::to_string(ConsoleEngine().TargetUps()); });
 }
 
@@ -123,7 +121,6 @@ int cc_mth_seed(const TConsoleArguments& arguments)
         "mth_seed", arguments,
         [](const std::string& text) {
             SeedRnd(TextToInt(text));
-            return true;
         },
         [] { return std::to_string(RndSeed()); });
 }
@@ -155,7 +152,6 @@ int cc_sys_vsync(const TConsoleArguments& arguments)
         "sys_vsync", arguments,
         [](const std::string& text) {
             ConsoleEngine().SetVSync(TextToInt(text));
-            return true;
         },
         [] { return std::to_string(ConsoleEngine().VSync()); });
 }

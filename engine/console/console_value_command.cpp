@@ -4,7 +4,7 @@
 #include "engine/log.h"
 
 int RunValueCommand(const std::string& name, const TConsoleArguments& arguments,
-                    const std::function<bool(const std::string&)>& setter, const std::function<std::string()>& getter)
+                    const std::function<void(const std::string&)>& setter, const std::function<std::string()>& getter)
 {
     if (arguments.size() > 1) {
         Log(ONE_OR_NO_ARGUMENTS, 2);

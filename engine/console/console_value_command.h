@@ -6,6 +6,6 @@
 #include <functional>
 #include <string>
 
-// setter returns false when it refused the text (it logs why itself).
+// A setter that refuses the text logs why itself; the report then shows the value unchanged.
 int RunValueCommand(const std::string& name, const TConsoleArguments& arguments,
-                    const std::function<bool(const std::string&)>& setter, const std::function<std::string()>& getter);
+                    const std::function<void(const std::string&)>& setter, const std::function<std::string()>& getter);
