@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int MAX_JOYSTICKS = 8;
 // How often a reader looks at the stop flag while its device is quiet.
 constexpr int STOP_CHECK_MS = 100;
 
@@ -25,10 +24,14 @@ TJoystickDevices::~TJoystickDevices()
 
 void TJoystickDevices::OpenAll()
 {
+    scanning_ = true;
     for (int index = 0; index < MAX_JOYSTICKS; ++index) {
+        if (opened_[index]) continue;
         const std::string path = "/dev/js" + std::to_string(index);
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) AddDevice(fd);
+        if (fd < 0) continue;
+        opened_[index] = true;
+        AddDevice(fd);
     }
 }
 
@@ -51,6 +54,8 @@ void TJoystickDevices::Close()
     }
     readers_.clear();
     ports_.clear();
+    scanning_ = false;
+    for (bool& opened : opened_) opened = false;
     stopping_ = false;
 }
 
@@ -95,6 +100,7 @@ void TJoystickDevices::ApplyQueued()
 
 int TJoystickDevices::Count()
 {
+    if (scanning_) OpenAll();
     ApplyQueued();
     return static_cast<int>(ports_.size());
 }

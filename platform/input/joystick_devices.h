@@ -21,12 +21,15 @@ struct TJoystickEvent {
 
 class TJoystickDevices : public TJoystickSource {
 public:
+    static constexpr int MAX_JOYSTICKS = 8;
+
     TJoystickDevices() = default;
     ~TJoystickDevices() override;
     TJoystickDevices(const TJoystickDevices&) = delete;
     TJoystickDevices& operator=(const TJoystickDevices&) = delete;
 
-    // Opens every one of "/dev/js0" to "/dev/js7" that can be read.
+    // Opens every one of "/dev/js0" to "/dev/js7" that can be read; from then on each count
+    // also opens the ones plugged in since.
     void OpenAll();
     // Reads an already open descriptor as the next port (the object closes it).
     void AddDevice(int fd);
@@ -53,6 +56,8 @@ private:
     void ApplyQueued();
 
     std::vector<std::unique_ptr<TReader>> readers_;
+    bool scanning_ = false;
+    bool opened_[MAX_JOYSTICKS] = {};
     std::vector<TPortState> ports_;
     std::mutex queueLock_;
     std::vector<TJoystickEvent> queue_;
