@@ -2,11 +2,14 @@
 // working directory, the argument array, no SIGPIPE), then hands over to the program's
 // entry with every subsystem's hooks.
 #include "engine/app_args.h"
+#include "engine/console/console_commands.h"
+#include "engine/core/engine_console_wiring.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
+#include "engine/input/key_codes.h"
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
@@ -51,12 +54,17 @@ TProgramHooks MakeProgramHooks()
         RegisterGraphicsClasses();
         RegisterMasterClasses();
     };
-    hooks.InitializeTables = [] { InstallPakStreamFactory(); };
+    hooks.InitializeTables = [] {
+        InitializeKeyTables();
+        InstallPakStreamFactory();
+    };
+    hooks.RegisterGlobalTables = RegisterConsoleCommands;
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.GenerateFingerprint = GenerateFingerprint;
     hooks.RunGame = [] {
         WireMasterServer();
+        UseEngineConsoleAndInput();
         RunGameEngine();
     };
     return hooks;

@@ -1,4 +1,5 @@
 // The engine's main loop phases, the world update and the composition of a frame.
+#include "engine/console/console.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/frame_targets.h"
 #include "engine/core/game_engine.h"
@@ -131,16 +132,20 @@ void TGameEngine::ComposeFrame()
     device.Cls();
     device.SetBlend(ALPHABLEND);
 
+    TConsole::BeginFrameTiming("Render World Buffer");
     if (post) _rendertextures->Bind(0);
     ApplyGameResolution();
     RenderWorld(0);
     ApplyGameResolution();
+    TConsole::FinishFrameTiming();
+    TConsole::BeginFrameTiming("Render Normal Buffer");
     if (post) {
         _rendertextures->Bind(2);
         ApplyGameResolution();
         RenderWorld(1);
         ApplyGameResolution();
     }
+    TConsole::FinishFrameTiming();
 
     device.SetBlend(MASKBLEND);
     const float width = static_cast<float>(config.Graphics_GameWidth);
@@ -153,6 +158,7 @@ void TGameEngine::ComposeFrame()
         if (config.Graphics_Smooth == 1 && !SmoothingFilterLive() && CreateSmoothingFilter) CreateSmoothingFilter();
         // A copy, so entities that create or drop shader entities do not disturb the walk.
         const auto entities = ShaderEntityList();
+        TConsole::BeginFrameTiming("Render Shaders");
         for (const auto& entity : entities) {
             if (!entity->PostProcess || !entity->Shader) continue;
             const int next = (current + 1) % 2;
@@ -167,15 +173,18 @@ void TGameEngine::ComposeFrame()
             entity->Shader->Unbind();
             current = next;
         }
+        TConsole::FinishFrameTiming();
         _rendertextures->Unbind();
         _rendertextures->Draw(RenderNormals == 1 ? 2 : (current + 1) % 2, width, height);
     }
 
     device.SetBlend(ALPHABLEND);
     ApplyGameResolution();
+    TConsole::BeginFrameTiming("Render HUD");
     if (_state) _state->RenderHUD();
     if (_stopRenderOverlay == 0) CallService(EngineServices().Gameplay.RenderCameraOverlay);
     if (_state) _state->RenderOnTop();
+    TConsole::FinishFrameTiming();
     if (_stopRenderOverlay == 0 && (config.Console_Enabled != 0 || config.Game_IsServer == 1))
         CallService(EngineServices().Console.Render);
 }
