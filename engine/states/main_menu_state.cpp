@@ -23,6 +23,13 @@ bool mediaLoaded = false;
 
 TMainMenuState::TMainMenuState() { LoadMedia(); }
 
+void TMainMenuState::ResetMedia()
+{
+    mediaLoaded = false;
+    MainMenuTitleImage.reset();
+    MainMenuBackgroundImage.reset();
+}
+
 void TMainMenuState::LoadMedia()
 {
     if (!mediaLoaded) {

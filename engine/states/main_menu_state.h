@@ -28,6 +28,8 @@ public:
     void RenderBackground();
     void RenderScreen();
     static void LoadMedia();
+    // Forgets the loaded images so the next LoadMedia reads them again (tests).
+    static void ResetMedia();
 
     // The text ShowError shows for an error type.
     std::string ErrorMessage(int type, const std::string& text) const;

@@ -16,6 +16,7 @@ protected:
         GameEngine = std::make_shared<TGameEngine>();
         TPreviewEntryState::ResetIntroImages();
         TMainMenuState::AutoStartTried = false;
+        TMainMenuState::ResetMedia();
         EngineServices().Console.KeyDown = [this](int code) { return code == heldKey; };
     }
     void TearDown() override

@@ -41,6 +41,8 @@ protected:
         EngineServices() = TEngineServices();
         ServerFlag = 0;
         GameRunning = 0;
+        const char* display = std::getenv("DISPLAY");
+        display_ = display ? display : "";
     }
     void TearDown() override
     {
@@ -50,6 +52,8 @@ protected:
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
         unsetenv("XDG_DATA_HOME");
         AppArgs().clear();
+        // Tests that start a server take the display away; the next test gets it back.
+        if (!display_.empty()) setenv("DISPLAY", display_.c_str(), 1);
     }
 
     static void WriteFile(const std::string& path, const std::string& text)
@@ -76,4 +80,5 @@ protected:
 
     TTempDir dir_;
     std::string folder_;
+    std::string display_;
 };

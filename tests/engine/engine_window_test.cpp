@@ -25,6 +25,7 @@ protected:
         if (!display || !*display) GTEST_SKIP() << "needs an X display";
         TPreviewEntryState::ResetIntroImages();
         TMainMenuState::AutoStartTried = false;
+        TMainMenuState::ResetMedia();
         WriteServerInstall("[audio]\nenabled=0\n[graphics]\ndepth=0\nwidth=640\nheight=480\n");
         AppArgs() = {ProgramFile()};
         // The menu background: one colour that the test looks for.
