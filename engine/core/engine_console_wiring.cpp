@@ -83,7 +83,6 @@ void UseEngineConsoleAndInput()
     console.FlushInput = FlushKeys;
     console.PollInput = PollInput;
     console.KeyDown = [](int code) { return KeyDown(code) != 0; };
-    console.KeyHit = [](int code) { return KeyHit(code) != 0; };
 
     auto& keys = EngineServices().Keys;
     keys.ActionOf = [](int code) { return IsKeyCode(code) ? KeyBindings[code] : std::string(); };

@@ -104,7 +104,6 @@ struct TConsoleServices {
     std::function<void()> Render;
     std::function<void()> FlushInput;
     std::function<void()> PollInput;
-    std::function<bool(int code)> KeyHit;
     std::function<bool(int code)> KeyDown;
 };
 
