@@ -1,5 +1,5 @@
 // Writes the test map "Bin/Maps/test.map" with the game's own map writer: a walled yard of
-// five layers over the yard tileset (made by Bin/Graphics/Tilesets/make_tileset.py).
+// five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py).
 //   drovask-make-test-map <content folder>
 #include "engine/graphics/image.h"
 #include "world/map.h"
