@@ -1,6 +1,7 @@
 #include "engine/graphics/image.h"
 #include "support/temp_dir.h"
 #include "world/map.h"
+#include "world/map_format.h"
 #include "world_test_support.h"
 
 namespace {
@@ -329,6 +330,23 @@ TEST_F(MapFileTest, FilesOnDisk)
     EXPECT_EQ(SaveMap(map, folder + "/no/such/folder/a.map"), 0);
     map.Dispose();
     loaded.Dispose();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapFileTest, ResourcePathsInRecordsStayInsideTheGameFolders)
+{
+    struct Case {
+        std::string stored, read;
+    };
+    for (const Case& c : {Case{"pak::Bin\\Graphics\\a.ini", "pak::Bin\\Graphics\\a.ini"}, Case{"", ""},
+                          Case{"Bin/Graphics/b.ini", "Bin/Graphics/b.ini"}, Case{"/etc/passwd", ""},
+                          Case{"~/secret.ini", ""}, Case{"pak::..\\x.ini", ""}, Case{"file::x.ini", ""}}) {
+        auto stream = StreamOf(TBytes().Str(c.stored).bytes);
+        EXPECT_EQ(ReadMapPath(*stream), c.read) << c.stored;
+    }
 }
 
 }  // namespace
