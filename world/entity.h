@@ -147,8 +147,9 @@ private:
 // The next UniqueID that GenerateDynamicID hands out.
 extern int32_t NextDynamicEntityID;
 
-// Makes an entity and appends it to EntityList.
+// Appends an entity to EntityList, as making it with NewEntity or CreateEntity does.
 void JoinEntityList(const std::shared_ptr<TEntity>& entity);
+// Makes an entity and appends it to EntityList.
 template <class T, class... Args>
 std::shared_ptr<T> NewEntity(Args&&... args)
 {
