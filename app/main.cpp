@@ -19,6 +19,7 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "world/world_classes.h"
 
 #include <csignal>
 
@@ -52,6 +53,7 @@ TProgramHooks MakeProgramHooks()
         RegisterIniClasses();
         RegisterPakClasses();
         RegisterGraphicsClasses();
+        RegisterWorldClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
