@@ -32,16 +32,17 @@ int main(int argc, char** argv)
 
     RegisterPlatformClasses();
     RegisterMasterClasses();
+    RegisterMasterServerClasses();
 
     TMasterServerConfig settings;
-    const std::string settingsFile = ProgramFolder() + "/" + MASTER_SETTINGS_FILE;
-    LoadMasterSettings(settingsFile, settings);
     std::string error;
-    if (!ApplyMasterSwitches(AppArgs(), settings, error)) {
+    if (!LoadMasterSettings(ProgramFolder() + "/" + MASTER_SETTINGS_FILE, settings, error)) {
         std::cerr << error << "\n";
         return 2;
     }
 
+    const std::string databaseFolder = ExtractDir(settings.Database);
+    if (!databaseFolder.empty()) CreateDir(databaseFolder, true);
     InitializeLog(StripExt(settings.Database) + ".log");
     std::shared_ptr<TMasterDatabase> database;
     try {

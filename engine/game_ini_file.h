@@ -56,11 +56,11 @@ public:
     int32_t Game_SendBuffer = 14400;
     int32_t Game_FakePing = -1;
     int32_t Game_FakeJitter = -1;
-    std::string IRC_Host = "irc.libera.chat";
+    std::string IRC_Host = "localhost";  // the game ships no outside service addresses
     int32_t IRC_Port = 6667;
     std::string IRC_Channel = "#Drovask";
     int32_t IRC_Pipe = 0;
-    std::string STUN_Hostname = "stun.cloudflare.com";
+    std::string STUN_Hostname = "localhost";
     int32_t STUN_Port = 3478;
     std::string Master_Hostname = "localhost";
     int32_t Master_Port = 57898;

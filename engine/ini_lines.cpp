@@ -1,19 +1,14 @@
 #include "engine/ini_lines.h"
 
+#include "engine/text_format.h"
 #include "platform/text.h"
 
 std::vector<TIniLine> ParseIniLines(const std::string& text)
 {
     std::vector<TIniLine> lines;
     std::string section;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        // Trimming drops carriage returns and tabs too, so CRLF files read like LF files.
-        std::string line = Trim(std::string_view(text).substr(start, end - start));
-        start = end + 1;
-
+    // Each part comes trimmed of carriage returns and tabs too, so CRLF files read like LF files.
+    for (std::string line : SplitString(text, '\n', true)) {
         line = line.substr(0, line.find(';'));
         if (line.empty()) continue;
 

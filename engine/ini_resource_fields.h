@@ -2,7 +2,9 @@
 // Image and sound fields of INI files. Their loaders belong to the graphics and sound code,
 // which register here, per resource class, how a value text becomes a resource and which
 // path a resource was loaded from. A field whose class has no registered kind is matched
-// by INI files but left unchanged.
+// by INI files but left unchanged. The image kind loads a value whose extension is "ini" (any
+// case) with LoadINIImage and any other with LoadImage(value, -1); the sound kind loads with
+// LoadSound(value, the field's "flags" metadata, 0 when absent).
 #include "platform/object.h"
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "engine/app_args.h"
 #include "platform/dialogs.h"
+#include "platform/reflection.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "platform/text.h"
@@ -37,6 +38,16 @@ std::string FormatNow(const char* format)
     char buffer[64];
     std::strftime(buffer, sizeof buffer, format, &local);
     return buffer;
+}
+
+// The command-line switches of fields marked secret (the server password): their values
+// are never written to the log.
+bool IsSecretSwitch(const std::string& arg)
+{
+    for (const TTypeId* type : TTypeId::EnumTypes())
+        for (const TField& field : type->OwnFields())
+            if (!field.Meta("secret").empty() && EqualsIgnoreCase(field.Meta("cmdline"), arg)) return true;
+    return false;
 }
 
 }  // namespace
@@ -75,8 +86,10 @@ void InitializeLog(const std::string& path)
     Log("");
     Log("Log initalized on " + FormatNow("%d %b %Y") + ", " + FormatNow("%H:%M:%S") + ".");
     const auto& args = AppArgs();
-    for (std::size_t i = 0; i < args.size(); ++i)
-        Log("AppArgs[" + std::to_string(i) + "]: " + args[i]);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hidden = i > 0 && IsSecretSwitch(args[i - 1]);
+        Log("AppArgs[" + std::to_string(i) + "]: " + (hidden ? "********" : args[i]));
+    }
 }
 
 void DeinitializeLog()

@@ -6,7 +6,6 @@
 #include "platform/stream.h"
 #include "platform/text.h"
 
-#include <algorithm>
 
 TObjectList<TPakFile>& PakFileList()
 {

@@ -1,7 +1,6 @@
 #include "engine/pak_file_api.h"
 
 #include "engine/pak_disk.h"
-#include "platform/filesystem.h"
 #include "platform/text.h"
 
 std::shared_ptr<TPakFile> CreatePakFile() { return TPakFile::Create(); }

@@ -72,10 +72,22 @@ std::shared_ptr<TBank> TPakFileChunk::GetPlainBank() const
     return ReadDiskBank(URL);
 }
 
+bool TPakFileChunk::SeekToStoredBytes() const
+{
+    if (DataOffset < 0 || DataSize < 0 || int64_t{DataOffset} + DataSize > _area->Size) {
+        Log("Unable to read pak entry '" + URL + "': its data lies outside the archive.", 1);
+        return false;
+    }
+    if (_area->Stream->Seek(_area->Start + DataOffset) < 0) {
+        Log("Unable to read pak entry '" + URL + "': cannot seek in the archive.", 1);
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<TBank> TPakFileChunk::ReadStoredBank() const
 {
-    if (!_area || DataOffset < 0 || DataSize < 0 || int64_t{DataOffset} + DataSize > _area->Size) return nullptr;
-    if (_area->Stream->Seek(_area->Start + DataOffset) < 0) return nullptr;
+    if (!SeekToStoredBytes()) return nullptr;
     auto bank = TBank::Create(static_cast<std::size_t>(DataSize));
     if (_area->Stream->Read(bank->Buf(), DataSize) != DataSize) return nullptr;
     return bank;
@@ -83,13 +95,6 @@ std::shared_ptr<TBank> TPakFileChunk::ReadStoredBank() const
 
 std::shared_ptr<TBank> TPakFileChunk::ReadFromArea() const
 {
-    if (DataOffset < 0 || DataSize < 0 || int64_t{DataOffset} + DataSize > _area->Size) {
-        Log("Unable to read pak entry '" + URL + "': its data lies outside the archive.", 1);
-        return nullptr;
-    }
-    if (_area->Stream->Seek(_area->Start + DataOffset) < 0) {
-        Log("Unable to read pak entry '" + URL + "': cannot seek in the archive.", 1);
-        return nullptr;
-    }
+    if (!SeekToStoredBytes()) return nullptr;
     return GetDataBank(*_area->Stream, _area->Encrypted, _area->Compressed, _area->EncryptionKey);
 }

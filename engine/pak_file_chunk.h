@@ -44,6 +44,8 @@ public:
     const std::shared_ptr<const TPakDataArea>& DataArea() const { return _area; }
 
 private:
+    // Both need a loaded entry (one with a data area).
+    bool SeekToStoredBytes() const;
     std::shared_ptr<TBank> ReadStoredBank() const;
     std::shared_ptr<TBank> ReadFromArea() const;
 

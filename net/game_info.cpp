@@ -98,7 +98,7 @@ int TGameInfo::UploadCrash(const std::string& text)
 {
     if (!MasterConnection) return 0;
     TCrashUploadMessage message;
-    message.Data = text;
+    message.Data = CutText(text, TCrashUploadMessage::MAX_DATA_SIZE);
     MasterConnection->SendMessage(message);
     return 1;
 }

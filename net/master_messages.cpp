@@ -18,6 +18,15 @@ void TMasterMessageHandler::Handle(TPongMessage&, TMasterConnection& connection)
     connection.LastPongRecievedTime = MilliSecs();
 }
 
+std::string CutText(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text;
+    std::size_t end = maxBytes;
+    // Back off continuation bytes so the cut falls between characters.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
 void RegisterMasterClasses()
 {
     if (TypeIdOf<TMasterMessage>()) return;

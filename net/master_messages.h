@@ -38,6 +38,9 @@ public:
 
 class TCrashUploadMessage : public TMasterMessageOf<TCrashUploadMessage> {
 public:
+    // Longest report either end takes; the rest is cut off.
+    static constexpr std::size_t MAX_DATA_SIZE = 256 * 1024;
+
     std::string Data;
 };
 
@@ -141,6 +144,9 @@ void TMasterMessageOf<Self>::Process(TMasterConnection& connection)
 {
     MessageHandlerOf(connection).Handle(static_cast<Self&>(*this), connection);
 }
+
+// Text cut to at most maxBytes bytes without splitting a character.
+std::string CutText(const std::string& text, std::size_t maxBytes);
 
 // Registers the message classes, TGameInfo and TInet with the class registry; a second
 // call does nothing.

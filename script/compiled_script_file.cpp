@@ -17,6 +17,8 @@ constexpr char Magic[] = "MCC";
 constexpr int64_t MinimumFileNameSize = 4;
 constexpr int64_t MinimumSymbolSize = 1 + 4 + 4;
 constexpr int64_t MinimumInstructionSize = 1 + 4 + 4 + 4 + OperandSlotCount;
+// Far beyond any real script; an instruction takes some twenty times its file size in memory.
+constexpr int32_t MaximumCount = 1 << 20;
 
 void WriteText(TStream& stream, const std::string& text)
 {
@@ -91,7 +93,9 @@ public:
         const int32_t instructionCount = stream_.ReadInt();
         const int32_t symbolCount = stream_.ReadInt();
         const int32_t fileNameCount = stream_.ReadInt();
-        if (instructionCount < 0 || symbolCount < 0 || fileNameCount < 0 ||
+        // Every file name comes from an instruction, so there are never more names than instructions.
+        if (instructionCount < 0 || symbolCount < 0 || fileNameCount < 0 || instructionCount > MaximumCount ||
+            symbolCount > MaximumCount || fileNameCount > instructionCount ||
             instructionCount * MinimumInstructionSize + symbolCount * MinimumSymbolSize +
                     fileNameCount * MinimumFileNameSize > Remaining()) {
             throw TCorruptFile("its counts do not match its size");

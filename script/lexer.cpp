@@ -1,5 +1,6 @@
 #include "script/lexer.h"
 
+#include "engine/text_format.h"
 #include "platform/text.h"
 
 #include <array>
@@ -26,18 +27,6 @@ constexpr std::array<std::pair<const char*, TTokenKind>, 25> Keywords{{
     {"true", TTokenKind::IntegerLiteral},
 }};
 
-std::vector<std::string> SplitTrimmedLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(Trim(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start)));
-        if (end == std::string::npos) return lines;
-        start = end + 1;
-    }
-}
-
 std::string CharacterText(char32_t c)
 {
     std::string text;
@@ -51,7 +40,7 @@ std::optional<std::vector<TToken>> TLexer::Analyse(const std::string& text)
 {
     _tokenList.clear();
     _text = Utf8ToCodePoints(text);
-    _textLines = SplitTrimmedLines(text);
+    _textLines = SplitString(text, '\n', false);
     _position = 0;
     _offset = 0;
     _line = 1;

@@ -1,7 +1,9 @@
 #include "script/number_conversion.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -57,30 +59,13 @@ int32_t ScriptTextToInt(std::string_view text)
     return static_cast<int32_t>(pattern);
 }
 
-double ScriptTextToFloat(std::string_view text)
+double ScriptTextToFloat(const std::string& text)
 {
-    text = SkipSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    // A second sign is no number; from_chars would otherwise take "-" after "+".
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) return 0.0;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
-        // Too large or too small for any float: infinity or zero.
-        std::string_view digits(text.data(), static_cast<std::size_t>(end - text.data()));
-        const bool tiny = digits.find_first_of("eE") != std::string_view::npos &&
-                          digits[digits.find_first_of("eE") + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (error != std::errc()) {
-        return 0.0;
-    }
+    // The C locale's reading whatever locale the process runs in: the point is always ".".
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const double value = strtod_l(text.c_str(), nullptr, cLocale);
     // Narrowing a double beyond the float range is undefined, so those become infinities.
-    const float narrowed = std::fabs(value) > std::numeric_limits<float>::max()
-                               ? std::numeric_limits<float>::infinity()
-                               : static_cast<float>(value);
-    return negative ? -static_cast<double>(narrowed) : static_cast<double>(narrowed);
+    if (std::fabs(value) > std::numeric_limits<float>::max() && std::isfinite(value))
+        return std::copysign(std::numeric_limits<double>::infinity(), value);
+    return static_cast<double>(static_cast<float>(value));
 }

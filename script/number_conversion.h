@@ -2,6 +2,7 @@
 // Number conversions of script values. Every input has a defined result: a float that is
 // not a number gives 0, values beyond the int range saturate.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Truncates toward zero.
@@ -10,6 +11,6 @@ int32_t FloatToScriptInt(double value);
 // reading stops at the first character that does not fit. "$" and "%" digits are a 32-bit
 // pattern ("$FFFFFFFF" is -1, as colours are written); longer values saturate.
 int32_t ScriptTextToInt(std::string_view text);
-// Leading white space, then the longest decimal number (sign, digits, point, exponent),
-// rounded to 32-bit float precision; 0.0 when there is none.
-double ScriptTextToFloat(std::string_view text);
+// Leading white space, then the longest number the C library's strtod reads (sign, digits,
+// point, exponent), rounded to 32-bit float precision; 0.0 when there is none.
+double ScriptTextToFloat(const std::string& text);

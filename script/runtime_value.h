@@ -30,8 +30,8 @@ public:
     // Only the field of the current kind counts; the others keep whatever they held, as
     // conversions in place change the kind and one field only.
     TDataType DataType = TDataType::Float;
-    double FloatValue = 0.0;
     int32_t IntegerValue = 0;
+    double FloatValue = 0.0;
     std::string StringValue;
     std::shared_ptr<TObject> ObjectValue;
     int32_t Register = 0;

@@ -30,19 +30,18 @@ Ref<TSound> TSound::Load(const std::string& path, int flags)
     auto sound = std::make_shared<TSound>();
     sound->URL = path;
     if (settings.GameEngineExists && settings.IsServer == 0) {
-        // The stream is read once, here; the platform decodes from these bytes.
+        // The file is read once, here; the platform decodes from these bytes.
         std::vector<uint8_t> bytes;
         try {
             bytes = stream->ReadAll();
         } catch (const std::exception&) {
             return nullptr;
         }
-        stream->Close();
         std::string error;
         sound->_sound = TAudioSound::FromBytes(std::move(bytes), path, flags, error);
         if (!sound->_sound) Log("Sound " + path + ": " + error, 2);
     }
-    stream.reset();
+    stream->Close();
 
     const bool serverEngine = settings.GameEngineExists && settings.IsServer != 0;
     if (!sound->_sound && !serverEngine) return nullptr;

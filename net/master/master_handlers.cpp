@@ -113,13 +113,9 @@ void TMasterSideHandler::Handle(TClientRegistrationMessage& message, TMasterConn
 
 void TMasterSideHandler::Handle(TCrashUploadMessage& message, TMasterConnection& connection)
 {
-    std::string data = message.Data;
-    if (data.size() > TMasterServer::MAX_CRASH_SIZE) {
-        Log("Crash report from " + connection.RemoteAddress() + " cut to " + std::to_string(TMasterServer::MAX_CRASH_SIZE) +
-                " bytes.",
-            2);
-        data.resize(TMasterServer::MAX_CRASH_SIZE);
-    }
+    const std::string data = CutText(message.Data, TCrashUploadMessage::MAX_DATA_SIZE);
+    if (data.size() < message.Data.size())
+        Log("Crash report from " + connection.RemoteAddress() + " was cut to " + std::to_string(data.size()) + " bytes.", 2);
     if (server_.Database->InsertCrash(DottedIP(connection.RemoteHost), data, connection.Fingerprint))
         std::cout << "\n" << PrintableText(data, true) << "\n" << std::flush;
 }

@@ -12,9 +12,8 @@
 
 class TMasterServer : public TObject {
 public:
-    // Caps on what one peer may store.
+    // Largest mod upload one peer may store.
     static constexpr int64_t MAX_MOD_SIZE = 256LL * 1024 * 1024;
-    static constexpr std::size_t MAX_CRASH_SIZE = 256 * 1024;
     // Tries at picking an unused mod file name before giving up.
     static constexpr int MOD_NAME_ATTEMPTS = 16;
 

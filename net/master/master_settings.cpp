@@ -1,75 +1,40 @@
 #include "net/master/master_settings.h"
 
+#include "engine/ini_classes.h"
 #include "engine/log.h"
-#include "platform/text.h"
+#include "platform/filesystem.h"
+#include "platform/reflection.h"
 
-#include <cctype>
-#include <fstream>
-
-namespace {
-
-bool ParsePort(const std::string& text, int& port)
+void RegisterMasterServerClasses()
 {
-    const std::string trimmed = Trim(text);
-    if (trimmed.empty() || trimmed.size() > 5) return false;
-    for (char c : trimmed) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    }
-    const int value = std::stoi(trimmed);
-    if (value > 65535) return false;
-    port = value;
-    return true;
+    RegisterIniClasses();
+    if (TypeIdOf<TMasterServerConfig>()) return;
+    RegisterType<TMasterServerConfig, TINIFile>("TMasterServerConfig")
+        .Field("Address", &TMasterServerConfig::Address, {{"name", "Master:Address"}})
+        .Field("Port", &TMasterServerConfig::Port, {{"name", "Master:Port"}, {"cmdline", "-port"}})
+        .Field("Database", &TMasterServerConfig::Database, {{"name", "Master:Database"}, {"cmdline", "-database"}})
+        .Field("Mods_Internal", &TMasterServerConfig::Mods_Internal, {{"name", "Master:Mods_Internal"}})
+        .Field("Mods_External", &TMasterServerConfig::Mods_External, {{"name", "Master:Mods_External"}});
 }
 
-}  // namespace
-
-bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config)
+bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file) return false;
-    std::string line;
-    while (std::getline(file, line)) {
-        line = Trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) {
-            Log("Ignoring settings line without '=': " + line, 2);
-            continue;
+    if (FileType(path) == FILETYPE_NONE) {
+        if (config.Save(path) != 1) {
+            error = "Unable to write the settings file '" + path + "'.";
+            return false;
         }
-        const std::string key = Trim(line.substr(0, equals));
-        const std::string value = Trim(line.substr(equals + 1));
-        if (EqualsIgnoreCase(key, "Address")) config.Address = value;
-        else if (EqualsIgnoreCase(key, "Database")) config.Database = value;
-        else if (EqualsIgnoreCase(key, "Mods_Internal")) config.Mods_Internal = value;
-        else if (EqualsIgnoreCase(key, "Mods_External")) config.Mods_External = value;
-        else if (EqualsIgnoreCase(key, "Port")) {
-            if (!ParsePort(value, config.Port)) Log("Ignoring bad port in settings: " + value, 2);
-        } else {
-            Log("Ignoring unknown setting '" + key + "'.", 2);
-        }
+        Log("Wrote default settings to '" + path + "'.", 3);
     }
-    return true;
-}
-
-bool ApplyMasterSwitches(const std::vector<std::string>& args, TMasterServerConfig& config, std::string& error)
-{
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (!EqualsIgnoreCase(name, "-port") && !EqualsIgnoreCase(name, "-database")) {
-            error = "Unknown switch '" + name + "'. Use -port N and -database PATH.";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = "Switch '" + name + "' needs a value.";
-            return false;
-        }
-        const std::string& value = args[++i];
-        if (EqualsIgnoreCase(name, "-database")) {
-            config.Database = value;
-        } else if (!ParsePort(value, config.Port)) {
-            error = "Bad port number '" + value + "'.";
-            return false;
-        }
+    try {
+        config.Load(path);
+    } catch (const std::exception&) {
+        error = "Unable to read the settings file '" + path + "'.";
+        return false;
+    }
+    if (config.Port < 0 || config.Port > 65535) {
+        error = "Bad port number " + std::to_string(config.Port) + ".";
+        return false;
     }
     return true;
 }

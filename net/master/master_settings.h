@@ -1,15 +1,15 @@
 #pragma once
-// The master program's settings: its own file of "key=value" lines (blank lines, "[...]"
-// section lines and lines starting with ";" or "#" are skipped), then the command-line
-// switches "-port N" and "-database PATH" over it.
-#include "platform/object.h"
+// The master program's settings file, "drovask-master.ini" beside it, in the [Master]
+// section; the switches "-port N" and "-database PATH" on the command line override it.
+#include "engine/ini_file.h"
 
+#include <cstdint>
 #include <string>
-#include <vector>
 
-struct TMasterServerConfig : TObject {
+class TMasterServerConfig : public TINIFile {
+public:
     std::string Address = "127.0.0.1";  // the address it listens on; "0.0.0.0" for every one
-    int Port = 57898;
+    int32_t Port = 57898;
     std::string Database = "master.db";
     std::string Mods_Internal;  // folder uploaded mods are written to; "" turns uploads off
     std::string Mods_External;  // public address prefix of that folder
@@ -17,9 +17,10 @@ struct TMasterServerConfig : TObject {
 
 inline constexpr const char* MASTER_SETTINGS_FILE = "drovask-master.ini";
 
-// Reads the settings file into config; a missing file leaves it as it is. Unknown keys
-// and bad port numbers are logged and skipped.
-bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config);
-// Applies the switches of args (element 0 is the program); returns false with a message in
-// error on an unknown switch or one without its value.
-bool ApplyMasterSwitches(const std::vector<std::string>& args, TMasterServerConfig& config, std::string& error);
+// Registers TMasterServerConfig (after the INI classes); safe to call more than once.
+void RegisterMasterServerClasses();
+
+// Loads the settings file and then the command line (AppArgs) into config; a missing file
+// is first written with the defaults, so the admin has one to edit. Returns false with a
+// message in error when the file cannot be read or written, or the port is out of range.
+bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, std::string& error);

@@ -3,8 +3,6 @@
 #include "platform/clock.h"
 #include "platform/sound/audio_internal.h"
 
-#include <cmath>
-
 namespace {
 
 float ClampVolume(float volume)

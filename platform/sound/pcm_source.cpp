@@ -4,6 +4,7 @@
 #include "platform/sound/vorbis_decoder.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {

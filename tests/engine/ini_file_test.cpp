@@ -193,6 +193,33 @@ TEST_F(IniFileTest, MissingFileRaisesAndChangesNothing)
     EXPECT_EQ(ini.Name, "Second");
 }
 
+TEST_F(IniFileTest, EveryTextEncodingReadsAlike)
+{
+    const std::string latin1 = "[Game]\r\nName=Zo\xEB\r\n";
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (char c : latin1) {
+        utf16le += {c, '\0'};
+        utf16be += {'\0', c};
+    }
+    const std::string files[] = {latin1, "\xEF\xBB\xBF[Game]\r\nName=Zo\xC3\xAB\r\n", utf16le, utf16be};
+    for (const std::string& bytes : files) {
+        WriteFile("encoded.ini", bytes);
+        TIniSample ini;
+        ini.Load("encoded.ini");
+        EXPECT_EQ(ini.Name, "Zo\xC3\xAB");
+    }
+}
+
+TEST_F(IniFileTest, GarbageLoadsWithoutHarm)
+{
+    WriteFile("garbage.ini", std::string("\0\x01[\n[]\n=\n==\n]]\n[Game\0]\nPort=1\n[Game]\nPort=99999999999999999999999\n"
+                                         "\xFF\xFF\xFF=\xFE\nName\t=\t\tx\n", 82));
+    TIniSample ini;
+    ini.Load("garbage.ini");
+    EXPECT_EQ(ini.Port, static_cast<int32_t>(TextToLong("99999999999999999999999")));
+    EXPECT_EQ(ini.Name, "x");
+}
+
 TEST_F(IniFileTest, NumberFormsReadAndWrite)
 {
     struct Case {
@@ -268,6 +295,19 @@ TEST_F(IniFileTest, TextBeyondOneByteSurvivesSaveAndLoad)
     TIniSample copy;
     copy.Load("wide.ini");
     EXPECT_EQ(copy.Name, original.Name);
+}
+
+TEST_F(IniFileTest, SavesAndLoadsThroughBackslashPaths)
+{
+    std::filesystem::create_directory("cfg");
+    TIniSample ini;
+    ini.Port = 4321;
+    ASSERT_EQ(ini.Save("cfg\\game.ini"), 1);
+    EXPECT_TRUE(std::filesystem::exists("cfg/game.ini"));
+    EXPECT_FALSE(std::filesystem::exists("cfg/game.ini.tmp"));
+    TIniSample copy;
+    copy.Load("cfg\\game.ini");
+    EXPECT_EQ(copy.Port, 4321);
 }
 
 TEST_F(IniFileTest, UnwritableFileIsReportedAndTheOldFileKept)

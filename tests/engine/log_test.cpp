@@ -1,4 +1,5 @@
 #include "engine/app_args.h"
+#include "engine/ini_classes.h"
 #include "engine/log.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
@@ -69,6 +70,22 @@ TEST(LogDeathTest, FatalLineShowsMessageAndEndsWithFailure)
             Log("cannot go on", 0);
         },
         ::testing::ExitedWithCode(1), "\\[FATAL\\]cannot go on");
+}
+
+TEST(LogTest, BannerHidesSecretSwitchValues)
+{
+    TTempDir dir;
+    RegisterIniClasses();
+    AppArgs() = {"drovask", "-PASSWORD", "hunter2", "-port", "7"};
+    InitializeLog("game.Log");
+    DeinitializeLog();
+    AppArgs().clear();
+
+    const auto lines = FileLines("game.Log");
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[5], "AppArgs[1]: -PASSWORD");
+    EXPECT_EQ(lines[6], "AppArgs[2]: ********");
+    EXPECT_EQ(lines[8], "AppArgs[4]: 7");
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ TEST_F(ObjectRecordTest, BuffRecordIsByteExactAndSkipsDoNotSerialize)
     const std::string expected = std::string("\x10TRecordSpeedBuff") + Le32(1000) + Le32(3) + Le32(0x3FC00000);
     ASSERT_EQ(Record(buff), expected);
 
-    auto copy = std::dynamic_pointer_cast<TRecordSpeedBuff>(Read(expected, TypeIdOf<TRecordTestBuff>()));
+    TBankStream stream(std::make_shared<TBank>(std::vector<uint8_t>(expected.begin(), expected.end())));
+    auto copy = std::dynamic_pointer_cast<TRecordSpeedBuff>(ReadObject<TRecordTestBuff>(stream));
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Duration, 1000);
     EXPECT_EQ(copy->ItemFrame, 3);

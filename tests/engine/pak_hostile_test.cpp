@@ -1,6 +1,7 @@
 // Archives from outside (mods, downloads) may be truncated or made to harm: they are
 // rejected whole with a log line, never read out of bounds. Saving never drops entries quietly.
 #include "engine/pak_file_api.h"
+#include "log_capture.h"
 #include "pak_test_support.h"
 
 namespace {
@@ -12,18 +13,7 @@ TBytes Header(int encrypted, int compressed, int32_t count)
     return bytes;
 }
 
-class TPakHostileTest : public TPakTest {
-protected:
-    // Loads bytes as an archive with the log open; gives the log's text.
-    std::string LoadLogged(TPakFile& pak, const std::string& bytes, int& result)
-    {
-        WriteFile("hostile.dvmod", bytes);
-        InitializeLog("pak.Log");
-        result = pak.Load("hostile.dvmod");
-        DeinitializeLog();
-        return ReadFile("pak.Log");
-    }
-};
+using TPakHostileTest = TPakTest;
 
 TEST_F(TPakHostileTest, EveryTruncationOfAValidArchiveIsRejectedWhole)
 {
@@ -50,31 +40,31 @@ TEST_F(TPakHostileTest, HostileHeadersAndTablesAreRejectedWithAReason)
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"flag not 0 or 1", TBytes().Text("PAK").Byte(0).Byte(2).Int(0).Str(), "compressed flag is 2"},
-        {"negative count", Header(0, 0, -1).Str(), "entry count -1"},
-        {"huge count", Header(0, 0, 0x7fffffff).Str32("a").Int(0).Int(0).Str(), "entry count 2147483647"},
-        {"text longer than the file", TBytes().Text("PAK").Byte(0).Byte(0).Int(0).Short(60000).Text("abc").Str(), "author"},
-        {"negative path length", Header(0, 0, 1).Int(-1).Int(0).Int(0).Str(), "path length of -1"},
-        {"huge path length", Header(0, 0, 1).Int(0x7fffffff).Int(0).Int(0).Text("data").Str(), "path length of 2147483647"},
-        {"negative offset", Header(0, 0, 1).Str32("a").Int(-4).Int(2).Text("xyzw").Str(), "entry 'a'"},
-        {"negative size", Header(0, 0, 1).Str32("a").Int(0).Int(-2).Text("xyzw").Str(), "entry 'a'"},
-        {"size past the end", Header(0, 0, 1).Str32("a").Int(2).Int(3).Text("xyzw").Str(), "entry 'a'"},
+        {"flag not 0 or 1", TBytes().Text("PAK").Byte(0).Byte(2).Int(0).Str(), "its compressed flag is 2 instead of 0 or 1"},
+        {"negative count", Header(0, 0, -1).Str(), "its entry count -1 does not fit the file"},
+        {"huge count", Header(0, 0, 0x7fffffff).Str32("a").Int(0).Int(0).Str(), "its entry count 2147483647 does not fit the file"},
+        {"text longer than the file", TBytes().Text("PAK").Byte(0).Byte(0).Int(0).Short(60000).Text("abc").Str(), "it ends inside its author"},
+        {"negative path length", Header(0, 0, 1).Int(-1).Int(0).Int(0).Str(), "an entry path length of -1 does not fit the file"},
+        {"huge path length", Header(0, 0, 1).Int(0x7fffffff).Int(0).Int(0).Text("data").Str(), "an entry path length of 2147483647 does not fit the file"},
+        {"negative offset", Header(0, 0, 1).Str32("a").Int(-4).Int(2).Text("xyzw").Str(), "the data of entry 'a' lies outside the file"},
+        {"negative size", Header(0, 0, 1).Str32("a").Int(0).Int(-2).Text("xyzw").Str(), "the data of entry 'a' lies outside the file"},
+        {"size past the end", Header(0, 0, 1).Str32("a").Int(2).Int(3).Text("xyzw").Str(), "the data of entry 'a' lies outside the file"},
         {"offset and size overflow", Header(0, 0, 1).Str32("a").Int(0x7ffffff0).Int(0x7ffffff0).Text("xyzw").Str(),
-         "entry 'a'"},
-        {"scrambled without a key", Header(1, 0, 1).Str32("a").Int(0).Int(1).Text("x").Str(), "no key was given"},
-        {"scrambled and empty without a key", Header(1, 0, 0).Str(), "no key was given"},
-        {"not a pak archive", "ZIP\x03\x04", "not a pak archive"},
+         "the data of entry 'a' lies outside the file"},
+        {"scrambled without a key", Header(1, 0, 1).Str32("a").Int(0).Int(1).Text("x").Str(), "it is scrambled but no key was given"},
+        {"scrambled and empty without a key", Header(1, 0, 0).Str(), "it is scrambled but no key was given"},
+        {"not a pak archive", "ZIP\x03\x04", "it is not a pak archive"},
     };
     for (const auto& c : cases) {
         auto pak = TPakFile::Create();
         pak->Author = "unchanged";
-        int result = -1;
-        const std::string log = LoadLogged(*pak, c.bytes, result);
-        EXPECT_EQ(result, 0) << c.name;
+        WriteFile("hostile.dvmod", c.bytes);
+        TLogCapture log;
+        EXPECT_EQ(pak->Load("hostile.dvmod"), 0) << c.name;
         EXPECT_EQ(pak->FileCount(), 0) << c.name;
         EXPECT_EQ(pak->Author, "unchanged") << c.name;
-        EXPECT_NE(log.find("[ERROR]Unable to load pak file 'hostile.dvmod': "), std::string::npos) << c.name << "\n" << log;
-        EXPECT_NE(log.find(c.reason), std::string::npos) << c.name << "\n" << log;
+        EXPECT_TRUE(log.Contains(std::string("[ERROR]Unable to load pak file 'hostile.dvmod': ") + c.reason + "."))
+            << c.name;
         pak->Dispose();
     }
 }
@@ -91,17 +81,14 @@ TEST_F(TPakHostileTest, UndecodableEntriesGiveNothingWhileTheRestStillRead)
     bytes.Str32("good").Int(static_cast<int32_t>(lyingSize.size() + garbage.size())).Int(static_cast<int32_t>(good.size()));
     bytes.Text(lyingSize).Text(garbage).Text(good);
 
+    WriteFile("packed.dvmod", bytes.Str());
     auto pak = TPakFile::Create();
-    int result = -1;
-    LoadLogged(*pak, bytes.Str(), result);
-    ASSERT_EQ(result, 1);
-    InitializeLog("read.Log");
+    ASSERT_EQ(pak->Load("packed.dvmod"), 1);
+    TLogCapture log;
     EXPECT_EQ(pak->GetFileBank("lying"), nullptr);
     EXPECT_EQ(pak->GetFileBank("garbage"), nullptr);
     EXPECT_EQ(ReadUrl("pak::garbage"), "<none>");
-    DeinitializeLog();
-    EXPECT_NE(ReadFile("read.Log").find("[ERROR]Unable to read pak entry 'garbage': its compressed data is corrupt."),
-              std::string::npos);
+    EXPECT_TRUE(log.Contains("[ERROR]Unable to read pak entry 'lying': its compressed data is corrupt."));
     ASSERT_NE(pak->GetFileBank("good"), nullptr);
     EXPECT_EQ(pak->GetFileBank("good")->Size(), 0u);
 }
@@ -145,12 +132,10 @@ TEST_F(TPakHostileTest, SaveReportsWhatItCannotWriteAndLeavesTheOldFile)
         pak->AddFile("Bin\\here.txt", Bank("here"));
         if (c.missingFile) pak->AddFile(c.missingFile);
         pak->Encrypted = c.encrypted;
-        InitializeLog("save.Log");
+        TLogCapture log;
         EXPECT_EQ(pak->Save(c.output), 0) << c.name;
-        DeinitializeLog();
-        EXPECT_NE(ReadFile("save.Log").find(std::string("[ERROR]Unable to save pak file '") + c.output + "': " + c.reason),
-                  std::string::npos)
-            << c.name << "\n" << ReadFile("save.Log");
+        EXPECT_TRUE(log.Contains(std::string("[ERROR]Unable to save pak file '") + c.output + "': " + c.reason + "."))
+            << c.name;
         EXPECT_EQ(ReadFile("out.pak"), "previous") << c.name;
         pak->Dispose();
     }

@@ -2,6 +2,7 @@
 #include "engine/pak_file_api.h"
 #include "engine/pak_file_enum.h"
 #include "pak_test_support.h"
+#include "platform/reflection.h"
 
 namespace {
 
@@ -167,6 +168,31 @@ TEST_F(TPakOperationsTest, ArchivesJoinTheListWhenCreatedAndLeaveItWhenDisposed)
     EXPECT_EQ(second->FileCount(), 0);
     DisposePakFile(*first);
     EXPECT_EQ(PakFileList().ToVector(), std::vector<std::shared_ptr<TPakFile>>{second});
+}
+
+std::vector<std::string> FieldNames(const char* className)
+{
+    std::vector<std::string> names;
+    if (const TTypeId* type = TTypeId::ForName(className))
+        for (const TField* field : type->Fields()) names.push_back(field->Name);
+    return names;
+}
+
+TEST_F(TPakOperationsTest, ClassesAreReflectedWithTheirFieldsInOrder)
+{
+    RegisterPakClasses();  // a second registration changes nothing
+    EXPECT_EQ(FieldNames("TPakFile"),
+              (Urls{"Hash", "SourceURL", "IsMod", "IsActive", "Encrypted", "EncryptionKey", "Compressed", "CompressionLevel",
+                    "Author", "Description", "PakVersion", "DownloadLocation", "_fileList", "_mainDataStream",
+                    "_mainDataOffset"}));
+    EXPECT_EQ(FieldNames("TPakFileChunk"), (Urls{"Data", "URL", "DataOffset", "DataSize"}));
+    EXPECT_EQ(FieldNames("TPakFileEnum"), (Urls{"_index", "_pak"}));
+
+    auto pak = TPakFile::Create();
+    pak->AddFile("a", Bank("a"));
+    const TField* list = TTypeId::ForName("TPakFile")->FindField("_fileList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetObjects(*pak).size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // Shared set-up of the pak tests: a temporary working folder, the "pak" scheme installed,
 // developer mode off, and every archive disposed afterwards so no test sees another's.
-#include "engine/log.h"
 #include "engine/pak_classes.h"
 #include "engine/pak_file.h"
 #include "engine/pak_stream_factory.h"
@@ -29,7 +28,6 @@ protected:
     {
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
         DeveloperMode = 0;
-        if (LogIsOpen()) DeinitializeLog();
     }
 
     static void WriteFile(const std::string& path, const std::string& bytes)

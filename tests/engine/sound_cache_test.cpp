@@ -12,6 +12,22 @@
 
 namespace {
 
+// Serves "pak::" urls from memory, as the archives will, and counts the opens.
+class TFakePakFactory : public TStreamFactory {
+public:
+    std::shared_ptr<TStream> CreateStream(const std::string&, const std::string& scheme, const std::string& path, bool,
+                                          bool writeable) override
+    {
+        auto found = Files.find(path);
+        if (scheme != "pak" || writeable || found == Files.end()) return nullptr;
+        ++Opens;
+        return TBankStream::Create(std::make_shared<TBank>(found->second));
+    }
+
+    std::map<std::string, std::vector<uint8_t>> Files;
+    int Opens = 0;
+};
+
 class SoundCacheTest : public testing::Test {
 protected:
     void SetUp() override
@@ -133,6 +149,26 @@ TEST_F(SoundCacheTest, CreateAudioStartsTheDeviceDriverOrItsNullStandIn)
     setenv("ALSOFT_DRIVERS", "null", 1);
     EXPECT_EQ(CreateAudio("whatever"), 1);
     EXPECT_EQ(TAudioSystem::Current().DriverName(), "FMOD");
+}
+
+TEST_F(SoundCacheTest, SoundsLoadFromArchivePathsInEveryFormat)
+{
+    auto pak = std::make_shared<TFakePakFactory>();
+    pak->Files["Bin\\Audio\\SFX\\beep.wav"] = sound_fixtures::ConstantWav16(1000, 300, 1000);
+    pak->Files["Bin\\Audio\\BGM\\tone.mod"] = sound_fixtures::SquareWaveModule();
+    RegisterStreamFactory(pak);
+
+    auto effect = LoadSound("pak::Bin\\Audio\\SFX\\beep.wav", 0);
+    auto music = LoadSound("pak::Bin\\Audio\\BGM\\tone.mod", SOUND_LOOP);
+    LoadSound("pak::Bin\\Audio\\BGM\\tone.mod", SOUND_LOOP);
+    UnregisterStreamFactory(pak.get());
+
+    ASSERT_TRUE(effect && effect->_sound);
+    ASSERT_TRUE(music && music->_sound);
+    EXPECT_EQ(effect->_sound->Format(), TSoundFormat::Wav);
+    EXPECT_EQ(music->_sound->Format(), TSoundFormat::Module);
+    EXPECT_TRUE(music->_sound->Loops());
+    EXPECT_EQ(pak->Opens, 2);  // each file read once
 }
 
 }  // namespace

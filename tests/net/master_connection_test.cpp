@@ -40,11 +40,14 @@ protected:
     std::shared_ptr<TMasterConnection> connection;
 };
 
-TEST_F(MasterConnectionTest, EmptyPayloadDispatchesInTheHeaderStep)
+TEST_F(MasterConnectionTest, EmptyOrNegativePayloadDispatchesInTheHeaderStep)
 {
-    SendAll(*pair.Client, LE(TMasterMessage::WireId("TServerListMessage")) + LE(0));
-    ASSERT_TRUE(PollUntil([&] { return handler->lists == 1; }, [&] { connection->Poll(1); }));
-    EXPECT_EQ(connection->State, TMasterConnection::WAITING_FOR_MESSAGE);
+    for (int32_t length : {0, -5}) {
+        SendAll(*pair.Client, LE(TMasterMessage::WireId("TServerListMessage")) + LE(length));
+        const int expected = handler->lists + 1;
+        ASSERT_TRUE(PollUntil([&] { return handler->lists == expected; }, [&] { connection->Poll(1); })) << length;
+        EXPECT_EQ(connection->State, TMasterConnection::WAITING_FOR_MESSAGE);
+    }
 }
 
 TEST_F(MasterConnectionTest, SplitHeaderWaitsForAllEightBytes)

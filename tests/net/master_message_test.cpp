@@ -167,3 +167,15 @@ TEST_F(MasterMessageTest, UnknownMessageIdIsRejected)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CutTextTest, CutsBetweenCharacters)
+{
+    EXPECT_EQ(CutText("abc", 5), "abc");
+    EXPECT_EQ(CutText("abcdef", 3), "abc");
+    EXPECT_EQ(CutText("a\xC3\xA9z", 2), "a");  // é is two bytes and does not fit
+    EXPECT_EQ(CutText("a\xC3\xA9z", 3), "a\xC3\xA9");
+}
+
+}  // namespace

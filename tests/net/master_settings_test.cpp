@@ -1,5 +1,6 @@
 #include "net/master/master_settings.h"
 
+#include "engine/app_args.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -8,43 +9,60 @@
 
 namespace {
 
-TEST(MasterSettingsTest, FileValuesThenSwitches)
-{
+class MasterSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterMasterServerClasses(); }
+    void TearDown() override { AppArgs().clear(); }
+
     TTempDir dir;
-    std::ofstream("master.ini") << "[Master]\n; comment\nPort = 4000\nDatabase=db/master.db\nMods_Internal=/srv/mods\n"
-                                   "Mods_External=https://example.org/mods\nPort=banana\n";
+};
+
+TEST_F(MasterSettingsTest, FileValuesThenSwitches)
+{
+    std::ofstream("master.ini") << "[Master]\nPort=4000\nDatabase=db/master.db\nMods_Internal=/srv/mods\n"
+                                   "Mods_External=https://example.org/mods\n";
+    AppArgs() = {"drovask-master", "-database", "/tmp/x.db"};
     TMasterServerConfig config;
-    ASSERT_TRUE(LoadMasterSettings("master.ini", config));
+    std::string error;
+    ASSERT_TRUE(LoadMasterSettings("master.ini", config, error)) << error;
     EXPECT_EQ(config.Port, 4000);
-    EXPECT_EQ(config.Database, "db/master.db");
+    EXPECT_EQ(config.Database, "/tmp/x.db");
     EXPECT_EQ(config.Mods_Internal, "/srv/mods");
     EXPECT_EQ(config.Mods_External, "https://example.org/mods");
     EXPECT_EQ(config.Address, "127.0.0.1");
 
-    std::string error;
-    ASSERT_TRUE(ApplyMasterSwitches({"drovask-master", "-port", "5000", "-database", "/tmp/x.db"}, config, error));
+    AppArgs() = {"drovask-master", "-port", "5000"};
+    ASSERT_TRUE(LoadMasterSettings("master.ini", config, error)) << error;
     EXPECT_EQ(config.Port, 5000);
-    EXPECT_EQ(config.Database, "/tmp/x.db");
 }
 
-TEST(MasterSettingsTest, BadSwitchesAreRefused)
-{
-    const std::vector<std::vector<std::string>> cases = {
-        {"m", "-port"}, {"m", "-port", "70000"}, {"m", "-port", "12ab"}, {"m", "-nonsense", "1"}, {"m", "-database"},
-    };
-    for (const auto& args : cases) {
-        TMasterServerConfig config;
-        std::string error;
-        EXPECT_FALSE(ApplyMasterSwitches(args, config, error)) << args.back();
-        EXPECT_FALSE(error.empty());
-    }
-}
-
-TEST(MasterSettingsTest, MissingFileKeepsDefaults)
+TEST_F(MasterSettingsTest, MissingFileIsWrittenWithTheDefaults)
 {
     TMasterServerConfig config;
-    EXPECT_FALSE(LoadMasterSettings("/nonexistent/master.ini", config));
+    std::string error;
+    ASSERT_TRUE(LoadMasterSettings("fresh.ini", config, error)) << error;
     EXPECT_EQ(config.Port, 57898);
+    TMasterServerConfig reread;
+    ASSERT_TRUE(LoadMasterSettings("fresh.ini", reread, error)) << error;
+    EXPECT_EQ(reread.Address, "127.0.0.1");
+    EXPECT_EQ(reread.Database, "master.db");
+}
+
+TEST_F(MasterSettingsTest, OutOfRangePortIsRefused)
+{
+    AppArgs() = {"drovask-master", "-port", "70000"};
+    TMasterServerConfig config;
+    std::string error;
+    EXPECT_FALSE(LoadMasterSettings("master.ini", config, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(MasterSettingsTest, UnwritableFolderIsReported)
+{
+    TMasterServerConfig config;
+    std::string error;
+    EXPECT_FALSE(LoadMasterSettings("missing/folder/master.ini", config, error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace sound_fixtures;
@@ -144,7 +146,7 @@ TEST_F(SoundChannelTest, SwitchingDriverStopsTheOldChannels)
 
 TEST_F(SoundChannelTest, MixerResamplesAndAppliesEveryVolume)
 {
-    // The mixer as an output thread drives it: a 22050 Hz sound into the 44100 Hz mix.
+    // Mix as an output thread calls it: a 22050 Hz sound into the 44100 Hz mix.
     std::string error;
     auto sound = TAudioSound::FromBytes(ConstantWav16(22050, 100, 16384), "half.wav", 0, error);
     ASSERT_TRUE(sound) << error;

@@ -33,4 +33,18 @@ TEST(SoundOpenALTest, SoundPlaysToTheEndOnOpenALNullBackend)
     TAudioSystem::Shutdown();
 }
 
+// OpenAL is set up once per process, so each case runs in a child of its own.
+TEST(SoundOpenALDeathTest, DeviceDriverFallsBackToTheNullDeviceWithoutHardware)
+{
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+            const bool selected = TAudioSystem::SelectDriver("FMOD");
+            const bool silent = !TAudioSystem::Current().HasDevice();
+            TAudioSystem::Shutdown();
+            std::exit(selected && silent ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -121,6 +121,14 @@ TEST(LexerTest, TokensCarryThePositionOfTheFollowingCharacter)
     EXPECT_EQ(tokens[3].File, "");
 }
 
+TEST(LexerTest, ATokenBeforeTheFinalLineFeedHasNoLineLiteral)
+{
+    const auto tokens = Lex("x\n");
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].Line, 2);
+    EXPECT_EQ(tokens[0].LineLiteral, "");
+}
+
 TEST(LexerTest, IndentedLinesShiftTheCaretByTheIndentation)
 {
     const auto tokens = Lex("    abc;");
