@@ -56,14 +56,6 @@ TGLWindow::TGLWindow() : native_(std::make_unique<TNative>()) {}
 
 TGLWindow::~TGLWindow() { Close(); }
 
-bool DisplayAvailable()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
-}
-
 std::shared_ptr<TGLWindow> TGLWindow::Open(const TWindowSettings& settings)
 {
     if (settings.Width <= 0 || settings.Height <= 0) return nullptr;

@@ -55,6 +55,3 @@ private:
     bool closeRequested_ = false;
     int swapInterval_ = -1;
 };
-
-// True when an X display can be opened (DISPLAY set and reachable).
-bool DisplayAvailable();
