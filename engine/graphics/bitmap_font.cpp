@@ -1,6 +1,8 @@
 #include "engine/graphics/bitmap_font.h"
 
 #include "engine/graphics/text_tags.h"
+#include "engine/log.h"
+#include "platform/filesystem.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/text.h"
 
@@ -22,7 +24,13 @@ bool TagImage(const TTextTag& tag, TTagImage& out)
     if (!EqualsIgnoreCase(tag.Name, "img") || (tag.Params.size() != 1 && tag.Params.size() != 3)) return false;
     const std::string& path = tag.Params[0];
     auto cached = FontTagImageCache.find(path);
-    if (cached == FontTagImageCache.end()) cached = FontTagImageCache.emplace(path, LoadImage(path, -1)).first;
+    if (cached == FontTagImageCache.end()) {
+        // Tagged text comes from maps, mods and scripts: its pictures stay inside the game's folders.
+        std::shared_ptr<TImage> image;
+        if (IsConfinedPath(path)) image = LoadImage(path, -1);
+        else Log("Refused text image outside the game's folders \"" + path + "\"", 1);
+        cached = FontTagImageCache.emplace(path, image).first;
+    }
     out.Image = cached->second;
     if (tag.Params.size() == 3) {
         out.ScaleX = std::strtof(tag.Params[1].c_str(), nullptr);
