@@ -1,5 +1,6 @@
 #include "engine/graphics/bitmap_font.h"
 
+#include "engine/console/console.h"
 #include "engine/graphics/text_tags.h"
 #include "engine/log.h"
 #include "platform/filesystem.h"
@@ -39,6 +40,15 @@ bool TagImage(const TTextTag& tag, TTagImage& out)
     return true;
 }
 
+// A frame-timing section of the statistics overlay, closed however the scope is left.
+class TFrameTimingScope {
+public:
+    explicit TFrameTimingScope(const char* name) { TConsole::BeginFrameTiming(name); }
+    ~TFrameTimingScope() { TConsole::FinishFrameTiming(); }
+    TFrameTimingScope(const TFrameTimingScope&) = delete;
+    TFrameTimingScope& operator=(const TFrameTimingScope&) = delete;
+};
+
 bool IsStyleTag(const TTextTag& tag, const char* name) { return tag.Params.empty() && EqualsIgnoreCase(tag.Name, name); }
 
 }  // namespace
@@ -57,6 +67,7 @@ void TBitmapFont::SetGlyphWidth(int index, int width)
 
 void TBitmapFont::DrawText(const std::string& text, float x, float y, int tags)
 {
+    TFrameTimingScope timing("Draw Text");
     TGraphicsDevice& device = CurrentGraphics();
     const float sx = device.State().ScaleX, sy = device.State().ScaleY;
     const int startRed = device.State().Red, startGreen = device.State().Green, startBlue = device.State().Blue;
@@ -130,6 +141,7 @@ void TBitmapFont::DrawText(const std::string& text, float x, float y, int tags)
 
 int TBitmapFont::TextWidth(const std::string& text, int tags) const
 {
+    TFrameTimingScope timing("Measure Text");
     int line = 0, result = 0;
     std::u32string chars = Utf8ToCodePoints(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -156,6 +168,7 @@ int TBitmapFont::TextWidth(const std::string& text, int tags) const
 
 int TBitmapFont::TextHeight(const std::string& text, int tags) const
 {
+    TFrameTimingScope timing("Measure Text");
     int result = LineHeight();
     std::u32string chars = Utf8ToCodePoints(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
