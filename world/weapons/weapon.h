@@ -284,6 +284,20 @@ public:
     // Overlays the fields the modifier's file set, keeping Owner. Returns 0.
     int Merge(const TWeapon& modifier);
 
+    // One trigger pull: projectiles (outside the server process), muzzle smoke and the area
+    // strike. -1 in forcedX/forcedY and aoeX/aoeY means absent. Returns 1 when the shot
+    // happened, 0 when what it places does not fit.
+    int SpawnProjectile(float x, float y, int layer, float angle, int dir, const std::shared_ptr<TEntity>& firer,
+                        int clientID, float forcedX, float forcedY, float aoeX, float aoeY, float damageFactor,
+                        const std::shared_ptr<TObject>& extra);
+    // The area strike of a shot: every hit target in the rectangle in front of the holder is
+    // struck once on entering it.
+    void StrikeArea(float muzzleX, float muzzleY, int layer, float angle, const std::shared_ptr<TEntity>& firer,
+                    float aoeX, float aoeY, float damageFactor);
+    int SpawnSmokePuff(float x, float y, int layer, int dir, int forcedX, int forcedY, int radius);
+    int SpawnSmokeTrail(float x, float y, int layer, int dir);
+    int SpawnCasing(float x, float y, int layer, float angle, int dir, float height);
+
     static std::shared_ptr<TWeapon> GetByName(const std::string& name);
     static std::shared_ptr<TWeapon> GetByID(int32_t id);
     static std::shared_ptr<TWeapon> GetModifierByName(const std::string& name);
