@@ -21,9 +21,9 @@ public:
 
 class AreaStrikeTest : public ::testing::Test {
 protected:
+    TFakeImageLoader images_;
     void SetUp() override
     {
-        SetUpWeaponTestClasses();
         SeedRnd(3);
         WorldServices() = TWorldServices{};
         WorldServices().IsPlayer = [](const TEntity& e) {

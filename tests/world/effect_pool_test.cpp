@@ -18,9 +18,9 @@ namespace {
 
 class EffectPoolTest : public ::testing::Test {
 protected:
+    TFakeImageLoader images_;
     void SetUp() override
     {
-        SetUpWeaponTestClasses();
         SeedRnd(99);
         now_ = 100000;
         SetClockSource([this] { return now_; });

@@ -16,9 +16,9 @@ namespace {
 
 class ItemTest : public ::testing::Test {
 protected:
+    TFakeImageLoader images_;
     void SetUp() override
     {
-        SetUpWeaponTestClasses();
         SeedRnd(1234);
     }
     void TearDown() override

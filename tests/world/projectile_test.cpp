@@ -55,9 +55,9 @@ std::vector<std::shared_ptr<TProjectile>> Projectiles()
 
 class ProjectileTest : public ::testing::Test {
 protected:
+    TFakeImageLoader images_;
     void SetUp() override
     {
-        SetUpWeaponTestClasses();
         SeedRnd(7);
         SetClockSource([this] { return now_; });
         WorldServices() = TWorldServices{};

@@ -11,7 +11,7 @@ namespace {
 
 class WeaponDefinitionTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetUpWeaponTestClasses(); }
+    TFakeImageLoader images_;
     void TearDown() override
     {
         WeaponList.Clear();

@@ -2,6 +2,7 @@
 // Shared set-up of the weapon and item tests: class registration, fixture paths, and a
 // stand-in image loader that hands out one cached 16 x 8 image per name, as the image cache
 // does, so tests can see whether a definition changes a shared image.
+#include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/image.h"
 #include "engine/ini_resource_fields.h"
 #include "platform/graphics/platform_image.h"
@@ -41,12 +42,23 @@ inline std::shared_ptr<TImage> FakeImage(const std::string& name)
     return cached;
 }
 
-inline void SetUpWeaponTestClasses()
-{
-    RegisterWeaponClasses();
-    if (!TypeIdOf<TImage>()) RegisterType<TImage>("TImage");
-    RegisterIniResourceKind("TImage", {[](const std::string& value, const TField&) -> std::shared_ptr<TObject> {
-                                           return FakeImage(value);
-                                       },
-                                       [](const TObject&) { return std::string(); }});
-}
+// Registers the classes and, while it lives, lets INI image fields load FakeImage.
+class TFakeImageLoader {
+public:
+    TFakeImageLoader()
+    {
+        RegisterWeaponClasses();
+        RegisterGraphicsClasses();
+        if (const TIniResourceKind* real = FindIniResourceKind(TypeIdOf<TImage>())) real_ = *real;
+        RegisterIniResourceKind("TImage", {[](const std::string& value, const TField&) -> std::shared_ptr<TObject> {
+                                               return FakeImage(value);
+                                           },
+                                           [](const TObject&) { return std::string(); }});
+    }
+    ~TFakeImageLoader() { RegisterIniResourceKind("TImage", real_); }
+    TFakeImageLoader(const TFakeImageLoader&) = delete;
+    TFakeImageLoader& operator=(const TFakeImageLoader&) = delete;
+
+private:
+    TIniResourceKind real_;
+};

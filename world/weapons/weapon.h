@@ -294,6 +294,14 @@ public:
     // struck once on entering it.
     void StrikeArea(float muzzleX, float muzzleY, int layer, float angle, const std::shared_ptr<TEntity>& firer,
                     float aoeX, float aoeY, float damageFactor);
+    // Puts down the turret or wall charge of a "turret" or "placeable" weapon; 0 when it
+    // does not fit.
+    int PlaceObject(float muzzleX, float muzzleY, int layer, float angle, const std::shared_ptr<TEntity>& firer,
+                    int clientID, float damageFactor, const std::shared_ptr<TObject>& extra);
+    // Whether the turret or charge would fit in front of the holder (1 for other modes).
+    int CanPlace(float x, float y, int dir, float angle, int layer, int clientID);
+    // CanPlace, drawing the candidate at half alpha in green when it fits, red when not.
+    int DrawPreview(float x, float y, int dir, float angle, int layer, int clientID);
     int SpawnSmokePuff(float x, float y, int layer, int dir, int forcedX, int forcedY, int radius);
     int SpawnSmokeTrail(float x, float y, int layer, int dir);
     int SpawnCasing(float x, float y, int layer, float angle, int dir, float height);

@@ -22,7 +22,7 @@ bool OnServer() { return WorldServices().ServerFlag == 1; }
 
 int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, const std::shared_ptr<TEntity>& firer,
                              int clientID, float forcedX, float forcedY, float aoeX, float aoeY, float damageFactor,
-                             const std::shared_ptr<TObject>&)
+                             const std::shared_ptr<TObject>& extra)
 {
     const bool noOffset = Settings_Use_Aoe == 1 || Settings_No_Offset == 1;
     const float startOffset = noOffset ? 0.0f : 30.0f;
@@ -109,6 +109,9 @@ int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, 
         }
     }
 
+    if (EqualsIgnoreCase(Settings_Bullet_Mode, "turret") || EqualsIgnoreCase(Settings_Bullet_Mode, "placeable")) {
+        if (!PlaceObject(muzzleX, muzzleY, layer, angle, firer, clientID, damageFactor, extra)) return 0;
+    }
     if (!OnServer() && Settings_Use_Aoe == 1) StrikeArea(muzzleX, muzzleY, layer, angle, firer, aoeX, aoeY, damageFactor);
     return 1;
 }
