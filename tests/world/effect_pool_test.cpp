@@ -6,6 +6,7 @@
 #include "world/effects/effect_services.h"
 #include "world/effects/effect_spawners.h"
 #include "world/effects/gib.h"
+#include "world/effects/moving_decal.h"
 #include "world/effects/particle_decal.h"
 #include "world/entity_lists.h"
 
@@ -174,6 +175,38 @@ TEST_F(EffectPoolTest, ParticlePoolIsCapped)
 {
     for (int i = 0; i < 205; ++i) Particle(1000);
     EXPECT_EQ(ParticleDecalList.Count(), 201u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectPoolTest, MovingDecalsKeepAtMostTwentyOne)
+{
+    const auto first = TMovingDecal::Create();
+    for (int i = 0; i < 25; ++i) TMovingDecal::Create();
+    EXPECT_EQ(MovingDecalList.Count(), 21u);
+    EXPECT_TRUE(first->Disposed);
+}
+
+TEST_F(EffectPoolTest, BulletDecalsKeepAtMostOneHundred)
+{
+    const auto first = TBulletDecal::Create();
+    for (int i = 0; i < 120; ++i) TBulletDecal::Create();
+    EXPECT_EQ(EntityList.Count(), 100u);
+    EXPECT_TRUE(first->Disposed);
+}
+
+TEST_F(EffectPoolTest, MovingDecalSlidesToRestUnderEverything)
+{
+    const auto decal = TMovingDecal::Create();
+    decal->_vectorX = 1;
+    decal->_velocity = 2;
+    for (int i = 0; i < 100 && decal->Enabled; ++i) decal->Update();
+    EXPECT_EQ(decal->Enabled, 0);
+    EXPECT_FLOAT_EQ(decal->_velocity, 0.0f);
+    EXPECT_FLOAT_EQ(decal->DepthBias, -9999999.0f);
+    EXPECT_GT(decal->X, 10.0f);
 }
 
 }  // namespace

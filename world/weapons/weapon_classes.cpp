@@ -3,6 +3,7 @@
 #include "engine/ini_classes.h"
 #include "platform/reflection.h"
 #include "world/effects/gib.h"
+#include "world/effects/moving_decal.h"
 #include "world/effects/particle_decal.h"
 #include "world/items/equipped_item.h"
 #include "world/items/item.h"
@@ -21,6 +22,8 @@ void RegisterEntityClasses()
     RegisterType<TCasingDecal, TGib>("TCasingDecal");
     RegisterType<TBloodDecal, TGib>("TBloodDecal");
     RegisterType<TParticleDecal, TGib>("TParticleDecal");
+    RegisterType<TMovingDecal, TEntity>("TMovingDecal");
+    RegisterType<TBulletDecal, TEntity>("TBulletDecal");
     RegisterType<TWeaponProjectile, TEntity>("TWeaponProjectile");
     RegisterType<TBulletCasing, TEntity>("TBulletCasing");
 }
