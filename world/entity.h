@@ -147,8 +147,9 @@ private:
 // The next UniqueID that GenerateDynamicID hands out.
 extern int32_t NextDynamicEntityID;
 
-// Makes an entity and appends it to EntityList.
+// Appends an entity to EntityList, as making it with NewEntity or CreateEntity does.
 void JoinEntityList(const std::shared_ptr<TEntity>& entity);
+// Makes an entity and appends it to EntityList.
 template <class T, class... Args>
 std::shared_ptr<T> NewEntity(Args&&... args)
 {
@@ -158,5 +159,17 @@ std::shared_ptr<T> NewEntity(Args&&... args)
 }
 // An entity of a registered class, appended to EntityList; null when the class is no entity.
 std::shared_ptr<TEntity> CreateEntity(const TTypeId* type);
+// While one lives, TEntity::Save finds children in an index of EntityList made once, since a
+// map save asks every entity for its children. Entities must not be added or parented meanwhile.
+class TChildIndexScope {
+public:
+    TChildIndexScope();
+    ~TChildIndexScope();
+    TChildIndexScope(const TChildIndexScope&) = delete;
+    TChildIndexScope& operator=(const TChildIndexScope&) = delete;
+
+private:
+    bool owner_ = false;
+};
 // Disposes the entity and, before it, every entity whose Parent it is.
 void DisposeWithChildren(const std::shared_ptr<TEntity>& entity);

@@ -6,11 +6,20 @@
 #include "world/map_format.h"
 #include "world/world_services.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+using TChildIndex = std::unordered_map<const TEntity*, std::vector<std::shared_ptr<TEntity>>>;
+std::unique_ptr<TChildIndex> childIndex;
+
 std::vector<std::shared_ptr<TEntity>> ChildrenOf(const TEntity& parent)
 {
+    if (childIndex) {
+        auto found = childIndex->find(&parent);
+        return found == childIndex->end() ? std::vector<std::shared_ptr<TEntity>>() : found->second;
+    }
     std::vector<std::shared_ptr<TEntity>> children;
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
         if (e->Parent.lock().get() == &parent) children.push_back(e);
@@ -18,6 +27,24 @@ std::vector<std::shared_ptr<TEntity>> ChildrenOf(const TEntity& parent)
     return children;
 }
 
+}  // namespace
+
+TChildIndexScope::TChildIndexScope()
+{
+    if (childIndex) return;
+    owner_ = true;
+    childIndex = std::make_unique<TChildIndex>();
+    EntityList.ForEach([](const std::shared_ptr<TEntity>& e) {
+        if (auto parent = e->Parent.lock()) (*childIndex)[parent.get()].push_back(e);
+    });
+}
+
+TChildIndexScope::~TChildIndexScope()
+{
+    if (owner_) childIndex.reset();
+}
+
+namespace {
 // How deep the child records being read are nested; the world is read on one thread.
 int childDepth = 0;
 

@@ -57,6 +57,7 @@ int TMap::Save(TStream& stream)
             WriteMapString(stream, TypeIdOf(*layer)->Name());
             layer->Save(stream);
         }
+        TChildIndexScope children;
         for (const auto& entity : entities) WriteEntityEntry(stream, *entity);
         return 1;
     } catch (const std::exception& error) {
@@ -69,6 +70,10 @@ int TMap::Save(const std::string& url)
 {
     // The whole file is made in memory first, so a map that cannot be made leaves the old file alone.
     auto bank = std::make_shared<TBank>();
+    std::size_t estimate = 4096;
+    for (const auto& layer : Layers)
+        if (layer) estimate += layer->TileData.Tiles().size() * MAP_TILE_RECORD_SIZE + 64;
+    bank->Bytes.reserve(estimate + EntityList.Count() * 128);
     TBankStream memory(bank);
     if (!Save(memory)) return 0;
     auto target = WriteStream(url);

@@ -50,10 +50,9 @@ void TMapLayer::UpdatePathNodes()
     for (int column = 0; column < TileData.Width(); ++column) {
         for (int row = 0; row < TileData.Height(); ++row) {
             TMapTile& tile = *TileData.At(column, row);
-            tile.Unlink();
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
-                    if (i != 1 || j != 1) tile.Neighbours[i][j] = Tile(column + i - 1, row + j - 1);
+                    tile.Neighbours[i][j] = (i == 1 && j == 1) ? nullptr : Tile(column + i - 1, row + j - 1);
         }
     }
 }

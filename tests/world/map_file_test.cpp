@@ -350,3 +350,24 @@ TEST_F(MapFileTest, ResourcePathsInRecordsStayInsideTheGameFolders)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapFileTest, LoadingPumpsEventsAfterEachLayerAndEntity)
+{
+    TMap source;
+    source.AddLayer(std::make_shared<TMapLayer>());
+    source.AddLayer(std::make_shared<TMapLayer>());
+    NewEntity<TTestMarker>();
+    auto bytes = Saved(source);
+    DisposeAllEntities();
+    int pumps = 0;
+    WorldServices().PumpDuringLoad = [&] { ++pumps; };
+    TMap map;
+    ASSERT_EQ(LoadBytes(map, bytes), 1);
+    EXPECT_EQ(pumps, 3);
+    source.Dispose();
+    map.Dispose();
+}
+
+}  // namespace
