@@ -19,6 +19,10 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "world/items/item.h"
+#include "world/items/item_lists.h"
+#include "world/weapons/weapon_classes.h"
+#include "world/weapons/weapon_lists.h"
 #include "world/world_classes.h"
 
 #include <csignal>
@@ -45,6 +49,22 @@ void WireMasterServer()
     client.PumpEvents = ProcessWindowEvents;
 }
 
+// Weapon, modifier and item definitions load one file at a time during start-up.
+void WireDefinitionLoaders()
+{
+    auto& gameplay = EngineServices().Gameplay;
+    gameplay.LoadWeaponFile = [](const std::string& url) {
+        if (auto weapon = LoadWeaponDefinition(url)) WeaponList.AddLast(weapon);
+    };
+    gameplay.LoadWeaponModifierFile = [](const std::string& url, const std::string&) {
+        if (auto modifier = LoadWeaponDefinition(url)) WeaponModifierList.AddLast(modifier);
+    };
+    gameplay.LoadItemFile = [](const std::string& url) {
+        if (auto item = LoadItemDefinition(url)) ItemList.AddLast(item);
+    };
+    gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
@@ -54,6 +74,7 @@ TProgramHooks MakeProgramHooks()
         RegisterPakClasses();
         RegisterGraphicsClasses();
         RegisterWorldClasses();
+        RegisterWeaponClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
@@ -66,6 +87,7 @@ TProgramHooks MakeProgramHooks()
     hooks.GenerateFingerprint = GenerateFingerprint;
     hooks.RunGame = [] {
         WireMasterServer();
+        WireDefinitionLoaders();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };

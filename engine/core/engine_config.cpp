@@ -5,6 +5,7 @@
 #include "engine/core/game_engine.h"
 #include "engine/log.h"
 #include "engine/program_globals.h"
+#include "engine/sound/sound_settings.h"
 #include "engine/text_format.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
@@ -75,6 +76,11 @@ std::string TGameEngine::LoadConfig(const std::string& path)
     _configURL = path;
     fileAutoConnect_ = GivenOnCommandLine("-autoconnect") ? FileAutoConnect(path) : _configFile->Game_AutoConnect;
     _configFile->Game_AutoUpdate = StandaloneBuild;
+    auto& sound = SoundSettings();
+    sound.BGMVolume = _configFile->Audio_BGMVolume;
+    sound.SFXVolume = _configFile->Audio_SFXVolume;
+    sound.IsServer = _configFile->Game_IsServer;
+    sound.GameEngineExists = true;
     return "";
 }
 
