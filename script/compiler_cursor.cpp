@@ -15,7 +15,7 @@ TCompileError::TCompileError(const std::string& message, const TToken* token) : 
     Line = token->Line;
     Offset = token->Offset;
     File = token->File;
-    LineLiteral = token->LineLiteral;
+    LineLiteral = token->LineLiteral();
 }
 
 TScriptParser::TScriptParser(const std::vector<TToken>& tokens, TFunctionSymbol& globalScope)

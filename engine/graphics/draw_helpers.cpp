@@ -82,10 +82,19 @@ void GetViewport(int& x, int& y, int& width, int& height)
     height = ToVirtual(state.ViewportHeight, fy);
 }
 
+// Grabs scale exactly in integers: the single-precision factor would lose the window's last
+// column and row (320 / 0.4f is just under 800).
+static int GrabToWindow(int value, int virtualSize, int windowSize)
+{
+    if ((VirtualWidth == 0 && VirtualHeight == 0) || virtualSize == 0) return value;
+    return static_cast<int>(static_cast<int64_t>(value) * windowSize / virtualSize);
+}
+
 std::shared_ptr<TPixmap> GrabPixmap(int x, int y, int width, int height)
 {
-    float fx = FactorX(), fy = FactorY();
-    auto grabbed = CurrentGraphics().GrabPixmap(ToWindow(x, fx), ToWindow(y, fy), ToWindow(width, fx), ToWindow(height, fy));
+    auto grabbed = CurrentGraphics().GrabPixmap(GrabToWindow(x, VirtualWidth, WindowWidth), GrabToWindow(y, VirtualHeight, WindowHeight),
+                                                GrabToWindow(width, VirtualWidth, WindowWidth),
+                                                GrabToWindow(height, VirtualHeight, WindowHeight));
     return grabbed->Resized(width, height);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/graphics/hardware_info.h"
 
 #include "engine/log.h"
+#include "engine/text_format.h"
 #include "platform/graphics/graphics_device.h"
 
 #include <cctype>
@@ -24,19 +25,6 @@ constexpr unsigned kMaxTextureUnits = 0x84E2;
 constexpr unsigned kMaxTextureSize = 0x0D33;
 constexpr unsigned kMaxLights = 0x0D31;
 
-std::vector<std::string> NonEmptyParts(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Leading blanks skipped, then the digits up to the first other character.
 int LeadingNumber(const std::string& text)
 {
@@ -57,7 +45,7 @@ int THardwareInfo::GetInfo()
     GLVendor = device.GLString(TGLText::Vendor);
     GLRenderer = device.GLString(TGLText::Renderer);
     GLVersion = device.GLString(TGLText::Version);
-    std::vector<std::string> parts = NonEmptyParts(GLVersion, '.');
+    std::vector<std::string> parts = SplitString(GLVersion, '.', true);
     GLVersionMajor = parts.size() > 0 ? LeadingNumber(parts[0]) : 0;
     GLVersionMinor = parts.size() > 1 ? LeadingNumber(parts[1]) : 0;
     GLVersionNumber = std::strtof((std::to_string(GLVersionMajor) + "." + std::to_string(GLVersionMinor)).c_str(), nullptr);

@@ -1,12 +1,11 @@
 #include "engine/graphics/pixmap_compare.h"
 
+#include "engine/bank_codec.h"
 #include "engine/graphics/packed_color.h"
 #include "engine/log.h"
+#include "engine/timing.h"
 #include "platform/graphics/graphics_device.h"
 
-#include <zlib.h>
-
-#include <cstring>
 
 namespace {
 
@@ -14,31 +13,6 @@ constexpr unsigned kTotalAvailableMemoryNvx = 0x9048;
 constexpr unsigned kCurrentAvailableVidmemNvx = 0x9049;
 constexpr uint32_t kUnchanged = 0x010101;
 constexpr int kDeltaCompressionLevel = 5;
-
-std::shared_ptr<TBank> Compress(const std::vector<uint8_t>& data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    auto bank = std::make_shared<TBank>(4 + size);
-    uint32_t length = static_cast<uint32_t>(data.size());
-    for (int i = 0; i < 4; ++i) bank->Bytes[i] = static_cast<uint8_t>(length >> (8 * i));
-    if (compress2(bank->Buf() + 4, &size, data.data(), static_cast<uLong>(data.size()), kDeltaCompressionLevel) != Z_OK)
-        return nullptr;
-    bank->Resize(4 + size);
-    return bank;
-}
-
-// Inflates to exactly expected bytes; false for anything else.
-bool Decompress(const TBank& bank, std::size_t expected, std::vector<uint8_t>& out)
-{
-    if (bank.Size() < 4) return false;
-    uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(bank.Bytes[i]) << (8 * i);
-    if (length != expected) return false;
-    out.assign(expected, 0);
-    uLongf size = static_cast<uLongf>(expected);
-    if (uncompress(out.data(), &size, bank.Buf() + 4, static_cast<uLong>(bank.Size() - 4)) != Z_OK) return false;
-    return size == expected;
-}
 
 }  // namespace
 
@@ -99,18 +73,21 @@ std::shared_ptr<TBank> CalculatePixmapDelta(const TPixmap& previous, const TPixm
             if (same) ++unchanged;
         }
     if (unchanged == static_cast<std::size_t>(current.Width()) * current.Height()) return nullptr;
-    return Compress(records);
+    return CompressBank(TBank(std::move(records)), kDeltaCompressionLevel);
 }
 
 bool ApplyPixmapDelta(TPixmap& pixmap, const TBank& delta)
 {
-    std::vector<uint8_t> records;
-    if (!Decompress(delta, static_cast<std::size_t>(pixmap.Width()) * pixmap.Height() * 3, records)) {
+    const std::size_t expected = static_cast<std::size_t>(pixmap.Width()) * pixmap.Height() * 3;
+    std::shared_ptr<TBank> unpacked = DecompressBank(delta, expected);
+    if (!unpacked || unpacked->Size() != expected) {
         Log("Frame delta does not fit a " + std::to_string(pixmap.Width()) + "x" + std::to_string(pixmap.Height()) +
                 " frame; skipped.",
             1);
         return false;
     }
+    BeginTiming(" - Applying");
+    const std::vector<uint8_t>& records = unpacked->Bytes;
     std::size_t at = 0;
     for (int y = 0; y < pixmap.Height(); ++y)
         for (int x = 0; x < pixmap.Width(); ++x, at += 3) {
@@ -118,5 +95,6 @@ bool ApplyPixmapDelta(TPixmap& pixmap, const TBank& delta)
             if (r == 1 && g == 1 && b == 1) continue;
             pixmap.WritePixel(x, y, static_cast<uint32_t>(CombineColor(r, g, b, 1.0f)));
         }
+    FinishTiming();
     return true;
 }

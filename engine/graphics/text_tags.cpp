@@ -1,5 +1,6 @@
 #include "engine/graphics/text_tags.h"
 
+#include "engine/text_format.h"
 #include "platform/text.h"
 
 bool ParseTextTag(const std::u32string& text, std::size_t open, TTextTag& tag)
@@ -10,17 +11,7 @@ bool ParseTextTag(const std::u32string& text, std::size_t open, TTextTag& tag)
     std::size_t equals = body.find('=');
     tag.Name = body.substr(0, equals);
     tag.Params.clear();
-    if (equals != std::string::npos) {
-        std::string params = body.substr(equals + 1);
-        std::size_t start = 0;
-        while (start <= params.size()) {
-            std::size_t comma = params.find(',', start);
-            if (comma == std::string::npos) comma = params.size();
-            std::string part = Trim(params.substr(start, comma - start));
-            if (!part.empty()) tag.Params.push_back(part);
-            start = comma + 1;
-        }
-    }
+    if (equals != std::string::npos) tag.Params = SplitString(body.substr(equals + 1), ',', true);
     tag.End = close;
     return true;
 }

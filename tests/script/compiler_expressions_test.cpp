@@ -145,9 +145,16 @@ TEST_F(CompilerExpressionsTest, InternalVariablesMayBeIncrementedInOnEditorCreat
 
 TEST_F(CompilerExpressionsTest, DeepNestingIsACompileErrorNotACrash)
 {
-    const std::string deep = "var x; x = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";";
+    // One bracket a line: every token carries its line's text, so one long line would be slow.
+    std::string parentheses;
+    std::string braces;
+    for (int i = 0; i < 2000; ++i) {
+        parentheses += "(\n";
+        braces += "{\n";
+    }
+    const std::string deep = "var x; x = " + parentheses + "1" + std::string(2000, ')') + ";";
     EXPECT_NE(CompileError(deep).find("nested more than 200 levels deep."), std::string::npos);
-    const std::string blocks = "function F() " + std::string(100000, '{') + std::string(100000, '}');
+    const std::string blocks = "function F() " + braces + std::string(2000, '}');
     EXPECT_NE(CompileError(blocks).find("nested more than 200 levels deep."), std::string::npos);
     MustCompile("var x; x = " + std::string(50, '(') + "1" + std::string(50, ')') + ";");
 }

@@ -1,0 +1,51 @@
+#pragma once
+// The figures the statistics overlay shows, from the main loop, the network session, the
+// camera and the per-class entity timing. Until those layers fill it in, every figure is 0
+// and there are no entity rows.
+#include "platform/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The main loop's counters: rates per second and times in milliseconds.
+struct TEngineFrameStats {
+    int32_t Ups = 0;
+    float UpdateTime = 0, UpdateTimeMin = 0, UpdateTimeMax = 0;
+    int32_t Fps = 0;
+    float RenderTime = 0, RenderTimeMin = 0, RenderTimeMax = 0;
+    float NetworkTime = 0;
+};
+
+// One row of the per-class entity frame times (milliseconds this frame).
+class TEntityFrameTime : public TObject {
+public:
+    std::string EntityType;
+    float UpdateTime = 0;
+    float RenderTime = 0;
+};
+
+class TConsoleStatistics {
+public:
+    virtual ~TConsoleStatistics() = default;
+    virtual TEngineFrameStats EngineFrame() { return {}; }
+    // The offset of the host's clock, in milliseconds.
+    virtual int32_t HostClockOffset() { return 0; }
+    virtual int64_t SentBytes() { return 0; }
+    virtual int64_t ReceivedBytes() { return 0; }
+    // Bytes per second.
+    virtual float SendRate() { return 0; }
+    virtual float ReceiveRate() { return 0; }
+    // The session's latest ping estimate in milliseconds.
+    virtual float Ping() { return 0; }
+    virtual int64_t PacketsSent() { return 0; }
+    virtual int64_t PacketsReceived() { return 0; }
+    virtual float CameraRenderX() { return 0; }
+    virtual float CameraRenderY() { return 0; }
+    virtual std::vector<Ref<TEntityFrameTime>> EntityFrameTimes() { return {}; }
+};
+
+TConsoleStatistics& ConsoleStatistics();
+// An empty pointer puts the default back.
+void SetConsoleStatistics(std::shared_ptr<TConsoleStatistics> statistics);

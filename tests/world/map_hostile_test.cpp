@@ -1,0 +1,156 @@
+// Maps arrive in downloaded mods: a damaged or hostile file is refused cleanly (the map as it
+// was, no entities left behind), or a bad entity record is skipped by its size.
+#include "world/map.h"
+#include "world_test_support.h"
+
+namespace {
+
+class MapHostileTest : public WorldTest {};
+
+TBytes Header(int32_t layers, int32_t properties = 0)
+{
+    TBytes b;
+    b.Raw("DVMAP").Int(2).Int(layers).Int(properties);
+    return b;
+}
+
+TBytes Record(int32_t children = 0)
+{
+    TBytes b;
+    b.Str("").Str("").Str("").Str("").Float(0).Float(0).Float(0).Byte(0).Byte(0);
+    for (int i = 0; i < 8; ++i) b.Int(8);
+    b.Short(0).Float(1).Float(1).Float(0).Byte(255).Byte(255).Byte(255).Float(1).Byte(3).Int(children);
+    return b;
+}
+
+TBytes Entry(const std::string& className, const TBytes& record)
+{
+    TBytes b;
+    b.Str(className).Int(static_cast<int32_t>(record.bytes.size())).Append(record);
+    return b;
+}
+
+TBytes Layer(int32_t index, int32_t width, int32_t height)
+{
+    TBytes b;
+    b.Str("TMapLayer").Int(index).Int(width).Int(height).Float(1).Float(1).Byte(0);
+    for (int i = 0; i < width * height; ++i) b.Int(0).Float(1).Byte(1).Byte(1).Byte(1).Int(-1).Int(-1).Byte(0).Byte(0);
+    return b;
+}
+
+// A record whose children nest depth levels deep.
+TBytes NestedRecord(int depth)
+{
+    TBytes record = Record(depth > 0 ? 1 : 0);
+    if (depth > 0) record.Str("TTestMarker").Append(NestedRecord(depth - 1));
+    return record;
+}
+
+struct HostileCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int result;           // what Load gives
+    std::size_t entities;  // entities left in the list
+};
+
+std::vector<HostileCase> Cases()
+{
+    auto file = [](TBytes b) { return b.bytes; };
+    TBytes layerBadClass = Header(1).Int(0);
+    layerBadClass.Str("TNoSuchLayer").Int(0).Int(1).Int(1);
+    TBytes layerNotALayer = Header(1).Int(0);
+    layerNotALayer.Str("TTestMarker").Int(0).Int(1).Int(1);
+    TBytes childUnknown = Record(1);
+    childUnknown.Str("TNoSuchChild").Append(Record());
+    TBytes childNotPlaceable = Record(1);
+    childNotPlaceable.Str("TMapLayer").Append(Record());
+    TBytes childCountHuge = Record(0x7fffffff);
+    TBytes childTruncated = Record(2);
+    childTruncated.Str("TTestMarker").Append(Record());
+    TBytes hugeString = Header(0, 1);
+    hugeString.Int(0x7ffffff0);
+
+    return {
+        {"bad magic", file(TBytes().Raw("DVMAX").Int(2).Int(0).Int(0).Int(0)), 0, 0},
+        {"shorter than the magic", file(TBytes().Raw("DVM")), 0, 0},
+        {"empty", {}, 0, 0},
+        {"negative layer count", file(Header(-1).Int(0)), 0, 0},
+        {"layer count beyond the cap", file(Header(100000).Int(0)), 0, 0},
+        {"layer count beyond the data", file(Header(200).Int(0)), 0, 0},
+        {"property count beyond the data", file(Header(0, 0x7fffffff).Int(0)), 0, 0},
+        {"string length beyond the data", file(hugeString), 0, 0},
+        {"negative string length", file(Header(0, 1).Int(-5)), 0, 0},
+        {"entity count beyond the data", file(Header(0).Int(1000000)), 0, 0},
+        {"negative entity count", file(Header(0).Int(-1)), 0, 0},
+        {"unknown layer class", file(layerBadClass), 0, 0},
+        {"entity class as a layer", file(layerNotALayer), 0, 0},
+        {"layer index outside the slots", file(Header(1).Int(0).Append(Layer(1, 1, 1))), 0, 0},
+        {"negative layer index", file(Header(1).Int(0).Append(Layer(-1, 1, 1))), 0, 0},
+        {"two layers in one slot", file(Header(2).Int(0).Append(Layer(0, 1, 1)).Append(Layer(0, 1, 1))), 0, 0},
+        {"layer larger than the data", file(Header(1).Int(0).Append(TBytes().Str("TMapLayer").Int(0).Int(300).Int(300))), 0, 0},
+        {"layer beyond the size cap", file(Header(1).Int(0).Append(TBytes().Str("TMapLayer").Int(0).Int(100000).Int(100000))), 0, 0},
+        {"negative layer width", file(Header(1).Int(0).Append(TBytes().Str("TMapLayer").Int(0).Int(-3).Int(2))), 0, 0},
+        {"record size beyond the data", file(Header(0).Int(1).Str("TTestMarker").Int(5000).Append(Record())), 0, 0},
+        {"negative record size", file(Header(0).Int(1).Str("TTestMarker").Int(-1).Append(Record())), 0, 0},
+        {"second entity refused after the first loaded",
+         file(Header(0).Int(2).Append(Entry("TTestMarker", Record())).Str("TTestMarker").Int(9999)), 0, 0},
+        {"unknown class with a size", file(Header(0).Int(2).Append(Entry("TNope", Record())).Append(Entry("TTestMarker", Record()))), 1, 1},
+        {"record shorter than it reads", file(Header(0).Int(1).Str("TTestMarker").Int(20).Append(Record())), 1, 0},
+        {"record cut inside", file(Header(0).Int(2).Str("TTestMarker").Int(20).Raw(std::string(20, '\0')).Append(Entry("TTestMarker", Record()))), 1, 1},
+        {"child of unknown class", file(Header(0).Int(2).Append(Entry("TTestMarker", childUnknown)).Append(Entry("TTestMarker", Record()))), 1, 1},
+        {"child class not placeable", file(Header(0).Int(1).Append(Entry("TTestMarker", childNotPlaceable))), 1, 0},
+        {"child count beyond the data", file(Header(0).Int(1).Append(Entry("TTestMarker", childCountHuge))), 1, 0},
+        {"second child missing", file(Header(0).Int(1).Append(Entry("TTestMarker", childTruncated))), 1, 0},
+        {"children nested too deep", file(Header(0).Int(1).Append(Entry("TTestMarker", NestedRecord(40)))), 1, 0},
+        {"children nested within the cap", file(Header(0).Int(1).Append(Entry("TTestMarker", NestedRecord(5)))), 1, 6},
+    };
+}
+
+TEST_F(MapHostileTest, DamagedFilesAreRefusedCleanly)
+{
+    for (const HostileCase& c : Cases()) {
+        TMap map;
+        map.Name = "Before";
+        map.AddLayer(std::make_shared<TMapLayer>());
+        auto layer = map.Layers[0];
+        int result = map.Load(*StreamOf(c.bytes));
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(EntityList.Count(), c.entities) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(map.Name, "Before") << c.what;
+            ASSERT_EQ(map.Layers.size(), 1u) << c.what;
+            EXPECT_EQ(map.Layers[0], layer) << c.what;
+            EXPECT_EQ(layer->Width, 16) << c.what;
+        }
+        DisposeAllEntities();
+        map.Dispose();
+    }
+}
+
+TEST_F(MapHostileTest, EveryTruncationOfAGoodFileIsRefused)
+{
+    TBytes good = Header(1, 1);
+    good.Str("Name").Str("string").Str("Good").Int(2).Append(Layer(0, 2, 2));
+    TBytes parent = Record(1);
+    parent.Str("TTestMarker").Append(Record());
+    good.Append(Entry("TTestMarker", parent)).Append(Entry("TTestMarker", Record()));
+    {
+        TMap map;
+        ASSERT_EQ(map.Load(*StreamOf(good.bytes)), 1);
+        ASSERT_EQ(EntityList.Count(), 3u);
+        DisposeAllEntities();
+        map.Dispose();
+    }
+    for (std::size_t length = 0; length < good.bytes.size(); ++length) {
+        std::vector<uint8_t> cut(good.bytes.begin(), good.bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        TMap map;
+        map.Name = "Before";
+        ASSERT_EQ(map.Load(*StreamOf(cut)), 0) << "cut at " << length;
+        EXPECT_EQ(map.Name, "Before");
+        EXPECT_TRUE(map.Layers.empty());
+        EXPECT_EQ(EntityList.Count(), 0u) << "cut at " << length;
+        DisposeAllEntities();
+    }
+}
+
+}  // namespace

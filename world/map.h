@@ -1,0 +1,91 @@
+#pragma once
+// The world of a game: a stack of tile layers drawn from one tileset image, and the map
+// properties that the editor shows and the map file stores. Entities are not owned by the
+// map; they live in EntityList and name their layer by index.
+#include "world/map_layer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TImage;
+class TStream;
+
+class TMap : public TObject {
+public:
+    static constexpr int32_t CurrentMapFormatVersion = 2;
+    static constexpr int32_t AI_MODE_NONE = 0;
+
+    // Two bytes for the clients: NightTime, then GameMode (-1 travels as 255).
+    virtual void SaveNetworkState(TStream& stream) const;
+    virtual void LoadNetworkState(TStream& stream);
+    void Dispose() override;
+    virtual void OnSet_Size();
+    virtual void OnGet_Size();
+    // Into the first empty slot, else a new slot at the end; the layer learns its slot.
+    virtual void AddLayer(const std::shared_ptr<TMapLayer>& layer);
+    // Empties the layer's slots; the array keeps its length.
+    virtual void RemoveLayer(const std::shared_ptr<TMapLayer>& layer);
+    virtual void Resize(int width, int height);
+    // Shifting is done layer by layer.
+    virtual void Shift(int dx, int dy) {}
+    // The map file. Save gives 1 when the whole file was written; Load gives 1 when the map
+    // was read, and leaves the map as it was (0) for a missing, foreign or damaged file.
+    virtual int Save(const std::string& url);
+    virtual int Save(TStream& stream);
+    virtual int Load(const std::string& url);
+    virtual int Load(TStream& stream);
+    // Called after each layer and entity read, so a long load keeps the program responsive.
+    virtual void OnMapLoading();
+    // Inside areas after loading; the area code fills this in.
+    virtual void CalculateAreas() {}
+    // The tile of the layer under pixel (x, y), or null outside it.
+    virtual std::shared_ptr<TMapTile> FindTileByPosition(int x, int y, int layerIndex) const;
+
+    // The layer in the slot, or null for an empty or missing slot.
+    TMapLayer* Layer(int index) const;
+
+    int32_t MapVersion = CurrentMapFormatVersion;
+    std::vector<std::shared_ptr<TMapLayer>> Layers;
+    std::string Name;
+    std::string Author = "Anonymous";
+    std::shared_ptr<TImage> Tileset;
+    std::string BGMPath;
+    std::string ScriptPath;
+    std::string NextMapPath;
+    std::string EndingSlogan = "The Zombies Were Not Happy :(";
+    std::string BackgroundPath;
+    float BackgroundParallaxX = 1.0f;
+    float BackgroundParallaxY = 1.0f;
+    float BackgroundSpeedX = 0;
+    float BackgroundSpeedY = 0;
+    std::string Comments;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t NightTime = 0;
+    int32_t GameMode = -1;
+    std::string GameModeName = "Wave";
+    int32_t SpawnZombies = 1;
+    int32_t SpawnFodderZombies = 1;
+    int32_t SpawnGroundZombies = 1;
+    int32_t StartScore = 2000;
+    int32_t IntroDelay = -1;
+    int32_t SpawnTime = 45000;
+    float LightPercentage = 1.0f;
+    float TargetLightPercentage = 1.0f;
+    float LightPercentageIncrement = 0.05f;
+    int32_t InsideAreaEncapsulated = 0;
+    std::shared_ptr<TImage> LightImage;
+};
+
+// The widest (tallest) layer in tiles, or in pixels when inPixels is 1 and a tileset is set.
+int GetMapWidth(const TMap& map, int inPixels);
+int GetMapHeight(const TMap& map, int inPixels);
+int GetMapLayerCount(const TMap& map);
+
+int SaveMap(TMap& map, const std::string& url);
+int LoadMap(TMap& map, const std::string& url);
+
+// The version of the map file being read, for entity loaders that read older records.
+extern int32_t LoadingMapVersion;

@@ -1,0 +1,48 @@
+#pragma once
+// One tile layer of a map: its grid of tiles with neighbour links, parallax and tiling.
+// Drawing and collision work on the same data in their own files.
+#include "world/tile_grid.h"
+
+#include <cstdint>
+#include <memory>
+
+class TMap;
+class TStream;
+
+class TMapLayer : public TObject {
+public:
+    // The defaults, then a 16 x 14 grid of default tiles.
+    TMapLayer();
+
+    virtual void PreRender() {}
+    virtual void Update(TMap& map) {}
+    // Keeps the tiles that still fit, makes new ones for the rest and relinks the grid.
+    virtual void Resize(int width, int height);
+    // Breaks the links between the grid's tiles and empties it.
+    virtual void DisposeTileData(TTileGrid& grid);
+    // Gives every tile its eight neighbours of the current grid.
+    virtual void UpdatePathNodes();
+    // Rotates the contents with wrap-around: new cell [i, j] holds old cell [i + dx, j + dy].
+    virtual void Shift(int dx, int dy);
+    // The layer record of the map file, after its class name.
+    virtual void Save(TStream& stream) const;
+    virtual void Load(TStream& stream);
+    void Dispose() override;
+    // The tile at the cell when it lies inside the layer and has a collision shape of a type.
+    virtual std::shared_ptr<TMapTile> CheckAndGetTile(const TMap& map, int column, int row) const;
+
+    // The tile at the cell, or null outside the layer.
+    TMapTile* Tile(int column, int row) const
+    {
+        return TileData.Contains(column, row) ? TileData.At(column, row).get() : nullptr;
+    }
+
+    int32_t LayerIndex = 0;
+    TTileGrid TileData;
+    int32_t Width = 16;
+    int32_t Height = 14;
+    float ParallaxX = 1.0f;
+    float ParallaxY = 1.0f;
+    int32_t IsTiled = 0;
+    int32_t PreRendered = 0;
+};

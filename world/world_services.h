@@ -1,0 +1,36 @@
+#pragma once
+// What the world needs of the program around it: process state and configuration values the
+// start-up keeps current, and the few gameplay, network and editor facts the entity base and
+// the map loader ask for. The layers above fill these in at start-up; until they exist every
+// entry does the least (no players, nobody is a zombie, nothing to pump).
+#include "platform/object.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TEntity;
+class TWeapon;
+
+struct TWorldServices {
+    int ServerFlag = 0;        // 1 while this process hosts the game: no sounds, no drawing
+    int MapEditorRunning = 0;  // 1 while the map editor runs
+    int FriendlyFire = 0;      // "Game:FriendlyFire"
+    int GameWidth = 320;       // "Graphics:Game_Width": a player's screen area
+    int GameHeight = 240;      // "Graphics:Game_Height"
+
+    // The avatars of the player list, in list order.
+    std::function<std::vector<Ref<TEntity>>()> Players;
+    std::function<bool(const TEntity&)> IsPlayer;
+    std::function<bool(const TEntity&)> IsZombie;
+    std::function<float(const TEntity&)> Health;
+    // Whether the weapon belongs to a participant, and whether the entity is that participant's avatar.
+    std::function<bool(const TWeapon&)> WeaponHasOwner;
+    std::function<bool(const TWeapon&, const TEntity&)> IsOwnersAvatar;
+    // The in-game state's report of zombies killed by one blast.
+    std::function<void(const Ref<TWeapon>&, const std::vector<Ref<TEntity>>&)> OnZombieExploded;
+    // Keeps the program responsive during long map loads: window events and network sockets.
+    std::function<void()> PumpDuringLoad;
+};
+
+TWorldServices& WorldServices();
