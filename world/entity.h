@@ -4,9 +4,11 @@
 // and the game logic call. Entities are made with NewEntity (or CreateEntity by class),
 // which appends them to EntityList; Dispose takes them out of every global list.
 #include "platform/object.h"
+#include "world/tile_path.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -64,16 +66,32 @@ public:
     virtual void GenerateLighting() {}
     virtual void RenderLighting() {}
     virtual void Update();
-    // Path following; the movement code fills this in.
-    virtual void UpdatePath() {}
+    // Path following, run by the base update in the server process: regenerates a path
+    // whose target has left its end, and carries out the requested move.
+    virtual void UpdatePath();
     virtual void FlashObjective(int32_t duration);
     // Moves to (x, y), sliding along walls: x is tried before y. 1 when it moved.
     virtual int MoveToWithCollision(float x, float y);
     virtual void PostLoad() {}
     // Whether the collision box at (x, y) is free; the collision code fills this in.
     virtual int CanMoveTo(float x, float y) { return 1; }
+    int CanMoveToRelative(float dx, float dy);
     // Starts a straight move that the base update carries out.
     virtual void MoveTo(float x, float y, float speed);
+    void MoveToRelative(float dx, float dy, float speed);
+    // A move towards (x, y) at speed pixels per frame-delta unit, carried out by UpdatePath.
+    void RequestMoveTo(int x, int y, float speed);
+    void CancelMoveTo();
+    // Ends path following.
+    void ClearPath();
+    int PathExists() const;
+    // Follows the path (its first tile is the one the entity stands on) towards the target.
+    // A path of that one tile only means the entity has arrived: nothing is followed.
+    void SetPath(TTilePath path, float speed, const std::shared_ptr<TEntity>& target, int disposeOnNoPath);
+    void NextPathNode();
+    // Searches a path to the target's collision-box centre (server process only). A failed
+    // search with disposeOnNoPath 1 waits 1 to 5 seconds before the next.
+    void RegeneratePath(const std::shared_ptr<TEntity>& target, float speed, int disposeOnNoPath);
     void Dispose() override;
     // 1 when a's depth key is greater than b's (drawn later, in front).
     static int DepthSortCompare(const TEntity& a, const TEntity& b);
@@ -127,6 +145,16 @@ public:
     int32_t IsMoving = 0;
     float MoveSpeed = 0;
     float MoveTargetX = 0, MoveTargetY = 0;
+    std::optional<TTilePath> _currentPath;
+    int32_t _currentPathIndex = -1;
+    float _currentPathSpeed = 1.0f;
+    // A back-reference: a disposed target ends the following.
+    std::weak_ptr<TEntity> _pathTarget;
+    float _targetPositionX = 0, _targetPositionY = 0;
+    int64_t _lastMoveRequest = 0;
+    float _moveVectorX = 0, _moveVectorY = 0;
+    float _moveVelocity = 0;
+    int32_t _disposeOnNoPath = 0;
     std::shared_ptr<TAnimation> Animation;
     int32_t AnimationImportant = 0;
     int32_t UniqueID = 0;
@@ -138,6 +166,7 @@ public:
     int32_t _aoeWeaponLastFrameCounter = 0;
     int32_t DoNotUpdateBase = 0;
     int32_t DoNotUpdatePaths = 0;
+    int64_t _pathRegenFailedTimer = 0;
     int32_t Disposed = 0;
 
 private:
