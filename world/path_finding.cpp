@@ -176,12 +176,16 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
 
     const int columns = layer->TileData.Width();
     const int rows = layer->TileData.Height();
-    std::vector<uint32_t> sequenceOf(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    // Kept between searches (main thread only): a tile's slot is written when it joins the
+    // open list and read only after that, so stale values never matter.
+    static std::vector<uint32_t> sequenceOf;
+    static std::vector<TOpenEntry> open;
+    sequenceOf.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    open.clear();
     auto sequenceSlot = [&](const TMapTile& tile) -> uint32_t& {
         return sequenceOf[static_cast<std::size_t>(tile.X) * static_cast<std::size_t>(rows) + tile.Y];
     };
     uint32_t nextSequence = 0;
-    std::vector<TOpenEntry> open;
     auto push = [&](TMapTile& tile) {
         open.push_back({static_cast<int32_t>(tile.FScore), sequenceSlot(tile), &tile});
         std::push_heap(open.begin(), open.end(), AfterInOpenOrder);
