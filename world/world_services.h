@@ -10,6 +10,7 @@
 #include <vector>
 
 class TEntity;
+class TMap;
 class TWeapon;
 
 struct TWorldServices {
@@ -19,6 +20,8 @@ struct TWorldServices {
     int GameWidth = 320;       // "Graphics:Game_Width": a player's screen area
     int GameHeight = 240;      // "Graphics:Game_Height"
 
+    // The current in-game state's map, which entity collision queries ask; null when none.
+    std::function<TMap*()> CurrentMap;
     // The avatars of the player list, in list order.
     std::function<std::vector<Ref<TEntity>>()> Players;
     std::function<bool(const TEntity&)> IsPlayer;
