@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TAnimation;
 class TAudioChannel;
@@ -104,6 +105,24 @@ public:
     static float DistanceBetweenEntities(const TEntity& a, const TEntity& b);
     static void ApplyExplosionDamage(const TEntity& source, float damage, float radius,
                                      const std::shared_ptr<TWeapon>& weapon);
+
+    // Collision (world/entity_collision.cpp), against the current map of WorldServices.
+    // Writes the collision box into the map collision layer when solid with a type.
+    virtual void PaintCollision(int32_t mask);
+    // Whether the rectangle on this entity's layer hits any tile or entity but this one.
+    virtual int RectCollide(float x, float y, float width, float height);
+    // Whether the collision boxes share area; touching edges do not.
+    int CollidesWith(const TEntity& other) const;
+    // The type of every owner the rectangle hits on this layer, this entity left out.
+    std::vector<int32_t> CollisionTypes(float x, float y, float width, float height);
+    // Whether the rectangle hits a type of the list; with an empty list any hit counts.
+    int CheckForCollision(float x, float y, float width, float height, const std::vector<int32_t>& types);
+    // Whether nothing on the line blocks: any hit when types is empty, else hits of a listed type.
+    int InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int flag);
+    // Sight along four lines joining the corners (inset by 1) of two boxes; all must be clear.
+    static int InLineOfSightEntities(TEntity& a, const TEntity& b, const std::vector<int32_t>& types, int flag);
+    static int InLineOfSightEntityRect(TEntity& a, float x, float y, float width, float height,
+                                       const std::vector<int32_t>& types, int flag);
 
     // Centre of the image, or of the collision box without image (integer halves).
     void Centre(float& x, float& y) const;

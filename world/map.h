@@ -70,6 +70,15 @@ public:
     // The tile of the layer under pixel (x, y), or null outside it.
     virtual std::shared_ptr<TMapTile> FindTileByPosition(int x, int y, int layerIndex) const;
 
+    // Collision over the layers (world/map_collision.cpp): the layer in slot layerIndex paints
+    // around the rectangle; lines ask every layer and join the results.
+    virtual void PaintRectCollision(float x, float y, float width, float height, int layerIndex, int noTiles,
+                                    int noEntities);
+    virtual TCollisionOwners RectCollide(float x, float y, float width, float height, int layerIndex, int noTiles,
+                                         int noEntities);
+    virtual void PaintCollision(int32_t mask, int solidOnly);
+    virtual TCollisionOwners LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const;
+
     // The layer in the slot, or null for an empty or missing slot.
     TMapLayer* Layer(int index) const;
 
