@@ -74,8 +74,8 @@ public:
     // Moves to (x, y), sliding along walls: x is tried before y. 1 when it moved.
     virtual int MoveToWithCollision(float x, float y);
     virtual void PostLoad() {}
-    // Whether the collision box at (x, y) is free; the collision code fills this in.
-    virtual int CanMoveTo(float x, float y) { return 1; }
+    // Whether the collision box at (x, y) hits nothing; always 1 for collision type 0.
+    virtual int CanMoveTo(float x, float y);
     int CanMoveToRelative(float dx, float dy);
     // Starts a straight move that the base update carries out.
     virtual void MoveTo(float x, float y, float speed);

@@ -11,7 +11,7 @@
 namespace {
 constexpr float PATH_SEARCH_TIME_LIMIT = 5.0f;
 // Path following treats only walls as obstacles.
-const std::vector<int> PATH_BLOCKING_TYPES = {0};
+const std::vector<int32_t> PATH_BLOCKING_TYPES = {0};
 
 TMap* MovementMap()
 {
@@ -27,11 +27,18 @@ bool TileSize(const TMap* map, int& tw, int& th)
     return true;
 }
 
-// Seam until the collision queries land: no line of sight.
-bool TargetSeesTile(TEntity&, float, float, int, int) { return false; }
-
 bool ServerProcess() { return WorldServices().ServerFlag == 1; }
 }  // namespace
+
+int TEntity::CanMoveTo(float x, float y)
+{
+    // Collision type 0 moves through everything.
+    if (Collision == 0) return 1;
+    return RectCollide(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
+                       static_cast<float>(CollisionBoxWidth), static_cast<float>(CollisionBoxHeight)) == 1
+               ? 0
+               : 1;
+}
 
 int TEntity::CanMoveToRelative(float dx, float dy) { return CanMoveTo(X + dx, Y + dy); }
 
@@ -129,7 +136,8 @@ void TEntity::UpdatePath()
             const float ly = static_cast<float>(th * last.Y);
             const float targetX = target->X + target->CollisionBoxX + target->CollisionBoxWidth / 2;
             const float targetY = target->Y + target->CollisionBoxY + target->CollisionBoxHeight / 2;
-            atEnd = TargetSeesTile(*target, lx, ly, tw, th) ||
+            atEnd = InLineOfSightEntityRect(*target, lx, ly, static_cast<float>(tw), static_cast<float>(th),
+                                            PATH_BLOCKING_TYPES, 1) == 1 ||
                     DistanceBetweenPoints(targetX, targetY, lx + tw / 2, ly + th / 2) <
                         MIN_DISTANCE_BETWEEN_PATH_REGENS;
         }

@@ -1,7 +1,9 @@
 #pragma once
 // Small maps drawn as text for the area and path tests: one character per tile, rows top to
-// bottom. '#' is a wall (collision frame 0, type 0), a digit 1-9 a tile of that collision
-// type, 'I' and 'O' floor with an inside or outside marker on it, anything else plain floor.
+// bottom. '#' is a wall (the solid collision frame 0, type 0), a digit 1-9 a solid tile of
+// that collision type, 'I' and 'O' floor with an inside or outside marker on it, anything
+// else plain floor. The tileset is the collision tests' one.
+#include "collision_fixture.h"
 #include "engine/graphics/image.h"
 #include "world/map.h"
 #include "world/map_markers.h"
@@ -15,9 +17,7 @@ constexpr int TEST_TILE_SIZE = 16;
 inline std::shared_ptr<TMap> MakeAsciiMap(const std::vector<std::string>& rows)
 {
     auto map = std::make_shared<TMap>();
-    auto tileset = std::make_shared<TImage>();
-    tileset->Width = tileset->Height = TEST_TILE_SIZE;
-    map->Tileset = tileset;
+    map->Tileset = CollisionTileset();
     map->AddLayer(std::make_shared<TMapLayer>());
     const int height = static_cast<int>(rows.size());
     const int width = static_cast<int>(rows.front().size());

@@ -175,3 +175,23 @@ TEST_F(MovementTest, AClientProcessNeitherSearchesNorMoves)
     EXPECT_EQ(walker->X, x);
     EXPECT_EQ(PathSearchCount, 0);
 }
+
+TEST_F(MovementTest, MovesSlideAlongWallsUnlessTheTypeIsZero)
+{
+    Use(MakeAsciiMap({
+        "I.....",
+        "......",
+        "######",
+    }));
+    auto walker = Walker(1, 1);
+    const float y = walker->Y;
+    // Straight into the wall below and to the right: only the x part goes through.
+    EXPECT_EQ(walker->MoveToWithCollision(walker->X + 5, y + 10), 1);
+    EXPECT_EQ(walker->X, CellCentre(1) - 4 + 5);
+    EXPECT_EQ(walker->Y, y);
+    EXPECT_EQ(walker->CanMoveToRelative(0, 10), 0);
+
+    walker->Collision = 0;
+    EXPECT_EQ(walker->MoveToWithCollision(walker->X, y + 10), 1);
+    EXPECT_EQ(walker->Y, y + 10);
+}
