@@ -44,16 +44,43 @@ bool AfterInOpenOrder(const TOpenEntry& a, const TOpenEntry& b)
     return a.F != b.F ? a.F > b.F : a.Sequence > b.Sequence;
 }
 
+// The tiles whose search data the last search wrote. Every other tile of that layer still
+// holds the reset values, so a following search on the same layer resets only these; a
+// search on another layer resets its whole grid. Main thread only, like the searches.
+struct TSearchScratch {
+    std::weak_ptr<TObject> Layer;
+    std::vector<std::shared_ptr<TMapTile>> Touched;
+};
+
+TSearchScratch& Scratch()
+{
+    static TSearchScratch scratch;
+    return scratch;
+}
+
+void ResetTile(TMapTile& tile)
+{
+    tile.FScore = tile.GScore = tile.HScore = 0;
+    tile.Parent = nullptr;
+    tile.InOpenList = tile.InClosedList = 0;
+    tile.Blocked = 0;
+    tile.Weight = 0;
+}
+
 void ResetSearchData(TMapLayer& layer)
 {
-    for (const auto& tile : layer.TileData.Tiles()) {
-        tile->FScore = tile->GScore = tile->HScore = 0;
-        tile->Parent = nullptr;
-        tile->InOpenList = tile->InClosedList = 0;
-        tile->Blocked = 0;
-        tile->Weight = 0;
+    TSearchScratch& scratch = Scratch();
+    auto self = layer.weak_from_this().lock();
+    if (self && scratch.Layer.lock() == self) {
+        for (const auto& tile : scratch.Touched) ResetTile(*tile);
+    } else {
+        for (const auto& tile : layer.TileData.Tiles()) ResetTile(*tile);
     }
+    scratch.Touched.clear();
+    scratch.Layer = self;
 }
+
+void Touch(const std::shared_ptr<TMapTile>& tile) { Scratch().Touched.push_back(tile); }
 
 // Solid path blockers mark the cells under them; the paths others follow get random weights
 // so that searches spread over different routes.
@@ -73,15 +100,22 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
                 std::min(static_cast<float>(rows - 1), std::ceil((by + bh) / static_cast<float>(th)) + 4));
             const int32_t ex = static_cast<int32_t>(entity->X) + entity->CollisionBoxX;
             const int32_t ey = static_cast<int32_t>(entity->Y) + entity->CollisionBoxY;
-            for (int column = c0; column < c1; ++column)
-                for (int row = r0; row < r1; ++row)
-                    if (RectsOverlap(column * tw, row * th, tw, th, ex, ey, entity->CollisionBoxWidth,
-                                     entity->CollisionBoxHeight))
-                        layer.Tile(column, row)->Blocked = 1;
+            for (int column = c0; column < c1; ++column) {
+                for (int row = r0; row < r1; ++row) {
+                    if (!RectsOverlap(column * tw, row * th, tw, th, ex, ey, entity->CollisionBoxWidth,
+                                      entity->CollisionBoxHeight))
+                        continue;
+                    const auto& tile = layer.TileData.At(column, row);
+                    tile->Blocked = 1;
+                    Touch(tile);
+                }
+            }
         }
         if (entity->_currentPath && !entity->_currentPath->empty()) {
-            for (const auto& tile : *entity->_currentPath)
+            for (const auto& tile : *entity->_currentPath) {
                 tile->Weight = static_cast<uint16_t>(static_cast<int64_t>(tile->Weight + Rnd(80, 150)));
+                Touch(tile);
+            }
         }
     }
 }
@@ -124,19 +158,18 @@ int TMap::CalcPathHeuristic(const TMapTile& a, const TMapTile& b)
 void TMap::FindPathNeighborNodes(TMapTile* (&slots)[8], const TMapTile& tile, const std::vector<int>& blockingTypes,
                                  int)
 {
+    bool walls[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            walls[i][j] = tile.Neighbours[i][j] && BlocksAsCollision(*tile.Neighbours[i][j], blockingTypes);
     int slot = 0;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             if (i == 1 && j == 1) continue;
             TMapTile* neighbour = tile.Neighbours[i][j];
-            bool usable = neighbour && neighbour->Blocked != 1 && !BlocksAsCollision(*neighbour, blockingTypes);
-            if (usable && i != 1 && j != 1) {
-                // No squeezing between two walls that touch only at a corner.
-                const TMapTile* across = tile.Neighbours[i][1];
-                const TMapTile* along = tile.Neighbours[1][j];
-                usable = !(across && BlocksAsCollision(*across, blockingTypes)) &&
-                         !(along && BlocksAsCollision(*along, blockingTypes));
-            }
+            bool usable = neighbour && neighbour->Blocked != 1 && !walls[i][j];
+            // No squeezing between two walls that touch only at a corner.
+            if (usable && i != 1 && j != 1) usable = !walls[i][1] && !walls[1][j];
             slots[slot++] = usable ? neighbour : nullptr;
         }
     }
@@ -195,6 +228,7 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     start->HScore = static_cast<float>(CalcPathHeuristic(*start, *goal));
     start->FScore = start->HScore;
     start->InOpenList = 1;
+    Touch(std::static_pointer_cast<TMapTile>(start->shared_from_this()));
     sequenceSlot(*start) = nextSequence++;
     push(*start);
 
@@ -226,6 +260,7 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
             neighbour->FScore = neighbour->GScore + neighbour->HScore;
             if (joining) {
                 neighbour->InOpenList = 1;
+                Touch(std::static_pointer_cast<TMapTile>(neighbour->shared_from_this()));
                 sequenceSlot(*neighbour) = nextSequence++;
             }
             push(*neighbour);

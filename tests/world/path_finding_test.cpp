@@ -205,6 +205,15 @@ TEST_F(PathFindingTest, SolidPathBlockersAreObstacles)
     ASSERT_TRUE(path);
     for (const auto& cell : CellsOf(*path)) EXPECT_NE(cell, std::make_pair(2, 1));
     EXPECT_EQ(map->Layer(0)->Tile(2, 1)->Blocked, 1);
+
+    // The next search starts from clean marks: the pillar is gone, the way is straight.
+    pillar->Dispose();
+    path = Search(*map, 0, 1, 4, 1);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->size(), 5u);
+    EXPECT_EQ(map->Layer(0)->Tile(2, 1)->Blocked, 0);
+    for (const auto& tile : map->Layer(0)->TileData.Tiles())
+        if (tile->InOpenList == 0 && tile->InClosedList == 0) EXPECT_EQ(tile->Parent, nullptr);
 }
 
 TEST_F(PathFindingTest, TheTimeLimitEndsASearchUncounted)
