@@ -22,6 +22,7 @@ TEntity::TEntity()
     int64_t now = MilliSecs();
     _objectiveFlashDurationTimer = now;
     _objectiveFlashTimer = now;
+    _lastMoveRequest = now;
 }
 
 void JoinEntityList(const std::shared_ptr<TEntity>& entity) { EntityList.AddLast(entity); }
@@ -55,6 +56,8 @@ void TEntity::Dispose()
     Disposed = 1;
     Parent.reset();
     Zone.reset();
+    _currentPath.reset();
+    _pathTarget.reset();
     Animation.reset();
     _aoeWeaponLastFrame.reset();
 }

@@ -4,11 +4,14 @@
 // and the game logic call. Entities are made with NewEntity (or CreateEntity by class),
 // which appends them to EntityList; Dispose takes them out of every global list.
 #include "platform/object.h"
+#include "world/tile_path.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TAnimation;
 class TAudioChannel;
@@ -64,16 +67,32 @@ public:
     virtual void GenerateLighting() {}
     virtual void RenderLighting() {}
     virtual void Update();
-    // Path following; the movement code fills this in.
-    virtual void UpdatePath() {}
+    // Path following, run by the base update in the server process: regenerates a path
+    // whose target has left its end, and carries out the requested move.
+    virtual void UpdatePath();
     virtual void FlashObjective(int32_t duration);
     // Moves to (x, y), sliding along walls: x is tried before y. 1 when it moved.
     virtual int MoveToWithCollision(float x, float y);
     virtual void PostLoad() {}
-    // Whether the collision box at (x, y) is free; the collision code fills this in.
-    virtual int CanMoveTo(float x, float y) { return 1; }
+    // Whether the collision box at (x, y) hits nothing; always 1 for collision type 0.
+    virtual int CanMoveTo(float x, float y);
+    int CanMoveToRelative(float dx, float dy);
     // Starts a straight move that the base update carries out.
     virtual void MoveTo(float x, float y, float speed);
+    void MoveToRelative(float dx, float dy, float speed);
+    // A move towards (x, y) at speed pixels per frame-delta unit, carried out by UpdatePath.
+    void RequestMoveTo(int x, int y, float speed);
+    void CancelMoveTo();
+    // Ends path following.
+    void ClearPath();
+    int PathExists() const;
+    // Follows the path (its first tile is the one the entity stands on) towards the target.
+    // A path of that one tile only means the entity has arrived: nothing is followed.
+    void SetPath(TTilePath path, float speed, const std::shared_ptr<TEntity>& target, int disposeOnNoPath);
+    void NextPathNode();
+    // Searches a path to the target's collision-box centre (server process only). A failed
+    // search with disposeOnNoPath 1 waits 1 to 5 seconds before the next.
+    void RegeneratePath(const std::shared_ptr<TEntity>& target, float speed, int disposeOnNoPath);
     void Dispose() override;
     // 1 when a's depth key is greater than b's (drawn later, in front).
     static int DepthSortCompare(const TEntity& a, const TEntity& b);
@@ -86,6 +105,24 @@ public:
     static float DistanceBetweenEntities(const TEntity& a, const TEntity& b);
     static void ApplyExplosionDamage(const TEntity& source, float damage, float radius,
                                      const std::shared_ptr<TWeapon>& weapon);
+
+    // Collision (world/entity_collision.cpp), against the current map of WorldServices.
+    // Writes the collision box into the map collision layer when solid with a type.
+    virtual void PaintCollision(int32_t mask);
+    // Whether the rectangle on this entity's layer hits any tile or entity but this one.
+    virtual int RectCollide(float x, float y, float width, float height);
+    // Whether the collision boxes share area; touching edges do not.
+    int CollidesWith(const TEntity& other) const;
+    // The type of every owner the rectangle hits on this layer, this entity left out.
+    std::vector<int32_t> CollisionTypes(float x, float y, float width, float height);
+    // Whether the rectangle hits a type of the list; with an empty list any hit counts.
+    int CheckForCollision(float x, float y, float width, float height, const std::vector<int32_t>& types);
+    // Whether nothing on the line blocks: any hit when types is empty, else hits of a listed type.
+    int InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int flag);
+    // Sight along four lines joining the corners (inset by 1) of two boxes; all must be clear.
+    static int InLineOfSightEntities(TEntity& a, const TEntity& b, const std::vector<int32_t>& types, int flag);
+    static int InLineOfSightEntityRect(TEntity& a, float x, float y, float width, float height,
+                                       const std::vector<int32_t>& types, int flag);
 
     // Centre of the image, or of the collision box without image (integer halves).
     void Centre(float& x, float& y) const;
@@ -127,6 +164,16 @@ public:
     int32_t IsMoving = 0;
     float MoveSpeed = 0;
     float MoveTargetX = 0, MoveTargetY = 0;
+    std::optional<TTilePath> _currentPath;
+    int32_t _currentPathIndex = -1;
+    float _currentPathSpeed = 1.0f;
+    // A back-reference: a disposed target ends the following.
+    std::weak_ptr<TEntity> _pathTarget;
+    float _targetPositionX = 0, _targetPositionY = 0;
+    int64_t _lastMoveRequest = 0;
+    float _moveVectorX = 0, _moveVectorY = 0;
+    float _moveVelocity = 0;
+    int32_t _disposeOnNoPath = 0;
     std::shared_ptr<TAnimation> Animation;
     int32_t AnimationImportant = 0;
     int32_t UniqueID = 0;
@@ -138,6 +185,7 @@ public:
     int32_t _aoeWeaponLastFrameCounter = 0;
     int32_t DoNotUpdateBase = 0;
     int32_t DoNotUpdatePaths = 0;
+    int64_t _pathRegenFailedTimer = 0;
     int32_t Disposed = 0;
 
 private:

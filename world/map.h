@@ -3,13 +3,16 @@
 // properties that the editor shows and the map file stores. Entities are not owned by the
 // map; they live in EntityList and name their layer by index.
 #include "world/map_layer.h"
+#include "world/tile_path.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TImage;
+class TInsideMapMarker;
 class TStream;
 
 class TMap : public TObject {
@@ -38,10 +41,43 @@ public:
     virtual int Load(TStream& stream);
     // Called after each layer and entity read, so a long load keeps the program responsive.
     virtual void OnMapLoading();
-    // Inside areas after loading; the area code fills this in.
-    virtual void CalculateAreas() {}
+    // Inside areas: every inside marker flood-fills its region of its layer; an outside
+    // marker found inside a region clears InsideAreaEncapsulated. Run after loading.
+    virtual void CalculateAreas();
+    // Clears the area marks of the layer in the slot; markers and spawn flags stay.
+    virtual void ResetInsideArea(int layerIndex);
+    virtual void CalculateInsideArea(TMapTile& tile, const std::shared_ptr<TInsideMapMarker>& marker);
+    // Depth-first fill over edge neighbours, stopped by walls and zone-separating entities.
+    // startFlag 1 marks the seed tile only as inside: no marker, no entity test.
+    virtual void CalculateInsideAreaFloodFill(TMapTile& tile, const std::shared_ptr<TInsideMapMarker>& marker,
+                                              int startFlag);
+    // Whether a search may end in the cell: inside the layer, not blocked, inside an area.
+    virtual int ValidFinishTile(const TMapLayer& layer, int column, int row) const;
+    // A* between two pixel positions on the layer in the slot, start and goal tiles included;
+    // nothing when the start is outside every area, no path exists or the time limit
+    // (milliseconds) passes. Tiles whose collision frame has a mode of blockingTypes are
+    // walls. The flag is kept for callers and changes nothing.
+    virtual std::optional<TTilePath> CalculatePath(float startX, float startY, float goalX, float goalY, int layerIndex,
+                                                   const std::vector<int>& blockingTypes, int flag, float timeLimit);
+    // 10 for a straight step, 14 for a diagonal one.
+    static int CalcGScore(const TMapTile& a, const TMapTile& b);
+    // Diagonal distance in tenths of tiles, plus both tiles' weights.
+    static int CalcPathHeuristic(const TMapTile& a, const TMapTile& b);
+    // The usable neighbours in the grid's column-by-column order, unusable slots empty.
+    static void FindPathNeighborNodes(TMapTile* (&slots)[8], const TMapTile& tile,
+                                      const std::vector<int>& blockingTypes, int flag);
+    static TTilePath SimplifyPath(TTilePath path, int n) { return path; }
     // The tile of the layer under pixel (x, y), or null outside it.
     virtual std::shared_ptr<TMapTile> FindTileByPosition(int x, int y, int layerIndex) const;
+
+    // Collision over the layers (world/map_collision.cpp): the layer in slot layerIndex paints
+    // around the rectangle; lines ask every layer and join the results.
+    virtual void PaintRectCollision(float x, float y, float width, float height, int layerIndex, int noTiles,
+                                    int noEntities);
+    virtual TCollisionOwners RectCollide(float x, float y, float width, float height, int layerIndex, int noTiles,
+                                         int noEntities);
+    virtual void PaintCollision(int32_t mask, int solidOnly);
+    virtual TCollisionOwners LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const;
 
     // The layer in the slot, or null for an empty or missing slot.
     TMapLayer* Layer(int index) const;

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TMap;
 class TStream;
+class TObject;
+using TCollisionOwners = std::vector<std::shared_ptr<TObject>>;
 
 class TMapLayer : public TObject {
 public:
@@ -30,6 +33,20 @@ public:
     void Dispose() override;
     // The tile at the cell when it lies inside the layer and has a collision shape of a type.
     virtual std::shared_ptr<TMapTile> CheckAndGetTile(const TMap& map, int column, int row) const;
+
+    // Collision (world/map_collision.cpp). PaintRectCollision writes the tiles within one
+    // query-size margin of the rectangle and the entities of the layer index overlapping that
+    // window; RectCollide empties the collision layer, paints and tests the rectangle.
+    virtual void PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                    int noTiles, int noEntities);
+    virtual TCollisionOwners RectCollide(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                         int noTiles, int noEntities);
+    // Paints every tile with a collision shape and the entities of this layer in the camera view
+    // (solid ones with a type, or any when solidOnly is 0), without emptying the layer first.
+    virtual void PaintCollision(TMap& map, int32_t mask, int solidOnly);
+    // Tiles with a collision type along the line, then the path-blocking solid entities of the
+    // layer index that the line crosses.
+    virtual TCollisionOwners LineCollide(const TMap& map, float x1, float y1, float x2, float y2, int layerIndex) const;
 
     // The tile at the cell, or null outside the layer.
     TMapTile* Tile(int column, int row) const

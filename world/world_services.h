@@ -10,6 +10,7 @@
 #include <vector>
 
 class TEntity;
+class TMap;
 class TWeapon;
 
 struct TWorldServices {
@@ -19,6 +20,8 @@ struct TWorldServices {
     int GameWidth = 320;       // "Graphics:Game_Width": a player's screen area
     int GameHeight = 240;      // "Graphics:Game_Height"
 
+    // The current in-game state's map, which entity collision queries ask; null when none.
+    std::function<TMap*()> CurrentMap;
     // The avatars of the player list, in list order.
     std::function<std::vector<Ref<TEntity>>()> Players;
     std::function<bool(const TEntity&)> IsPlayer;
@@ -31,6 +34,8 @@ struct TWorldServices {
     std::function<void(const Ref<TWeapon>&, const std::vector<Ref<TEntity>>&)> OnZombieExploded;
     // Keeps the program responsive during long map loads: window events and network sockets.
     std::function<void()> PumpDuringLoad;
+    // The world update's frame delta, which scales requested moves.
+    float Delta = 1.0f;
 };
 
 TWorldServices& WorldServices();

@@ -365,7 +365,8 @@ TEST_F(MapFileTest, LoadingPumpsEventsAfterEachLayerAndEntity)
     WorldServices().PumpDuringLoad = [&] { ++pumps; };
     TMap map;
     ASSERT_EQ(LoadBytes(map, bytes), 1);
-    EXPECT_EQ(pumps, 3);
+    // Two layers and one entity, then the three steps of the area check that ends the load.
+    EXPECT_EQ(pumps, 3 + 3);
     source.Dispose();
     map.Dispose();
 }

@@ -1,0 +1,196 @@
+#include "world/collision_layer.h"
+#include "world/collision_mask.h"
+#include "collision_fixture.h"
+
+namespace {
+
+class CollisionTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        map = AsciiMap({
+            "........",
+            ".#..../.",
+            "........",
+            "..w.2...",
+            "......p.",
+            "........",
+        });
+        WorldServices().CurrentMap = [this] { return map.get(); };
+    }
+    void TearDown() override
+    {
+        MapCollisionLayer().Clear();
+        map->Dispose();
+        WorldTest::TearDown();
+    }
+    std::shared_ptr<TEntity> Box(float x, float y, int w, int h, int type, int solid = 1, int blocker = 1)
+    {
+        auto entity = NewEntity<TEntity>();
+        entity->X = x, entity->Y = y;
+        entity->CollisionBoxWidth = w, entity->CollisionBoxHeight = h;
+        entity->Collision = type, entity->IsSolid = solid, entity->PathBlocker = blocker;
+        return entity;
+    }
+    std::shared_ptr<TMap> map;
+};
+
+TEST_F(CollisionTest, RectanglesAgainstTilesAndPixelMasks)
+{
+    struct Case {
+        float x, y, w, h;
+        size_t hits;
+        const char* what;
+    };
+    for (Case c : {
+             Case{16, 16, 16, 16, 1, "exactly the wall tile"},
+             Case{0, 0, 16, 16, 0, "touching the wall's corner only"},
+             Case{31, 31, 4, 4, 1, "one pixel into the wall"},
+             Case{32, 16, 8, 8, 0, "right of the wall, sharing its edge"},
+             Case{96, 16, 8, 16, 1, "opaque half of a half tile"},
+             Case{104, 16, 8, 16, 0, "transparent half of a half tile"},
+             Case{32, 48, 16, 16, 1, "tile without type is still painted"},
+             Case{96, 64, 15, 15, 0, "the dot tile, missing its one pixel"},
+             Case{96, 64, 16, 16, 1, "the dot tile, covering its one pixel"},
+             Case{16, 16, 0, 16, 0, "an empty rectangle"},
+             Case{0, 0, 128, 96, 5, "the whole map"},
+         }) {
+        EXPECT_EQ(map->RectCollide(c.x, c.y, c.w, c.h, 0, 0, 0).size(), c.hits) << c.what;
+    }
+}
+
+TEST_F(CollisionTest, RectangleAtTheEdgesClampsToTheLayer)
+{
+    auto small = AsciiLayer({"##", "##"});
+    map->AddLayer(small);
+    EXPECT_EQ(map->RectCollide(-40, -40, 48, 48, 1, 0, 0).size(), 1u);
+    EXPECT_EQ(map->RectCollide(500, 500, 16, 16, 1, 0, 0).size(), 0u);
+    EXPECT_EQ(map->RectCollide(20, 20, 4, 4, 1, 0, 0).size(), 1u);
+    EXPECT_TRUE(map->RectCollide(0, 0, 16, 16, 7, 0, 0).empty()) << "an empty slot paints nothing";
+    small->Dispose();
+}
+
+TEST_F(CollisionTest, EntitiesArePaintedWhenSolidWithAType)
+{
+    auto solid = Box(64, 0, 8, 8, 3);
+    auto loose = Box(64, 0, 8, 8, 3, 0);
+    auto none = Box(64, 0, 8, 8, -1);
+    auto other = Box(64, 0, 8, 8, 3);
+    other->LayerIndex = 1;
+    auto hits = map->RectCollide(60, 0, 8, 8, 0, 0, 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], solid);
+    EXPECT_TRUE(map->RectCollide(60, 0, 8, 8, 0, 0, 1).empty()) << "no-entities flag";
+    EXPECT_EQ(map->RectCollide(16, 16, 8, 8, 0, 1, 0).size(), 0u) << "no-tiles flag";
+    solid->Enabled = 0;
+    EXPECT_TRUE(map->RectCollide(60, 0, 8, 8, 0, 0, 0).empty());
+}
+
+TEST_F(CollisionTest, EntityQueriesLeaveTheEntityOut)
+{
+    auto self = Box(40, 40, 8, 8, 1);
+    auto crate = Box(48, 40, 8, 8, 4);
+    EXPECT_EQ(self->RectCollide(40, 40, 8, 8), 0);
+    EXPECT_EQ(self->RectCollide(44, 40, 8, 8), 1);
+    EXPECT_EQ(self->CollisionTypes(44, 40, 8, 8), std::vector<int32_t>{4});
+    EXPECT_EQ(self->CollisionTypes(16, 16, 40, 32), (std::vector<int32_t>{0, 4}));
+    struct Case {
+        std::vector<int32_t> types;
+        int hit;
+    };
+    for (Case c : {Case{{}, 1}, Case{{4}, 1}, Case{{0}, 0}, Case{{0, 2}, 0}, Case{{2, 4}, 1}})
+        EXPECT_EQ(self->CheckForCollision(44, 40, 8, 8, c.types), c.hit) << c.types.size();
+    EXPECT_EQ(self->CheckForCollision(32, 48, 8, 8, {}), 1) << "untyped tile counts with an empty list";
+    EXPECT_EQ(self->CheckForCollision(32, 48, 8, 8, {0}), 0);
+}
+
+TEST_F(CollisionTest, CollidesWithNeedsSharedArea)
+{
+    auto a = Box(0, 0, 10, 10, 0);
+    auto b = Box(10, 0, 10, 10, 0);
+    EXPECT_EQ(a->CollidesWith(*b), 0);
+    b->X = 9.9f;
+    EXPECT_EQ(a->CollidesWith(*b), 1) << "positions are truncated";
+}
+
+TEST_F(CollisionTest, LineOfSightOverTilesAndEntities)
+{
+    auto viewer = Box(0, 80, 4, 4, 1);
+    struct Case {
+        float x1, y1, x2, y2;
+        std::vector<int32_t> types;
+        int clear;
+        const char* what;
+    };
+    for (const Case& c : {
+             Case{8, 8, 120, 8, {}, 1, "along the empty top row"},
+             Case{8, 24, 120, 24, {}, 0, "through the wall"},
+             Case{8, 24, 120, 24, {2}, 1, "the wall's type is not listed"},
+             Case{8, 56, 60, 56, {}, 1, "a tile without type does not block sight"},
+             Case{8, 56, 120, 56, {}, 0, "the type 2 tile blocks"},
+             Case{8, 56, 120, 56, {0}, 1, "type 2 not listed"},
+             Case{24, 8, 24, 90, {}, 0, "steep line down through the wall"},
+             Case{8, 40, 72, 8, {}, 1, "a shallow diagonal passing between the tiles"},
+             Case{20, 20, 22, 22, {}, 0, "both ends in the same wall tile"},
+         }) {
+        EXPECT_EQ(viewer->InLineOfSight(c.x1, c.y1, c.x2, c.y2, c.types, 0), c.clear) << c.what;
+    }
+}
+
+TEST_F(CollisionTest, LineCollideVisitsTilesInOrderThenBlockers)
+{
+    auto blocker = Box(40, 2, 4, 4, 5);
+    Box(60, 2, 4, 4, 5, 0);     // not solid
+    Box(80, 2, 4, 4, 5, 1, 0);  // not a path blocker
+    auto hits = map->LineCollide(0, 4, 127, 4, 0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], blocker);
+    hits = map->LineCollide(127, 24, 0, 24, 0);
+    ASSERT_EQ(hits.size(), 2u) << "the half tile, then the wall";
+    EXPECT_EQ(hits[0], map->Layer(0)->TileData.At(6, 1));
+    EXPECT_EQ(hits[1], map->Layer(0)->TileData.At(1, 1));
+}
+
+TEST_F(CollisionTest, SightBetweenEntitiesUsesFourCornerLines)
+{
+    auto a = Box(0, 0, 16, 16, 1, 1, 0);
+    auto b = Box(48, 0, 16, 16, 1, 1, 0);
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 1);
+    b->Y = 32;  // the lower corners' lines cross the wall at (16, 16)
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
+    EXPECT_EQ(TEntity::InLineOfSightEntityRect(*a, 0, 48, 16, 16, {}, 0), 1);
+    EXPECT_EQ(TEntity::InLineOfSightEntityRect(*a, 32, 48, 16, 16, {}, 0), 0);
+}
+
+TEST(CollisionMask, CutFromAlphaAcrossWordBoundaries)
+{
+    auto pixmap = TPixmap::Create(130, 3);
+    pixmap->Clear(0x00FFFFFFu);
+    pixmap->WritePixel(64, 1, 0x01000000u);
+    pixmap->WritePixel(129, 2, 0xFF000000u);
+    TCollisionMask mask(*pixmap);
+    EXPECT_TRUE(mask.Opaque(64, 1));
+    EXPECT_FALSE(mask.Opaque(63, 1));
+    EXPECT_TRUE(mask.AnyInRect(60, 0, 10, 3));
+    EXPECT_FALSE(mask.AnyInRect(0, 0, 64, 3));
+    EXPECT_FALSE(mask.AnyInRect(65, 0, 64, 3));
+    EXPECT_TRUE(mask.AnyInRect(129, 2, 100, 100));
+    EXPECT_FALSE(mask.AnyInRect(-10, -10, 5, 5));
+    EXPECT_EQ(CollisionMaskOf(pixmap), CollisionMaskOf(pixmap)) << "cut once";
+}
+
+TEST(CollisionLayer, ImageAgainstImageIsPixelExact)
+{
+    auto tileset = CollisionTileset();
+    auto owner = std::make_shared<TObject>();
+    MapCollisionLayer().Clear();
+    CollideImage(*tileset, 0, 0, 1, 1, MAP_COLLISION_LAYER, owner);  // left half opaque
+    EXPECT_TRUE(CollideImage(*tileset, 8, 0, 1, 0, 0, nullptr).empty()) << "halves side by side";
+    EXPECT_EQ(CollideImage(*tileset, 7, 0, 1, 0, 0, nullptr).size(), 1u);
+    EXPECT_TRUE(CollideImage(*tileset, 0, -8, 2, 0, 0, nullptr).empty()) << "the dot at (15, 7), right of the half";
+    EXPECT_EQ(CollideImage(*tileset, -8, -8, 2, 0, 0, nullptr).size(), 1u) << "the dot at (7, 7)";
+    MapCollisionLayer().Clear();
+}
+
+}  // namespace

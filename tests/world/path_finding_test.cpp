@@ -1,0 +1,251 @@
+#include "ascii_map.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "world/area_classes.h"
+#include "world/path_statistics.h"
+#include "world_test_support.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+using TCells = std::vector<std::pair<int, int>>;
+
+TCells CellsOf(const TTilePath& path)
+{
+    TCells cells;
+    for (const auto& tile : path) cells.emplace_back(tile->X, tile->Y);
+    return cells;
+}
+}  // namespace
+
+class PathFindingTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        RegisterAreaClasses();
+        SeedRnd(42);
+        ClearFramePathStatistics();
+    }
+    void TearDown() override
+    {
+        SetClockSource({});
+        WorldTest::TearDown();
+    }
+    std::optional<TTilePath> Search(TMap& map, int c0, int r0, int c1, int r1, const std::vector<int>& blocking = {0},
+                                    float limit = 1000)
+    {
+        return map.CalculatePath(CellCentre(c0), CellCentre(r0), CellCentre(c1), CellCentre(r1), 0, blocking, 0,
+                                 limit);
+    }
+    // Every step goes to one of the eight neighbours and never onto a wall.
+    static void ExpectWalkable(const TMap& map, const TTilePath& path)
+    {
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            EXPECT_FALSE(path[i]->CollisionFrame >= 0 && path[i]->CollisionMode == 0);
+            if (i == 0) continue;
+            EXPECT_LE(std::abs(path[i]->X - path[i - 1]->X), 1);
+            EXPECT_LE(std::abs(path[i]->Y - path[i - 1]->Y), 1);
+        }
+    }
+};
+
+TEST_F(PathFindingTest, OpenFieldGivesTheDirectRoute)
+{
+    auto map = MakeAsciiMap({
+        "I.......",
+        "........",
+        "........",
+        "........",
+    });
+    map->CalculateAreas();
+    struct Case {
+        int c0, r0, c1, r1;
+        TCells cells;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {5, 2, 5, 0, {{5, 2}, {5, 1}, {5, 0}}},
+        {2, 1, 2, 1, {{2, 1}}},  // start and goal in one cell: a path of that one tile
+    };
+    for (const Case& c : cases) {
+        auto path = Search(*map, c.c0, c.r0, c.c1, c.r1);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(CellsOf(*path), c.cells);
+    }
+    EXPECT_EQ(PathSearchCount, 4);
+    EXPECT_EQ(PathSearchFailures, 0);
+}
+
+TEST_F(PathFindingTest, RoutesGoAroundWallsWithoutCuttingCorners)
+{
+    auto map = MakeAsciiMap({
+        "I.....",
+        "..##..",
+        "..#...",
+        "......",
+    });
+    map->CalculateAreas();
+    auto path = Search(*map, 1, 2, 4, 1);
+    ASSERT_TRUE(path);
+    ExpectWalkable(*map, *path);
+    EXPECT_EQ(CellsOf(*path).front(), std::make_pair(1, 2));
+    EXPECT_EQ(CellsOf(*path).back(), std::make_pair(4, 1));
+
+    // Two walls touching at a corner close the diagonal between them.
+    DisposeAllEntities();
+    auto corner = MakeAsciiMap({
+        ".#...",
+        "I#...",
+        "#...I",
+    });
+    corner->CalculateAreas();
+    EXPECT_FALSE(Search(*corner, 0, 1, 4, 0));
+}
+
+TEST_F(PathFindingTest, BlockingTypesChooseWhatIsAWall)
+{
+    auto map = MakeAsciiMap({
+        "I.2..",
+        "..2..",
+        "..2..",
+    });
+    map->CalculateAreas();
+    struct Case {
+        std::vector<int> blocking;
+        bool found;
+    };
+    const Case cases[] = {{{0}, true}, {{0, 2}, false}, {{2}, false}, {{}, true}};
+    for (const Case& c : cases) {
+        auto path = Search(*map, 0, 1, 4, 1, c.blocking);
+        EXPECT_EQ(static_cast<bool>(path), c.found) << c.blocking.size();
+        if (path) {
+            EXPECT_EQ(path->size(), 5u);
+        }
+    }
+}
+
+TEST_F(PathFindingTest, SearchesThatCannotStartFailAtOnceUncounted)
+{
+    auto map = MakeAsciiMap({
+        "I..#...",
+        "...#...",
+    });
+    map->CalculateAreas();
+    EXPECT_FALSE(Search(*map, 5, 0, 0, 0));    // start outside every inside area
+    EXPECT_FALSE(Search(*map, -1, 0, 1, 0));   // start off the layer
+    EXPECT_FALSE(Search(*map, 0, 0, 7, 0));    // goal off the layer
+    EXPECT_FALSE(Search(*map, 0, 0, 0, 40));
+    EXPECT_FALSE(map->CalculatePath(CellCentre(0), CellCentre(0), CellCentre(1), CellCentre(0), 3, {0}, 0, 1000));
+    EXPECT_EQ(PathSearchCount, 0);
+    EXPECT_EQ(PathSearchFailures, 0);
+}
+
+TEST_F(PathFindingTest, SearchesStayInsideASmallerLayer)
+{
+    auto map = MakeAsciiMap({"I.......", "........", "........"});
+    auto small = std::make_shared<TMapLayer>();
+    map->AddLayer(small);
+    small->Resize(3, 2);
+    auto marker = NewEntity<TInsideMapMarker>();
+    marker->LayerIndex = 1;
+    map->CalculateAreas();
+    EXPECT_FALSE(map->CalculatePath(CellCentre(0), CellCentre(0), CellCentre(6), CellCentre(2), 1, {0}, 0, 1000));
+    auto path = map->CalculatePath(CellCentre(0), CellCentre(0), CellCentre(2), CellCentre(1), 1, {0}, 0, 1000);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(CellsOf(*path).back(), std::make_pair(2, 1));
+}
+
+TEST_F(PathFindingTest, AGoalInAWallMovesToTheFirstValidCellOfTheRing)
+{
+    auto map = MakeAsciiMap({
+        "I....",
+        "..#..",
+        ".....",
+    });
+    map->CalculateAreas();
+    auto path = Search(*map, 0, 0, 2, 1);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(CellsOf(*path).back(), std::make_pair(1, 1));
+}
+
+TEST_F(PathFindingTest, NoPathCountsAFailedSearch)
+{
+    auto map = MakeAsciiMap({
+        "I.#...",
+        "..#...",
+        "..#...",
+    });
+    auto other = NewEntity<TInsideMapMarker>();
+    other->X = CellCentre(4);
+    map->CalculateAreas();
+    EXPECT_FALSE(Search(*map, 0, 0, 4, 1));
+    EXPECT_EQ(PathSearchCount, 1);
+    EXPECT_EQ(PathSearchFailures, 1);
+}
+
+TEST_F(PathFindingTest, SolidPathBlockersAreObstacles)
+{
+    auto map = MakeAsciiMap({
+        "I....",
+        ".....",
+        ".....",
+    });
+    map->CalculateAreas();
+    auto pillar = NewEntity<TEntity>();
+    pillar->PathBlocker = 1;
+    pillar->IsSolid = 1;
+    pillar->Collision = 0;
+    pillar->X = 2 * TEST_TILE_SIZE;
+    pillar->Y = TEST_TILE_SIZE;
+    pillar->CollisionBoxWidth = pillar->CollisionBoxHeight = TEST_TILE_SIZE;
+    auto path = Search(*map, 0, 1, 4, 1);
+    ASSERT_TRUE(path);
+    for (const auto& cell : CellsOf(*path)) EXPECT_NE(cell, std::make_pair(2, 1));
+    EXPECT_EQ(map->Layer(0)->Tile(2, 1)->Blocked, 1);
+
+    // The next search starts from clean marks: the pillar is gone, the way is straight.
+    pillar->Dispose();
+    path = Search(*map, 0, 1, 4, 1);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->size(), 5u);
+    EXPECT_EQ(map->Layer(0)->Tile(2, 1)->Blocked, 0);
+    for (const auto& tile : map->Layer(0)->TileData.Tiles())
+        if (tile->InOpenList == 0 && tile->InClosedList == 0) EXPECT_EQ(tile->Parent, nullptr);
+}
+
+TEST_F(PathFindingTest, TheTimeLimitEndsASearchUncounted)
+{
+    auto map = MakeAsciiMap({
+        "I...................",
+        "....................",
+        "....................",
+    });
+    map->CalculateAreas();
+    int64_t now = 1000;
+    SetClockSource([&] { return now++; });  // every look at the clock takes a millisecond
+    const int64_t totalBefore = TotalPathSearchTime;
+    EXPECT_FALSE(Search(*map, 0, 0, 19, 2, {0}, 5));
+    EXPECT_EQ(PathSearchCount, 0);
+    EXPECT_EQ(PathSearchFailures, 0);
+    EXPECT_GT(TotalPathSearchTime, totalBefore);
+    EXPECT_TRUE(Search(*map, 0, 0, 19, 2, {0}, 1000));
+}
+
+TEST_F(PathFindingTest, ScoresFollowTheGrid)
+{
+    TMapTile a, b;
+    a.X = 2;
+    a.Y = 3;
+    b.X = 7;
+    b.Y = 5;
+    EXPECT_EQ(TMap::CalcGScore(a, b), 14);
+    b.Y = 3;
+    EXPECT_EQ(TMap::CalcGScore(a, b), 10);
+    b.Y = 5;
+    a.Weight = 3;
+    b.Weight = 4;
+    EXPECT_EQ(TMap::CalcPathHeuristic(a, b), 14 * 2 + 10 * 3 + 7);
+}

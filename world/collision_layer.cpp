@@ -1,0 +1,97 @@
+#include "world/collision_layer.h"
+
+#include "engine/graphics/image.h"
+#include "world/collision_mask.h"
+#include "world/entity.h"
+#include "world/map_tile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct TArea {
+    int X, Y, Width, Height;
+    const TCollisionMask* Mask;
+};
+
+bool Opaque(const TArea& area, int x, int y)
+{
+    return area.Mask ? area.Mask->Opaque(x - area.X, y - area.Y) : true;
+}
+
+// Whether two shapes share an opaque pixel; rectangles that only touch do not.
+bool Overlap(const TArea& a, const TArea& b)
+{
+    int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    int x1 = std::min(a.X + a.Width, b.X + b.Width), y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    if (!a.Mask && !b.Mask) return true;
+    if (!a.Mask) return b.Mask->AnyInRect(x0 - b.X, y0 - b.Y, x1 - x0, y1 - y0);
+    if (!b.Mask) return a.Mask->AnyInRect(x0 - a.X, y0 - a.Y, x1 - x0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (Opaque(a, x, y) && Opaque(b, x, y)) return true;
+    return false;
+}
+
+int Trunc(float value) { return static_cast<int>(value); }
+
+}  // namespace
+
+void TCollisionLayer::Write(int x, int y, int width, int height, std::shared_ptr<const TCollisionMask> mask,
+                            std::shared_ptr<TObject> owner)
+{
+    if (width <= 0 || height <= 0) return;
+    shapes_.push_back(Shape{x, y, width, height, std::move(mask), std::move(owner)});
+}
+
+TCollisionOwners TCollisionLayer::Test(int x, int y, int width, int height, const TCollisionMask* mask) const
+{
+    TCollisionOwners owners;
+    if (width <= 0 || height <= 0) return owners;
+    TArea probe{x, y, width, height, mask};
+    for (const Shape& shape : shapes_) {
+        if (!Overlap(probe, TArea{shape.X, shape.Y, shape.Width, shape.Height, shape.Mask.get()})) continue;
+        if (std::find(owners.begin(), owners.end(), shape.Owner) == owners.end()) owners.push_back(shape.Owner);
+    }
+    return owners;
+}
+
+TCollisionLayer& MapCollisionLayer()
+{
+    static TCollisionLayer layer;
+    return layer;
+}
+
+TCollisionOwners CollideRect(float x, float y, float width, float height, int write, int32_t,
+                             const std::shared_ptr<TObject>& owner)
+{
+    if (write) {
+        MapCollisionLayer().Write(Trunc(x), Trunc(y), Trunc(width), Trunc(height), nullptr, owner);
+        return {};
+    }
+    return MapCollisionLayer().Test(Trunc(x), Trunc(y), Trunc(width), Trunc(height), nullptr);
+}
+
+TCollisionOwners CollideImage(const TImage& image, float x, float y, int frame, int write, int32_t,
+                              const std::shared_ptr<TObject>& owner)
+{
+    if (!image._image || frame < 0 || frame >= image.FrameCount) return {};
+    auto mask = CollisionMaskOf(image._image->Frame(frame));
+    if (!mask) return {};
+    int left = Trunc(x - image._image->HandleX);
+    int top = Trunc(y - image._image->HandleY);
+    if (write) {
+        MapCollisionLayer().Write(left, top, mask->Width(), mask->Height(), mask, owner);
+        return {};
+    }
+    return MapCollisionLayer().Test(left, top, mask->Width(), mask->Height(), mask.get());
+}
+
+int32_t CollisionTypeOf(const TObject& owner)
+{
+    if (auto tile = dynamic_cast<const TMapTile*>(&owner)) return tile->CollisionMode;
+    if (auto entity = dynamic_cast<const TEntity*>(&owner)) return entity->Collision;
+    return -1;
+}

@@ -1,0 +1,169 @@
+#include "engine/geometry.h"
+#include "engine/graphics/graphics_setup.h"
+#include "engine/graphics/image.h"
+#include "world/camera.h"
+#include "world/collision_layer.h"
+#include "world/entity_lists.h"
+#include "world/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+bool HasCollisionFrame(const TMap& map, const TMapTile& tile)
+{
+    return map.Tileset && tile.CollisionFrame >= 0 && tile.CollisionFrame < map.Tileset->FrameCount;
+}
+
+void PaintTile(const TMap& map, const std::shared_ptr<TMapTile>& tile, int column, int row)
+{
+    CollideImage(*map.Tileset, static_cast<float>(column * map.Tileset->Width),
+                 static_cast<float>(row * map.Tileset->Height), tile->CollisionFrame, 1, MAP_COLLISION_LAYER, tile);
+}
+
+// The entity's collision box, its position truncated.
+void CollisionBox(const TEntity& entity, int& x, int& y)
+{
+    x = static_cast<int>(entity.X) + entity.CollisionBoxX;
+    y = static_cast<int>(entity.Y) + entity.CollisionBoxY;
+}
+
+}  // namespace
+
+void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                   int noTiles, int noEntities)
+{
+    if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
+    const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
+    // The window is clamped to this layer's own size, which may differ from the map's.
+    const float margin = std::max(width / tw, height / th) + 1.0f;
+    const float lastColumn = static_cast<float>(Width - 1), lastRow = static_cast<float>(Height - 1);
+    const int c0 = static_cast<int>(std::min(lastColumn, std::max(0.0f, x / tw - margin)));
+    const int r0 = static_cast<int>(std::min(lastRow, std::max(0.0f, y / th - margin)));
+    const int c1 = static_cast<int>(std::min(lastColumn, std::max(0.0f, width / tw + c0 + 2 * margin)));
+    const int r1 = static_cast<int>(std::min(lastRow, std::max(0.0f, height / th + r0 + 2 * margin)));
+
+    if (!noTiles)
+        for (int column = c0; column <= c1; ++column)
+            for (int row = r0; row <= r1; ++row) {
+                const auto& tile = TileData.Contains(column, row) ? TileData.At(column, row) : nullptr;
+                if (tile && HasCollisionFrame(map, *tile)) PaintTile(map, tile, column, row);
+            }
+
+    if (!noEntities) {
+        const int itw = map.Tileset->Width, ith = map.Tileset->Height;
+        const int wx = itw * (c0 - 1), wy = ith * (r0 - 1), ww = (c1 - c0 + 2) * itw, wh = (r1 - r0 + 2) * ith;
+        EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+            if (entity->Collision == -1 || !entity->Enabled || !entity->Visible || entity->LayerIndex != layerIndex)
+                return;
+            int ex, ey;
+            CollisionBox(*entity, ex, ey);
+            if (RectsOverlap(ex, ey, entity->CollisionBoxWidth, entity->CollisionBoxHeight, wx, wy, ww, wh))
+                entity->PaintCollision(MAP_COLLISION_LAYER);
+        });
+    }
+}
+
+TCollisionOwners TMapLayer::RectCollide(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                        int noTiles, int noEntities)
+{
+    MapCollisionLayer().Clear();
+    PaintRectCollision(map, x, y, width, height, layerIndex, noTiles, noEntities);
+    return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
+}
+
+void TMapLayer::PaintCollision(TMap& map, int32_t mask, int solidOnly)
+{
+    if (!map.Tileset) return;
+    for (int column = 0; column < TileData.Width(); ++column)
+        for (int row = 0; row < TileData.Height(); ++row) {
+            const auto& tile = TileData.At(column, row);
+            if (HasCollisionFrame(map, *tile)) PaintTile(map, tile, column, row);
+        }
+    const int viewX = static_cast<int>(CameraX), viewY = static_cast<int>(CameraY);
+    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+        if (!entity->Enabled || !entity->Visible || entity->LayerIndex != LayerIndex) return;
+        if (solidOnly && !(entity->IsSolid && entity->Collision != -1)) return;
+        if (RectsOverlap(static_cast<int>(entity->X), static_cast<int>(entity->Y), entity->CollisionBoxWidth,
+                         entity->CollisionBoxHeight, viewX, viewY, GraphicsWidth(), GraphicsHeight()))
+            entity->PaintCollision(mask);
+    });
+}
+
+TCollisionOwners TMapLayer::LineCollide(const TMap& map, float x1, float y1, float x2, float y2,
+                                        int layerIndex) const
+{
+    TCollisionOwners result;
+    if (map.Tileset && map.Tileset->Width > 0 && map.Tileset->Height > 0) {
+        const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
+        int ax = static_cast<int>(std::floor(x1 / tw)), ay = static_cast<int>(std::floor(y1 / th));
+        int bx = static_cast<int>(std::floor(x2 / tw)), by = static_cast<int>(std::floor(y2 / th));
+        const bool steep = std::abs(by - ay) > std::abs(bx - ax);
+        if (steep) {
+            std::swap(ax, ay);
+            std::swap(bx, by);
+        }
+        auto visit = [&](int x, int y) {
+            auto tile = steep ? CheckAndGetTile(map, y, x) : CheckAndGetTile(map, x, y);
+            if (tile) result.push_back(tile);
+        };
+        const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
+        const int stepX = ax >= bx ? -1 : 1, stepY = ay >= by ? -1 : 1;
+        int error = 0, x = ax, y = ay;
+        visit(x, y);
+        while (x != bx) {
+            x += stepX;
+            error += dy;
+            if (2 * error > dx) {
+                y += stepY;
+                error -= dx;
+            }
+            visit(x, y);
+        }
+    }
+    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+        if (!entity->PathBlocker || entity->Collision == -1 || !entity->IsSolid || !entity->Enabled ||
+            !entity->Visible || entity->LayerIndex != layerIndex)
+            return;
+        if (RectLineIntersect(x1, y1, x2, y2, entity->X + entity->CollisionBoxX, entity->Y + entity->CollisionBoxY,
+                              static_cast<float>(entity->CollisionBoxWidth),
+                              static_cast<float>(entity->CollisionBoxHeight)))
+            result.push_back(entity);
+    });
+    return result;
+}
+
+void TMap::PaintRectCollision(float x, float y, float width, float height, int layerIndex, int noTiles,
+                              int noEntities)
+{
+    MapCollisionLayer().Clear();
+    if (TMapLayer* layer = Layer(layerIndex))
+        layer->PaintRectCollision(*this, x, y, width, height, layerIndex, noTiles, noEntities);
+}
+
+TCollisionOwners TMap::RectCollide(float x, float y, float width, float height, int layerIndex, int noTiles,
+                                   int noEntities)
+{
+    PaintRectCollision(x, y, width, height, layerIndex, noTiles, noEntities);
+    return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
+}
+
+void TMap::PaintCollision(int32_t mask, int solidOnly)
+{
+    for (const auto& layer : Layers)
+        if (layer) layer->PaintCollision(*this, mask, solidOnly);
+}
+
+TCollisionOwners TMap::LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const
+{
+    TCollisionOwners result;
+    for (const auto& layer : Layers) {
+        if (!layer) continue;
+        TCollisionOwners hits = layer->LineCollide(*this, x1, y1, x2, y2, layerIndex);
+        result.insert(result.end(), hits.begin(), hits.end());
+    }
+    return result;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Path-search figures: the per-frame counters that the main loop clears every pass, and the
+// running total of search time that the server status window shows.
+#include <cstdint>
+
+extern int32_t PathSearchCount;      // completed searches this frame
+extern int32_t PathSearchTime;       // milliseconds spent in completed searches this frame
+extern int32_t PathSearchFailures;   // failed searches this frame
+extern int64_t TotalPathSearchTime;  // milliseconds of every search, early failures included
+
+void ClearFramePathStatistics();
