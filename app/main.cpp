@@ -19,6 +19,7 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "world/area_classes.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 #include "world/weapons/weapon_classes.h"
@@ -75,6 +76,7 @@ TProgramHooks MakeProgramHooks()
         RegisterGraphicsClasses();
         RegisterWorldClasses();
         RegisterWeaponClasses();
+        RegisterAreaClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
