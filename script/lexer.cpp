@@ -40,7 +40,7 @@ std::optional<std::vector<TToken>> TLexer::Analyse(const std::string& text)
 {
     _tokenList.clear();
     _text = Utf8ToCodePoints(text);
-    _textLines = SplitString(text, '\n', false);
+    _textLines = std::make_shared<const std::vector<std::string>>(SplitString(text, '\n', false));
     _position = 0;
     _offset = 0;
     _line = 1;
@@ -60,10 +60,15 @@ std::optional<std::vector<TToken>> TLexer::Analyse(const std::string& text)
     return std::move(_tokenList);
 }
 
+std::string FormatLineLiteral(const std::vector<std::string>* lines, int32_t line, int32_t offset)
+{
+    if (!lines || line < 1 || line > static_cast<int32_t>(lines->size())) return "";
+    return (*lines)[line - 1] + "\n" + std::string(offset > 1 ? offset - 1 : 0, ' ') + "^";
+}
+
 std::string TLexer::GetLineLiteral() const
 {
-    if (_line < 1 || _line > static_cast<int32_t>(_textLines.size())) return "";
-    return _textLines[_line - 1] + "\n" + std::string(_offset > 1 ? _offset - 1 : 0, ' ') + "^";
+    return FormatLineLiteral(_textLines.get(), _line, _offset);
 }
 
 void TLexer::ThrowError(const std::string& message)
@@ -129,7 +134,7 @@ std::optional<TToken> TLexer::LexToken()
 
 TToken TLexer::MakeToken(TTokenKind id, std::string identifier) const
 {
-    return TToken{id, std::move(identifier), _line, _offset, _file, GetLineLiteral()};
+    return TToken{id, std::move(identifier), _line, _offset, _file, _textLines};
 }
 
 TToken TLexer::LexOperator()

@@ -45,7 +45,7 @@ private:
     std::vector<TToken> _tokenList;
     // Characters are code points, so columns count characters rather than bytes.
     std::u32string _text;
-    std::vector<std::string> _textLines;
+    std::shared_ptr<const std::vector<std::string>> _textLines;
     int32_t _position = 0;
     int32_t _offset = 0;
     int32_t _line = 0;

@@ -105,4 +105,7 @@ public:
 struct TLoopTracker {
     TJumpTargetSymbol* StartJumpTarget = nullptr;
     TJumpTargetSymbol* EndJumpTarget = nullptr;
+    // A switch keeps its value on the stack while its sections run; leaving it by any
+    // other way than its own end must drop that value.
+    bool HoldsSwitchValue = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // The tokens of the script language: their kinds and the record the lexer hands the compiler.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Kinds are fixed numbers; several are never produced (13, 64, 65, 73 to 79).
 enum class TTokenKind : int32_t {
@@ -79,6 +81,9 @@ enum class TTokenKind : int32_t {
     Sync = 81,
 };
 
+// A line of the source with a caret under the column; "" when the line does not exist.
+std::string FormatLineLiteral(const std::vector<std::string>* lines, int32_t line, int32_t offset);
+
 struct TToken {
     TTokenKind ID = TTokenKind::Identifier;
     // Identifiers and keywords as written; string literals decoded; numbers as written;
@@ -88,6 +93,10 @@ struct TToken {
     int32_t Line = 0;
     int32_t Offset = 0;
     std::string File;
+    // The source lines the token came from; shared by every token of one text, so a long
+    // line is not copied once per token.
+    std::shared_ptr<const std::vector<std::string>> SourceLines;
+
     // The source line and a caret line under Offset, shown by compile errors.
-    std::string LineLiteral;
+    std::string LineLiteral() const { return FormatLineLiteral(SourceLines.get(), Line, Offset); }
 };

@@ -1,6 +1,9 @@
 #include "engine/graphics/bitmap_font.h"
 
+#include "engine/console/console.h"
 #include "engine/graphics/text_tags.h"
+#include "engine/log.h"
+#include "platform/filesystem.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/text.h"
 
@@ -22,7 +25,13 @@ bool TagImage(const TTextTag& tag, TTagImage& out)
     if (!EqualsIgnoreCase(tag.Name, "img") || (tag.Params.size() != 1 && tag.Params.size() != 3)) return false;
     const std::string& path = tag.Params[0];
     auto cached = FontTagImageCache.find(path);
-    if (cached == FontTagImageCache.end()) cached = FontTagImageCache.emplace(path, LoadImage(path, -1)).first;
+    if (cached == FontTagImageCache.end()) {
+        // Tagged text comes from maps, mods and scripts: its pictures stay inside the game's folders.
+        std::shared_ptr<TImage> image;
+        if (IsConfinedPath(path)) image = LoadImage(path, -1);
+        else Log("Refused text image outside the game's folders \"" + path + "\"", 1);
+        cached = FontTagImageCache.emplace(path, image).first;
+    }
     out.Image = cached->second;
     if (tag.Params.size() == 3) {
         out.ScaleX = std::strtof(tag.Params[1].c_str(), nullptr);
@@ -30,6 +39,15 @@ bool TagImage(const TTextTag& tag, TTagImage& out)
     }
     return true;
 }
+
+// A frame-timing section of the statistics overlay, closed however the scope is left.
+class TFrameTimingScope {
+public:
+    explicit TFrameTimingScope(const char* name) { TConsole::BeginFrameTiming(name); }
+    ~TFrameTimingScope() { TConsole::FinishFrameTiming(); }
+    TFrameTimingScope(const TFrameTimingScope&) = delete;
+    TFrameTimingScope& operator=(const TFrameTimingScope&) = delete;
+};
 
 bool IsStyleTag(const TTextTag& tag, const char* name) { return tag.Params.empty() && EqualsIgnoreCase(tag.Name, name); }
 
@@ -49,6 +67,7 @@ void TBitmapFont::SetGlyphWidth(int index, int width)
 
 void TBitmapFont::DrawText(const std::string& text, float x, float y, int tags)
 {
+    TFrameTimingScope timing("Draw Text");
     TGraphicsDevice& device = CurrentGraphics();
     const float sx = device.State().ScaleX, sy = device.State().ScaleY;
     const int startRed = device.State().Red, startGreen = device.State().Green, startBlue = device.State().Blue;
@@ -122,6 +141,7 @@ void TBitmapFont::DrawText(const std::string& text, float x, float y, int tags)
 
 int TBitmapFont::TextWidth(const std::string& text, int tags) const
 {
+    TFrameTimingScope timing("Measure Text");
     int line = 0, result = 0;
     std::u32string chars = Utf8ToCodePoints(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -148,6 +168,7 @@ int TBitmapFont::TextWidth(const std::string& text, int tags) const
 
 int TBitmapFont::TextHeight(const std::string& text, int tags) const
 {
+    TFrameTimingScope timing("Measure Text");
     int result = LineHeight();
     std::u32string chars = Utf8ToCodePoints(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {

@@ -113,12 +113,14 @@ void TImage::RecalculateFrames()
     auto whole = picture_->Frame(0);
     int pictureWidth = picture_->Width(), pictureHeight = picture_->Height();
     if (Width > 0 && Height > 0 && whole) {
-        int columns = pictureWidth / (Width + HSpace);
-        int rows = pictureHeight / (Height + VSpace);
-        FrameCount = std::max(0, columns) * std::max(0, rows);
+        // Gaps that swallow the frame size (negative values from a file) give no frames.
+        int stepX = Width + HSpace, stepY = Height + VSpace;
+        int columns = stepX > 0 ? pictureWidth / stepX : 0;
+        int rows = stepY > 0 ? pictureHeight / stepY : 0;
+        FrameCount = columns * rows;
         _image = TPlatformImage::Create(Width, Height, FrameCount, Flags);
         for (int i = 0; i < FrameCount; ++i)
-            _image->SetFrame(i, whole->Window((i % columns) * (Width + HSpace), (i / columns) * (Height + VSpace), Width, Height));
+            _image->SetFrame(i, whole->Window((i % columns) * stepX, (i / columns) * stepY, Width, Height));
         FullWidth = pictureWidth;
         FullHeight = pictureHeight;
     } else {

@@ -5,6 +5,7 @@
 #include "engine/pak_file_api.h"
 #include "engine/text_format.h"
 #include "platform/clock.h"
+#include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 
@@ -70,6 +71,11 @@ std::shared_ptr<TImage> TImage::LoadFromINI(const std::string& path, int full)
         config->LoadWithCaching(path, full);
     } catch (const TStreamReadException&) {
         // An unreadable description names no picture: reported as a missing picture below.
+    }
+    if (!config->Image_URL.empty() && !IsConfinedPath(config->Image_URL)) {
+        // Image descriptions come with mods: their pictures stay inside the game's folders.
+        Log("Refused image outside the game's folders \"" + config->Image_URL + "\" named by \"" + path + "\"", 1);
+        return nullptr;
     }
     if (config->Image_URL.empty() || !FileExists(config->Image_URL)) {
         Log("Failed to load image (file does not exist) \"" + path + "\"", 1);

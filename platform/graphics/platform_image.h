@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-// Image flags: masked (pixels of the mask colour become transparent), filtered (linear
-// sampling when scaled), mipmapped, dynamic (frames may change after the first draw).
+// Image flags: masked (pixels of the mask colour become transparent) and filtered (linear
+// sampling when scaled); other bits are kept but change nothing.
 constexpr int MASKEDIMAGE = 1;
 constexpr int FILTEREDIMAGE = 2;
-constexpr int MIPMAPPEDIMAGE = 4;
-constexpr int DYNAMICIMAGE = 8;
 
 // A texture that a drawing device made for one frame; the device that made it frees it.
 class TGpuTexture {

@@ -56,14 +56,6 @@ TGLWindow::TGLWindow() : native_(std::make_unique<TNative>()) {}
 
 TGLWindow::~TGLWindow() { Close(); }
 
-bool DisplayAvailable()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
-}
-
 std::shared_ptr<TGLWindow> TGLWindow::Open(const TWindowSettings& settings)
 {
     if (settings.Width <= 0 || settings.Height <= 0) return nullptr;
@@ -183,6 +175,10 @@ void TGLWindow::PollEvents(std::vector<TWindowEvent>& out)
             }
             TWindowEvent event{e.type == KeyPress ? TWindowEvent::KeyDown : TWindowEvent::KeyUp};
             event.Key = XLookupKeysym(&e.xkey, 0);
+            char typed[8] = {};
+            KeySym ignored;
+            if (e.type == KeyPress && XLookupString(&e.xkey, typed, sizeof typed, &ignored, nullptr) == 1)
+                event.Char = static_cast<unsigned char>(typed[0]);
             event.X = mouseX_, event.Y = mouseY_;
             out.push_back(event);
             break;
@@ -204,7 +200,7 @@ void TGLWindow::PollEvents(std::vector<TWindowEvent>& out)
         }
         case MotionNotify:
             mouseX_ = e.xmotion.x, mouseY_ = e.xmotion.y;
-            out.push_back({TWindowEvent::MouseMove, 0, 0, mouseX_, mouseY_});
+            out.push_back({TWindowEvent::MouseMove, 0, 0, 0, mouseX_, mouseY_});
             break;
         case FocusIn: out.push_back({TWindowEvent::FocusGained}); break;
         case FocusOut: out.push_back({TWindowEvent::FocusLost}); break;

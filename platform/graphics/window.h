@@ -11,7 +11,8 @@
 struct TWindowEvent {
     enum TKind { KeyDown, KeyUp, MouseDown, MouseUp, MouseMove, MouseWheel, Close, FocusLost, FocusGained };
     TKind Kind;
-    unsigned long Key = 0;  // X key symbol, for key events
+    unsigned long Key = 0;  // X key symbol (unshifted), for key events
+    int Char = 0;           // the character a key press types (Latin-1), 0 for none
     int Button = 0;         // 1 left, 2 middle, 3 right; wheel: +1 up, -1 down
     int X = 0, Y = 0;       // mouse position in window pixels
 };
@@ -55,6 +56,3 @@ private:
     bool closeRequested_ = false;
     int swapInterval_ = -1;
 };
-
-// True when an X display can be opened (DISPLAY set and reachable).
-bool DisplayAvailable();

@@ -57,3 +57,22 @@ TEST(Pixmap, MaskMakesMaskColourTransparent)
     EXPECT_EQ(pixmap.ReadPixel(0, 0), 0u);
     EXPECT_EQ(pixmap.ReadPixel(1, 0), 0xFFFF00FEu);
 }
+
+#include "platform/graphics/builtin_font.h"
+#include "platform/graphics/null_graphics.h"
+
+TEST(BuiltInText, DrawsOneGlyphFramePerPrintableCharacter)
+{
+    TRecordingGraphics device(100, 100);
+    device.SetScale(2, 1);
+    device.DrawText("Hi \x01!", 10, 5);
+    ASSERT_EQ(device.Calls.size(), 4u);  // the control character is skipped, its space kept
+    EXPECT_EQ(device.Calls[0].Frame, 'H' - 32);
+    EXPECT_EQ(device.Calls[1].X, 10 + 2 * kBuiltInGlyphWidth);
+    EXPECT_EQ(device.Calls[3].Frame, '!' - 32);
+    EXPECT_EQ(device.Calls[3].X, 10 + 8 * kBuiltInGlyphWidth);
+    EXPECT_EQ(TGraphicsDevice::BuiltInTextWidth("abc"), 3 * kBuiltInGlyphWidth);
+    // The glyphs are real shapes: the H has ink in its top-left pixel, the blank none.
+    EXPECT_EQ(BuiltInFontImage().Frame('H' - 32)->ReadPixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(BuiltInFontImage().Frame(0)->ReadPixel(0, 0), 0u);
+}

@@ -112,12 +112,12 @@ TEST(LexerTest, TokensCarryThePositionOfTheFollowingCharacter)
     ASSERT_EQ(tokens.size(), 4u);
     EXPECT_EQ(tokens[0].Line, 1);
     EXPECT_EQ(tokens[0].Offset, 3);
-    EXPECT_EQ(tokens[0].LineLiteral, "ab cd\n  ^");
+    EXPECT_EQ(tokens[0].LineLiteral(), "ab cd\n  ^");
     // x on line 2 is followed by a line feed: line 3, column 0, caret in column 1.
     EXPECT_EQ(tokens[2].Identifier, "x");
     EXPECT_EQ(tokens[2].Line, 3);
     EXPECT_EQ(tokens[2].Offset, 0);
-    EXPECT_EQ(tokens[2].LineLiteral, "y\n^");
+    EXPECT_EQ(tokens[2].LineLiteral(), "y\n^");
     EXPECT_EQ(tokens[3].File, "");
 }
 
@@ -126,7 +126,7 @@ TEST(LexerTest, ATokenBeforeTheFinalLineFeedHasNoLineLiteral)
     const auto tokens = Lex("x\n");
     ASSERT_EQ(tokens.size(), 1u);
     EXPECT_EQ(tokens[0].Line, 2);
-    EXPECT_EQ(tokens[0].LineLiteral, "");
+    EXPECT_EQ(tokens[0].LineLiteral(), "");
 }
 
 TEST(LexerTest, IndentedLinesShiftTheCaretByTheIndentation)
@@ -134,7 +134,7 @@ TEST(LexerTest, IndentedLinesShiftTheCaretByTheIndentation)
     const auto tokens = Lex("    abc;");
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[0].Offset, 8);
-    EXPECT_EQ(tokens[0].LineLiteral, "abc;\n       ^");
+    EXPECT_EQ(tokens[0].LineLiteral(), "abc;\n       ^");
 }
 
 TEST(LexerTest, CarriageReturnsLexLikeLineFeeds)
@@ -145,8 +145,20 @@ TEST(LexerTest, CarriageReturnsLexLikeLineFeeds)
     for (std::size_t i = 0; i < plain.size(); ++i) {
         EXPECT_EQ(plain[i].ID, crlf[i].ID);
         EXPECT_EQ(plain[i].Identifier, crlf[i].Identifier);
-        EXPECT_EQ(crlf[i].LineLiteral.find('\r'), std::string::npos);
+        EXPECT_EQ(crlf[i].LineLiteral().find('\r'), std::string::npos);
     }
+}
+
+TEST(LexerTest, OneVeryLongLineSharesItsTextAmongTokens)
+{
+    // A downloaded script may put everything on one line; tokens must not each copy it.
+    std::string line;
+    for (int i = 0; i < 50000; ++i) line += "a+";
+    line += "a;";
+    const auto tokens = Lex(line);
+    ASSERT_EQ(tokens.size(), 100002u);
+    EXPECT_EQ(tokens.front().SourceLines, tokens.back().SourceLines);
+    EXPECT_EQ(tokens.back().LineLiteral(), line + "\n" + std::string(line.size(), ' ') + "^");
 }
 
 TEST(LexerTest, ColumnsCountCharactersNotBytes)

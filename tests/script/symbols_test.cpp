@@ -71,7 +71,7 @@ TEST(SymbolsTest, LabelsBindToTheNextInstructionOfTheirScope)
 TEST(InstructionSetTest, InstructionsTakeTheirPositionFromTheToken)
 {
     auto global = TFunctionSymbol::Create(nullptr, "$_GLOBAL", 0, 0, 1, 0);
-    const TToken token{TTokenKind::Identifier, "x", 12, 7, "game.mc", ""};
+    const TToken token{TTokenKind::Identifier, "x", 12, 7, "game.mc", nullptr};
     TInstruction& instruction = TInstruction::Create(*global, TOpCode::LOAD_INT, &token);
     EXPECT_EQ(instruction.ToString(), "game.mc(12:7): LOAD_INT");
     for (const auto& operand : instruction.Operands) EXPECT_EQ(operand.DataType, TDataType::Null);

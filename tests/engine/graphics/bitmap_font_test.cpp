@@ -162,8 +162,7 @@ TEST_F(FontTest, ImageTagsDrawScaledAndCount)
     TTempDir dir;
     TPixmap picture(4, 12);
     ASSERT_TRUE(SavePixmapPNG(picture, "icon.png"));
-    std::string path = (dir.Path() / "icon.png").string();
-    std::string text = "a[img=" + path + ",2,2]b";
+    std::string text = "a[img=icon.png,2,2]b";
     EXPECT_EQ(font.TextWidth(text, 1), 6 + 8 + 6);
     EXPECT_EQ(font.TextHeight(text, 1), 24);
     font.DrawText(text, 0, 0, 1);
@@ -172,9 +171,21 @@ TEST_F(FontTest, ImageTagsDrawScaledAndCount)
     EXPECT_EQ(device->Calls[2].X, 14);
     EXPECT_EQ(device->Calls[2].State.ScaleX, 1);
 
-    std::string missing = "a[img=" + (dir.Path() / "none.png").string() + "]b";
-    EXPECT_EQ(font.TextWidth(missing, 1), 12);
-    EXPECT_EQ(FontTagImageCache.count((dir.Path() / "none.png").string()), 1u);
+    EXPECT_EQ(font.TextWidth("a[img=none.png]b", 1), 12);
+    EXPECT_EQ(FontTagImageCache.count("none.png"), 1u);
+}
+
+TEST_F(FontTest, ImageTagsOutsideTheGameFoldersAreRefused)
+{
+    TTempDir dir;
+    ASSERT_TRUE(SavePixmapPNG(TPixmap(4, 12), "outside.png"));
+    for (const std::string& path : {(dir.Path() / "outside.png").string(), std::string("../outside.png")}) {
+        std::string text = "a[img=" + path + "]b";
+        EXPECT_EQ(font.TextWidth(text, 1), 12) << path;
+        device->Calls.clear();
+        font.DrawText(text, 0, 0, 1);
+        EXPECT_EQ(Frames(), "ab") << path;
+    }
 }
 
 TEST_F(FontTest, WordWrapBreaksAtBlanksOrBeforeTheLastCharacter)
@@ -224,7 +235,7 @@ protected:
 TEST_F(FontFileTest, FontIniSetsImagesAndGlyphWidths)
 {
     ASSERT_TRUE(SavePixmapPNG(TPixmap(32, 20), "glyphs.png"));
-    std::string glyphs = (dir.Path() / "glyphs.png").string();
+    std::string glyphs = "glyphs.png";
     std::string ini = Write("font.ini", "[Normal]\nURL=" + glyphs + "\nFrameWidth=8\nFrameHeight=10\n[Bold]\nURL=" + glyphs +
                                             "\nFrameWidth=16\nFrameHeight=10\n[Global]\nHeight_Extra=3\n[Glyphs]\n"
                                             "Glyph=64,7\nGlyph=255,9\nGlyph=-1,9\nGlyph=1,2,3\nGlyph=0, 4\n");
@@ -246,7 +257,7 @@ TEST_F(FontFileTest, FontIniSetsImagesAndGlyphWidths)
 TEST_F(FontFileTest, ImageIniReadsAnimationsAndMultilayerFrames)
 {
     ASSERT_TRUE(SavePixmapPNG(TPixmap(64, 32), "sheet.png"));
-    std::string sheet = (dir.Path() / "sheet.png").string();
+    std::string sheet = "sheet.png";
     std::string ini = Write("sheet.ini", "[Image]\nURL=" + sheet + "\nFrameWidth=16\nFrameHeight=16\nDepthBias=5\n"
                                          "[Animations]\nAnimation=walk,1,3,100,1\nAnimation=bad,1,3,100\n"
                                          "Animation=neg,-1,3,100,1\nAnimation=past,8,9,100,1\nAnimation=long,4,99,100,1\n"
@@ -271,8 +282,12 @@ TEST_F(FontFileTest, ImageIniReadsAnimationsAndMultilayerFrames)
 
 TEST_F(FontFileTest, ImageIniWithoutPictureGivesNull)
 {
-    std::string ini = Write("nopic.ini", "[Image]\nURL=" + (dir.Path() / "gone.png").string() + "\n");
+    std::string ini = Write("nopic.ini", "[Image]\nURL=gone.png\n");
     EXPECT_EQ(LoadINIImage(ini), nullptr);
+    ASSERT_TRUE(SavePixmapPNG(TPixmap(4, 4), "real.png"));
+    std::string outside = Write("outside.ini", "[Image]\nURL=" + (dir.Path() / "real.png").string() + "\n");
+    EXPECT_EQ(LoadINIImage(outside), nullptr);
+    EXPECT_TRUE(LoadINIImage(Write("inside.ini", "[Image]\nURL=real.png\n")));
     EXPECT_EQ(LoadINIImage((dir.Path() / "noini.ini").string()), nullptr);
 }
 

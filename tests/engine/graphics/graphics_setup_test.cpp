@@ -1,4 +1,7 @@
 #include "engine/graphics/hardware_info.h"
+#include "engine/log.h"
+#include "platform/stream.h"
+#include "support/temp_dir.h"
 #include "engine/graphics/graphics_test_support.h"
 
 namespace {
@@ -142,6 +145,25 @@ TEST_F(SetupTest, HardwareInfoExtensionFlags)
     THardwareInfo::GetInfo();
     EXPECT_EQ(THardwareInfo::FramebufferObject, 0);
     EXPECT_EQ(THardwareInfo::Multitexture, 1);
+}
+
+TEST_F(SetupTest, DisplayInfoLogsEachExtensionFollowedByABlank)
+{
+    TTempDir dir;
+    device = std::make_shared<TRecordingGraphics>(10, 10);
+    SetCurrentGraphics(device);
+    device->GLTexts[TGLText::Vendor] = "Acme";
+    device->GLTexts[TGLText::Extensions] = "GL_one GL_two GL_three";
+    device->GLIntegers[0x0D33] = 2048;
+    THardwareInfo::GetInfo();
+    InitializeLog("hardware.log");
+    THardwareInfo::DisplayInfo();
+    DeinitializeLog();
+    std::string log = LoadText("hardware.log");
+    EXPECT_NE(log.find("Vendor:         Acme\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Max Texture Size:  2048\r\n"), std::string::npos);
+    EXPECT_NE(log.find("OpenGL Extensions:\r\nGL_one\r\nGL_two\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("GL_three"), std::string::npos);
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST_F(ImageTest, GapsFollowEachFrame)
     EXPECT_EQ(image->GetFrameByPosition(15, 15), 0);
 }
 
+TEST_F(ImageTest, GapsThatSwallowTheFrameGiveNoFrames)
+{
+    auto image = TImage::Load(Picture("neg.png", 32, 32), 16, 16, -16, -20, -1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->FrameCount, 0);
+    image->Draw(0, 0, 0);
+    EXPECT_TRUE(device->Calls.empty());
+}
+
+TEST_F(ImageTest, ImagesMakeNoTextureWithoutAGLDevice)
+{
+    SetCurrentGraphics(std::make_shared<TNullGraphics>(800, 600));
+    auto image = TImage::Load(Picture("server.png", 32, 16), 16, 16, 0, 0, -1);
+    ASSERT_TRUE(image);
+    image->Draw(0, 0, 1);
+    EXPECT_EQ(image->_image->Texture(1), nullptr);
+    EXPECT_EQ(image->_image->Frame(1)->Width(), 16);
+}
+
 TEST_F(ImageTest, NoFrameSizeMeansOneWholeFrame)
 {
     auto image = LoadImage(Picture("c.png", 7, 5), -1);

@@ -1,0 +1,7 @@
+#include "world/weapons/placement_services.h"
+
+TPlacementServices& PlacementServices()
+{
+    static TPlacementServices services;
+    return services;
+}

@@ -1,0 +1,7 @@
+#include "world/weapons/projectile_services.h"
+
+TProjectileServices& ProjectileServices()
+{
+    static TProjectileServices services;
+    return services;
+}
