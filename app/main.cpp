@@ -2,9 +2,28 @@
 // working directory, the argument array, no SIGPIPE), then hands over to the program's
 // entry with every subsystem's hooks.
 #include "engine/app_args.h"
+#include "engine/console/console_commands.h"
+#include "engine/core/engine_console_wiring.h"
+#include "engine/core/engine_services.h"
+#include "engine/core/game_engine.h"
+#include "engine/core/window_events.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/ini_classes.h"
+#include "engine/input/key_codes.h"
+#include "engine/pak_classes.h"
+#include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "net/game_info.h"
+#include "net/inet_interfaces.h"
+#include "net/master_client_services.h"
+#include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "world/items/item.h"
+#include "world/items/item_lists.h"
+#include "world/weapons/weapon_classes.h"
+#include "world/weapons/weapon_lists.h"
+#include "world/world_classes.h"
 
 #include <csignal>
 
@@ -12,10 +31,66 @@ void RegisterEmbeddedFiles();
 
 namespace {
 
+// The master-server client serves the engine's start-up, main loop and shutdown.
+void WireMasterServer()
+{
+    auto& network = EngineServices().Network;
+    network.ConnectMaster = [](const std::string& host, int32_t port) { return TGameInfo::Connect(host, port) == 1; };
+    network.PollMaster = [] { TGameInfo::Poll(); };
+    network.RegisterClient = [] { TGameInfo::RegisterClient(); };
+    network.UploadCrash = [](const std::string& report) { return TGameInfo::UploadCrash(report); };
+    network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
+    network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
+    network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
+
+    auto& client = MasterClientServices();
+    client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
+    client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
+    client.PumpEvents = ProcessWindowEvents;
+}
+
+// Weapon, modifier and item definitions load one file at a time during start-up.
+void WireDefinitionLoaders()
+{
+    auto& gameplay = EngineServices().Gameplay;
+    gameplay.LoadWeaponFile = [](const std::string& url) {
+        if (auto weapon = LoadWeaponDefinition(url)) WeaponList.AddLast(weapon);
+    };
+    gameplay.LoadWeaponModifierFile = [](const std::string& url, const std::string&) {
+        if (auto modifier = LoadWeaponDefinition(url)) WeaponModifierList.AddLast(modifier);
+    };
+    gameplay.LoadItemFile = [](const std::string& url) {
+        if (auto item = LoadItemDefinition(url)) ItemList.AddLast(item);
+    };
+    gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
-    hooks.RegisterClasses = [] { RegisterPlatformClasses(); };
+    hooks.RegisterClasses = [] {
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterPakClasses();
+        RegisterGraphicsClasses();
+        RegisterWorldClasses();
+        RegisterWeaponClasses();
+        RegisterMasterClasses();
+    };
+    hooks.InitializeTables = [] {
+        InitializeKeyTables();
+        InstallPakStreamFactory();
+    };
+    hooks.RegisterGlobalTables = RegisterConsoleCommands;
+    hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.GenerateFingerprint = GenerateFingerprint;
+    hooks.RunGame = [] {
+        WireMasterServer();
+        WireDefinitionLoaders();
+        UseEngineConsoleAndInput();
+        RunGameEngine();
+    };
     return hooks;
 }
 

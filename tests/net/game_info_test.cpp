@@ -1,5 +1,7 @@
 #include "net/game_info.h"
 
+#include "platform/dialogs.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +20,7 @@ TEST(GameInfoTest, WithoutAConnectionRequestsGiveTheirEmptyResults)
 TEST(GameInfoDeathTest, LostConnectionEndsTheProgram)
 {
     TGameInfo::Disconnect();
+    SetDialogsHeadless(true);  // the fatal message box must not wait on a display
     EXPECT_EXIT(TGameInfo::Poll(), ::testing::ExitedWithCode(1), "Connection to master server went away.");
 }
 

@@ -11,19 +11,24 @@ TObjectList<TItem> ItemList;
 std::vector<std::shared_ptr<TItem>> ItemSpawnTable;
 const TItemSlotColour ItemSlotColours[4] = {{255, 64, 64}, {64, 255, 64}, {64, 64, 255}, {255, 255, 255}};
 
+std::shared_ptr<TItem> LoadItemDefinition(const std::string& url)
+{
+    auto item = std::make_shared<TItem>();
+    try {
+        item->Load(url);
+    } catch (const std::exception& error) {
+        Log("Unable to load item '" + url + "': " + error.what(), 1);
+        return nullptr;
+    }
+    return item;
+}
+
 std::vector<std::shared_ptr<TItem>> LoadItemFolder(const std::string& folder)
 {
     std::vector<std::shared_ptr<TItem>> loaded;
     for (const std::string& name : TPakFile::GetFiles(folder)) {
         if (ToLower(ExtractExt(name)) != "ini") continue;
-        auto item = std::make_shared<TItem>();
-        try {
-            item->Load(folder + name);
-        } catch (const std::exception& error) {
-            Log("Unable to load item '" + folder + name + "': " + error.what(), 1);
-            continue;
-        }
-        loaded.push_back(item);
+        if (auto item = LoadItemDefinition(folder + name)) loaded.push_back(item);
     }
     return loaded;
 }

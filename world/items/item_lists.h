@@ -19,6 +19,8 @@ struct TItemSlotColour {
 // The colour of each item slot's name: red, green, blue, white.
 extern const TItemSlotColour ItemSlotColours[4];
 
+// One definition file; null (with an error line) when it cannot be read or its id does not fit.
+std::shared_ptr<TItem> LoadItemDefinition(const std::string& url);
 // Loads every ".ini" file of the folder; a file that cannot be read or holds an id that
 // does not fit logs an error line and is skipped.
 std::vector<std::shared_ptr<TItem>> LoadItemFolder(const std::string& folder);

@@ -21,19 +21,24 @@ std::shared_ptr<TWeapon> FirstMatch(const TObjectList<TWeapon>& list, const auto
 
 }  // namespace
 
+std::shared_ptr<TWeapon> LoadWeaponDefinition(const std::string& url)
+{
+    auto weapon = std::make_shared<TWeapon>();
+    try {
+        weapon->Load(url);
+    } catch (const std::exception&) {
+        Log("Unable to load weapon definition '" + url + "'.", 1);
+        return nullptr;
+    }
+    return weapon;
+}
+
 std::vector<std::shared_ptr<TWeapon>> LoadWeaponFolder(const std::string& folder)
 {
     std::vector<std::shared_ptr<TWeapon>> loaded;
     for (const std::string& name : TPakFile::GetFiles(folder)) {
         if (ToLower(ExtractExt(name)) != "ini") continue;
-        auto weapon = std::make_shared<TWeapon>();
-        try {
-            weapon->Load(folder + name);
-        } catch (const std::exception&) {
-            Log("Unable to load weapon definition '" + folder + name + "'.", 1);
-            continue;
-        }
-        loaded.push_back(weapon);
+        if (auto weapon = LoadWeaponDefinition(folder + name)) loaded.push_back(weapon);
     }
     return loaded;
 }

@@ -1,0 +1,128 @@
+#pragma once
+// The game mode's one object: configuration, fonts, render targets, the main loop's timing,
+// the current state, the game flags and the local player's usergroups. Start-up
+// (Initialize), the loop (MainLoop) and shutdown (Cleanup) are its operations; what they
+// need of higher layers goes through EngineServices().
+#include "engine/core/engine_state.h"
+#include "engine/core/loop_scheduler.h"
+#include "engine/game_ini_file.h"
+#include "platform/object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBitmapFont;
+class TFrameTargets;
+
+class TGameEngine : public TObject, private TLoopPhases {
+public:
+    static constexpr float MAX_DELTA = TLoopScheduler::MAX_DELTA;
+
+    TGameEngine();
+    ~TGameEngine() override;
+
+    std::unique_ptr<TFrameTargets> _rendertextures;  // with their frame buffers
+    int _stopRenderOverlay = 0;
+    Ref<TGameINIFile> _configFile;
+    Ref<TBitmapFont> _defaultFont, _hudFont;
+    int _close = 0;
+    TLoopScheduler _loop;
+    Ref<TState> _state;
+    int _inputDisabled = 0;
+    float Delta = 0;
+    std::vector<Ref<TGameFlag>> Flags;
+    std::vector<std::string> Usergroups;
+    int32_t NatType = 0;
+    int RenderNormals = 0;
+    int OriginalFriendlyFire = 0;
+    float _pathTime = 0;
+    std::string _configURL = "cfg\\auto.ini";
+
+    void Run();
+    // 1 when the first state is active; 0 when graphics or localization failed. Every other
+    // failure is a fatal log line.
+    int Initialize();
+    int MainLoop();
+    void Cleanup();
+    static std::string GetProfileDir();
+    int SetupGraphics();
+    void UpdateLoadingScreen(const std::string& text, float alpha);
+
+    int UpdateWorld();
+    int RenderWorldOuter();
+    // The frame of RenderWorldOuter in the back buffer, not yet shown.
+    void ComposeFrame();
+    int RenderWorld(int pass);
+
+    std::string GetFlag(const std::string& name) const;
+    int FlagExists(const std::string& name) const;
+    int SetFlag(const std::string& name, const std::string& value);
+
+    void SaveKeys();
+    void LoadKeys();
+    std::string LoadConfig(const std::string& path);
+    void SaveConfig();
+    int UploadCrashes();
+
+    bool IsServer() const { return _configFile->Game_IsServer != 0; }
+
+private:
+    int32_t TargetUps() override;
+    int32_t TargetFps() override;
+    bool Hosting() override;
+    void NetworkPhase() override;
+    void WorldUpdate() override { UpdateWorld(); }
+    void RenderFrame() override { RenderWorldOuter(); }
+    const TState* CurrentState() const override { return _state.get(); }
+    void Housekeeping() override;
+    bool CloseRequested() override { return _close == 1; }
+    void PollEvents() override;
+    bool TerminateRequested() override;
+
+    void CopyDefaultConfig(const std::string& configPath, const std::string& name);
+    void OpenLogFile();
+    void RemoveUpdaterLeftovers();
+    void QueryUpdate();
+    void LoadGameData();
+    void LoadDefinitions();
+    void LoadProfile(const std::string& profilePath);
+    Ref<TState> CreateFirstState();
+    void FadeOutLoadingScreen();
+    void ApplyGameResolution();
+
+    std::string profilePath_;
+    std::string fileAutoConnect_;
+    bool chatConnected_ = false;
+    bool serverWindow_ = false;
+    bool profileCreated_ = false;
+    int loadingFrame_ = 0;
+    int64_t loadingTimer_ = -1;
+};
+
+// The game mode's engine; empty in the other modes.
+extern Ref<TGameEngine> GameEngine;
+
+extern int AvailableUpdateVersion;
+extern std::string AvailableUpdateLocation;
+extern int PostProcessSupported;
+class TImage;
+extern Ref<TImage> LoadingTitleImage;
+extern Ref<TImage> LoadingSplatImage;
+
+// The program's own version number, compared with the update query's answer.
+constexpr int GAME_VERSION = 323;
+
+// A softening filter over the whole window: halve, then scale up with ScaleEX_SQ.
+void ApplyFiltering();
+
+// Runs the game mode: creates GameEngine and runs it.
+void RunGameEngine();
+// At-exit hook: cleans up GameEngine when there is one.
+void DisposeGameEngine();
+
+// The payload of the "set_flag" packet (ID 19): lengths as 32-bit little-endian integers,
+// characters one byte each.
+std::string SetFlagPayload(const std::string& name, const std::string& value);
+constexpr int SET_FLAG_PACKET = 19;

@@ -1,0 +1,12 @@
+#pragma once
+// The game window's events, polled by the engine: a close request asks the application to
+// terminate; every event also goes to the input layer's handler when one is set.
+#include "platform/graphics/window.h"
+
+#include <functional>
+
+void ProcessWindowEvents();
+bool AppTerminateRequested();
+// Asks the main loop to end as if the window had been closed (tests, signals).
+void RequestAppTerminate(bool requested);
+void SetWindowEventHandler(std::function<void(const TWindowEvent&)> handler);

@@ -1,0 +1,380 @@
+// The interpreter loop: one switch over the opcodes, error paths out of line.
+#include "platform/clock.h"
+#include "script/number_conversion.h"
+#include "script/script_list.h"
+#include "script/script_process.h"
+#include "script/script_thread.h"
+#include "script/virtual_machine.h"
+#include "script/vm_frame_timing.h"
+
+#include <cmath>
+
+namespace {
+
+// The clock and the due timeouts are looked at once per this many instructions and more.
+constexpr int32_t InstructionsBetweenChecks = 1000;
+
+inline double AsFloat(const TRuntimeValue& value)
+{
+    return value.DataType == TDataType::Float ? value.FloatValue : value.ToFloat();
+}
+
+inline int32_t AsInt(const TRuntimeValue& value)
+{
+    return value.DataType == TDataType::Int ? value.IntegerValue : value.ToInt();
+}
+
+// Integer arithmetic wraps around at 32 bits.
+inline int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+inline int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+inline int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+inline int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
+
+// A zero divisor gives 0; the most negative int divided by -1 wraps to itself.
+inline int32_t IntDivide(int32_t a, int32_t b)
+{
+    if (b == 0) return 0;
+    if (b == -1) return WrapNeg(a);
+    return a / b;
+}
+
+inline int32_t IntRemainder(int32_t a, int32_t b)
+{
+    if (b == 0 || b == -1) return 0;
+    return a % b;
+}
+
+inline int32_t ShiftLeft(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
+inline int32_t ShiftRight(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); }
+
+inline bool Ordered(uint8_t opcode, int order)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::IS_EQ: return order == 0;
+    case TOpCode::IS_NE: return order != 0;
+    case TOpCode::IS_L: return order < 0;
+    case TOpCode::IS_G: return order > 0;
+    case TOpCode::IS_LE: return order <= 0;
+    default: return order >= 0;
+    }
+}
+
+template <class T>
+inline int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+const char* ObjectOrderingError(uint8_t opcode)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::IS_L: return "Less that operator can't be used with object values.";
+    case TOpCode::IS_G: return "Greater that operator can't be used with object values.";
+    case TOpCode::IS_LE: return "Less or equal that operator can't be used with object values.";
+    default: return "Greater or equal that operator can't be used with object values.";
+    }
+}
+
+}  // namespace
+
+int32_t TScriptThread::Execute(int32_t ms)
+{
+    const TScriptVMTimingSection timing;
+    const int64_t now = MilliSecs();
+    const int64_t deadline = now + (ms == -1 ? RunDeadlineMs : ms);
+    if (_isPaused) {
+        if (now <= _pauseTimer) return 0;
+        _isPaused = 0;
+    }
+    if (_callStackDepth <= 0) return 0;
+    try {
+        return Run(deadline);
+    } catch (const TScriptStackFault& fault) {
+        Error(fault.what());
+    }
+}
+
+int32_t TScriptThread::Run(int64_t deadline)
+{
+    const TDecodedInstruction* const code = Process->_code.data();
+    TRuntimeValue* const heap = Process->_globalHeap.data();
+    const auto heapSize = static_cast<int32_t>(Process->_globalHeap.size());
+    TRuntimeValue* const r = _registers.data();
+    const auto variable = [&](int32_t index) -> TRuntimeValue& {
+        if (index >= 0 && index < heapSize) return heap[index];
+        return ResolveStackIndex(index);
+    };
+    int32_t checks = 0;
+
+    FireDueTimeouts();
+    for (;;) {
+        const TDecodedInstruction& ins = code[_instructionPointer];
+        TRuntimeValue& a = r[ins.A];
+        TRuntimeValue& b = r[ins.B];
+        switch (ins.OpCode) {
+        case static_cast<uint8_t>(TOpCode::LOAD): a = variable(ins.Index); break;
+        case static_cast<uint8_t>(TOpCode::STORE): variable(ins.Index) = a; break;
+        case static_cast<uint8_t>(TOpCode::MOV): a = b; break;
+        case static_cast<uint8_t>(TOpCode::LOAD_INT):
+            a.DataType = TDataType::Int;
+            a.IntegerValue = ins.Index;
+            break;
+        case static_cast<uint8_t>(TOpCode::LOAD_FLOAT):
+            a.DataType = TDataType::Float;
+            a.FloatValue = ins.Float;
+            break;
+        case static_cast<uint8_t>(TOpCode::LOAD_STR):
+            a.DataType = TDataType::String;
+            a.StringValue = ins.Symbol->Identifier;
+            break;
+        case static_cast<uint8_t>(TOpCode::PUSH): _stack.Push(a); break;
+        case static_cast<uint8_t>(TOpCode::PUSH_NULL): _stack.PushEmpty(TDataType::Object); break;
+        case static_cast<uint8_t>(TOpCode::POP): a = _stack.Pop(); break;
+        case static_cast<uint8_t>(TOpCode::NULLIFY):
+            a.Clear();
+            a.DataType = TDataType::Float;
+            break;
+
+        case static_cast<uint8_t>(TOpCode::ADD):
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            switch (a.DataType) {
+            case TDataType::Float: a.FloatValue += AsFloat(b); break;
+            case TDataType::Int: a.IntegerValue = WrapAdd(a.IntegerValue, AsInt(b)); break;
+            case TDataType::String:
+                if (&a == &b) a.StringValue += std::string(a.StringValue);
+                else a.StringValue += b.DataType == TDataType::String ? b.StringValue : b.ToString();
+                break;
+            default: Error("Attempt to add unrelated data types.");
+            }
+            break;
+        case static_cast<uint8_t>(TOpCode::SUB):
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapSub(a.IntegerValue, AsInt(b));
+            else if (a.DataType == TDataType::Float) a.FloatValue -= AsFloat(b);
+            else Error("Attempt to subtract unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::MUL):
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapMul(a.IntegerValue, AsInt(b));
+            else if (a.DataType == TDataType::Float) a.FloatValue *= AsFloat(b);
+            else Error("Attempt to multiply unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::DIV):
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            if (a.DataType == TDataType::Int) a.IntegerValue = IntDivide(a.IntegerValue, AsInt(b));
+            else if (a.DataType == TDataType::Float) a.FloatValue /= AsFloat(b);
+            else Error("Attempt to divide unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::MOD):
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            if (a.DataType == TDataType::Int) a.IntegerValue = IntRemainder(a.IntegerValue, AsInt(b));
+            else if (a.DataType == TDataType::Float) a.FloatValue = std::fmod(a.FloatValue, AsFloat(b));
+            else Error("Attempt to preform modulus on unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::BIT_OR):
+        case static_cast<uint8_t>(TOpCode::BIT_XOR):
+        case static_cast<uint8_t>(TOpCode::BIT_AND):
+        case static_cast<uint8_t>(TOpCode::BIT_SHL):
+        case static_cast<uint8_t>(TOpCode::BIT_SHR): {
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            const bool isFloat = a.DataType == TDataType::Float;
+            if (!isFloat && a.DataType != TDataType::Int) {
+                static const char* const names[] = {"or", "xor", "and", "not", "shl", "shr"};
+                Error(std::string("Attempt to preform bitwise ") +
+                      names[ins.OpCode - static_cast<uint8_t>(TOpCode::BIT_OR)] + " on unrelated data types.");
+            }
+            const int32_t x = isFloat ? FloatToScriptInt(a.FloatValue) : a.IntegerValue;
+            const int32_t y = isFloat ? FloatToScriptInt(AsFloat(b)) : AsInt(b);
+            int32_t result;
+            switch (static_cast<TOpCode>(ins.OpCode)) {
+            case TOpCode::BIT_OR: result = x | y; break;
+            case TOpCode::BIT_XOR: result = x ^ y; break;
+            case TOpCode::BIT_AND: result = x & y; break;
+            case TOpCode::BIT_SHL: result = ShiftLeft(x, y); break;
+            default: result = ShiftRight(x, y); break;
+            }
+            if (isFloat) a.FloatValue = result;
+            else a.IntegerValue = result;
+            break;
+        }
+
+        case static_cast<uint8_t>(TOpCode::INC):
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapAdd(a.IntegerValue, 1);
+            else if (a.DataType == TDataType::Float) a.FloatValue += 1.0;
+            else Error("Attempt to increment unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::DEC):
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapSub(a.IntegerValue, 1);
+            else if (a.DataType == TDataType::Float) a.FloatValue -= 1.0;
+            else Error("Attempt to decrement unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::NEG):
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapNeg(a.IntegerValue);
+            else if (a.DataType == TDataType::Float) a.FloatValue = -a.FloatValue;
+            else Error("Attempt to negatate unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::ABS):
+            if (a.DataType == TDataType::Int) a.IntegerValue = a.IntegerValue < 0 ? WrapNeg(a.IntegerValue) : a.IntegerValue;
+            else if (a.DataType == TDataType::Float) a.FloatValue = std::fabs(a.FloatValue);
+            else Error("Attempt to absolute unrelated data types.");
+            break;
+        case static_cast<uint8_t>(TOpCode::BIT_NOT):
+            if (a.DataType == TDataType::Int) a.IntegerValue = ~a.IntegerValue;
+            else if (a.DataType == TDataType::Float) a.FloatValue = ~FloatToScriptInt(a.FloatValue);
+            else Error("Attempt to preform bitwise not on unrelated data types.");
+            break;
+
+        case static_cast<uint8_t>(TOpCode::CMP): {
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            int32_t result = 0;
+            switch (a.DataType) {
+            case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
+            case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
+            case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
+            case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
+            default: break;
+            }
+            r[5].IntegerValue = result;
+            break;
+        }
+        case static_cast<uint8_t>(TOpCode::JMP): _instructionPointer = ins.Index; goto jumped;
+        case static_cast<uint8_t>(TOpCode::JMP_EQ):
+            if (r[5].IntegerValue == 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+        case static_cast<uint8_t>(TOpCode::JMP_NE):
+            if (r[5].IntegerValue != 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+        case static_cast<uint8_t>(TOpCode::JMP_L):
+            if (r[5].IntegerValue < 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+        case static_cast<uint8_t>(TOpCode::JMP_G):
+            if (r[5].IntegerValue > 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+        case static_cast<uint8_t>(TOpCode::JMP_JE):
+            if (r[5].IntegerValue <= 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+        case static_cast<uint8_t>(TOpCode::JMP_GE):
+            if (r[5].IntegerValue >= 0) { _instructionPointer = ins.Index; goto jumped; }
+            break;
+
+        case static_cast<uint8_t>(TOpCode::IS_EQ):
+        case static_cast<uint8_t>(TOpCode::IS_L):
+        case static_cast<uint8_t>(TOpCode::IS_G):
+        case static_cast<uint8_t>(TOpCode::IS_LE):
+        case static_cast<uint8_t>(TOpCode::IS_GE):
+        case static_cast<uint8_t>(TOpCode::IS_NE): {
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            bool holds = false;
+            switch (a.DataType) {
+            case TDataType::Float: {
+                const double x = a.FloatValue;
+                const double y = AsFloat(b);
+                if (std::isnan(x) || std::isnan(y)) {
+                    const auto op = static_cast<TOpCode>(ins.OpCode);
+                    holds = op == TOpCode::IS_EQ || op == TOpCode::IS_L || op == TOpCode::IS_LE;
+                } else {
+                    holds = Ordered(ins.OpCode, Order(x, y));
+                }
+                break;
+            }
+            case TDataType::Int: holds = Ordered(ins.OpCode, Order(a.IntegerValue, AsInt(b))); break;
+            case TDataType::String: holds = Ordered(ins.OpCode, CompareScriptText(a.StringValue, b.StringValue)); break;
+            case TDataType::Object:
+                if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_EQ)) holds = a.ObjectValue == b.ToObject();
+                else if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_NE)) holds = a.ObjectValue != b.ToObject();
+                else Error(ObjectOrderingError(ins.OpCode));
+                break;
+            default: break;
+            }
+            _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
+            break;
+        }
+        case static_cast<uint8_t>(TOpCode::LOG_AND):
+        case static_cast<uint8_t>(TOpCode::LOG_OR): {
+            if (a.DataType != b.DataType) BalanceTypes(a, b);
+            const bool holds = ins.OpCode == static_cast<uint8_t>(TOpCode::LOG_AND) ? a.IsTrue() && b.IsTrue()
+                                                                                    : a.IsTrue() || b.IsTrue();
+            _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
+            break;
+        }
+        case static_cast<uint8_t>(TOpCode::LOG_NOT):
+            switch (a.DataType) {
+            case TDataType::Float:
+            case TDataType::Int:
+            case TDataType::String:
+            case TDataType::Object: {
+                const bool wasTrue = a.IsTrue();
+                a.DataType = TDataType::Int;
+                a.IntegerValue = wasTrue ? 0 : 1;
+                break;
+            }
+            default: Error("Attempt to preform logical not operation on invalid data type.");
+            }
+            break;
+
+        case static_cast<uint8_t>(TOpCode::ENUM_CNT):
+        case static_cast<uint8_t>(TOpCode::ENUM_ITM): {
+            if (a.DataType != TDataType::Object) Error("Attempt to enumerate through non-list variable.");
+            if (!a.ObjectValue) Error("Attempt to enumerate through null object.");
+            const auto* list = dynamic_cast<const TScriptList*>(a.ObjectValue.get());
+            if (!list) Error("Attempt to enumerate through non-list variable.");
+            const auto count = static_cast<int32_t>(list->Values.size());
+            if (ins.OpCode == static_cast<uint8_t>(TOpCode::ENUM_CNT)) {
+                b.DataType = TDataType::Int;
+                b.IntegerValue = count;
+            } else {
+                const int32_t position = b.IntegerValue;
+                if (position < 0 || position >= count)
+                    Error("List index " + std::to_string(position) + " is out of range (the list holds " +
+                          std::to_string(count) + ").");
+                // The list may live only in the variable being overwritten.
+                const auto keepList = a.ObjectValue;
+                variable(ins.Index) = list->Values[position];
+            }
+            break;
+        }
+
+        case static_cast<uint8_t>(TOpCode::CALL): {
+            ++_instructionPointer;
+            auto& function = static_cast<TFunctionSymbol&>(*ins.Symbol);
+            if (function.IsDeclared) {
+                CallFunction(function);
+            } else {
+                auto& call = const_cast<TDecodedInstruction&>(ins);
+                const uint32_t generation = TVirtualMachine::RegistryGeneration();
+                if (call.NativeGeneration != generation || !call.Native) {
+                    call.Native = TVirtualMachine::FindFunction(function.Identifier);
+                    call.NativeGeneration = generation;
+                }
+                CallNative(function, call.Native);
+            }
+            goto transfer;
+        }
+        case static_cast<uint8_t>(TOpCode::RETURN):
+            if (ReturnFromFunction()) return 1;
+            goto transfer;
+        case static_cast<uint8_t>(TOpCode::EXIT): goto transfer;
+        case static_cast<uint8_t>(TOpCode::PAUSE): Pause(a.IntegerValue); goto transfer;
+
+        case DecodedBadOperand: Error("Instruction has an operand it cannot use.");
+        case DecodedEndOfCode: Error("Execution ran past the end of the script's code.");
+        default: break;  // opcode 12 and unknown opcodes do nothing
+        }
+
+        ++_instructionPointer;
+        ++_instructionsExecuted;
+    jumped:
+        // Taken jumps count too, so a loop made only of jumps still meets the deadline.
+        if (checks < InstructionsBetweenChecks) {
+            ++checks;
+            continue;
+        }
+        checks = 0;
+        if (MilliSecs() >= deadline) return 0;
+        FireDueTimeouts();
+        continue;
+
+    transfer:
+        if (_isPaused || !_isRunning || MilliSecs() >= deadline || _callStackDepth <= 0) return 0;
+    }
+}

@@ -1,0 +1,51 @@
+#include "script/script_stack.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+TScriptStack TScriptStack::Create(int32_t cells)
+{
+    TScriptStack stack;
+    stack.Resize(cells);
+    return stack;
+}
+
+void TScriptStack::PushFrame(int32_t n)
+{
+    const int64_t top = static_cast<int64_t>(TopIndex) + n;
+    if (n < 0) Underflow();
+    if (top >= static_cast<int64_t>(Stack.size())) Grow(top + 1);
+    TopIndex = static_cast<int32_t>(top);
+    FrameIndex = TopIndex;
+}
+
+void TScriptStack::PopFrame(int32_t n)
+{
+    if (n < 0 || n > TopIndex) Underflow();
+    TopIndex -= n;
+}
+
+void TScriptStack::Resize(int32_t cells) { Stack.resize(static_cast<size_t>(cells)); }
+
+void TScriptStack::Grow(int64_t needed)
+{
+    if (needed > MaxCells)
+        throw TScriptStackFault("Script stack overflow (more than " + std::to_string(MaxCells) + " values).");
+    Resize(static_cast<int32_t>(std::min<int64_t>(needed - 1 + GrowthStep, MaxCells)));
+}
+
+void TScriptStack::Underflow() { throw TScriptStackFault("Script stack underflow."); }
+
+void TScriptStack::OutOfRange(int32_t index)
+{
+    throw TScriptStackFault("Stack index " + std::to_string(index) + " lies outside the script stack.");
+}
+
+TScriptTimeout TScriptTimeout::Create(int64_t ms, std::string name)
+{
+    TScriptTimeout timeout;
+    timeout.Timer = MilliSecs() + ms;
+    timeout.FunctionName = std::move(name);
+    return timeout;
+}

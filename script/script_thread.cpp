@@ -1,0 +1,214 @@
+#include "script/script_thread.h"
+
+#include "engine/log.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "script/compiled_script.h"
+#include "script/script_process.h"
+#include "script/virtual_machine.h"
+
+#include <algorithm>
+
+std::shared_ptr<TScriptThread> TScriptThread::Create(TScriptProcess* process)
+{
+    auto thread = std::make_shared<TScriptThread>();
+    thread->Process = process;
+    thread->Initialize();
+    return thread;
+}
+
+void TScriptThread::Initialize()
+{
+    _stack = TScriptStack::Create(InitialStackCells);
+    _registers.fill(TRuntimeValue());
+    _instructionsExecutedTimer = MilliSecs();
+}
+
+void TScriptThread::CallFunction(TSymbol& symbol)
+{
+    auto& function = static_cast<TFunctionSymbol&>(symbol);
+    if (!function.IsDeclared) {
+        CallNative(function, TVirtualMachine::FindFunction(function.Identifier));
+        return;
+    }
+    if (function.EntryPoint < 0 || function.EntryPoint >= static_cast<int32_t>(Process->_code.size()) - 1)
+        Error("Function \"" + function.Identifier + "\" has no code to run.");
+    const int32_t callerFrame = _stack.FrameIndex;
+    _registers[4].Clear();
+    _stack.PushEmpty(TDataType::ReturnAddress).InstructionIndex = _instructionPointer;
+    _stack.PushFrame(function.LocalDataSize + 1);
+    TRuntimeValue& marker = _stack.Stack[_stack.TopIndex - 1];
+    marker.DataType = TDataType::FrameMarker;
+    marker.Symbol = &function;
+    marker.InstructionIndex = callerFrame;
+    _instructionPointer = function.EntryPoint;
+    _callStack.push_back(&function);
+    ++_callStackDepth;
+}
+
+void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
+{
+    if (!native) Error("Virtual machine attempted to call undefined function \"" + function.Identifier + "\".");
+    TSymbol* const caller = _callingFunction;
+    _callingFunction = &function;
+    try {
+        native->Callback(*this);
+    } catch (const std::exception& e) {
+        Error("Host function \"" + function.Identifier + "\" threw exception (\"" + e.what() + "\").");
+    } catch (...) {
+        Error("Host function \"" + function.Identifier + "\" threw exception (\"unknown exception\").");
+    }
+    _stack.PopFrame(static_cast<TFunctionSymbol&>(function).ParameterCount);
+    _callingFunction = caller;
+}
+
+bool TScriptThread::ReturnFromFunction()
+{
+    if (_stack.TopIndex <= 0) Error("Stack has been corrupted");
+    const TRuntimeValue& marker = _stack.Pop();
+    if ((marker.DataType != TDataType::FrameMarker && marker.DataType != TDataType::SyncBoundary) ||
+        !marker.Symbol || marker.Symbol->Kind() != TSymbolKind::Function)
+        Error("Stack has been corrupted");
+    auto* function = static_cast<TFunctionSymbol*>(marker.Symbol);
+    const int32_t markerCell = _stack.TopIndex;
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
+    if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
+        _stack.Stack[returnCell].DataType != TDataType::ReturnAddress)
+        Error("Stack has been corrupted");
+    const int32_t returnTo = _stack.Stack[returnCell].InstructionIndex;
+    if (returnTo < 0 || returnTo >= static_cast<int32_t>(Process->_code.size())) Error("Stack has been corrupted");
+    const bool synchronous = marker.DataType == TDataType::SyncBoundary;
+    const int32_t callerFrame = marker.InstructionIndex;
+
+    const int32_t cells = function->LocalDataSize + 1 + function->ParameterCount;
+    for (int32_t i = 0; i < cells; ++i) _stack.Stack[--_stack.TopIndex].Clear();
+    _stack.FrameIndex = callerFrame;
+    _instructionPointer = returnTo;
+    // Any entry of the function will do, as only membership counts; the last is the one returning.
+    const auto entry = std::find(_callStack.rbegin(), _callStack.rend(), function);
+    if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
+    --_callStackDepth;
+    if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    return synchronous;
+}
+
+void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)
+{
+    // Entries above this frame were left by a run that ended in an error.
+    while (!_interrupted.empty() && _interrupted.back().MarkerCell > markerCell) _interrupted.pop_back();
+    if (!_interrupted.empty() && _interrupted.back().MarkerCell == markerCell) {
+        _registers = std::move(_interrupted.back().Registers);
+        _interrupted.pop_back();
+    }
+}
+
+void TScriptThread::DiscardPassedParameters()
+{
+    _stack.PopFrame(std::min(_passedParameterCount, _stack.TopIndex));
+    _passedParameterCount = 0;
+}
+
+int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
+{
+    TFunctionSymbol* function = nullptr;
+    for (const auto& symbol : Process->CompiledScript->_symbols) {
+        if (symbol->Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol->Identifier, name)) {
+            function = static_cast<TFunctionSymbol*>(symbol.get());
+            break;
+        }
+    }
+    if (!function) {
+        DiscardPassedParameters();
+        return 0;
+    }
+    if (_passedParameterCount != function->ParameterCount) {
+        Log("Attempt to invoke function \"" + name + "\" with invalid number of parameters (passed " +
+                std::to_string(_passedParameterCount) + " expected " + std::to_string(function->ParameterCount) +
+                ").",
+            2);
+        DiscardPassedParameters();
+        return 0;
+    }
+
+    _isRunning = 1;
+    const int32_t wasPaused = _isPaused;
+    _isPaused = 0;
+    _passedParameterCount = 0;
+    // Code that this call interrupts gets its registers back when the call returns.
+    const bool interrupts = async && _callStackDepth > 0;
+    std::array<TRuntimeValue, 6> interrupted;
+    if (interrupts) interrupted = _registers;
+    try {
+        CallFunction(*function);
+    } catch (const TScriptStackFault& fault) {
+        Error(fault.what());
+    }
+    if (!function->IsDeclared) {
+        if (interrupts) _registers = std::move(interrupted);
+        _isPaused = wasPaused;
+        return 1;
+    }
+    if (async) {
+        if (interrupts) _interrupted.push_back({_stack.TopIndex - 1, std::move(interrupted)});
+        _isPaused = wasPaused;
+        return 1;
+    }
+
+    _stack.Stack[_stack.TopIndex - 1].DataType = TDataType::SyncBoundary;
+    const int64_t deadline = MilliSecs() + RunDeadlineMs;
+    while (Execute(-1) != 1) {
+        // The rest runs in later time-sliced runs once the pause is over.
+        if (_isPaused) return 1;
+        if (MilliSecs() >= deadline)
+            Error("Function \"" + name + "\" did not return within " + std::to_string(RunDeadlineMs) + " ms.");
+    }
+    _isPaused = wasPaused;
+    return 1;
+}
+
+void TScriptThread::Pause(int32_t ms)
+{
+    _pauseTimer = MilliSecs() + ms;
+    _isPaused = 1;
+}
+
+void TScriptThread::Timeout(int32_t ms, const std::string& name) { _timeouts.push_back(TScriptTimeout::Create(ms, name)); }
+
+void TScriptThread::FireDueTimeouts()
+{
+    if (_timeouts.empty()) return;
+    const int64_t now = MilliSecs();
+    std::vector<std::string> due;
+    std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
+        if (now < timeout.Timer) return false;
+        due.push_back(std::move(timeout.FunctionName));
+        return true;
+    });
+    for (const auto& name : due) Invoke(name, 1);
+}
+
+float TScriptThread::GetIPS() const
+{
+    const float seconds = static_cast<float>(MilliSecs() - _instructionsExecutedTimer) / 1000.0f;
+    return seconds > 0.0f ? static_cast<float>(_instructionsExecuted) / seconds : 0.0f;
+}
+
+TRuntimeValue& TScriptThread::ResolveStackIndex(int32_t index)
+{
+    if (index < 0) return _stack.ResolveIndex(index);
+    auto& heap = Process->_globalHeap;
+    if (index >= static_cast<int32_t>(heap.size()))
+        throw TScriptStackFault("Global index " + std::to_string(index) + " lies outside the global variables.");
+    return heap[index];
+}
+
+void TScriptThread::Error(const std::string& message) const
+{
+    const auto& instructions = Process->CompiledScript->_instructions;
+    const bool inCode = _instructionPointer >= 0 && _instructionPointer < static_cast<int32_t>(instructions.size());
+    static const TInstruction outside;
+    const TInstruction& current = inCode ? instructions[_instructionPointer] : outside;
+    throw TScriptError("\t(File:'" + current.File + "' Line:" + std::to_string(current.Line) +
+                       " Offset:" + std::to_string(current.Offset) + ") " + message);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// One cooperative thread of a script process: instruction pointer, value stack, six registers
+// and the script functions now active. Execute (the interpreter loop) runs it; hosts invoke
+// script functions on it by name and natives read their arguments through it.
+#include "script/script_stack.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TFunctionSymbol;
+class TNativeFunction;
+class TScriptProcess;
+class TSymbol;
+
+// A script run-time error; its text names the failing instruction's file, line and offset.
+class TScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TScriptThread : public TObject {
+public:
+    static constexpr int32_t InitialStackCells = 256;
+    // A synchronous invocation and an unbudgeted run give up after this long.
+    static constexpr int32_t RunDeadlineMs = 60000;
+
+    TScriptProcess* Process = nullptr;  // owns the thread
+    int32_t _instructionPointer = 0;
+    TScriptStack _stack;
+    int32_t _isPaused = 0;
+    int64_t _pauseTimer = 0;
+    int32_t _isRunning = 1;
+    std::array<TRuntimeValue, 6> _registers;
+    std::vector<TFunctionSymbol*> _callStack;
+    int32_t _callStackDepth = 0;
+    int32_t _passedParameterCount = 0;
+    TSymbol* _callingFunction = nullptr;  // the symbol a running native was called through
+    int64_t _instructionsExecuted = 0;
+    int64_t _instructionsExecutedTimer = 0;
+    std::vector<TScriptTimeout> _timeouts;
+
+    static std::shared_ptr<TScriptThread> Create(TScriptProcess* process);
+    void Initialize();
+
+    // Runs until the budget (ms, -1 for none) is spent, the thread pauses or stops, its call
+    // stack empties, or a synchronous invocation returns (then 1; otherwise 0).
+    int32_t Execute(int32_t ms);
+    void CallFunction(TSymbol& function);
+    // Calls the script function of that name (letter case ignored) with the passed parameters;
+    // 1 when the call was made.
+    int32_t Invoke(const std::string& name, int32_t async);
+    void Pause(int32_t ms);
+    void Resume() { _isPaused = 0; }
+    void Stop() { _isRunning = 0; }
+    void Start() { _isRunning = 1; }
+    void Timeout(int32_t ms, const std::string& name);
+    bool IsPaused() const { return _isPaused != 0; }
+    bool IsRunning() const { return _isRunning != 0; }
+    std::vector<TFunctionSymbol*> GetCallStack() const { return _callStack; }
+    float GetIPS() const;
+    // A global for an index of 0 or more, else a cell of the current frame.
+    TRuntimeValue& ResolveStackIndex(int32_t index);
+    [[noreturn]] void Error(const std::string& message) const;
+
+    // For natives.
+    void CheckParameterCount(int32_t count) const;
+    int32_t GetParameterCount() const;
+    [[noreturn]] void ThrowNullParameterError(int32_t index) const;
+    TRuntimeValue& GetParameter(int32_t index);
+    std::string GetParameterString(int32_t index);
+    double GetParameterFloat(int32_t index);
+    int32_t GetParameterInteger(int32_t index);
+    std::shared_ptr<TObject> GetParameterObject(int32_t index);
+    void SetReturnValueString(const std::string& text);
+    void SetReturnValueFloat(double value);
+    void SetReturnValueInteger(int32_t value);
+    void SetReturnValueObject(std::shared_ptr<TObject> object);
+    void SetReturnValue(const TRuntimeValue& value);
+
+    // For hosts.
+    void PassParameterString(const std::string& text);
+    void PassParameterFloat(double value);
+    void PassParameterInteger(int32_t value);
+    void PassParameterObject(std::shared_ptr<TObject> object);
+    void PassParameter(const TRuntimeValue& value);
+    std::string GetReturnValueString() const { return _registers[4].ToString(); }
+    double GetReturnValueFloat() const { return _registers[4].ToFloat(); }
+    int32_t GetReturnValueInteger() const { return _registers[4].ToInt(); }
+    std::shared_ptr<TObject> GetReturnValueObject() const { return _registers[4].ToObject(); }
+    TRuntimeValue& GetReturnValue() { return _registers[4]; }
+    std::string GetVariableString(const std::string& name);
+    double GetVariableFloat(const std::string& name);
+    int32_t GetVariableInteger(const std::string& name);
+    std::shared_ptr<TObject> GetVariableObject(const std::string& name);
+    TRuntimeValue* GetVariable(const std::string& name);
+    void SetVariableString(const std::string& name, const std::string& text);
+    void SetVariableFloat(const std::string& name, float value);
+    void SetVariableInteger(const std::string& name, int32_t value);
+    void SetVariableObject(const std::string& name, std::shared_ptr<TObject> object);
+    void SetVariable(const std::string& name, const TRuntimeValue& value);
+
+private:
+    // Registers of code that a timeout or an asynchronous invocation interrupted, given back
+    // when the interrupting function returns from the frame whose marker sits at MarkerCell.
+    struct TInterruptedRegisters {
+        int32_t MarkerCell;
+        std::array<TRuntimeValue, 6> Registers;
+    };
+    std::vector<TInterruptedRegisters> _interrupted;
+
+    // The loop itself, once a run has work.
+    int32_t Run(int64_t deadline);
+    void FireDueTimeouts();
+    void CallNative(TSymbol& function, TNativeFunction* native);
+    // RETURN: true when it popped a synchronous-call boundary.
+    bool ReturnFromFunction();
+    void RestoreInterruptedRegisters(int32_t markerCell);
+    void DiscardPassedParameters();
+    // The cell of the first variable of that name from symbol from on; from moves past it.
+    TRuntimeValue* FindVariableCell(const std::string& name, size_t& from);
+};

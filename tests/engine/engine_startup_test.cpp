@@ -1,0 +1,179 @@
+// The engine's start-up order, its failure messages and its shutdown, against fake services.
+#include "engine/core/localization.h"
+#include "engine_test_support.h"
+
+#include <stdexcept>
+
+namespace {
+
+class EngineStartup : public TEngineTest {
+protected:
+    std::vector<std::string> calls;
+
+    void Record(const std::string& call) { calls.push_back(call); }
+
+    void FakeServices()
+    {
+        auto& s = EngineServices();
+        s.Network.ConnectMaster = [this](const std::string& host, int32_t port) {
+            Record("connect " + host + ":" + std::to_string(port));
+            return true;
+        };
+        s.Network.MapPorts = [this](int32_t port) {
+            Record("upnp " + std::to_string(port));
+            throw std::runtime_error("no gateway");
+        };
+        s.Network.DetectNatType = [this](const std::string&, int32_t) {
+            Record("nat");
+            return 3;
+        };
+        s.Network.RegisterClient = [this] { Record("register"); };
+        s.Network.Usergroups = [this] {
+            Record("usergroups");
+            return std::vector<std::string>{"tester"};
+        };
+        s.Network.UnregisterServer = [this] { Record("unregister"); };
+        s.Network.CloseNetwork = [this] { Record("close network"); };
+        s.ServerWindow.Create = [this] { Record("server window"); };
+        s.ServerWindow.Show = [this] { Record("show server window"); };
+        s.ServerWindow.Dispose = [this] { Record("dispose server window"); };
+        s.Console.Initialize = [this] { Record("console"); };
+        s.Profile.LoadRanks = [this](const std::string&) { Record("ranks"); };
+        s.Profile.NewProfile = [this](const std::string&, bool server) { Record(server ? "server profile" : "profile"); };
+        s.Profile.Save = [this](const std::string&) { Record("save profile"); };
+        s.Profile.Load = [this](const std::string&) { Record("load profile"); };
+        s.Profile.AutoSave = [this] { Record("autosave"); };
+        s.Profile.ValidateForUsergroup = [this](const std::vector<std::string>&) { Record("validate"); };
+        s.Profile.BuyAutomaticItems = [this] { Record("buy"); };
+        s.Gameplay.BuildItemSpawnTable = [this] { Record("spawn table"); };
+        s.Gameplay.LoadCountryDatabase = [this](const std::string&) { Record("geoip"); };
+        s.Gameplay.NewGameState = [this] {
+            Record("game state");
+            return std::make_shared<TState>();
+        };
+        s.Chat.Connect = [this](const std::string&, int32_t, const std::string&, const std::string&) {
+            Record("irc");
+            return true;
+        };
+    }
+};
+
+TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
+{
+    WriteServerInstall();
+    FakeServices();
+    unsetenv("DISPLAY");
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"connect localhost:57898", "upnp 12345", "nat", "register",
+                                                "server window", "show server window", "console", "ranks",
+                                                "spawn table", "geoip", "server profile", "register", "usergroups",
+                                                "validate", "buy", "game state"}));
+    EXPECT_EQ(GameEngine->NatType, 3);
+    EXPECT_EQ(GameEngine->Usergroups, std::vector<std::string>{"tester"});
+    ASSERT_NE(GameEngine->_state, nullptr);
+    EXPECT_EQ(FileType(ProfileDir() + "\\cfg\\drovask.ini"), FILETYPE_FILE);
+    EXPECT_EQ(FileType(ProfileDir() + "\\main.dvp"), FILETYPE_NONE) << "a server writes no profile";
+}
+
+TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
+{
+    WriteServerInstall();
+    FakeServices();
+    unsetenv("DISPLAY");
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+    calls.clear();
+
+    GameEngine->Cleanup();
+    GameEngine->Cleanup();
+    EXPECT_EQ(calls, (std::vector<std::string>{"dispose server window", "unregister", "close network", "autosave",
+                                                "dispose server window", "unregister", "close network", "autosave"}));
+    EXPECT_EQ(GameEngine->_state, nullptr);
+    EXPECT_NE(LoadText(ProfileDir() + "\\cfg\\drovask.ini").find("key=Space|fire"), std::string::npos)
+        << LoadText(ProfileDir() + "\\cfg\\drovask.ini");
+}
+
+TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
+{
+    WriteServerInstall();
+    ProgramFile() = folder_ + "/drovask.updater";
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+    EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "\\cfg\\drovask.ini");
+}
+
+TEST_F(EngineStartup, MissingLocalizationEndsStartUpWithoutMessage)
+{
+    WriteServerInstall();
+    DeleteFile("Bin/Config/Localization/English/English.ini");
+    GameEngine = std::make_shared<TGameEngine>();
+    EXPECT_EQ(GameEngine->Initialize(), 0);
+    EXPECT_EQ(GameEngine->_state, nullptr);
+}
+
+TEST_F(EngineStartup, AspectChoosesTheGameWidth)
+{
+    const std::vector<std::pair<std::string, int>> cases = {{"16:9", 422}, {"16:10", 448}, {"4:3", 320}, {"16:9 ", 320}};
+    for (const auto& [aspect, width] : cases) {
+        TGameEngine engine;
+        engine._configFile->Game_IsServer = 1;
+        engine._configFile->Graphics_Aspect = aspect;
+        ASSERT_EQ(engine.SetupGraphics(), 1);
+        EXPECT_EQ(engine._configFile->Graphics_GameWidth, width) << aspect;
+        EXPECT_EQ(engine._configFile->Graphics_GameHeight, 240);
+        EXPECT_EQ(PostProcessSupported, 0) << "a server makes no render targets";
+    }
+}
+
+// Fatal start-up failures show their text and end the program; without a display the text
+// goes to standard error.
+class EngineStartupDeath : public EngineStartup {};
+
+void InitializeWithoutDisplay()
+{
+    unsetenv("DISPLAY");
+    GameEngine = std::make_shared<TGameEngine>();
+    GameEngine->Initialize();
+    std::exit(0);
+}
+
+TEST_F(EngineStartupDeath, MasterServerUnreachable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteServerInstall();
+    EngineServices().Network.ConnectMaster = [](const std::string&, int32_t) { return false; };
+    EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
+                "Unable to create connection to master server\\.");
+}
+
+TEST_F(EngineStartupDeath, NatDetectionThrows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteServerInstall();
+    EngineServices().Network.DetectNatType = [](const std::string&, int32_t) -> int32_t {
+        throw std::runtime_error("stun gone");
+    };
+    EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
+                "Unable to check NAT type, exception occured!\n\nstun gone");
+}
+
+TEST_F(EngineStartupDeath, GameDataMissing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteServerInstall();
+    DeleteFile("data/game.dat");
+    EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1), "Unable to load - game.dat dosen't exist!");
+}
+
+TEST_F(EngineStartupDeath, DefaultConfigurationMissing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteServerInstall();
+    DeleteFile("cfg/drovask.ini");
+    EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
+                "Failed to copy default configuration file to profile directory: .*drovask\\.ini");
+}
+
+}  // namespace

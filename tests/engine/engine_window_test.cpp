@@ -1,0 +1,101 @@
+// The player's start in a real window (Xvfb and Mesa's software OpenGL under test.sh): the
+// main menu draws its background, the frame pipeline applies post-process shaders, and
+// closing saves the configuration with the key bindings.
+#include "engine/core/shader.h"
+#include "engine/core/window_events.h"
+#include "engine/graphics/graphics_setup.h"
+#include "engine/states/intro_state.h"
+#include "engine/states/main_menu_state.h"
+#include "engine_test_support.h"
+#include "log_capture.h"
+#include "platform/graphics/pixmap.h"
+
+#include <cstdlib>
+
+namespace {
+
+class TInvertEntity : public TPostProcessEntity {};
+
+class EngineWindow : public TEngineTest {
+protected:
+    void SetUp() override
+    {
+        TEngineTest::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "needs an X display";
+        TPreviewEntryState::ResetIntroImages();
+        TMainMenuState::AutoStartTried = false;
+        TMainMenuState::ResetMedia();
+        WriteServerInstall("[audio]\nenabled=0\n[graphics]\ndepth=0\nwidth=640\nheight=480\n");
+        AppArgs() = {ProgramFile()};
+        // The menu background: one colour that the test looks for.
+        auto background = TPixmap::Create(32, 24);
+        background->Clear(0xFF2060A0);
+        CreateDir("Bin/Graphics/Menus/Main", true);
+        ASSERT_TRUE(SavePixmapPNG(*background, "Bin/Graphics/Menus/Main/bg_1.png"));
+        // The engine asks for "pak::bin\shaders\vert.glsl"; loose files match case.
+        WriteFile("bin/shaders/vert.glsl", "void main() { gl_Position = ftransform(); gl_TexCoord[0] = gl_MultiTexCoord0; }\n");
+        WriteFile("Bin/Shaders/invert.glsl",
+                  "void main() { vec4 c = texture2DRect(p_rendertexture, gl_TexCoord[0].xy);"
+                  " gl_FragColor = vec4(1.0 - c.rgb, 1.0); }\n");
+    }
+    void TearDown() override
+    {
+        ShaderEntityList().clear();
+        ShaderCache().clear();
+        VertexShaderSource.clear();
+        RequestAppTerminate(false);
+        if (GameEngine) GameEngine->Cleanup();
+        SetCurrentGraphics(nullptr);
+        TEngineTest::TearDown();
+    }
+    static uint32_t CentrePixel()
+    {
+        auto grab = CurrentGraphics().GrabPixmap(320, 240, 1, 1);
+        return grab->ReadPixel(0, 0) & 0xFFFFFF;
+    }
+};
+
+TEST_F(EngineWindow, MainMenuDrawsItsBackgroundAndClosingSavesTheConfiguration)
+{
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+    ASSERT_NE(std::dynamic_pointer_cast<TMainMenuState>(GameEngine->_state), nullptr)
+        << "without intro images the intro hands over at once";
+
+    std::static_pointer_cast<TMainMenuState>(GameEngine->_state)->_startTimer = MilliSecs() - 2000;
+    GameEngine->_configFile->Graphics_Shaders = 0;
+    GameEngine->ComposeFrame();
+    EXPECT_EQ(CentrePixel(), 0x2060A0u);
+
+    RequestAppTerminate(true);
+    GameEngine->Run();
+    const std::string saved = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
+    EXPECT_NE(saved.find("key=Space|fire"), std::string::npos) << saved;
+}
+
+TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)
+{
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+    if (PostProcessSupported != 1 || ShadersEnabled != 1) GTEST_SKIP() << "no frame buffers or shaders here";
+    // Let the fade-in overlay pass.
+    std::static_pointer_cast<TMainMenuState>(GameEngine->_state)->_startTimer = MilliSecs() - 2000;
+
+    auto first = std::make_shared<TInvertEntity>();
+    TLogCapture log;
+    first->Shader = TShader::LoadShader("pak::Bin\\Shaders\\invert.glsl", first.get());
+    ASSERT_NE(first->Shader, nullptr);
+    ASSERT_NE(first->Shader->_shader, nullptr) << testing::PrintToString(log.Lines());
+    ShaderEntityList().push_back(first);
+    GameEngine->ComposeFrame();
+    EXPECT_EQ(CentrePixel(), 0xDF9F5Fu) << "one inversion";
+
+    auto second = std::make_shared<TInvertEntity>();
+    second->Shader = first->Shader;
+    ShaderEntityList().push_back(second);
+    GameEngine->ComposeFrame();
+    EXPECT_EQ(CentrePixel(), 0x2060A0u) << "two inversions";
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "vm_test_support.h"
+
+using VmTimeouts = VmTest;
+
+namespace {
+
+void SleepNative(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.Pause(thread.GetParameterInteger(0));
+}
+
+const std::string Untouched = TRuntimeValue().ToString();
+
+}  // namespace
+
+// The loop keeps its counter in r0 and its comparison in r5; the timeout's function uses both.
+TEST_F(VmTimeouts, InterruptedCodeKeepsItsRegisters)
+{
+    Register("time_Later", [](TScriptThread& thread) { thread.Timeout(0, "Tick"); });
+    TScriptBuilder b(2);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& later = b.Native("time_Later", 0);
+    b.Function("count", 0, 0);
+    b.Emit(TOpCode::CALL, {b.Y(later)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(0)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(5000)});
+    const int32_t loop = b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::JMP_L, {J(loop)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    b.Function("tick", 0, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(100)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(100)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(1)});
+    b.Emit(TOpCode::RETURN);
+
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+    ASSERT_EQ(ErrorOf([&] { thread->Invoke("count", 0); }), "");
+    EXPECT_EQ(process->_globalHeap[1].ToString(), "100");   // the timeout ran
+    EXPECT_EQ(process->_globalHeap[0].ToString(), "5000");  // and the loop did not notice
+}
+
+TEST_F(VmTimeouts, FireOnlyWhileTheThreadIsBusy)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("mark", 0, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    b.Function("idle", 0, 0);
+    b.Emit(TOpCode::RETURN);
+    b.Function("takes", 0, 1);
+    b.Emit(TOpCode::RETURN);
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+    thread->Timeout(0, "takes");
+    thread->Timeout(0, "mark");
+    thread->Timeout(50, "mark");
+    process->Execute(10);
+    EXPECT_EQ(process->_globalHeap[0].ToString(), Untouched);
+    EXPECT_EQ(thread->_timeouts.size(), 3u);
+
+    thread->Invoke("idle", 0);
+    EXPECT_EQ(process->_globalHeap[0].ToString(), "1");
+    ASSERT_EQ(thread->_timeouts.size(), 1u);  // the one-parameter function was dropped unrun
+    EXPECT_TRUE(thread->IsRunning());         // a timeout is still pending
+}
+
+TEST_F(VmTimeouts, PauseInsideASynchronousInvokeReturnsAtOnce)
+{
+    Register("time_Sleep", SleepNative);
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& sleep = b.Native("Time_SLEEP", 1);
+    b.Function("wait", 0, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(100)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(sleep)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(9)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+
+    EXPECT_EQ(thread->Invoke("wait", 0), 1);
+    EXPECT_TRUE(thread->IsPaused());
+    TVirtualMachine::Execute(10);
+    now += 100;  // not yet past the pause
+    TVirtualMachine::Execute(10);
+    EXPECT_EQ(process->_globalHeap[0].ToString(), Untouched);
+    now += 1;
+    TVirtualMachine::Execute(10);
+    EXPECT_EQ(process->_globalHeap[0].ToString(), "9");
+    EXPECT_EQ(thread->_callStackDepth, 0);
+}
+
+TEST_F(VmTimeouts, PausedGlobalCodeLeavesTheRestUnrun)
+{
+    Register("time_Sleep", SleepNative);
+    TScriptBuilder b(1);
+    TFunctionSymbol& sleep = b.Native("time_sleep", 1);
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(sleep)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(9)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    now += 10;
+    TVirtualMachine::Execute(10);
+    EXPECT_EQ(process->_globalHeap[0].ToString(), Untouched);
+}
+
+TEST_F(VmTimeouts, UnboundedRunsEndAtTheDeadline)
+{
+    SetClockSource([this] { return now += 1000; });
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    b.Function("spin", 0, 0);
+    const int32_t loop = b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::JMP, {J(loop)});
+    b.Function("park", 0, 0);
+    b.Emit(TOpCode::EXIT);
+
+    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    thread->Invoke("spin", 1);
+    const int64_t start = now;
+    EXPECT_EQ(thread->Execute(-1), 0);
+    EXPECT_GE(now - start, TScriptThread::RunDeadlineMs);
+
+    auto parked = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    const std::string error = ErrorOf([&] { parked->Invoke("park", 0); });
+    EXPECT_EQ(error.substr(error.find(") ") + 2), "Function \"park\" did not return within 60000 ms.");
+}
