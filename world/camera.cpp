@@ -132,7 +132,8 @@ void UpdateCamera()
     }
 
     CameraX = std::min(std::max(camera.BoundaryX, CameraX), camera.BoundaryX + camera.BoundaryWidth - GraphicsWidth());
-    CameraY = std::max(camera.BoundaryY, std::min(camera.BoundaryY + camera.BoundaryHeight - GraphicsHeight(), CameraY));
+    CameraY =
+        std::max(camera.BoundaryY, std::min(camera.BoundaryY + camera.BoundaryHeight - GraphicsHeight(), CameraY));
     CameraRenderX = CameraX + sx;
     CameraRenderY = CameraY + sy;
 }

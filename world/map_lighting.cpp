@@ -54,7 +54,8 @@ void TMap::GenerateLighting()
     SetOrigin(0, 0);
 
     if (!LightImage) LightImage = ScreenSizedImage();
-    if (auto grabbed = GrabPixmap(0, 0, LightImage->Width, LightImage->Height)) LightImage->_image->SetFrame(0, grabbed);
+    if (auto grabbed = GrabPixmap(0, 0, LightImage->Width, LightImage->Height))
+        LightImage->_image->SetFrame(0, grabbed);
     EmulateResolution(WorldServices().GameWidth, WorldServices().GameHeight, 1);
     device.Cls();
 }
