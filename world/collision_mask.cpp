@@ -12,7 +12,8 @@ TCollisionMask::TCollisionMask(const TPixmap& pixmap)
     const uint32_t* pixels = pixmap.Words();
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
-            if ((pixels[static_cast<std::size_t>(y) * width_ + x] >> 24) != 0) rows_[Word(x, y)] |= uint64_t{1} << (x & 63);
+            if ((pixels[static_cast<std::size_t>(y) * width_ + x] >> 24) != 0)
+                rows_[Word(x, y)] |= uint64_t{1} << (x & 63);
 }
 
 bool TCollisionMask::AnyInRect(int x, int y, int width, int height) const

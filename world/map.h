@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class TEntity;
 class TImage;
 class TInsideMapMarker;
 class TStream;
@@ -69,6 +70,18 @@ public:
     static TTilePath SimplifyPath(TTilePath path, int n) { return path; }
     // The tile of the layer under pixel (x, y), or null outside it.
     virtual std::shared_ptr<TMapTile> FindTileByPosition(int x, int y, int layerIndex) const;
+
+    // One update: every top-level enabled entity, the tileset's animations, the light easing.
+    virtual void Update();
+    // Chooses and depth-sorts the entities to draw, then draws the layers in slot order.
+    virtual void Render();
+    virtual void CalculateRenderEntities();
+    // Night lighting (world/map_lighting.cpp): the lights draw into a screen-sized image that
+    // RenderLighting multiplies over the finished scene.
+    virtual void GenerateLighting();
+    virtual void RenderLighting();
+    // The distance to the nearest light's centre, and that light; 9999999 and null without lights.
+    virtual float DistanceFromLight(float x, float y, std::shared_ptr<TEntity>& light) const;
 
     // Collision over the layers (world/map_collision.cpp): the layer in slot layerIndex paints
     // around the rectangle; lines ask every layer and join the results.

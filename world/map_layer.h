@@ -19,6 +19,9 @@ public:
 
     virtual void PreRender() {}
     virtual void Update(TMap& map) {}
+    // Pass 0 draws the visible tiles and then this layer's entities; pass 1 (normal maps)
+    // draws only the entities that have a normal map.
+    virtual void Render(TMap& map, int pass);
     // Keeps the tiles that still fit, makes new ones for the rest and relinks the grid.
     virtual void Resize(int width, int height);
     // Breaks the links between the grid's tiles and empties it.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEntity;
@@ -19,7 +20,18 @@ struct TWorldServices {
     int FriendlyFire = 0;      // "Game:FriendlyFire"
     int GameWidth = 320;       // "Graphics:Game_Width": a player's screen area
     int GameHeight = 240;      // "Graphics:Game_Height"
+    float Delta = 1.0f;        // the engine's update delta: 1 at the nominal update rate
+    // The map editor's view switches: draw every entity, show collision shapes, show inside areas.
+    int EditorRenderAll = 0;
+    int EditorCollisionView = 0;
+    int EditorInsideAreaView = 0;
 
+    // The speed of the local participant's avatar, nothing without one; the camera follows
+    // faster behind a faster player.
+    std::function<std::optional<float>()> LocalAvatarSpeed;
+    // A networked entity that the map does not update itself (disabled, or a child) follows
+    // its network state through this; other entities are left alone.
+    std::function<void(TEntity&)> UpdateNetworkState;
     // The current in-game state's map, which entity collision queries ask; null when none.
     std::function<TMap*()> CurrentMap;
     // The avatars of the player list, in list order.

@@ -1,0 +1,95 @@
+#pragma once
+// A private Xvfb server for tests that draw through the real OpenGL device, with the pieces
+// such a test needs around it.
+#include "platform/filesystem.h"
+#include "platform/process.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+
+inline bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        if (FileType(folders.substr(start, end - start) + "/" + program) == FILETYPE_FILE) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// An X server of its own on a free display number, ended with the object.
+class TPrivateXServer {
+public:
+    bool Start()
+    {
+        for (int n = 150; n < 250; ++n) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (FileType(socket) != FILETYPE_NONE || FileType("/tmp/.X" + std::to_string(n) + "-lock") != FILETYPE_NONE)
+                continue;
+            server_ = TProcess::Create({"Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+            if (!server_) return false;
+            for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
+                if (FileType(socket) != FILETYPE_NONE) {
+                    display_ = ":" + std::to_string(n);
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            server_->Terminate();
+            server_.reset();
+        }
+        return false;
+    }
+    ~TPrivateXServer()
+    {
+        if (server_) server_->Terminate();
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    std::shared_ptr<TProcess> server_;
+    std::string display_;
+};
+
+// Sets an environment variable for the object's life.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~TScopedEnv()
+    {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The system's GL driver keeps a few blocks until it is unloaded at exit; they are not
+// ours to free, so leak checking skips what this thread allocates while GL is in use.
+class TDriverAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    TDriverAllocations() { __lsan_disable(); }
+    ~TDriverAllocations() { __lsan_enable(); }
+#endif
+};
+
