@@ -20,6 +20,7 @@
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "world/area_classes.h"
+#include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 #include "world/weapons/weapon_classes.h"
@@ -50,8 +51,9 @@ void WireMasterServer()
     client.PumpEvents = ProcessWindowEvents;
 }
 
-// Weapon, modifier and item definitions load one file at a time during start-up.
-void WireDefinitionLoaders()
+// Weapon, modifier and item definitions load one file at a time during start-up; the
+// camera follows and draws its overlays in every client frame.
+void WireWorld()
 {
     auto& gameplay = EngineServices().Gameplay;
     gameplay.LoadWeaponFile = [](const std::string& url) {
@@ -64,6 +66,8 @@ void WireDefinitionLoaders()
         if (auto item = LoadItemDefinition(url)) ItemList.AddLast(item);
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
+    gameplay.UpdateCamera = UpdateCamera;
+    gameplay.RenderCameraOverlay = RenderCamera;
 }
 
 TProgramHooks MakeProgramHooks()
@@ -89,7 +93,7 @@ TProgramHooks MakeProgramHooks()
     hooks.GenerateFingerprint = GenerateFingerprint;
     hooks.RunGame = [] {
         WireMasterServer();
-        WireDefinitionLoaders();
+        WireWorld();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };

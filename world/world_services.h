@@ -46,8 +46,6 @@ struct TWorldServices {
     std::function<void(const Ref<TWeapon>&, const std::vector<Ref<TEntity>>&)> OnZombieExploded;
     // Keeps the program responsive during long map loads: window events and network sockets.
     std::function<void()> PumpDuringLoad;
-    // The world update's frame delta, which scales requested moves.
-    float Delta = 1.0f;
 };
 
 TWorldServices& WorldServices();
