@@ -5,31 +5,14 @@ in glyphs.py and a few drawn shapes, plus the drawing layer's built-in font tabl
 Run from anywhere: python3 content/make_graphics.py
 """
 import os
-import struct
-import zlib
 
 from glyphs import GLYPHS, ROWS, glyph_rows
+from png_writer import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 WHITE = (255, 255, 255, 255)
 CLEAR = (0, 0, 0, 0)
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def styled(rows, bold, italic):

@@ -1,5 +1,7 @@
 #include "engine/app_args.h"
 
+#include "platform/filesystem.h"
+
 std::vector<std::string>& AppArgs()
 {
     static std::vector<std::string> args;
@@ -22,4 +24,9 @@ std::string& ApplicationTitle()
 {
     static std::string title = "Drovask";
     return title;
+}
+
+std::string ExecutableName()
+{
+    return StripAll(ProgramFile().empty() ? ExecutablePath() : ProgramFile());
 }

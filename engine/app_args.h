@@ -8,5 +8,7 @@ std::vector<std::string>& AppArgs();
 // Folder of the running executable (also the working directory) and its full path.
 std::string& ProgramFolder();
 std::string& ProgramFile();
+// The running executable's file name without folder and extension.
+std::string ExecutableName();
 // Title of the application's windows and message boxes.
 std::string& ApplicationTitle();

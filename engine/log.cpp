@@ -1,15 +1,14 @@
 #include "engine/log.h"
 
 #include "engine/app_args.h"
+#include "engine/local_time.h"
 #include "platform/dialogs.h"
 #include "platform/reflection.h"
-#include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 namespace {
@@ -28,16 +27,6 @@ const char* LevelPrefix(int level)
     case 2: return "[WARNING]";
     default: return "";
     }
-}
-
-std::string FormatNow(const char* format)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
 }
 
 // The command-line switches of fields marked secret (the server password): their values
@@ -81,10 +70,10 @@ void InitializeLog(const std::string& path)
 {
     LogFileStream() = WriteStream(path);
     if (!LogFileStream()) return;
-    Log(StripAll(ProgramFile().empty() ? ExecutablePath() : ProgramFile()));
+    Log(ExecutableName());
     Log("Drovask, made by the Drovask developers, since 2008.");
     Log("");
-    Log("Log initalized on " + FormatNow("%d %b %Y") + ", " + FormatNow("%H:%M:%S") + ".");
+    Log("Log initalized on " + FormatLocalTime("%d %b %Y") + ", " + FormatLocalTime("%H:%M:%S") + ".");
     const auto& args = AppArgs();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hidden = i > 0 && IsSecretSwitch(args[i - 1]);

@@ -2,11 +2,12 @@
 """Draws the images that the executable embeds: the loading title, the loading
 indicator strip (16 x 16 frames, 1 pixel apart) and the updater's background."""
 import math
-import struct
-import zlib
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent))
+from png_writer import write_png  # noqa: E402
 
 GLYPHS = {  # 5 x 7 capitals, one string of five bits a row
     "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
@@ -17,24 +18,6 @@ GLYPHS = {  # 5 x 7 capitals, one string of five bits a row
     "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
 }
-
-
-def write_png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(pixel(x, y))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    path.write_bytes(png)
 
 
 def title_pixel(x, y, scale=3, word="DROVASK"):
@@ -60,6 +43,10 @@ def background_pixel(x, y):
     return (shade, shade // 3, shade // 3, 255)
 
 
-write_png(HERE / "Menu" / "title.png", 7 * 6 * 3 + 12, 7 * 3 + 12, title_pixel)
-write_png(HERE / "Menu" / "splat.png", 8 * 17 - 1, 16, splat_pixel)
-write_png(HERE / "Updater" / "Background.png", 320, 240, background_pixel)
+def draw(path, width, height, pixel):
+    write_png(str(path), width, height, [[pixel(x, y) for x in range(width)] for y in range(height)])
+
+
+draw(HERE / "Menu" / "title.png", 7 * 6 * 3 + 12, 7 * 3 + 12, title_pixel)
+draw(HERE / "Menu" / "splat.png", 8 * 17 - 1, 16, splat_pixel)
+draw(HERE / "Updater" / "Background.png", 320, 240, background_pixel)

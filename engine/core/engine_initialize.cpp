@@ -7,6 +7,7 @@
 #include "engine/core/session_flags.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
+#include "engine/local_time.h"
 #include "engine/log.h"
 #include "engine/pak_file.h"
 #include "engine/pak_file_api.h"
@@ -19,22 +20,9 @@
 #include "platform/graphics/graphics_device.h"
 #include "platform/text.h"
 
-#include <ctime>
 #include <stdexcept>
 
 namespace {
-
-std::string ExecutableName() { return StripAll(ProgramFile().empty() ? ExecutablePath() : ProgramFile()); }
-
-std::string FormatNow(const char* format)
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
-}
 
 void DeleteWithin2Seconds(const std::string& path)
 {
@@ -64,8 +52,8 @@ void TGameEngine::OpenLogFile()
 {
     if (_configFile->Log_Enabled != 1) return;
     CreateDir("logs");
-    InitializeLog("logs\\" + ExecutableName() + " " + ReplaceAll(FormatNow("%d %b %Y"), " ", "_") + " " +
-                  ReplaceAll(FormatNow("%H:%M:%S"), ":", "_") + ".Log");
+    InitializeLog("logs\\" + ExecutableName() + " " + ReplaceAll(FormatLocalTime("%d %b %Y"), " ", "_") + " " +
+                  ReplaceAll(FormatLocalTime("%H:%M:%S"), ":", "_") + ".Log");
 }
 
 void TGameEngine::RemoveUpdaterLeftovers()
