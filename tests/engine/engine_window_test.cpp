@@ -9,6 +9,7 @@
 #include "engine_test_support.h"
 #include "log_capture.h"
 #include "platform/graphics/pixmap.h"
+#include "support/x_server.h"
 
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ class TInvertEntity : public TPostProcessEntity {};
 
 class EngineWindow : public TEngineTest {
 protected:
+    TDriverAllocations driverAllocations_;
+
     void SetUp() override
     {
         TEngineTest::SetUp();
