@@ -12,7 +12,7 @@ int MultiplyBlendActive = 0;
 
 namespace {
 
-// Virtual-to-window factors, single precision as the conversions are specified with them.
+// Virtual-to-window factors, in single precision: the conversions are defined over them.
 float FactorX() { return (VirtualWidth == 0 && VirtualHeight == 0) || WindowWidth == 0 ? 1.0f : static_cast<float>(VirtualWidth) / WindowWidth; }
 float FactorY() { return (VirtualWidth == 0 && VirtualHeight == 0) || WindowHeight == 0 ? 1.0f : static_cast<float>(VirtualHeight) / WindowHeight; }
 
