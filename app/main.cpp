@@ -2,6 +2,7 @@
 // working directory, the argument array, no SIGPIPE), then hands over to the program's
 // entry with every subsystem's hooks.
 #include "engine/app_args.h"
+#include "engine/console/console.h"
 #include "engine/console/console_commands.h"
 #include "engine/core/engine_console_wiring.h"
 #include "engine/core/engine_services.h"
@@ -19,6 +20,8 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "script/virtual_machine.h"
+#include "script/vm_frame_timing.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
@@ -66,6 +69,7 @@ void WireWorld()
         if (auto item = LoadItemDefinition(url)) ItemList.AddLast(item);
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
+    gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
@@ -84,6 +88,7 @@ TProgramHooks MakeProgramHooks()
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
+        SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
         InitializeKeyTables();
         InstallPakStreamFactory();
     };
