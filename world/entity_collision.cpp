@@ -2,17 +2,11 @@
 #include "world/collision_layer.h"
 #include "world/entity.h"
 #include "world/map.h"
-#include "world/world_services.h"
+#include "world/map_functions.h"
 
 #include <algorithm>
 
 namespace {
-
-TMap* CurrentMap()
-{
-    auto& current = WorldServices().CurrentMap;
-    return current ? current() : nullptr;
-}
 
 bool Listed(const std::vector<int32_t>& types, int32_t type)
 {
@@ -30,7 +24,7 @@ void TEntity::PaintCollision(int32_t mask)
 
 int TEntity::RectCollide(float x, float y, float width, float height)
 {
-    TMap* map = CurrentMap();
+    TMap* map = CurrentMap.get();
     if (!map) return 0;
     for (const auto& owner : map->RectCollide(x, y, width, height, LayerIndex, 0, 0))
         if (owner.get() != this) return 1;
@@ -48,7 +42,7 @@ int TEntity::CollidesWith(const TEntity& other) const
 std::vector<int32_t> TEntity::CollisionTypes(float x, float y, float width, float height)
 {
     std::vector<int32_t> types;
-    TMap* map = CurrentMap();
+    TMap* map = CurrentMap.get();
     if (!map) return types;
     for (const auto& owner : map->RectCollide(x, y, width, height, LayerIndex, 0, 0))
         if (owner && owner.get() != this) types.push_back(CollisionTypeOf(*owner));
@@ -64,7 +58,7 @@ int TEntity::CheckForCollision(float x, float y, float width, float height, cons
 
 int TEntity::InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int)
 {
-    TMap* map = CurrentMap();
+    TMap* map = CurrentMap.get();
     if (!map) return 1;
     for (const auto& owner : map->LineCollide(x1, y1, x2, y2, LayerIndex)) {
         if (!owner || owner.get() == this) continue;

@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "world/entity.h"
 #include "world/map.h"
+#include "world/map_functions.h"
 #include "world/world_services.h"
 
 #include <vector>
@@ -13,11 +14,6 @@ constexpr float PATH_SEARCH_TIME_LIMIT = 5.0f;
 // Path following treats only walls as obstacles.
 const std::vector<int32_t> PATH_BLOCKING_TYPES = {0};
 
-TMap* MovementMap()
-{
-    auto& current = WorldServices().CurrentMap;
-    return current ? current() : nullptr;
-}
 
 bool TileSize(const TMap* map, int& tw, int& th)
 {
@@ -94,7 +90,7 @@ void TEntity::NextPathNode()
         return;
     }
     int tw, th;
-    if (!TileSize(MovementMap(), tw, th)) return;
+    if (!TileSize(CurrentMap.get(), tw, th)) return;
     const TMapTile& tile = *(*_currentPath)[static_cast<std::size_t>(_currentPathIndex)];
     // Puts the collision box's centre on the tile's centre.
     const int x = tile.X * tw + tw / 2 - (CollisionBoxX + CollisionBoxWidth / 2);
@@ -105,7 +101,7 @@ void TEntity::NextPathNode()
 void TEntity::RegeneratePath(const std::shared_ptr<TEntity>& target, float speed, int disposeOnNoPath)
 {
     if (!ServerProcess() || MilliSecs() < _pathRegenFailedTimer || !target) return;
-    TMap* map = MovementMap();
+    TMap* map = CurrentMap.get();
     if (!map) return;
     const float fromX = static_cast<float>(static_cast<int32_t>(X + CollisionBoxX + CollisionBoxWidth / 2));
     const float fromY = static_cast<float>(static_cast<int32_t>(Y + CollisionBoxY + CollisionBoxHeight / 2));
@@ -127,7 +123,7 @@ void TEntity::UpdatePath()
     const float delta = WorldServices().Delta;
 
     int tw, th;
-    if (_currentPath && !_currentPath->empty() && TileSize(MovementMap(), tw, th)) {
+    if (_currentPath && !_currentPath->empty() && TileSize(CurrentMap.get(), tw, th)) {
         const TMapTile& last = *_currentPath->back();
         auto target = _pathTarget.lock();
         bool atEnd = false;

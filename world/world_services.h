@@ -32,8 +32,6 @@ struct TWorldServices {
     // A networked entity that the map does not update itself (disabled, or a child) follows
     // its network state through this; other entities are left alone.
     std::function<void(TEntity&)> UpdateNetworkState;
-    // The current in-game state's map, which entity collision queries ask; null when none.
-    std::function<TMap*()> CurrentMap;
     // The avatars of the player list, in list order.
     std::function<std::vector<Ref<TEntity>>()> Players;
     std::function<bool(const TEntity&)> IsPlayer;

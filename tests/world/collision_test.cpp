@@ -1,5 +1,6 @@
 #include "world/collision_layer.h"
 #include "world/collision_mask.h"
+#include "world/map_functions.h"
 #include "collision_fixture.h"
 
 namespace {
@@ -17,12 +18,13 @@ protected:
             "......p.",
             "........",
         });
-        WorldServices().CurrentMap = [this] { return map.get(); };
+        CurrentMap = map;
     }
     void TearDown() override
     {
         MapCollisionLayer().Clear();
         map->Dispose();
+        CurrentMap = std::make_shared<TMap>();
         WorldTest::TearDown();
     }
     std::shared_ptr<TEntity> Box(float x, float y, int w, int h, int type, int solid = 1, int blocker = 1)

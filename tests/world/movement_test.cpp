@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "world/area_classes.h"
+#include "world/map_functions.h"
 #include "world/path_statistics.h"
 #include "world_test_support.h"
 
@@ -19,13 +20,14 @@ protected:
     void TearDown() override
     {
         SetClockSource({});
+        CurrentMap = std::make_shared<TMap>();
         WorldTest::TearDown();
     }
     void Use(const std::shared_ptr<TMap>& map)
     {
         map_ = map;
         map_->CalculateAreas();
-        WorldServices().CurrentMap = [this] { return map_.get(); };
+        CurrentMap = map_;
     }
     // An 8 x 8 walker whose box centre stands on the centre of the cell.
     static std::shared_ptr<TEntity> Walker(int column, int row)
