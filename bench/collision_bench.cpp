@@ -6,7 +6,7 @@
 #include "world/collision_layer.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
-#include "world/world_services.h"
+#include "world/map_functions.h"
 
 #include <chrono>
 #include <cstdio>
@@ -63,7 +63,7 @@ int main()
         entity->IsSolid = 1;
         entity->PathBlocker = 1;
     }
-    WorldServices().CurrentMap = [&] { return map.get(); };
+    CurrentMap = map;
 
     auto start = std::chrono::steady_clock::now();
     std::size_t hits = 0;
