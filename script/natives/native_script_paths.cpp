@@ -88,7 +88,7 @@ std::string ResolveScriptStreamUrl(const TScriptThread& thread, const std::strin
     return ResolveScriptPath(thread, url);
 }
 
-const std::string& CheckScriptResourcePath(const TScriptThread& thread, const std::string& path)
+std::string CheckScriptResourcePath(const TScriptThread& thread, const std::string& path)
 {
     if (!IsConfinedPath(path)) Refuse(thread, path);
     return path;

@@ -27,4 +27,4 @@ std::string ResolveScriptPath(const TScriptThread& thread, const std::string& pa
 std::string ResolveScriptStreamUrl(const TScriptThread& thread, const std::string& url);
 // Resource paths of images, sounds and music: "pak::" or relative to the program folder,
 // checked by the rule every resource path from outside obeys.
-const std::string& CheckScriptResourcePath(const TScriptThread& thread, const std::string& path);
+std::string CheckScriptResourcePath(const TScriptThread& thread, const std::string& path);

@@ -23,7 +23,7 @@ void sf_LoadImage(TScriptThread& thread)
 void sf_LoadAnimImage(TScriptThread& thread)
 {
     thread.CheckParameterCount(5);
-    const std::string& path = CheckScriptResourcePath(thread, thread.GetParameterString(0));
+    const std::string path = CheckScriptResourcePath(thread, thread.GetParameterString(0));
     thread.SetReturnValueObject(LoadAnimImage(path, thread.GetParameterInteger(1), thread.GetParameterInteger(2),
                                               thread.GetParameterInteger(3), thread.GetParameterInteger(4), -1));
 }

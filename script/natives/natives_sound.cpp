@@ -12,7 +12,7 @@ namespace {
 void sf_LoadSound(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const std::string& path = CheckScriptResourcePath(thread, thread.GetParameterString(0));
+    const std::string path = CheckScriptResourcePath(thread, thread.GetParameterString(0));
     thread.SetReturnValueObject(LoadSound(path, thread.GetParameterInteger(1)));
 }
 
