@@ -3,7 +3,7 @@
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "platform/graphics/null_graphics.h"
 #include "platform/graphics/pixmap.h"
 #include "script/natives/native_library_io.h"
@@ -31,11 +31,11 @@ std::shared_ptr<TBitmapFont> GlyphFont()
     return font;
 }
 
-class NativesDrawingTest : public NativesTest {
+class NativesDrawingTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterDrawingNatives();
         device = std::make_shared<TRecordingGraphics>(640, 480);
         SetCurrentGraphics(device);
@@ -53,7 +53,7 @@ protected:
         SetCurrentGraphics(nullptr);
         VirtualWidth = VirtualHeight = WindowWidth = WindowHeight = 0;
         GraphicsDriverName.clear();
-        NativesTest::TearDown();
+        NativesIoTest::TearDown();
     }
 
     // Calls the script's test function with one object argument.

@@ -1,5 +1,5 @@
 // File streams and the file system from scripts, in a temporary game and profile folder.
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "script/natives/native_library_io.h"
@@ -22,11 +22,11 @@ std::string ReadWhole(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class NativesFilesTest : public NativesTest {
+class NativesFilesTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterFileStreamNatives();
         RegisterFileSystemNatives();
         root = fs::current_path();
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         ScriptFileFolders() = {};
-        NativesTest::TearDown();
+        NativesIoTest::TearDown();
     }
 
     // Runs the body and gives the named global afterwards as text, or the error.

@@ -1,16 +1,16 @@
 // Action queries, simulated presses, the input switch and the clock.
 #include "engine/core/game_engine.h"
 #include "engine/input_test_support.h"
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "script/natives/native_library_io.h"
 
 namespace {
 
-class NativesInputTest : public NativesTest {
+class NativesInputTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterInputNatives();
         input = std::make_unique<TFreshInput>();
     }
@@ -18,7 +18,7 @@ protected:
     {
         input.reset();
         GameEngine.reset();
-        NativesTest::TearDown();
+        NativesIoTest::TearDown();
     }
 
     std::unique_ptr<TFreshInput> input;

@@ -1,16 +1,16 @@
 // Type tests and entity queries by class name.
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "script/natives/native_library_io.h"
 #include "script/script_list.h"
 #include "world/world_test_support.h"
 
 namespace {
 
-class NativesObjectsTest : public NativesTest {
+class NativesObjectsTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterWorldTestClasses();
         RegisterObjectQueryNatives();
         DisposeAllEntities();
@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         DisposeAllEntities();
-        NativesTest::TearDown();
+        NativesIoTest::TearDown();
     }
 
     std::shared_ptr<TScriptThread> thread;

@@ -2,18 +2,18 @@
 #include "engine/sound/background_music.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_settings.h"
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "platform/stream.h"
 #include "script/natives/native_library_io.h"
 #include "support/sound_fixtures.h"
 
 namespace {
 
-class NativesSoundTest : public NativesTest {
+class NativesSoundTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterSoundNatives();
         SoundCache().clear();
         SoundSettings() = TSoundSettings{};
@@ -30,7 +30,7 @@ protected:
         SoundCache().clear();
         SoundSettings() = TSoundSettings{};
         TAudioSystem::Shutdown();
-        NativesTest::TearDown();
+        NativesIoTest::TearDown();
     }
 
     static void ResetMusic()

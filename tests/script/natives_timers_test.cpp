@@ -1,14 +1,14 @@
 // Timeout and Sleep against a hand-stepped clock.
-#include "natives_test_support.h"
+#include "natives_io_test_support.h"
 #include "script/natives/native_library_io.h"
 
 namespace {
 
-class NativesTimersTest : public NativesTest {
+class NativesTimersTest : public NativesIoTest {
 protected:
     void SetUp() override
     {
-        NativesTest::SetUp();
+        NativesIoTest::SetUp();
         RegisterTimerNatives();
     }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-class NativesTest : public CompilerTest {
+class NativesIoTest : public CompilerTest {
 protected:
     int64_t now = 1000;
 
