@@ -59,7 +59,8 @@ void sf_CopyDir(TScriptThread& thread)
     thread.CheckParameterCount(2);
     const std::string from = PathArgument(thread, 0);
     const std::string to = PathArgument(thread, 1);
-    if (FileType(from) != FILETYPE_DIR) return;
+    // A copy into the tree itself would copy its own copies until the paths grow too long.
+    if (FileType(from) != FILETYPE_DIR || to == from || to.rfind(from + "/", 0) == 0) return;
     std::error_code ignored;
     fs::create_directories(to, ignored);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ignored);

@@ -194,6 +194,7 @@ TEST_F(NativesFilesTest, FilesAndFoldersAreMadeCopiedAndInspected)
               "1");
     EXPECT_EQ(Run("CopyDir(\"a\", \"tree\"); return LoadString(\"tree/b/data.txt\");"), "12345");
     EXPECT_TRUE(fs::exists(game / "tree" / "b" / "c" / "empty.txt"));
+    EXPECT_EQ(Run("CopyDir(\"tree\", \"tree/b/inside\"); return FileType(\"tree/b/inside\");"), "0");
 
     EXPECT_EQ(Run("SetFileMode(\"a/moved.txt\", 3583); return FileMode(\"a/moved.txt\");"), std::to_string(3583 & 0777));
     struct stat status {};
