@@ -1,0 +1,9 @@
+#pragma once
+// The general natives of the script library, one registration function per group. Each
+// registers its natives under their script names in a fixed order; the program entry calls
+// them once at start-up, and calling one again registers nothing twice.
+
+// Script lists.
+void RegisterListNatives();
+// Standard output, dialogs and the local date and time.
+void RegisterConsoleNatives();
