@@ -8,6 +8,19 @@ std::shared_ptr<TScriptList> ListArgument(TScriptThread& thread, int32_t index)
     return ObjectArgument<TScriptList>(thread, index);
 }
 
+TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index)
+{
+    const TRuntimeValue& cell = thread.GetParameter(index);
+    switch (cell.DataType) {
+    case TDataType::Float: return TRuntimeValue::CreateFloat(cell.FloatValue);
+    case TDataType::Int: return TRuntimeValue::CreateInteger(cell.IntegerValue);
+    case TDataType::String: return TRuntimeValue::CreateRealString(cell.StringValue);
+    case TDataType::Object: return TRuntimeValue::CreateObject(cell.ObjectValue);
+    case TDataType::Null: return TRuntimeValue::Cleared();
+    default: return cell;
+    }
+}
+
 std::shared_ptr<TScriptList> NewScriptList() { return std::make_shared<TScriptList>(); }
 
 void RegisterNatives(std::initializer_list<TNativeEntry> natives)

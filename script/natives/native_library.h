@@ -3,7 +3,10 @@
 // registers its natives under their script names in a fixed order; the program entry calls
 // them once at start-up, and calling one again registers nothing twice.
 
-// Script lists.
+// Lists, arithmetic with random numbers, conversions between kinds, and text.
 void RegisterListNatives();
+void RegisterMathNatives();
+void RegisterConversionNatives();
+void RegisterTextNatives();
 // Standard output, dialogs and the local date and time.
 void RegisterConsoleNatives();

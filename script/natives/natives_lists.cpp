@@ -25,14 +25,14 @@ void sf_CreateList(TScriptThread& thread)
 void sf_ListAddLast(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    ListArgument(thread, 0)->Values.push_back(thread.GetParameter(1));
+    ListArgument(thread, 0)->Values.push_back(ValueArgument(thread, 1));
 }
 
 void sf_ListAddFirst(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     auto& values = ListArgument(thread, 0)->Values;
-    values.insert(values.begin(), thread.GetParameter(1));
+    values.insert(values.begin(), ValueArgument(thread, 1));
 }
 
 void sf_ClearList(TScriptThread& thread)

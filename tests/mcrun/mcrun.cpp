@@ -31,6 +31,9 @@ std::string ProjectHeader()
 void RegisterLibrary()
 {
     RegisterListNatives();
+    RegisterMathNatives();
+    RegisterConversionNatives();
+    RegisterTextNatives();
     RegisterConsoleNatives();
 }
 
