@@ -22,7 +22,9 @@ bool InServerProcess() { return ServerFlag != 0 || WorldServices().ServerFlag !=
 bool AnsweredForServer(const char* dialog, const std::string& question, const std::string& answer)
 {
     if (!InServerProcess()) return false;
-    Log(std::string(dialog) + " asked by a script in a server process, answered \"" + answer + "\": " + question, 2);
+    std::string line = std::string(dialog) + " asked by a script in a server process, answered \"" + answer + "\"";
+    if (!question.empty()) line += ": " + question;
+    Log(line, 2);
     return true;
 }
 
