@@ -1,6 +1,8 @@
 #include "tools/build_tools/font_measure.h"
 
+#include "build_tools_test_support.h"
 #include "platform/graphics/pixmap.h"
+#include "tools/build_tools/build_modes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,3 +45,28 @@ TEST(FontMeasureTest, OnlyAlphaMakesInk)
     frame.WritePixel(3, 0, 0x01000000u);
     EXPECT_EQ(MeasureGlyph(frame), 4);
 }
+
+namespace {
+
+class MeasureFontModeTest : public BuildToolsTest {};
+
+TEST_F(MeasureFontModeTest, PrintsOneGlyphLinePerFrame)
+{
+    // Two 8 x 8 frames side by side with a pixel between them; the mask colour is no ink.
+    TPixmap picture(2 * MEASURED_GLYPH_SIZE + 2 * MEASURED_GLYPH_SPACING, MEASURED_GLYPH_SIZE + MEASURED_GLYPH_SPACING);
+    picture.Clear(0);
+    for (int x = 2; x <= 6; ++x) picture.WritePixel(x, 4, INK);
+    picture.WritePixel(MEASURED_GLYPH_SIZE + MEASURED_GLYPH_SPACING, 0, 0xFFFF00FFu);
+    std::filesystem::create_directories("Bin/Fonts");
+    ASSERT_TRUE(SavePixmapPNG(picture, "Bin/Fonts/small.png"));
+
+    EXPECT_EQ(RunCapturing([] { return RunMeasureFont("Bin\\Fonts\\small.png"); }),
+              (std::vector<std::string>{"", "---- Measuring font ----", "glyph = 0,7", "glyph = 1,8"}));
+    EXPECT_EQ(Status, 0);
+
+    EXPECT_EQ(RunCapturing([] { return RunMeasureFont("Bin\\Fonts\\missing.png"); }).back(),
+              "Unable to load the font image \"Bin\\Fonts\\missing.png\".");
+    EXPECT_EQ(Status, 1);
+}
+
+}  // namespace

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-// The command as a reader would type it: arguments with blanks or quotes in double quotes.
+// The command as a reader would type it: arguments with blanks or quotes in double quotes,
+// their own quotes escaped.
 std::string CommandLineText(const std::vector<std::string>& argv);
 // Starts argv in the current folder, prints every non-empty line of its standard output
 // and returns its exit status. Stops the mode with "Unable to start "program"." when
