@@ -22,6 +22,7 @@
 #include "platform/reflection.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
@@ -96,6 +97,7 @@ TProgramHooks MakeProgramHooks()
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.GenerateFingerprint = GenerateFingerprint;
+    InstallBuildToolHooks(hooks);
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();
