@@ -1,6 +1,7 @@
 // Natives over the participants of the session and their avatars.
 #include "engine/core/session_flags.h"
 #include "platform/clock.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -163,7 +164,7 @@ void sf_KillClient(TScriptThread& thread)
 
 void RegisterParticipantNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"IsServer", sf_IsServer},
         {"BroadcastChat", sf_BroadcastChat},
         {"GetLocalClient", sf_GetLocalClient},

@@ -1,4 +1,5 @@
 // Natives over the participants' scores, the shared score and the local profile's rank.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -70,7 +71,7 @@ void sf_HasEnoughScore(TScriptThread& thread)
 
 void RegisterScoreNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"GetClientScore", sf_GetClientScore},
         {"SetClientScore", sf_SetClientScore},
         {"GetTotalScore", sf_GetTotalScore},
