@@ -14,13 +14,6 @@ namespace {
 
 TNativeSessionServices& Services() { return NativeSessionServices(); }
 
-std::vector<Ref<TObject>> Participants()
-{
-    return Services().Participants ? Services().Participants() : std::vector<Ref<TObject>>{};
-}
-
-Ref<TObject> LocalParticipant() { return Services().LocalParticipant ? Services().LocalParticipant() : nullptr; }
-
 bool AvatarDead(const TEntity& avatar) { return Services().AvatarDead && Services().AvatarDead(avatar); }
 
 void sf_IsServer(TScriptThread& thread)
@@ -55,14 +48,14 @@ void sf_GetLocalPlayer(TScriptThread& thread)
 void sf_GetClientCount(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    thread.SetReturnValueInteger(static_cast<int32_t>(Participants().size()));
+    thread.SetReturnValueInteger(static_cast<int32_t>(SessionParticipants().size()));
 }
 
 void sf_GetClientByIndex(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     const int32_t index = thread.GetParameterInteger(0);
-    const auto participants = Participants();
+    const auto participants = SessionParticipants();
     if (index < 0 || static_cast<size_t>(index) >= participants.size()) thread.Error("List index out of range");
     thread.SetReturnValueObject(participants[static_cast<size_t>(index)]);
 }
@@ -72,7 +65,7 @@ void sf_GetClientByID(TScriptThread& thread)
     thread.CheckParameterCount(1);
     const int32_t id = thread.GetParameterInteger(0);
     Ref<TObject> found;
-    for (const auto& participant : Participants()) {
+    for (const auto& participant : SessionParticipants()) {
         const auto facts = ParticipantFactsOf(participant);
         if (facts && facts->ID == id) {
             found = participant;
@@ -91,7 +84,7 @@ void sf_GetClientScoreRanking(TScriptThread& thread)
         int32_t Score;
     };
     std::vector<TRanked> ranking;
-    for (const auto& participant : Participants()) {
+    for (const auto& participant : SessionParticipants()) {
         const auto facts = ParticipantFactsOf(participant);
         ranking.push_back({participant, facts ? facts->Score : 0});
     }

@@ -31,10 +31,8 @@ void sf_GetTotalScore(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     int64_t total = 0;
-    if (Services().Participants) {
-        for (const auto& participant : Services().Participants()) {
-            if (const auto facts = ParticipantFactsOf(participant)) total += facts->Score;
-        }
+    for (const auto& participant : SessionParticipants()) {
+        if (const auto facts = ParticipantFactsOf(participant)) total += facts->Score;
     }
     thread.SetReturnValueInteger(static_cast<int32_t>(total));
 }

@@ -2,6 +2,18 @@
 
 #include "script/script_thread.h"
 
+std::vector<Ref<TObject>> SessionParticipants()
+{
+    const auto& participants = NativeSessionServices().Participants;
+    return participants ? participants() : std::vector<Ref<TObject>>{};
+}
+
+Ref<TObject> LocalParticipant()
+{
+    const auto& local = NativeSessionServices().LocalParticipant;
+    return local ? local() : nullptr;
+}
+
 std::optional<TParticipantFacts> ParticipantFactsOf(const Ref<TObject>& object)
 {
     const auto& participant = NativeSessionServices().Participant;

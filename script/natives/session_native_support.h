@@ -1,5 +1,5 @@
 #pragma once
-// Participant arguments of the session natives.
+// The participants as the session natives see them, and participant arguments.
 #include "script/natives/native_session_services.h"
 
 #include <cstdint>
@@ -10,6 +10,11 @@ struct TParticipantParameter {
     Ref<TObject> Object;
     TParticipantFacts Facts;
 };
+
+// In joining order; none without a session.
+std::vector<Ref<TObject>> SessionParticipants();
+// This machine's own participant, or none.
+Ref<TObject> LocalParticipant();
 
 // The participant passed as argument index; anything else raises the null-parameter error.
 TParticipantParameter ParticipantParameter(TScriptThread& thread, int32_t index);
