@@ -7,6 +7,7 @@
 #include "platform/filesystem.h"
 #include "script/compiler.h"
 #include "script/natives/native_library.h"
+#include "script/natives/native_library_world.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
@@ -35,6 +36,7 @@ void RegisterLibrary()
     RegisterConversionNatives();
     RegisterTextNatives();
     RegisterConsoleNatives();
+    RegisterWorldNatives();
 }
 
 struct TMachineState {
