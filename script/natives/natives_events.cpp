@@ -7,7 +7,6 @@
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_world.h"
 #include "script/script_thread.h"
-#include "world/entity.h"
 
 #include <vector>
 
