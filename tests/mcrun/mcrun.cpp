@@ -7,6 +7,7 @@
 #include "platform/filesystem.h"
 #include "script/compiler.h"
 #include "script/natives/native_library.h"
+#include "script/natives/native_library_io.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
@@ -34,6 +35,9 @@ void RegisterLibrary()
     RegisterMathNatives();
     RegisterConversionNatives();
     RegisterTextNatives();
+    RegisterTimerNatives();
+    RegisterFileStreamNatives();
+    RegisterFileSystemNatives();
     RegisterConsoleNatives();
 }
 
