@@ -5,6 +5,7 @@
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
 #include "engine/core/engine_console_wiring.h"
+#include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
@@ -96,6 +97,7 @@ TProgramHooks MakeProgramHooks()
     hooks.RegisterGlobalTables = RegisterConsoleCommands;
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
     hooks.RunGame = [] {
