@@ -23,6 +23,7 @@
 #include "platform/reflection.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
@@ -98,6 +99,7 @@ TProgramHooks MakeProgramHooks()
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
+    InstallBuildToolHooks(hooks);
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();
