@@ -41,7 +41,8 @@ TEST_F(DecalTest, ADecalThatLeavesTheMapWhileMovingIsDisposed)
     map->Tileset->Width = map->Tileset->Height = 16;
     SetCurrentMap(map);
     auto decal = NewEntity<TDecal>();
-    decal->X = 50;  // the map is 64 pixels wide
+    decal->Image.reset();  // without an image the map's edge is the limit
+    decal->X = 50;         // the map is 64 pixels wide
     decal->_vectorX = 1;
     decal->_velocity = 10;
     decal->Update();

@@ -130,9 +130,10 @@ TEST_F(WeatherTest, RaindropsFallDownAndHalfAsFarLeft)
     }
 }
 
-TEST_F(WeatherTest, ADropFallsInItsTimeAndGoesWhenItHasLanded)
+TEST_F(WeatherTest, ADropFallsInItsTimeSplashesAndGoes)
 {
     auto drop = NewEntity<TWeatherRainDrop>();
+    ASSERT_NE(drop->_splashAnimation, nullptr);
     drop->StartX = 100, drop->StartY = 0, drop->EndX = 50, drop->EndY = 100;
     drop->FallDuration = 400;
     now_ += 200;
@@ -142,9 +143,18 @@ TEST_F(WeatherTest, ADropFallsInItsTimeAndGoesWhenItHasLanded)
     now_ += 200;
     drop->Update();
     EXPECT_EQ(drop->Splashing, 1);
-    EXPECT_EQ(drop->Disposed, 0);
-    drop->Update();
-    EXPECT_EQ(drop->Disposed, 1) << "without a splash animation a drop goes once it has landed";
+    int updates = 0;
+    while (drop->Disposed == 0 && updates < 20) now_ += 61, drop->Update(), ++updates;
+    EXPECT_EQ(drop->Disposed, 1);
+    EXPECT_GE(updates, 3) << "the splash is shown first";
+
+    auto bare = NewEntity<TWeatherRainDrop>();
+    bare->_splashAnimation.reset();
+    bare->FallDuration = 0;
+    bare->Update();
+    EXPECT_EQ(bare->Splashing, 1);
+    bare->Update();
+    EXPECT_EQ(bare->Disposed, 1) << "without a splash animation a drop goes once it has landed";
 }
 
 TEST_F(WeatherTest, AFlickeringLightIsLitLongerThanDark)
