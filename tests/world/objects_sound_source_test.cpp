@@ -3,6 +3,7 @@
 #include "engine/sound/background_music.h"
 #include "engine/sound/sound.h"
 #include "objects_test_support.h"
+#include "platform/graphics/null_graphics.h"
 #include "world/objects/sound_source.h"
 
 namespace {
@@ -128,6 +129,37 @@ TEST_F(SoundSourceTest, DisposingStopsTheChannel)
     source->Dispose();
     EXPECT_EQ(source->_channel, nullptr);
     EXPECT_FALSE(channel->Playing());
+}
+
+TEST_F(SoundSourceTest, TheEditorShowsTheSelectedSourcesDistancesAsDiscs)
+{
+    auto device = std::make_shared<TRecordingGraphics>(320, 240);
+    SetCurrentGraphics(device);
+    WorldServices().MapEditorRunning = 1;
+    struct Case {
+        int32_t minimum, maximum;
+        bool selected;
+        std::vector<float> diameters;
+    };
+    for (Case c : {Case{50, 200, true, {50, 200}}, Case{0, 0, true, {}}, Case{0, 80, true, {80}},
+                   Case{50, 200, false, {}}}) {
+        auto source = SourceAt<TSoundSource>(0, c.minimum, c.maximum);
+        ObjectServices().EditorSelectedObject = [source, c]() -> Ref<TEntity> {
+            return c.selected ? source : nullptr;
+        };
+        device->Calls.clear();
+        source->Render();
+        std::vector<float> diameters;
+        for (const auto& call : device->Calls) {
+            if (call.Kind != TDrawKind::Oval) continue;
+            diameters.push_back(call.Width);
+            EXPECT_EQ(call.State.Alpha, 0.25f);
+            EXPECT_EQ(call.X + call.Width / 2, 160);
+            EXPECT_EQ(call.State.Red, call.Width == c.minimum ? 255 : 0);
+        }
+        EXPECT_EQ(diameters, c.diameters) << c.minimum << "-" << c.maximum;
+    }
+    SetCurrentGraphics(nullptr);
 }
 
 }  // namespace

@@ -157,6 +157,24 @@ TEST_F(WeatherTest, ADropFallsInItsTimeSplashesAndGoes)
     EXPECT_EQ(bare->Disposed, 1) << "without a splash animation a drop goes once it has landed";
 }
 
+TEST_F(WeatherTest, RainDarkensTheWholeScreenWhereverTheCameraIs)
+{
+    auto device = std::make_shared<TRecordingGraphics>(320, 240);
+    SetCurrentGraphics(device);
+    auto weather = NewEntity<TWeather>();
+    device->SetOrigin(-500, -300);  // the world's origin while entities draw
+    weather->Render();
+    ASSERT_EQ(device->Calls.size(), 1u);
+    const TDrawCall& fill = device->Calls[0];
+    EXPECT_EQ(fill.Kind, TDrawKind::Rect);
+    EXPECT_EQ(std::vector<float>({fill.X, fill.Y, fill.Width, fill.Height}), std::vector<float>({-5, -5, 330, 250}));
+    EXPECT_EQ(fill.State.OriginX, 0);
+    EXPECT_EQ(fill.State.Alpha, 0.6f);
+    EXPECT_EQ(fill.State.Red, 0);
+    EXPECT_EQ(device->State().OriginX, -500);
+    EXPECT_EQ(device->State().ViewportWidth, 320);
+}
+
 TEST_F(WeatherTest, AFlickeringLightIsLitLongerThanDark)
 {
     auto light = NewEntity<TLight>();
