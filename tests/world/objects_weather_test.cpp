@@ -7,6 +7,7 @@
 #include "world/objects/light.h"
 #include "world/objects/no_weather_zone.h"
 #include "world/objects/weather.h"
+#include "world/objects/weather_rain_drop.h"
 
 #include <cmath>
 
