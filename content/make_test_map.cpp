@@ -2,7 +2,10 @@
 // five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py).
 //   drovask-make-test-map <content folder>
 #include "engine/graphics/image.h"
+#include "world/entity.h"
 #include "world/map.h"
+#include "world/shader_fx/reflection_zone.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world/world_classes.h"
 
 #include <cstdio>
@@ -37,6 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterWorldClasses();
+    RegisterShaderEffectClasses();
     TMap map;
     map.Name = "Test Yard";
     map.Author = "Drovask";
@@ -77,6 +81,14 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < 3; ++i) NewLayer(map);
     map.OnGet_Size();
+
+    // A pond of water in the yard's south-west that mirrors what stands above it.
+    auto pond = NewEntity<TReflectionZone>();
+    pond->Name = "Pond";
+    pond->X = 7 * 16;
+    pond->Y = 12 * 16;
+    pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
+    pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
     std::string target = std::string(argv[1]) + "/Bin/Maps/test.map";
     if (!map.Save(target)) {
