@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,8 @@ namespace {
 struct TClock {
     std::mutex mutex;
     std::function<int64_t()> source;
+    // Read without the lock so the common case (no replacement) costs no more than the clock.
+    std::atomic<bool> replaced{false};
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -16,11 +19,18 @@ TClock& Clock()
     static TClock clock;
     return clock;
 }
+
+int64_t SteadyMilliSecs(const TClock& clock)
+{
+    auto elapsed = std::chrono::steady_clock::now() - clock.start;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
 }  // namespace
 
 int64_t MilliSecs()
 {
     TClock& clock = Clock();
+    if (!clock.replaced.load(std::memory_order_acquire)) return SteadyMilliSecs(clock);
     std::unique_lock lock(clock.mutex);
     if (clock.source) {
         auto source = clock.source;
@@ -28,14 +38,14 @@ int64_t MilliSecs()
         return source();
     }
     lock.unlock();
-    auto elapsed = std::chrono::steady_clock::now() - clock.start;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    return SteadyMilliSecs(clock);
 }
 
 void SetClockSource(std::function<int64_t()> source)
 {
     TClock& clock = Clock();
     std::lock_guard lock(clock.mutex);
+    clock.replaced.store(static_cast<bool>(source), std::memory_order_release);
     clock.source = std::move(source);
 }
 

@@ -29,14 +29,30 @@ private:
     int64_t start_;
 };
 
-// An open-list entry. The open list is kept as a heap ordered by F, then by when the tile
+// The search keeps its data in one dense array of cells instead of the tiles, which are
+// scattered objects: a search touches few cache lines per cell that way. A cell's entry
+// belongs to the current search when its stamp matches; it is filled from the tile the
+// first time the search looks at it.
+struct TSearchCell {
+    uint32_t Stamp;
+    int32_t G;
+    int32_t Parent;  // cell index, -1 for none
+    uint32_t Sequence;
+    uint16_t Weight;
+    uint8_t Flags;
+};
+
+constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
+
+// An open-list entry. The open list is kept as a heap ordered by F, then by when the cell
 // first joined the list: that is the order a scan of the list in insertion order for the
-// strictly lowest F would find. A tile whose F drops gets a fresh entry with its old
+// strictly lowest F would find. A cell whose G drops gets a fresh entry with its old
 // sequence number; outdated entries are skipped when they come up.
 struct TOpenEntry {
     int32_t F;
     uint32_t Sequence;
-    TMapTile* Tile;
+    int32_t Cell;
+    int32_t G;
 };
 
 bool AfterInOpenOrder(const TOpenEntry& a, const TOpenEntry& b)
@@ -44,9 +60,32 @@ bool AfterInOpenOrder(const TOpenEntry& a, const TOpenEntry& b)
     return a.F != b.F ? a.F > b.F : a.Sequence > b.Sequence;
 }
 
-// The tiles whose search data the last search wrote. Every other tile of that layer still
-// holds the reset values, so a following search on the same layer resets only these; a
-// search on another layer resets its whole grid. Main thread only, like the searches.
+// Kept between searches (main thread only, like the searches).
+struct TSearchCells {
+    std::vector<TSearchCell> Cells;
+    std::vector<TOpenEntry> Open;
+    uint32_t Stamp = 0;
+
+    void Begin(std::size_t count)
+    {
+        if (Cells.size() < count) Cells.resize(count, TSearchCell{});
+        if (++Stamp == 0) {
+            for (auto& cell : Cells) cell.Stamp = 0;
+            Stamp = 1;
+        }
+        Open.clear();
+    }
+};
+
+TSearchCells& SearchCells()
+{
+    static TSearchCells cells;
+    return cells;
+}
+
+// The tiles whose Blocked and Weight marks the last search wrote. Every other tile of that
+// layer still holds the reset values, so a following search on the same layer resets only
+// these; a search on another layer resets its whole grid.
 struct TSearchScratch {
     std::weak_ptr<TObject> Layer;
     std::vector<std::shared_ptr<TMapTile>> Touched;
@@ -60,9 +99,6 @@ TSearchScratch& Scratch()
 
 void ResetTile(TMapTile& tile)
 {
-    tile.FScore = tile.GScore = tile.HScore = 0;
-    tile.Parent = nullptr;
-    tile.InOpenList = tile.InClosedList = 0;
     tile.Blocked = 0;
     tile.Weight = 0;
 }
@@ -74,7 +110,8 @@ void ResetSearchData(TMapLayer& layer)
     if (self && scratch.Layer.lock() == self) {
         for (const auto& tile : scratch.Touched) ResetTile(*tile);
     } else {
-        for (const auto& tile : layer.TileData.Tiles()) ResetTile(*tile);
+        for (const auto& tile : layer.TileData.Tiles())
+            if (tile) ResetTile(*tile);
     }
     scratch.Touched.clear();
     scratch.Layer = self;
@@ -134,14 +171,6 @@ TMapTile* ReplacementGoal(const TMap& map, const TMapLayer& layer, int column, i
     return nullptr;
 }
 
-TTilePath BuildPath(TMapTile* goal)
-{
-    TTilePath path;
-    for (TMapTile* tile = goal; tile; tile = tile->Parent)
-        path.push_back(std::static_pointer_cast<TMapTile>(tile->shared_from_this()));
-    std::reverse(path.begin(), path.end());
-    return path;
-}
 }  // namespace
 
 int TMap::CalcGScore(const TMapTile& a, const TMapTile& b) { return a.X == b.X || a.Y == b.Y ? 10 : 14; }
@@ -209,61 +238,101 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
 
     const int columns = layer->TileData.Width();
     const int rows = layer->TileData.Height();
-    // Kept between searches (main thread only): a tile's slot is written when it joins the
-    // open list and read only after that, so stale values never matter.
-    static std::vector<uint32_t> sequenceOf;
-    static std::vector<TOpenEntry> open;
-    sequenceOf.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    open.clear();
-    auto sequenceSlot = [&](const TMapTile& tile) -> uint32_t& {
-        return sequenceOf[static_cast<std::size_t>(tile.X) * static_cast<std::size_t>(rows) + tile.Y];
+    const auto& tiles = layer->TileData.Tiles();
+    TSearchCells& search = SearchCells();
+    search.Begin(tiles.size());
+    std::vector<TSearchCell>& cells = search.Cells;
+    const uint32_t stamp = search.Stamp;
+    auto indexOf = [rows](const TMapTile& tile) {
+        return static_cast<int32_t>(static_cast<std::size_t>(tile.X) * static_cast<std::size_t>(rows) + tile.Y);
+    };
+    // Cells next to each other in the grid are neighbours, as the layer links its tiles; an
+    // empty slot of the grid is no cell at all.
+    auto cellAt = [&](int32_t index) -> TSearchCell& {
+        TSearchCell& cell = cells[static_cast<std::size_t>(index)];
+        if (cell.Stamp == stamp) return cell;
+        const TMapTile* tile = tiles[static_cast<std::size_t>(index)].get();
+        cell = TSearchCell{stamp, 0, -1, 0, 0, CELL_MISSING};
+        if (!tile) return cell;
+        cell.Weight = tile->Weight;
+        cell.Flags = 0;
+        if (BlocksAsCollision(*tile, blockingTypes)) cell.Flags |= CELL_WALL;
+        if (tile->Blocked == 1) cell.Flags |= CELL_BLOCKED;
+        return cell;
+    };
+    const int32_t goalIndex = indexOf(*goal);
+    const int32_t goalTileX = goal->X, goalTileY = goal->Y;
+    const int32_t goalWeight = goal->Weight;
+    auto heuristic = [&](int32_t index, const TSearchCell& cell) {
+        const int32_t dx = std::abs(index / rows - goalTileX);
+        const int32_t dy = std::abs(index % rows - goalTileY);
+        const int32_t low = std::min(dx, dy);
+        return 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
     };
     uint32_t nextSequence = 0;
-    auto push = [&](TMapTile& tile) {
-        open.push_back({static_cast<int32_t>(tile.FScore), sequenceSlot(tile), &tile});
-        std::push_heap(open.begin(), open.end(), AfterInOpenOrder);
+    auto push = [&](int32_t index, const TSearchCell& cell) {
+        search.Open.push_back({cell.G + heuristic(index, cell), cell.Sequence, index, cell.G});
+        std::push_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
     };
 
-    start->GScore = 0;
-    start->HScore = static_cast<float>(CalcPathHeuristic(*start, *goal));
-    start->FScore = start->HScore;
-    start->InOpenList = 1;
-    Touch(std::static_pointer_cast<TMapTile>(start->shared_from_this()));
-    sequenceSlot(*start) = nextSequence++;
-    push(*start);
+    const int32_t startIndex = indexOf(*start);
+    TSearchCell& startCell = cellAt(startIndex);
+    startCell.Flags |= CELL_OPEN;
+    startCell.Sequence = nextSequence++;
+    push(startIndex, startCell);
 
     bool found = false;
-    while (!open.empty()) {
+    while (!search.Open.empty()) {
         if (static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit)) return std::nullopt;
-        std::pop_heap(open.begin(), open.end(), AfterInOpenOrder);
-        const TOpenEntry entry = open.back();
-        open.pop_back();
-        TMapTile& current = *entry.Tile;
-        if (current.InOpenList != 1 || entry.F != static_cast<int32_t>(current.FScore)) continue;
-        if (&current == goal) {
+        std::pop_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
+        const TOpenEntry entry = search.Open.back();
+        search.Open.pop_back();
+        TSearchCell& current = cells[static_cast<std::size_t>(entry.Cell)];
+        if (!(current.Flags & CELL_OPEN) || entry.G != current.G) continue;
+        if (entry.Cell == goalIndex) {
             found = true;
             break;
         }
-        current.InOpenList = 0;
-        current.InClosedList = 1;
+        current.Flags = static_cast<uint8_t>((current.Flags & ~CELL_OPEN) | CELL_CLOSED);
 
-        TMapTile* neighbours[8];
-        FindPathNeighborNodes(neighbours, current, blockingTypes, flag);
-        for (TMapTile* neighbour : neighbours) {
-            if (!neighbour || neighbour->InClosedList == 1) continue;
-            const float tentative = std::trunc(current.GScore + static_cast<float>(CalcGScore(current, *neighbour)));
-            const bool joining = neighbour->InOpenList != 1;
-            if (!joining && tentative >= neighbour->GScore) continue;
-            neighbour->Parent = &current;
-            neighbour->GScore = tentative;
-            neighbour->HScore = static_cast<float>(CalcPathHeuristic(*neighbour, *goal));
-            neighbour->FScore = neighbour->GScore + neighbour->HScore;
-            if (joining) {
-                neighbour->InOpenList = 1;
-                Touch(std::static_pointer_cast<TMapTile>(neighbour->shared_from_this()));
-                sequenceSlot(*neighbour) = nextSequence++;
+        // The same neighbour rule as FindPathNeighborNodes, over the dense cells.
+        const int column = entry.Cell / rows, row = entry.Cell % rows;
+        int32_t neighbourIndex[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const bool inGrid = (i != 1 || j != 1) && column + i - 1 >= 0 && column + i - 1 < columns &&
+                                    row + j - 1 >= 0 && row + j - 1 < rows;
+                const int32_t index = inGrid ? entry.Cell + (i - 1) * rows + (j - 1) : -1;
+                neighbourIndex[i][j] = index;
             }
-            push(*neighbour);
+        }
+        bool walls[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const int32_t index = neighbourIndex[i][j];
+                const uint8_t flags = index >= 0 ? cellAt(index).Flags : CELL_MISSING;
+                neighbourIndex[i][j] = flags & CELL_MISSING ? -1 : index;
+                walls[i][j] = flags & CELL_WALL;
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const int32_t index = neighbourIndex[i][j];
+                if (index < 0 || walls[i][j]) continue;
+                if (i != 1 && j != 1 && (walls[i][1] || walls[1][j])) continue;
+                TSearchCell& neighbour = cells[static_cast<std::size_t>(index)];
+                if (neighbour.Flags & (CELL_BLOCKED | CELL_CLOSED)) continue;
+                const int32_t tentative = current.G + (i == 1 || j == 1 ? 10 : 14);
+                const bool joining = !(neighbour.Flags & CELL_OPEN);
+                if (!joining && tentative >= neighbour.G) continue;
+                neighbour.Parent = entry.Cell;
+                neighbour.G = tentative;
+                if (joining) {
+                    neighbour.Flags |= CELL_OPEN;
+                    neighbour.Sequence = nextSequence++;
+                }
+                push(index, neighbour);
+            }
         }
     }
 
@@ -273,5 +342,9 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         ++PathSearchFailures;
         return std::nullopt;
     }
-    return SimplifyPath(BuildPath(goal), 4);
+    TTilePath path;
+    for (int32_t index = goalIndex; index >= 0; index = cells[static_cast<std::size_t>(index)].Parent)
+        path.push_back(tiles[static_cast<std::size_t>(index)]);
+    std::reverse(path.begin(), path.end());
+    return SimplifyPath(std::move(path), 4);
 }

@@ -141,7 +141,7 @@ TEST_F(CompilerEntryTest, UnreadableFilesAreReported)
 
 TEST_F(CompilerEntryTest, TheProjectsCommonHeaderCompiles)
 {
-    const auto projectFolder = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const auto projectFolder = std::filesystem::path(DROVASK_TEST_DATA_DIR).parent_path().parent_path().parent_path();
     TCompiler::CommonHeaderUrl = (projectFolder / "content/Bin/Config/Scripts/header.mc").string();
     auto script = MustCompile("function F() { return DIR_WEST + COLLISION_NONE; }");
     ASSERT_TRUE(script);

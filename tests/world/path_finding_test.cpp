@@ -212,8 +212,10 @@ TEST_F(PathFindingTest, SolidPathBlockersAreObstacles)
     ASSERT_TRUE(path);
     EXPECT_EQ(path->size(), 5u);
     EXPECT_EQ(map->Layer(0)->Tile(2, 1)->Blocked, 0);
-    for (const auto& tile : map->Layer(0)->TileData.Tiles())
-        if (tile->InOpenList == 0 && tile->InClosedList == 0) EXPECT_EQ(tile->Parent, nullptr);
+    // Searches keep their links to themselves: no tile is left pointing into an old search.
+    for (const auto& tile : map->Layer(0)->TileData.Tiles()) {
+        EXPECT_EQ(tile->Parent, nullptr);
+    }
 }
 
 TEST_F(PathFindingTest, TheTimeLimitEndsASearchUncounted)

@@ -1,0 +1,40 @@
+#pragma once
+// Reading the arguments of a native call beyond the thread's plain typed reads: host objects
+// of a given class, with the null-parameter error when the argument is null or of another
+// class, and registering a group of natives.
+#include "script/script_thread.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+class TScriptList;
+
+// The object at argument position index as a T; null or an object of another class raises
+// "Function was called with a null parameter (index <index>)."
+template <class T>
+std::shared_ptr<T> ObjectArgument(TScriptThread& thread, int32_t index)
+{
+    auto object = std::dynamic_pointer_cast<T>(thread.GetParameterObject(index));
+    if (!object) thread.ThrowNullParameterError(index);
+    return object;
+}
+
+std::shared_ptr<TScriptList> ListArgument(TScriptThread& thread, int32_t index);
+
+// A copy of the argument at index to keep beyond the call (in a list, say): its kind and the
+// payload of that kind only. A stack cell keeps stale payloads of earlier kinds, and a stale
+// object kept in a list could hold that very list and never be freed.
+TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index);
+
+// A script list handed to scripts: every element is a runtime value.
+std::shared_ptr<TScriptList> NewScriptList();
+
+struct TNativeEntry {
+    const char* Name;
+    void (*Handler)(TScriptThread&);
+};
+
+// Registers each native under its name, in the order given. A native already registered with
+// the same name and handler is not registered again, so a group may be registered twice.
+void RegisterNatives(std::initializer_list<TNativeEntry> natives);

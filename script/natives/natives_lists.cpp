@@ -1,0 +1,153 @@
+// Script lists: created, filled, searched and reordered by scripts. Elements are runtime
+// values copied in and out, so a later change of a script variable never reaches a list.
+#include "script/natives/native_arguments.h"
+#include "script/natives/native_library.h"
+#include "script/script_list.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::vector<TRuntimeValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
+{
+    return std::find_if(list.Values.begin(), list.Values.end(),
+                        [&](const TRuntimeValue& element) { return element.EqualTo(value); });
+}
+
+void sf_CreateList(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    thread.SetReturnValueObject(NewScriptList());
+}
+
+void sf_ListAddLast(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    ListArgument(thread, 0)->Values.push_back(ValueArgument(thread, 1));
+}
+
+void sf_ListAddFirst(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    auto& values = ListArgument(thread, 0)->Values;
+    values.insert(values.begin(), ValueArgument(thread, 1));
+}
+
+void sf_ClearList(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    ListArgument(thread, 0)->Values.clear();
+}
+
+void sf_CountList(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueInteger(static_cast<int32_t>(ListArgument(thread, 0)->Values.size()));
+}
+
+void sf_ListContains(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const auto list = ListArgument(thread, 0);
+    thread.SetReturnValueInteger(FindEqual(*list, thread.GetParameter(1)) != list->Values.end() ? 1 : 0);
+}
+
+void sf_ListIsEmpty(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueInteger(ListArgument(thread, 0)->Values.empty() ? 1 : 0);
+}
+
+void sf_ListRemove(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const auto list = ListArgument(thread, 0);
+    const auto found = FindEqual(*list, thread.GetParameter(1));
+    if (found != list->Values.end()) list->Values.erase(found);
+}
+
+// An empty list has no last or first element: the result is null.
+void sf_ListLast(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    const auto list = ListArgument(thread, 0);
+    if (list->Values.empty()) return thread.SetReturnValueObject(nullptr);
+    thread.SetReturnValue(list->Values.back());
+}
+
+void sf_ListFirst(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    const auto list = ListArgument(thread, 0);
+    if (list->Values.empty()) return thread.SetReturnValueObject(nullptr);
+    thread.SetReturnValue(list->Values.front());
+}
+
+void sf_ListAtIndex(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const auto list = ListArgument(thread, 0);
+    const int32_t index = thread.GetParameterInteger(1);
+    const auto count = static_cast<int32_t>(list->Values.size());
+    if (index < 0 || index >= count)
+        throw std::out_of_range("List index " + std::to_string(index) + " is out of range (the list holds " +
+                                std::to_string(count) + ").");
+    thread.SetReturnValue(list->Values[index]);
+}
+
+void sf_ListIndexOf(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const auto list = ListArgument(thread, 0);
+    const auto found = FindEqual(*list, thread.GetParameter(1));
+    thread.SetReturnValueInteger(found == list->Values.end() ? -1
+                                                            : static_cast<int32_t>(found - list->Values.begin()));
+}
+
+void sf_ListCopy(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    auto copy = NewScriptList();
+    copy->Values = ListArgument(thread, 0)->Values;
+    thread.SetReturnValueObject(std::move(copy));
+}
+
+void sf_SwapLists(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const auto first = ListArgument(thread, 0);
+    const auto second = ListArgument(thread, 1);
+    first->Values.swap(second->Values);
+}
+
+void sf_ReverseList(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    auto& values = ListArgument(thread, 0)->Values;
+    std::reverse(values.begin(), values.end());
+}
+
+}  // namespace
+
+void RegisterListNatives()
+{
+    RegisterNatives({
+        {"CreateList", sf_CreateList},
+        {"ListAddLast", sf_ListAddLast},
+        {"ListAddFirst", sf_ListAddFirst},
+        {"ClearList", sf_ClearList},
+        {"CountList", sf_CountList},
+        {"ListContains", sf_ListContains},
+        {"ListIsEmpty", sf_ListIsEmpty},
+        {"ListRemove", sf_ListRemove},
+        {"ListLast", sf_ListLast},
+        {"ListFirst", sf_ListFirst},
+        {"ListAtIndex", sf_ListAtIndex},
+        {"ListIndexOf", sf_ListIndexOf},
+        {"ListCopy", sf_ListCopy},
+        {"SwapLists", sf_SwapLists},
+        {"ReverseList", sf_ReverseList},
+    });
+}

@@ -1,0 +1,162 @@
+// Text natives for scripts. Positions count characters from 1 and counts are numbers of
+// characters (code points, so a character beyond ASCII is never split).
+//
+// Out-of-range positions and counts: every native takes the run of characters it is asked
+// for and cuts it to the text. A position before the first character or past the last, and a
+// count that is zero, negative or reaches past the end, give only the characters that are
+// inside the text (possibly none); nothing outside the text is ever read. So Left and Right
+// with a count of 0 or less give an empty text, Mid from position 0 with length 2 gives the
+// first character, Mid from a position past the end gives an empty text, Lset and Rset to 0
+// or fewer characters give an empty text, and Instr from a start below 1 searches from the
+// first character and from a start past the end (plus one) finds nothing. Mid's negative
+// length is its own rule: the rest of the text from the position.
+#include "platform/text.h"
+#include "script/natives/native_arguments.h"
+#include "script/natives/native_library.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Runs the edit on the text as characters: on its bytes when it is plain ASCII, otherwise on
+// its code points.
+template <class Edit>
+std::string EditCharacters(const std::string& text, Edit edit)
+{
+    if (IsAscii(text)) return edit(text);
+    return CodePointsToUtf8(edit(Utf8ToCodePoints(text)));
+}
+
+// The characters from first (0-based) up to, not including, end, cut to the text.
+template <class Characters>
+Characters Cut(const Characters& text, int64_t first, int64_t end)
+{
+    const auto size = static_cast<int64_t>(text.size());
+    first = std::clamp<int64_t>(first, 0, size);
+    end = std::clamp<int64_t>(end, first, size);
+    return text.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+}
+
+// The position (1-based) of the first occurrence of part at or after start, 0 when absent.
+template <class Characters>
+int64_t FirstOccurrence(const Characters& text, const Characters& part, int64_t start)
+{
+    start = std::max<int64_t>(start, 1);
+    if (start > static_cast<int64_t>(text.size()) + 1) return 0;
+    const auto found = text.find(part, static_cast<size_t>(start - 1));
+    return found == Characters::npos ? 0 : static_cast<int64_t>(found) + 1;
+}
+
+void sf_Instr(TScriptThread& thread)
+{
+    thread.CheckParameterCount(3);
+    const std::string text = thread.GetParameterString(0);
+    const std::string part = thread.GetParameterString(1);
+    const int32_t start = thread.GetParameterInteger(2);
+    const int64_t position = IsAscii(text) && IsAscii(part)
+                                 ? FirstOccurrence(text, part, start)
+                                 : FirstOccurrence(Utf8ToCodePoints(text), Utf8ToCodePoints(part), start);
+    thread.SetReturnValueString(std::to_string(position));
+}
+
+void sf_Lset(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const int64_t count = std::max(thread.GetParameterInteger(1), 0);
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](auto text) {
+        text.resize(static_cast<size_t>(count), ' ');
+        return text;
+    }));
+}
+
+void sf_Rset(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const int64_t count = std::max(thread.GetParameterInteger(1), 0);
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](auto text) {
+        const auto size = static_cast<int64_t>(text.size());
+        if (size >= count) return Cut(text, size - count, size);
+        text.insert(text.begin(), static_cast<size_t>(count - size), ' ');
+        return text;
+    }));
+}
+
+void sf_Left(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const int64_t count = thread.GetParameterInteger(1);
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+        return Cut(text, 0, count);
+    }));
+}
+
+void sf_Right(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    const int64_t count = thread.GetParameterInteger(1);
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+        const auto size = static_cast<int64_t>(text.size());
+        return count <= 0 ? Cut(text, size, size) : Cut(text, size - count, size);
+    }));
+}
+
+void sf_Mid(TScriptThread& thread)
+{
+    thread.CheckParameterCount(3);
+    const int64_t first = static_cast<int64_t>(thread.GetParameterInteger(1)) - 1;
+    const int64_t length = thread.GetParameterInteger(2);
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+        const auto size = static_cast<int64_t>(text.size());
+        return length < 0 ? Cut(text, first, size) : Cut(text, first, first + length);
+    }));
+}
+
+void sf_Replace(TScriptThread& thread)
+{
+    thread.CheckParameterCount(3);
+    thread.SetReturnValueString(
+        ReplaceAll(thread.GetParameterString(0), thread.GetParameterString(1), thread.GetParameterString(2)));
+}
+
+void sf_Trim(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueString(Trim(thread.GetParameterString(0)));
+}
+
+void sf_Lower(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueString(ToLower(thread.GetParameterString(0)));
+}
+
+void sf_Upper(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueString(ToUpper(thread.GetParameterString(0)));
+}
+
+}  // namespace
+
+void RegisterTextNatives()
+{
+    RegisterNatives({
+        {"Instr", sf_Instr},
+        {"Lset", sf_Lset},
+        {"Rset", sf_Rset},
+        {"Left", sf_Left},
+        {"Right", sf_Right},
+        {"Mid", sf_Mid},
+        {"Replace", sf_Replace},
+        {"Trim", sf_Trim},
+        {"Lower", sf_Lower},
+        {"Upper", sf_Upper},
+    });
+}
