@@ -5,6 +5,7 @@
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
 #include "engine/core/engine_console_wiring.h"
+#include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
@@ -22,6 +23,7 @@
 #include "platform/reflection.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
@@ -95,7 +97,9 @@ TProgramHooks MakeProgramHooks()
     hooks.RegisterGlobalTables = RegisterConsoleCommands;
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
+    InstallBuildToolHooks(hooks);
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();

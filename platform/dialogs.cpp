@@ -19,20 +19,6 @@ std::mutex backendMutex;
 TDialogBackend backend;
 std::atomic<bool> forcedHeadless{false};
 
-// Whether an X display can be opened, asked once: FLTK ends the program when it cannot.
-bool DisplayAvailable()
-{
-    static const bool available = [] {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !name[0]) return false;
-        Display* display = XOpenDisplay(name);
-        if (!display) return false;
-        XCloseDisplay(display);
-        return true;
-    }();
-    return available;
-}
-
 bool UseToolkit() { return !forcedHeadless && DisplayAvailable(); }
 
 TDialogBackend CurrentBackend()
@@ -87,6 +73,19 @@ std::string RunChooser(Fl_Native_File_Chooser::Type type, const std::string& tit
     return chooser.filename();
 }
 }  // namespace
+
+bool DisplayAvailable()
+{
+    static const bool available = [] {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !name[0]) return false;
+        Display* display = XOpenDisplay(name);
+        if (!display) return false;
+        XCloseDisplay(display);
+        return true;
+    }();
+    return available;
+}
 
 void SetDialogBackend(TDialogBackend replacement)
 {

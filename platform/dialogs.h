@@ -24,5 +24,7 @@ struct TDialogBackend {
     std::function<int(const std::string&, bool)> proceed;
 };
 void SetDialogBackend(TDialogBackend backend);  // empty members fall back to the default
+// Whether an X display can be opened (asked once): FLTK ends the program when it cannot.
+bool DisplayAvailable();
 // Forces the standard-error fallback even when a display exists (server processes).
 void SetDialogsHeadless(bool headless);

@@ -25,7 +25,10 @@ TEntity::TEntity()
     _lastMoveRequest = now;
 }
 
-void JoinEntityList(const std::shared_ptr<TEntity>& entity) { EntityList.AddLast(entity); }
+void JoinEntityList(const std::shared_ptr<TEntity>& entity)
+{
+    if (entity->Disposed == 0) EntityList.AddLast(entity);
+}
 
 std::shared_ptr<TEntity> CreateEntity(const TTypeId* type)
 {

@@ -195,7 +195,8 @@ private:
 // The next UniqueID that GenerateDynamicID hands out.
 extern int32_t NextDynamicEntityID;
 
-// Appends an entity to EntityList, as making it with NewEntity or CreateEntity does.
+// Appends an entity to EntityList, as making it with NewEntity or CreateEntity does; one that
+// disposed itself while it was made stays out.
 void JoinEntityList(const std::shared_ptr<TEntity>& entity);
 // Makes an entity and appends it to EntityList.
 template <class T, class... Args>

@@ -1,0 +1,41 @@
+// Natives that open and close the in-game cutscene overlay.
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_library_session.h"
+#include "script/natives/session_native_support.h"
+#include "script/script_thread.h"
+
+namespace {
+
+TNativeSessionServices& Services() { return NativeSessionServices(); }
+
+void sf_StartCutscene(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    RequireInGame(thread, "StartCutscene");
+    if (Services().StartCutscene) Services().StartCutscene();
+}
+
+void sf_EndCutscene(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    RequireInGame(thread, "EndCutscene");
+    if (Services().EndCutscene) Services().EndCutscene();
+}
+
+void sf_InCutscene(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    RequireInGame(thread, "InCutscene");
+    thread.SetReturnValueInteger(Services().InCutscene && Services().InCutscene() ? 1 : 0);
+}
+
+}  // namespace
+
+void RegisterCutsceneNatives()
+{
+    RegisterSessionNativeTable({
+        {"StartCutscene", sf_StartCutscene},
+        {"EndCutscene", sf_EndCutscene},
+        {"InCutscene", sf_InCutscene},
+    });
+}

@@ -1,0 +1,102 @@
+// Natives over the in-game state's shared inventory of picked-up items.
+#include "platform/reflection.h"
+#include "platform/text.h"
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_library_session.h"
+#include "script/natives/session_native_support.h"
+#include "script/script_thread.h"
+#include "world/entity.h"
+
+namespace {
+
+TNativeSessionServices& Services() { return NativeSessionServices(); }
+
+std::optional<Ref<TEntity>> HolderOf(const TEntity& pickup)
+{
+    return Services().PickupHolder ? Services().PickupHolder(pickup) : std::nullopt;
+}
+
+// The pickup passed as argument index; anything else raises the null-parameter error.
+Ref<TEntity> PickupParameter(TScriptThread& thread, int32_t index)
+{
+    auto pickup = EntityParameterOrNone(thread, index);
+    if (!pickup || !HolderOf(*pickup)) thread.ThrowNullParameterError(index);
+    return pickup;
+}
+
+bool HasClassName(const TObject& object, const std::string& name)
+{
+    const TTypeId* type = TypeIdOf(object);
+    return type && EqualsIgnoreCase(type->Name(), name);
+}
+
+// The pickups in inventory order that the avatar holds and whose class has that name.
+std::vector<Ref<TEntity>> HeldPickups(const Ref<TEntity>& avatar, const std::string& className)
+{
+    std::vector<Ref<TEntity>> held;
+    if (!avatar || !Services().Inventory) return held;
+    for (const auto& pickup : Services().Inventory()) {
+        if (!pickup) continue;
+        const auto holder = HolderOf(*pickup);
+        if (holder && *holder == avatar && HasClassName(*pickup, className)) held.push_back(pickup);
+    }
+    return held;
+}
+
+void MarkInventoryChanged()
+{
+    if (Services().SetInventoryChanged) Services().SetInventoryChanged();
+}
+
+void sf_CountClientInventory(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    RequireInGame(thread, "CountClientInventory");
+    const auto participant = ParticipantParameter(thread, 0);
+    const auto held = HeldPickups(participant.Facts.Avatar, thread.GetParameterString(1));
+    thread.SetReturnValueInteger(static_cast<int32_t>(held.size()));
+}
+
+void sf_GetClientInventoryItem(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    RequireInGame(thread, "GetClientInventoryItem");
+    const auto participant = ParticipantParameter(thread, 0);
+    const auto held = HeldPickups(participant.Facts.Avatar, thread.GetParameterString(1));
+    thread.SetReturnValueObject(held.empty() ? nullptr : held.front());
+}
+
+void sf_RemoveClientInventoryItem(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    RequireInGame(thread, "RemoveClientInventoryItem");
+    // Whoever holds the pickup, it leaves the inventory.
+    ParticipantParameter(thread, 0);
+    auto pickup = PickupParameter(thread, 1);
+    if (Services().SetPickupHolder) Services().SetPickupHolder(*pickup, nullptr);
+    if (Services().RemoveFromInventory) Services().RemoveFromInventory(*pickup);
+    MarkInventoryChanged();
+}
+
+void sf_AddClientInventoryItem(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    RequireInGame(thread, "AddClientInventoryItem");
+    const auto participant = ParticipantParameter(thread, 0);
+    auto pickup = PickupParameter(thread, 1);
+    if (Services().SetPickupHolder) Services().SetPickupHolder(*pickup, participant.Facts.Avatar);
+    if (Services().AppendToInventory) Services().AppendToInventory(pickup);
+    MarkInventoryChanged();
+}
+
+}  // namespace
+
+void RegisterInventoryNatives()
+{
+    RegisterSessionNativeTable({
+        {"CountClientInventory", sf_CountClientInventory},
+        {"GetClientInventoryItem", sf_GetClientInventoryItem},
+        {"RemoveClientInventoryItem", sf_RemoveClientInventoryItem},
+        {"AddClientInventoryItem", sf_AddClientInventoryItem},
+    });
+}

@@ -1,0 +1,69 @@
+// Type tests and entity queries by class name: only the exact run-time class matches (letter
+// case aside), never a subclass; entities are walked in EntityList order.
+#include "platform/reflection.h"
+#include "platform/text.h"
+#include "script/natives/native_library_io.h"
+#include "script/natives/native_object_argument.h"
+#include "script/script_list.h"
+#include "script/virtual_machine.h"
+#include "world/entity_lists.h"
+
+namespace {
+
+bool IsOfClass(const TObject& object, const std::string& lowerName)
+{
+    const TTypeId* type = TypeIdOf(object);
+    return type && ToLower(type->Name()) == lowerName;
+}
+
+void sf_IsType(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    auto object = ObjectArgument<TObject>(thread, 0);
+    thread.SetReturnValueInteger(IsOfClass(*object, ToLower(thread.GetParameterString(1))) ? 1 : 0);
+}
+
+void sf_CountObjectsByType(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    const std::string name = ToLower(thread.GetParameterString(0));
+    int32_t count = 0;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (IsOfClass(*entity, name)) ++count;
+    });
+    thread.SetReturnValueInteger(count);
+}
+
+void sf_GetEntities(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    const std::string name = ToLower(thread.GetParameterString(0));
+    auto list = std::make_shared<TScriptList>();
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (IsOfClass(*entity, name)) list->Values.push_back(TRuntimeValue::CreateObject(entity));
+    });
+    thread.SetReturnValueObject(list);
+}
+
+void sf_GetEntityByType(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    const std::string name = ToLower(thread.GetParameterString(0));
+    Ref<TEntity> found;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (IsOfClass(*entity, name)) found = entity;
+        return !found;
+    });
+    thread.SetReturnValueObject(found);
+}
+
+}  // namespace
+
+void RegisterObjectQueryNatives()
+{
+    TVirtualMachine::RegisterFunction("IsType", sf_IsType);
+    TVirtualMachine::RegisterFunction("CountObjectsByType", sf_CountObjectsByType);
+    TVirtualMachine::RegisterFunction("GetEntities", sf_GetEntities);
+    TVirtualMachine::RegisterFunction("GetEntityByType", sf_GetEntityByType);
+    TVirtualMachine::RegisterFunction("FindEntityByType", sf_GetEntityByType);
+}

@@ -1,0 +1,82 @@
+// Natives over the participants' scores, the shared score and the local profile's rank.
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_library_session.h"
+#include "script/natives/session_native_support.h"
+#include "script/script_thread.h"
+
+namespace {
+
+TNativeSessionServices& Services() { return NativeSessionServices(); }
+
+int32_t SharedScore() { return Services().Score ? Services().Score() : 0; }
+
+void sf_GetClientScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.SetReturnValueInteger(ParticipantParameter(thread, 0).Facts.Score);
+}
+
+void sf_SetClientScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    RequireInGame(thread, "SetClientScore");
+    auto participant = ParticipantParameter(thread, 0);
+    const int32_t score = thread.GetParameterInteger(1);
+    if (Services().SetParticipantScore) Services().SetParticipantScore(*participant.Object, score);
+    if (Services().SetClientStateChanged) Services().SetClientStateChanged();
+}
+
+void sf_GetTotalScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    int64_t total = 0;
+    if (Services().Participants) {
+        for (const auto& participant : Services().Participants()) {
+            if (const auto facts = ParticipantFactsOf(participant)) total += facts->Score;
+        }
+    }
+    thread.SetReturnValueInteger(static_cast<int32_t>(total));
+}
+
+void sf_GetScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    RequireInGame(thread, "GetScore");
+    thread.SetReturnValueInteger(SharedScore());
+}
+
+void sf_SetScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    RequireInGame(thread, "SetScore");
+    const int32_t score = thread.GetParameterInteger(0);
+    if (Services().SetScore) Services().SetScore(score);
+}
+
+void sf_GetRank(TScriptThread& thread)
+{
+    thread.CheckParameterCount(0);
+    thread.SetReturnValueInteger(Services().ProfileRank ? Services().ProfileRank() : 0);
+}
+
+void sf_HasEnoughScore(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    RequireInGame(thread, "HasEnoughScore");
+    thread.SetReturnValueInteger(thread.GetParameterInteger(0) <= SharedScore() ? 1 : 0);
+}
+
+}  // namespace
+
+void RegisterScoreNatives()
+{
+    RegisterSessionNativeTable({
+        {"GetClientScore", sf_GetClientScore},
+        {"SetClientScore", sf_SetClientScore},
+        {"GetTotalScore", sf_GetTotalScore},
+        {"GetScore", sf_GetScore},
+        {"SetScore", sf_SetScore},
+        {"GetRank", sf_GetRank},
+        {"HasEnoughScore", sf_HasEnoughScore},
+    });
+}

@@ -1,0 +1,26 @@
+// Deferred calls and pauses of the calling thread.
+#include "script/natives/native_library_io.h"
+#include "script/script_thread.h"
+#include "script/virtual_machine.h"
+
+namespace {
+
+void sf_Timeout(TScriptThread& thread)
+{
+    thread.CheckParameterCount(2);
+    thread.Timeout(thread.GetParameterInteger(0), thread.GetParameterString(1));
+}
+
+void sf_Sleep(TScriptThread& thread)
+{
+    thread.CheckParameterCount(1);
+    thread.Pause(thread.GetParameterInteger(0));
+}
+
+}  // namespace
+
+void RegisterTimerNatives()
+{
+    TVirtualMachine::RegisterFunction("Timeout", sf_Timeout);
+    TVirtualMachine::RegisterFunction("Sleep", sf_Sleep);
+}

@@ -1,0 +1,181 @@
+#include "engine/crash/crash_description.h"
+#include "engine/crash/crash_dump_format.h"
+#include "engine/crash/crash_reporter.h"
+#include "engine/crash/debug_symbols.h"
+#include "platform/filesystem.h"
+#include "platform/stream.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Kept out of line, and free of sanitizer checks, so each fault is the processor's own.
+[[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void CrashTestWriteToBadAddress()
+{
+    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+}
+
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void CrashTestDivideByZero()
+{
+    volatile int divisor = 0;
+    volatile int result = 7 / divisor;
+    (void)result;
+}
+
+[[gnu::noinline]] void CrashTestAbort() { std::abort(); }
+
+[[gnu::noinline]] void CrashTestCaller(void (*fault)())
+{
+    fault();
+    asm volatile("");  // keeps the call from becoming a jump
+}
+
+namespace {
+
+class CrashReporterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { symbolCount_ = RegisterExecutableSymbols(); }
+
+    // Runs fault in a child process with the reporter installed; returns the signal that
+    // ended the child (0 when it exited).
+    static int CrashChild(void (*fault)(), const TCrashReporterSettings& settings)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            InstallCrashReporter(settings);
+            CrashTestCaller(fault);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+    static std::string OnlyDump(const std::string& folder)
+    {
+        const auto names = ReadDir(folder);
+        if (names.size() != 1) return "";
+        return LoadText(folder + "/" + names[0]);
+    }
+
+    static inline int symbolCount_ = 0;
+    TTempDir dir_;
+};
+
+struct FaultCase {
+    const char* name;
+    void (*fault)();
+    int signal;
+    const char* type;
+    const char* function;
+};
+
+TEST_F(CrashReporterTest, FaultInChildWritesDumpWithFunctionNames)
+{
+    ASSERT_GT(symbolCount_, 0);
+    const FaultCase cases[] = {
+        {"bad write", CrashTestWriteToBadAddress, SIGSEGV, "SIGSEGV", "CrashTestWriteToBadAddress"},
+        {"division by zero", CrashTestDivideByZero, SIGFPE, "SIGFPE", "CrashTestDivideByZero"},
+        {"abort", CrashTestAbort, SIGABRT, "SIGABRT", "CrashTestAbort"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = (dir_.Path() / c.name / "crashes").string();
+        CreateDir(ExtractDir(folder));
+
+        EXPECT_EQ(CrashChild(c.fault, {folder, "", ""}), c.signal);
+
+        const std::string dump = OnlyDump(folder);
+        ASSERT_FALSE(dump.empty());
+        EXPECT_EQ(dump.rfind("An internal error occured within this application.", 0), 0u);
+        EXPECT_NE(dump.find("written to: crashes\\"), std::string::npos);
+        EXPECT_NE(dump.find(std::string("Exception Type      : ") + c.type), std::string::npos);
+        EXPECT_NE(dump.find("Exception Address : 0x"), std::string::npos);
+        const auto trace = dump.find("Stack Trace:\n");
+        ASSERT_NE(trace, std::string::npos);
+        EXPECT_NE(dump.find(c.function, trace), std::string::npos);
+        EXPECT_NE(dump.find("CrashTestCaller", trace), std::string::npos);
+        EXPECT_NE(dump.find(DUMP_SEPARATOR, trace), std::string::npos);
+    }
+}
+
+TEST_F(CrashReporterTest, ReportProgramGetsTheDumpAndTheGame)
+{
+    // A stand-in report program: copying its first argument to its second shows both.
+    const std::string folder = (dir_.Path() / "crashes").string();
+    const std::string copy = (dir_.Path() / "copied.dump").string();
+
+    EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, {folder, "/bin/cp", copy}), SIGSEGV);
+
+    for (int wait = 0; wait < 100 && FileType(copy) != FILETYPE_FILE; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(FileType(copy), FILETYPE_FILE);
+    EXPECT_EQ(LoadText(copy), OnlyDump(folder));
+}
+
+TEST_F(CrashReporterTest, SymbolTableKeepsFirstRegistrationAndKnowsOwnFunctions)
+{
+    RegisterSymbol("First", 0x1234, "i", 0);
+    RegisterSymbol("Second", 0x1234, "s", 1);
+    EXPECT_EQ(ResolveSymbol(0x1234).Name, "First");
+    EXPECT_EQ(ResolveSymbol(0x1234).Params, "i");
+    EXPECT_EQ(ResolveSymbol(0x1235).Name, "<unknown>");
+
+    const auto& own = ResolveSymbol(reinterpret_cast<uintptr_t>(&CrashTestCaller));
+    EXPECT_EQ(own.Name, "CrashTestCaller(void (*)())");
+    EXPECT_GT(own.Size, 0u);
+}
+
+TEST(CrashDumpFormatTest, FileNameFromLocalTime)
+{
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "01Jan1970_000000.dump"},
+        {1299335405, "05Mar2011_143005.dump"},
+        {951782400, "29Feb2000_000000.dump"},
+        {1704067199, "31Dec2023_235959.dump"},
+    };
+    for (const auto& [seconds, expected] : cases) {
+        char buffer[64];
+        TSafeText name(buffer, sizeof(buffer));
+        AppendDumpFileName(name, seconds);
+        EXPECT_STREQ(name.Text(), expected) << seconds;
+    }
+}
+
+TEST(CrashDumpFormatTest, TextIsCutAtCapacity)
+{
+    char buffer[8];
+    TSafeText text(buffer, sizeof(buffer));
+    text.Append("0x").AppendHex(0xABCDEF12, 8);
+    EXPECT_STREQ(text.Text(), "0xABCDE");
+}
+
+TEST(CrashDescriptionTest, StaysOneBytePerCharacterUnlessItCannot)
+{
+    TTempDir dir;
+    struct Case {
+        const char* description;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"fell through the floor", "dump\nfell through the floor"},
+        {"caf\xC3\xA9", "dump\ncaf\xE9"},
+        {"\xD0\x96", std::string("\xFF\xFE" "d\0u\0m\0p\0\n\0\x16\x04", 14)},
+    };
+    for (const auto& c : cases) {
+        SaveBytes("a.dump", "dump\n", 5);
+        ASSERT_TRUE(AppendCrashDescription("a.dump", c.description));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(LoadBytes("a.dump", bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expected) << c.description;
+    }
+    EXPECT_FALSE(AppendCrashDescription("missing.dump", "text"));
+}
+
+}  // namespace
