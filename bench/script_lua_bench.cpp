@@ -1,11 +1,13 @@
 // The same five small programs in the script language, run by mcrun, and in Lua, run by the
 // Debian lua5.4; prints each time, each ratio and the geometric mean of the ratios last.
 //
-// Fairness: both sides are whole processes started the same way, and each is timed by the
-// processor time (user and system) the child used from start to exit, so start-up, compiling
-// and the run count on both sides alike, and other load on the machine counts on neither.
-// Each program runs three times on each side and the best time counts. Both sides print the
-// program's result, which must be the one expected, so neither can skip the work.
+// Fairness: both sides are whole processes started the same way, each timed by the processor
+// time (user and system) the child used from start to exit, so other load on the machine
+// counts on neither side. Each side's start-up cost, the time of a program that only prints,
+// measured the same way, is taken off its times: mcrun loads the game's libraries and the
+// natives' dialog toolkit, Lua almost nothing, and the figures compare running the programs.
+// Every run is made three times and the best time counts. Both sides print the program's
+// result, which must be the one expected, so neither can skip the work.
 #include "platform/process.h"
 
 #include <sys/resource.h>
@@ -102,14 +104,23 @@ int main()
     const std::string header = (folder / "header.mc").string();
     std::ofstream(header) << "";
 
+    std::ofstream(folder / "start.mc") << "function main() { Print(1); }\n";
+    const std::vector<std::string> mcrun = {DROVASK_MCRUN, "-header", header, "-invoke", "main"};
+    auto withFile = [](std::vector<std::string> command, const std::string& file) {
+        command.push_back(file);
+        return command;
+    };
+    const double scriptStart = BestSeconds(withFile(mcrun, (folder / "start.mc").string()), "Script: 1");
+    const double luaStart = BestSeconds({"lua5.4", "-e", "print(1)"}, "1");
+    std::printf("%-16s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStart, luaStart);
+
     double logSum = 0.0;
     int measured = 0;
     for (const TProgram& program : programs) {
         const std::string source = (folder / "program.mc").string();
         std::ofstream(source) << program.Script << "\n";
-        const double script =
-            BestSeconds({DROVASK_MCRUN, "-header", header, "-invoke", "main", source}, std::string("Script: ") + program.Result);
-        const double lua = BestSeconds({"lua5.4", "-e", program.Lua}, program.Result);
+        const double script = BestSeconds(withFile(mcrun, source), std::string("Script: ") + program.Result) - scriptStart;
+        const double lua = BestSeconds({"lua5.4", "-e", program.Lua}, program.Result) - luaStart;
         const double ratio = script / lua;
         std::printf("%-16s script %.3f s  lua %.3f s  ratio %.3f\n", program.Name, script, lua, ratio);
         std::fflush(stdout);
