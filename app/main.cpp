@@ -21,6 +21,7 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
 #include "tools/build_tools/build_modes.h"
@@ -28,6 +29,7 @@
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
+#include "world/objects/world_object_classes.h"
 #include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
 #include "world/world_classes.h"
@@ -87,6 +89,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldClasses();
         RegisterWeaponClasses();
         RegisterAreaClasses();
+        RegisterWorldObjectClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
@@ -94,7 +97,10 @@ TProgramHooks MakeProgramHooks()
         InitializeKeyTables();
         InstallPakStreamFactory();
     };
-    hooks.RegisterGlobalTables = RegisterConsoleCommands;
+    hooks.RegisterGlobalTables = [] {
+        RegisterScriptNatives();
+        RegisterConsoleCommands();
+    };
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;

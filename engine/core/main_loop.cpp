@@ -166,6 +166,7 @@ void TGameEngine::ComposeFrame()
     if (_stopRenderOverlay == 0) CallService(EngineServices().Gameplay.RenderCameraOverlay);
     if (_state) _state->RenderOnTop();
     TConsole::FinishFrameTiming();
+    UpdateMovie();
     if (_stopRenderOverlay == 0 && (config.Console_Enabled != 0 || config.Game_IsServer == 1))
         CallService(EngineServices().Console.Render);
 }

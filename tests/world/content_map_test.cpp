@@ -5,6 +5,7 @@
 #include "engine/ini_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "world/map.h"
+#include "world/objects/world_object_classes.h"
 #include "world/shader_fx/reflection_zone.h"
 #include "world/shader_fx/shader_fx_classes.h"
 #include "world_test_support.h"
@@ -20,6 +21,9 @@ protected:
         WorldTest::SetUp();
         RegisterIniClasses();
         RegisterGraphicsClasses();
+        RegisterWorldObjectClasses();
+        // Maps are saved by the editor, which keeps its editor-only objects.
+        WorldServices().MapEditorRunning = 1;
         RegisterShaderEffectClasses();
         previous_ = std::filesystem::current_path();
         // The data folder is <source>/tests/world/data.
