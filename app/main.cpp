@@ -21,6 +21,7 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "script/natives/native_game_state.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
@@ -74,6 +75,10 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
+    NativeGameState().InGame = [] {
+        const auto& isGameState = EngineServices().Gameplay.IsGameState;
+        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
+    };
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
