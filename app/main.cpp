@@ -25,6 +25,7 @@
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
@@ -111,6 +112,7 @@ TProgramHooks MakeProgramHooks()
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
+    hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();
