@@ -32,6 +32,7 @@
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 #include "world/objects/world_object_classes.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
 #include "world/world_classes.h"
@@ -96,6 +97,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWeaponClasses();
         RegisterAreaClasses();
         RegisterWorldObjectClasses();
+        RegisterShaderEffectClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
