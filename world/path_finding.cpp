@@ -29,10 +29,39 @@ private:
     int64_t start_;
 };
 
-// The search keeps its data in one dense array of cells instead of the tiles, which are
-// scattered objects: a search touches few cache lines per cell that way. A cell's entry
-// belongs to the current search when its stamp matches; it is filled from the tile the
-// first time the search looks at it.
+// What the search reads of each cell's tile, one byte a cell: whether the grid slot has a
+// tile and whether that tile is a wall for the blocking types. Reading the tiles themselves,
+// scattered objects, costs a cache miss per cell, so the flags are kept between searches for
+// one layer and list of blocking types, and made again once TileCollisionGeneration moves on
+// (every collision write and every change of a grid slot advances it).
+constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
+
+struct TWallMap {
+    std::weak_ptr<TObject> Layer;
+    uint64_t Generation = 0;
+    std::vector<int> BlockingTypes;
+    std::vector<uint8_t> Flags;
+};
+
+const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_ptr<TObject>& self,
+                                      const std::vector<int>& blockingTypes)
+{
+    static TWallMap walls;
+    const uint64_t generation = TileCollisionGeneration();
+    if (self && walls.Layer.lock() == self && walls.Generation == generation && walls.BlockingTypes == blockingTypes)
+        return walls.Flags;
+    walls.Flags.clear();
+    for (const auto& tile : layer.TileData.Tiles())
+        walls.Flags.push_back(!tile ? CELL_MISSING : BlocksAsCollision(*tile, blockingTypes) ? CELL_WALL : 0);
+    walls.Layer = self;
+    walls.Generation = generation;
+    walls.BlockingTypes = blockingTypes;
+    return walls.Flags;
+}
+
+// The search keeps its own data in one dense array of cells. A cell's entry belongs to the
+// current search when its stamp matches; it is filled from the wall flags the first time the
+// search looks at it.
 struct TSearchCell {
     uint32_t Stamp;
     int32_t G;
@@ -42,28 +71,66 @@ struct TSearchCell {
     uint8_t Flags;
 };
 
-constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
-
-// An open-list entry. The open list is kept as a heap ordered by F, then by when the cell
-// first joined the list: that is the order a scan of the list in insertion order for the
-// strictly lowest F would find. A cell whose G drops gets a fresh entry with its old
-// sequence number; outdated entries are skipped when they come up.
+// The open list, a 4-ary min-heap ordered by F, then by when the cell first joined the list:
+// that is the order a scan of the list in insertion order for the strictly lowest F would
+// find. Both go into one key (F is never negative). A cell whose G drops gets a fresh entry
+// with its old sequence number; outdated entries are skipped when they come up.
 struct TOpenEntry {
-    int32_t F;
-    uint32_t Sequence;
+    uint64_t Key;
     int32_t Cell;
     int32_t G;
 };
 
-bool AfterInOpenOrder(const TOpenEntry& a, const TOpenEntry& b)
-{
-    return a.F != b.F ? a.F > b.F : a.Sequence > b.Sequence;
-}
+class TOpenList {
+public:
+    bool Empty() const { return entries_.empty(); }
+    void Clear() { entries_.clear(); }
+
+    void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
+    {
+        const TOpenEntry entry{static_cast<uint64_t>(static_cast<uint32_t>(f)) << 32 | sequence, cell, g};
+        std::size_t hole = entries_.size();
+        entries_.push_back(entry);
+        while (hole > 0) {
+            const std::size_t parent = (hole - 1) / 4;
+            if (entries_[parent].Key <= entry.Key) break;
+            entries_[hole] = entries_[parent];
+            hole = parent;
+        }
+        entries_[hole] = entry;
+    }
+
+    TOpenEntry Pop()
+    {
+        const TOpenEntry top = entries_.front();
+        const TOpenEntry last = entries_.back();
+        entries_.pop_back();
+        const std::size_t size = entries_.size();
+        if (size == 0) return top;
+        std::size_t hole = 0;
+        for (;;) {
+            const std::size_t first = 4 * hole + 1;
+            if (first >= size) break;
+            std::size_t best = first;
+            const std::size_t end = std::min(first + 4, size);
+            for (std::size_t child = first + 1; child < end; ++child)
+                if (entries_[child].Key < entries_[best].Key) best = child;
+            if (last.Key <= entries_[best].Key) break;
+            entries_[hole] = entries_[best];
+            hole = best;
+        }
+        entries_[hole] = last;
+        return top;
+    }
+
+private:
+    std::vector<TOpenEntry> entries_;
+};
 
 // Kept between searches (main thread only, like the searches).
 struct TSearchCells {
     std::vector<TSearchCell> Cells;
-    std::vector<TOpenEntry> Open;
+    TOpenList Open;
     uint32_t Stamp = 0;
 
     void Begin(std::size_t count)
@@ -73,7 +140,7 @@ struct TSearchCells {
             for (auto& cell : Cells) cell.Stamp = 0;
             Stamp = 1;
         }
-        Open.clear();
+        Open.Clear();
     }
 };
 
@@ -85,10 +152,12 @@ TSearchCells& SearchCells()
 
 // The tiles whose Blocked and Weight marks the last search wrote. Every other tile of that
 // layer still holds the reset values, so a following search on the same layer resets only
-// these; a search on another layer resets its whole grid.
+// these; a search on another layer resets its whole grid. TouchedCells are the grid cells of
+// the searched layer that hold such tiles.
 struct TSearchScratch {
     std::weak_ptr<TObject> Layer;
     std::vector<std::shared_ptr<TMapTile>> Touched;
+    std::vector<int32_t> TouchedCells;
 };
 
 TSearchScratch& Scratch()
@@ -103,10 +172,9 @@ void ResetTile(TMapTile& tile)
     tile.Weight = 0;
 }
 
-void ResetSearchData(TMapLayer& layer)
+void ResetSearchData(TMapLayer& layer, const std::shared_ptr<TObject>& self)
 {
     TSearchScratch& scratch = Scratch();
-    auto self = layer.weak_from_this().lock();
     if (self && scratch.Layer.lock() == self) {
         for (const auto& tile : scratch.Touched) ResetTile(*tile);
     } else {
@@ -114,10 +182,15 @@ void ResetSearchData(TMapLayer& layer)
             if (tile) ResetTile(*tile);
     }
     scratch.Touched.clear();
+    scratch.TouchedCells.clear();
     scratch.Layer = self;
 }
 
-void Touch(const std::shared_ptr<TMapTile>& tile) { Scratch().Touched.push_back(tile); }
+void Touch(const std::shared_ptr<TMapTile>& tile, int32_t cell)
+{
+    Scratch().Touched.push_back(tile);
+    if (cell >= 0) Scratch().TouchedCells.push_back(cell);
+}
 
 // Solid path blockers mark the cells under them; the paths others follow get random weights
 // so that searches spread over different routes.
@@ -144,31 +217,39 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
                         continue;
                     const auto& tile = layer.TileData.At(column, row);
                     tile->Blocked = 1;
-                    Touch(tile);
+                    Touch(tile, column * layer.TileData.Height() + row);
                 }
             }
         }
         if (entity->_currentPath && !entity->_currentPath->empty()) {
+            // A path tile weighs on the cell of its own column and row when it sits there.
             for (const auto& tile : *entity->_currentPath) {
                 tile->Weight = static_cast<uint16_t>(static_cast<int64_t>(tile->Weight + Rnd(80, 150)));
-                Touch(tile);
+                const bool inGrid = layer.Tile(tile->X, tile->Y) == tile.get();
+                Touch(tile, inGrid ? tile->X * layer.TileData.Height() + tile->Y : -1);
             }
         }
     }
 }
 
-TMapTile* ReplacementGoal(const TMap& map, const TMapLayer& layer, int column, int row)
+// The first valid cell of the rings around (column, row), as column and row; false for none.
+bool ReplacementGoal(const TMap& map, const TMapLayer& layer, int& column, int& row)
 {
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) {
             const int cells[8][2] = {{column - i, row},     {column + i, row},     {column, row + j},
                                      {column, row - j},     {column - i, row + j}, {column + i, row + j},
                                      {column - i, row - j}, {column + i, row - j}};
-            for (const auto& cell : cells)
-                if (map.ValidFinishTile(layer, cell[0], cell[1])) return layer.Tile(cell[0], cell[1]);
+            for (const auto& cell : cells) {
+                if (map.ValidFinishTile(layer, cell[0], cell[1])) {
+                    column = cell[0];
+                    row = cell[1];
+                    return true;
+                }
+            }
         }
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace
@@ -220,73 +301,66 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const int th = Tileset->Height;
     const float ftw = static_cast<float>(tw);
     const float fth = static_cast<float>(th);
-    TMapTile* start = layer->Tile(static_cast<int>(std::floor(startX / ftw)), static_cast<int>(std::floor(startY / fth)));
-    const int goalColumn = static_cast<int>(std::floor(goalX / ftw));
-    const int goalRow = static_cast<int>(std::floor(goalY / fth));
-    TMapTile* goal = layer->Tile(goalColumn, goalRow);
+    const int startColumn = static_cast<int>(std::floor(startX / ftw));
+    const int startRow = static_cast<int>(std::floor(startY / fth));
+    int goalColumn = static_cast<int>(std::floor(goalX / ftw));
+    int goalRow = static_cast<int>(std::floor(goalY / fth));
+    const TMapTile* start = layer->Tile(startColumn, startRow);
+    const TMapTile* goal = layer->Tile(goalColumn, goalRow);
     if (!start || !goal || start->InsideArea == 0) return std::nullopt;
 
-    ResetSearchData(*layer);
+    const auto self = layer->weak_from_this().lock();
+    ResetSearchData(*layer, self);
     // The map's size bounds the blocked cells as usual, and the layer's own size too.
     MarkEntities(*layer, std::min(Width, layer->TileData.Width()), std::min(Height, layer->TileData.Height()), tw, th);
 
-    if (goal->Blocked == 1 || goal->InsideArea == 0) {
-        TMapTile* replacement = ReplacementGoal(*this, *layer, goalColumn, goalRow);
-        if (!replacement) return std::nullopt;
-        goal = replacement;
-    }
+    if ((goal->Blocked == 1 || goal->InsideArea == 0) && !ReplacementGoal(*this, *layer, goalColumn, goalRow))
+        return std::nullopt;
 
     const int columns = layer->TileData.Width();
     const int rows = layer->TileData.Height();
     const auto& tiles = layer->TileData.Tiles();
+    const std::vector<uint8_t>& walls = WallFlags(*layer, self, blockingTypes);
     TSearchCells& search = SearchCells();
     search.Begin(tiles.size());
     std::vector<TSearchCell>& cells = search.Cells;
     const uint32_t stamp = search.Stamp;
-    auto indexOf = [rows](const TMapTile& tile) {
-        return static_cast<int32_t>(static_cast<std::size_t>(tile.X) * static_cast<std::size_t>(rows) + tile.Y);
-    };
     // Cells next to each other in the grid are neighbours, as the layer links its tiles; an
     // empty slot of the grid is no cell at all.
     auto cellAt = [&](int32_t index) -> TSearchCell& {
         TSearchCell& cell = cells[static_cast<std::size_t>(index)];
-        if (cell.Stamp == stamp) return cell;
-        const TMapTile* tile = tiles[static_cast<std::size_t>(index)].get();
-        cell = TSearchCell{stamp, 0, -1, 0, 0, CELL_MISSING};
-        if (!tile) return cell;
-        cell.Weight = tile->Weight;
-        cell.Flags = 0;
-        if (BlocksAsCollision(*tile, blockingTypes)) cell.Flags |= CELL_WALL;
-        if (tile->Blocked == 1) cell.Flags |= CELL_BLOCKED;
+        if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, -1, 0, 0, walls[static_cast<std::size_t>(index)]};
         return cell;
     };
-    const int32_t goalIndex = indexOf(*goal);
-    const int32_t goalTileX = goal->X, goalTileY = goal->Y;
-    const int32_t goalWeight = goal->Weight;
+    for (const int32_t index : Scratch().TouchedCells) {
+        TSearchCell& cell = cellAt(index);
+        const TMapTile& tile = *tiles[static_cast<std::size_t>(index)];
+        cell.Weight = tile.Weight;
+        if (tile.Blocked == 1) cell.Flags |= CELL_BLOCKED;
+    }
+
+    const int32_t goalIndex = goalColumn * rows + goalRow;
+    const int32_t goalWeight = cellAt(goalIndex).Weight;
     auto heuristic = [&](int32_t index, const TSearchCell& cell) {
-        const int32_t dx = std::abs(index / rows - goalTileX);
-        const int32_t dy = std::abs(index % rows - goalTileY);
+        const int32_t dx = std::abs(index / rows - goalColumn);
+        const int32_t dy = std::abs(index % rows - goalRow);
         const int32_t low = std::min(dx, dy);
         return 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
     };
     uint32_t nextSequence = 0;
     auto push = [&](int32_t index, const TSearchCell& cell) {
-        search.Open.push_back({cell.G + heuristic(index, cell), cell.Sequence, index, cell.G});
-        std::push_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
+        search.Open.Push(cell.G + heuristic(index, cell), cell.Sequence, index, cell.G);
     };
 
-    const int32_t startIndex = indexOf(*start);
+    const int32_t startIndex = startColumn * rows + startRow;
     TSearchCell& startCell = cellAt(startIndex);
     startCell.Flags |= CELL_OPEN;
     startCell.Sequence = nextSequence++;
     push(startIndex, startCell);
-
     bool found = false;
-    while (!search.Open.empty()) {
+    while (!search.Open.Empty()) {
         if (static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit)) return std::nullopt;
-        std::pop_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
-        const TOpenEntry entry = search.Open.back();
-        search.Open.pop_back();
+        const TOpenEntry entry = search.Open.Pop();
         TSearchCell& current = cells[static_cast<std::size_t>(entry.Cell)];
         if (!(current.Flags & CELL_OPEN) || entry.G != current.G) continue;
         if (entry.Cell == goalIndex) {
