@@ -65,66 +65,82 @@ const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_
 struct TSearchCell {
     uint32_t Stamp;
     int32_t G;
-    int32_t Parent;  // cell index, -1 for none
     uint32_t Sequence;
     uint16_t Weight;
     uint8_t Flags;
+    uint8_t ParentStep;  // i * 3 + j of the step [i][j] that reached the cell; NO_STEP for none
 };
 
-// The open list, a 4-ary min-heap ordered by F, then by when the cell first joined the list:
-// that is the order a scan of the list in insertion order for the strictly lowest F would
-// find. Both go into one key (F is never negative). A cell whose G drops gets a fresh entry
-// with its old sequence number; outdated entries are skipped when they come up.
+constexpr uint8_t NO_STEP = 4;
+constexpr uint32_t CLOCK_READ_INTERVAL = 4;
+
+// The open list, ordered by F, then by when the cell first joined the list: that is the
+// order a scan of the list in insertion order for the strictly lowest F would find. F is a
+// small non-negative integer, so the list is a row of buckets, one per F, each holding its
+// entries by sequence number from Head on; a cell joining for the first time has the
+// highest number yet and goes to the end. A cell whose G drops gets a fresh entry with its
+// old sequence number; outdated entries are skipped when they come up.
 struct TOpenEntry {
-    uint64_t Key;
+    uint32_t Sequence;
     int32_t Cell;
     int32_t G;
 };
 
 class TOpenList {
 public:
-    bool Empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    bool Empty() const { return size_ == 0; }
+
+    void Clear()
+    {
+        for (int32_t f = lowest_; f <= highest_; ++f) {
+            buckets_[static_cast<std::size_t>(f)].Entries.clear();
+            buckets_[static_cast<std::size_t>(f)].Head = 0;
+        }
+        lowest_ = INT32_MAX;
+        highest_ = -1;
+        size_ = 0;
+    }
 
     void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
     {
-        const TOpenEntry entry{static_cast<uint64_t>(static_cast<uint32_t>(f)) << 32 | sequence, cell, g};
-        std::size_t hole = entries_.size();
-        entries_.push_back(entry);
-        while (hole > 0) {
-            const std::size_t parent = (hole - 1) / 4;
-            if (entries_[parent].Key <= entry.Key) break;
-            entries_[hole] = entries_[parent];
-            hole = parent;
+        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
+        TBucket& bucket = buckets_[static_cast<std::size_t>(f)];
+        const TOpenEntry entry{sequence, cell, g};
+        if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) {
+            bucket.Entries.push_back(entry);
+        } else {
+            const auto place = std::upper_bound(
+                bucket.Entries.begin() + static_cast<std::ptrdiff_t>(bucket.Head), bucket.Entries.end(), sequence,
+                [](uint32_t number, const TOpenEntry& other) { return number < other.Sequence; });
+            bucket.Entries.insert(place, entry);
         }
-        entries_[hole] = entry;
+        lowest_ = std::min(lowest_, f);
+        highest_ = std::max(highest_, f);
+        ++size_;
     }
 
     TOpenEntry Pop()
     {
-        const TOpenEntry top = entries_.front();
-        const TOpenEntry last = entries_.back();
-        entries_.pop_back();
-        const std::size_t size = entries_.size();
-        if (size == 0) return top;
-        std::size_t hole = 0;
-        for (;;) {
-            const std::size_t first = 4 * hole + 1;
-            if (first >= size) break;
-            std::size_t best = first;
-            const std::size_t end = std::min(first + 4, size);
-            for (std::size_t child = first + 1; child < end; ++child)
-                if (entries_[child].Key < entries_[best].Key) best = child;
-            if (last.Key <= entries_[best].Key) break;
-            entries_[hole] = entries_[best];
-            hole = best;
+        while (buckets_[static_cast<std::size_t>(lowest_)].Entries.empty()) ++lowest_;
+        TBucket& bucket = buckets_[static_cast<std::size_t>(lowest_)];
+        const TOpenEntry entry = bucket.Entries[bucket.Head++];
+        if (bucket.Head == bucket.Entries.size()) {
+            bucket.Entries.clear();
+            bucket.Head = 0;
         }
-        entries_[hole] = last;
-        return top;
+        --size_;
+        return entry;
     }
 
 private:
-    std::vector<TOpenEntry> entries_;
+    struct TBucket {
+        std::vector<TOpenEntry> Entries;
+        std::size_t Head = 0;
+    };
+    std::vector<TBucket> buckets_;
+    int32_t lowest_ = INT32_MAX;
+    int32_t highest_ = -1;
+    std::size_t size_ = 0;
 };
 
 // Kept between searches (main thread only, like the searches).
@@ -329,7 +345,7 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     // empty slot of the grid is no cell at all.
     auto cellAt = [&](int32_t index) -> TSearchCell& {
         TSearchCell& cell = cells[static_cast<std::size_t>(index)];
-        if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, -1, 0, 0, walls[static_cast<std::size_t>(index)]};
+        if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, 0, 0, walls[static_cast<std::size_t>(index)], NO_STEP};
         return cell;
     };
     for (const int32_t index : Scratch().TouchedCells) {
@@ -341,25 +357,25 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
 
     const int32_t goalIndex = goalColumn * rows + goalRow;
     const int32_t goalWeight = cellAt(goalIndex).Weight;
-    auto heuristic = [&](int32_t index, const TSearchCell& cell) {
-        const int32_t dx = std::abs(index / rows - goalColumn);
-        const int32_t dy = std::abs(index % rows - goalRow);
-        const int32_t low = std::min(dx, dy);
-        return 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
-    };
     uint32_t nextSequence = 0;
-    auto push = [&](int32_t index, const TSearchCell& cell) {
-        search.Open.Push(cell.G + heuristic(index, cell), cell.Sequence, index, cell.G);
+    auto push = [&](int32_t index, int32_t column, int32_t row, const TSearchCell& cell) {
+        const int32_t dx = std::abs(column - goalColumn);
+        const int32_t dy = std::abs(row - goalRow);
+        const int32_t low = std::min(dx, dy);
+        const int32_t heuristic = 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
+        search.Open.Push(cell.G + heuristic, cell.Sequence, index, cell.G);
     };
 
     const int32_t startIndex = startColumn * rows + startRow;
     TSearchCell& startCell = cellAt(startIndex);
     startCell.Flags |= CELL_OPEN;
     startCell.Sequence = nextSequence++;
-    push(startIndex, startCell);
+    push(startIndex, startColumn, startRow, startCell);
     bool found = false;
-    while (!search.Open.Empty()) {
-        if (static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit)) return std::nullopt;
+    // Reading the clock costs about as much as a step of the search, so it is read every few.
+    for (uint32_t round = 0; !search.Open.Empty(); ++round) {
+        if (round % CLOCK_READ_INTERVAL == 0 && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+            return std::nullopt;
         const TOpenEntry entry = search.Open.Pop();
         TSearchCell& current = cells[static_cast<std::size_t>(entry.Cell)];
         if (!(current.Flags & CELL_OPEN) || entry.G != current.G) continue;
@@ -369,43 +385,35 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         }
         current.Flags = static_cast<uint8_t>((current.Flags & ~CELL_OPEN) | CELL_CLOSED);
 
-        // The same neighbour rule as FindPathNeighborNodes, over the dense cells.
+        // The same neighbour rule as FindPathNeighborNodes, over the wall map: first what
+        // stands around the cell (no cell, outside the grid or an empty slot, or a wall).
         const int column = entry.Cell / rows, row = entry.Cell % rows;
-        int32_t neighbourIndex[3][3];
+        uint8_t around[3][3];
         for (int i = 0; i < 3; ++i) {
+            const bool columnInGrid = column + i - 1 >= 0 && column + i - 1 < columns;
             for (int j = 0; j < 3; ++j) {
-                const bool inGrid = (i != 1 || j != 1) && column + i - 1 >= 0 && column + i - 1 < columns &&
-                                    row + j - 1 >= 0 && row + j - 1 < rows;
-                const int32_t index = inGrid ? entry.Cell + (i - 1) * rows + (j - 1) : -1;
-                neighbourIndex[i][j] = index;
-            }
-        }
-        bool walls[3][3];
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                const int32_t index = neighbourIndex[i][j];
-                const uint8_t flags = index >= 0 ? cellAt(index).Flags : CELL_MISSING;
-                neighbourIndex[i][j] = flags & CELL_MISSING ? -1 : index;
-                walls[i][j] = flags & CELL_WALL;
+                const bool inGrid = columnInGrid && row + j - 1 >= 0 && row + j - 1 < rows;
+                around[i][j] = inGrid ? walls[static_cast<std::size_t>(entry.Cell + (i - 1) * rows + (j - 1))] : CELL_MISSING;
             }
         }
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                const int32_t index = neighbourIndex[i][j];
-                if (index < 0 || walls[i][j]) continue;
-                if (i != 1 && j != 1 && (walls[i][1] || walls[1][j])) continue;
-                TSearchCell& neighbour = cells[static_cast<std::size_t>(index)];
+                if ((i == 1 && j == 1) || around[i][j] != 0) continue;
+                const bool diagonal = i != 1 && j != 1;
+                if (diagonal && ((around[i][1] | around[1][j]) & CELL_WALL)) continue;
+                const int32_t index = entry.Cell + (i - 1) * rows + (j - 1);
+                TSearchCell& neighbour = cellAt(index);
                 if (neighbour.Flags & (CELL_BLOCKED | CELL_CLOSED)) continue;
-                const int32_t tentative = current.G + (i == 1 || j == 1 ? 10 : 14);
+                const int32_t tentative = current.G + (diagonal ? 14 : 10);
                 const bool joining = !(neighbour.Flags & CELL_OPEN);
                 if (!joining && tentative >= neighbour.G) continue;
-                neighbour.Parent = entry.Cell;
+                neighbour.ParentStep = static_cast<uint8_t>(i * 3 + j);
                 neighbour.G = tentative;
                 if (joining) {
                     neighbour.Flags |= CELL_OPEN;
                     neighbour.Sequence = nextSequence++;
                 }
-                push(index, neighbour);
+                push(index, column + i - 1, row + j - 1, neighbour);
             }
         }
     }
@@ -417,8 +425,12 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         return std::nullopt;
     }
     TTilePath path;
-    for (int32_t index = goalIndex; index >= 0; index = cells[static_cast<std::size_t>(index)].Parent)
+    for (int32_t index = goalIndex;;) {
         path.push_back(tiles[static_cast<std::size_t>(index)]);
+        const int step = cells[static_cast<std::size_t>(index)].ParentStep;
+        if (step == NO_STEP) break;
+        index -= (step / 3 - 1) * rows + (step % 3 - 1);
+    }
     std::reverse(path.begin(), path.end());
     return SimplifyPath(std::move(path), 4);
 }
