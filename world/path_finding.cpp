@@ -7,6 +7,7 @@
 #include "world/path_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -32,7 +33,7 @@ private:
 // What the search reads of each cell's tile, one byte a cell: whether the grid slot has a
 // tile and whether that tile is a wall for the blocking types. Reading the tiles themselves,
 // scattered objects, costs a cache miss per cell, so the flags are kept between searches for
-// one layer and list of blocking types, and made again once TileCollisionGeneration moves on
+// each layer and list of blocking types, and made again once TileCollisionGeneration moves on
 // (every collision write and every change of a grid slot advances it).
 constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
 
@@ -41,22 +42,35 @@ struct TWallMap {
     uint64_t Generation = 0;
     std::vector<int> BlockingTypes;
     std::vector<uint8_t> Flags;
+    uint64_t LastUse = 0;
 };
 
 const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_ptr<TObject>& self,
                                       const std::vector<int>& blockingTypes)
 {
-    static TWallMap walls;
+    // A few maps are kept, so searches that take turns on different layers keep theirs.
+    static std::array<TWallMap, 4> maps;
+    static uint64_t uses = 0;
+    TWallMap* chosen = &maps[0];
+    bool same = false;
+    for (auto& map : maps) {
+        if (self && map.Layer.lock() == self && map.BlockingTypes == blockingTypes) {
+            chosen = &map;
+            same = true;
+            break;
+        }
+        if (map.LastUse < chosen->LastUse) chosen = &map;
+    }
+    chosen->LastUse = ++uses;
     const uint64_t generation = TileCollisionGeneration();
-    if (self && walls.Layer.lock() == self && walls.Generation == generation && walls.BlockingTypes == blockingTypes)
-        return walls.Flags;
-    walls.Flags.clear();
+    if (same && chosen->Generation == generation) return chosen->Flags;
+    chosen->Flags.clear();
     for (const auto& tile : layer.TileData.Tiles())
-        walls.Flags.push_back(!tile ? CELL_MISSING : BlocksAsCollision(*tile, blockingTypes) ? CELL_WALL : 0);
-    walls.Layer = self;
-    walls.Generation = generation;
-    walls.BlockingTypes = blockingTypes;
-    return walls.Flags;
+        chosen->Flags.push_back(!tile ? CELL_MISSING : BlocksAsCollision(*tile, blockingTypes) ? CELL_WALL : 0);
+    chosen->Layer = self;
+    chosen->Generation = generation;
+    chosen->BlockingTypes = blockingTypes;
+    return chosen->Flags;
 }
 
 // The search keeps its own data in one dense array of cells. A cell's entry belongs to the

@@ -295,3 +295,29 @@ TEST_F(PathFindingTest, AWallWrittenBetweenSearchesIsSeen)
         DisposeAllEntities();
     }
 }
+
+// Each layer's walls are its own, also when searches take turns on the layers.
+TEST_F(PathFindingTest, SearchesTakingTurnsOnLayersSeeEachLayersWalls)
+{
+    auto map = MakeAsciiMap({
+        "....",
+        "....",
+    });
+    map->AddLayer(std::make_shared<TMapLayer>());
+    map->Layer(1)->Resize(4, 2);
+    for (int layer = 0; layer < 2; ++layer)
+        for (const auto& tile : map->Layer(layer)->TileData.Tiles()) tile->InsideArea = 1;
+    TMapTile& wall = *map->Layer(1)->Tile(2, 0);
+    wall.CollisionFrame = 0;
+    wall.CollisionMode = 0;
+    auto search = [&](int layer) {
+        auto path = map->CalculatePath(CellCentre(0), CellCentre(0), CellCentre(3), CellCentre(0), layer, {0}, 0, 1000);
+        return path ? CellsOf(*path) : TCells{};
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(search(0), (TCells{{0, 0}, {1, 0}, {2, 0}, {3, 0}})) << round;
+        const TCells aroundTheWall = search(1);
+        ASSERT_FALSE(aroundTheWall.empty()) << round;
+        EXPECT_EQ(std::count(aroundTheWall.begin(), aroundTheWall.end(), std::make_pair(2, 0)), 0) << round;
+    }
+}
