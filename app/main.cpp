@@ -21,9 +21,11 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "script/natives/native_game_state.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
@@ -74,6 +76,10 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
+    NativeGameState().InGame = [] {
+        const auto& isGameState = EngineServices().Gameplay.IsGameState;
+        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
+    };
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
@@ -106,6 +112,7 @@ TProgramHooks MakeProgramHooks()
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
+    hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();

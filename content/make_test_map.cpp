@@ -16,6 +16,10 @@
 #include "world/objects/sound_source.h"
 #include "world/objects/weather.h"
 #include "world/objects/world_object_classes.h"
+#include "world/entity.h"
+#include "world/map.h"
+#include "world/shader_fx/reflection_zone.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world/world_classes.h"
 #include "world/world_services.h"
 
@@ -113,6 +117,7 @@ int main(int argc, char** argv)
     RegisterWorldObjectClasses();
     // Written as the editor writes maps: editor-only objects (notes) exist only there.
     WorldServices().MapEditorRunning = 1;
+    RegisterShaderEffectClasses();
     TMap map;
     map.Name = "Test Yard";
     map.Author = "Drovask";
@@ -154,6 +159,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) NewLayer(map);
     map.OnGet_Size();
     PlaceBasicObjects();
+
+    // A pond of water in the yard's south-west that mirrors what stands above it.
+    auto pond = NewEntity<TReflectionZone>();
+    pond->Name = "Pond";
+    pond->X = 7 * 16;
+    pond->Y = 12 * 16;
+    pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
+    pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
     std::string target = std::string(argv[1]) + "/Bin/Maps/test.map";
     if (!map.Save(target)) {

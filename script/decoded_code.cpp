@@ -56,6 +56,7 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
             if (!DecodeOperand(decoded, slot, shapes[slot], instruction.Operands[slot], count))
                 decoded.OpCode = DecodedBadOperand;
         }
+        if (instruction.OpCode == TOpCode::LOAD_STR && decoded.Symbol) decoded.Text = decoded.Symbol->Identifier;
         if (instruction.OpCode == TOpCode::CALL && decoded.Symbol && decoded.Symbol->Kind() != TSymbolKind::Function)
             decoded.OpCode = DecodedBadOperand;
     }

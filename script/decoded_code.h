@@ -20,6 +20,7 @@ struct TDecodedInstruction {
     int32_t Index = 0;  // the variable, jump target or int constant
     double Float = 0.0;
     TSymbol* Symbol = nullptr;  // CALL's function, LOAD_STR's literal
+    TSharedText Text;           // LOAD_STR's text, shared by every value it loads
     // CALL of a host function: the native found last, valid while the registry is unchanged.
     TNativeFunction* Native = nullptr;
     uint32_t NativeGeneration = 0;

@@ -125,7 +125,7 @@ int32_t TScriptThread::Run(int64_t deadline)
             break;
         case static_cast<uint8_t>(TOpCode::LOAD_STR):
             a.DataType = TDataType::String;
-            a.StringValue = ins.Symbol->Identifier;
+            a.StringValue = ins.Text;
             break;
         case static_cast<uint8_t>(TOpCode::PUSH): _stack.Push(a); break;
         case static_cast<uint8_t>(TOpCode::PUSH_NULL): _stack.PushEmpty(TDataType::Object); break;
@@ -141,8 +141,8 @@ int32_t TScriptThread::Run(int64_t deadline)
             case TDataType::Float: a.FloatValue += AsFloat(b); break;
             case TDataType::Int: a.IntegerValue = WrapAdd(a.IntegerValue, AsInt(b)); break;
             case TDataType::String:
-                if (&a == &b) a.StringValue += std::string(a.StringValue);
-                else a.StringValue += b.DataType == TDataType::String ? b.StringValue : b.ToString();
+                if (b.DataType == TDataType::String) a.StringValue += b.StringValue.View();
+                else a.StringValue += b.ToString();
                 break;
             default: Error("Attempt to add unrelated data types.");
             }

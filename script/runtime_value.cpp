@@ -22,7 +22,7 @@ TRuntimeValue TRuntimeValue::CreateInteger(int32_t value)
 
 TRuntimeValue TRuntimeValue::CreateString(TSymbol* literal) { return CreateSymbol(literal); }
 
-TRuntimeValue TRuntimeValue::CreateRealString(std::string text)
+TRuntimeValue TRuntimeValue::CreateRealString(TSharedText text)
 {
     TRuntimeValue v;
     v.DataType = TDataType::String;
@@ -116,7 +116,7 @@ double TRuntimeValue::ToFloat() const
     case TDataType::Float: return FloatValue;
     case TDataType::Int: return IntegerValue;
     case TDataType::Object: return ObjectValue ? 1.0 : 0.0;
-    case TDataType::String: return ScriptTextToFloat(StringValue);
+    case TDataType::String: return ScriptTextToFloat(std::string(StringValue.View()));
     default: return 0.0;
     }
 }
@@ -127,7 +127,7 @@ int32_t TRuntimeValue::ToInt() const
     case TDataType::Float: return FloatToScriptInt(FloatValue);
     case TDataType::Int: return IntegerValue;
     case TDataType::Object: return ObjectValue ? 1 : 0;
-    case TDataType::String: return ScriptTextToInt(StringValue);
+    case TDataType::String: return ScriptTextToInt(StringValue.View());
     default: return 0;
     }
 }
@@ -138,7 +138,7 @@ std::string TRuntimeValue::ToString() const
     case TDataType::Float: return DoubleToText(FloatValue);
     case TDataType::Int: return std::to_string(IntegerValue);
     case TDataType::Object: return ObjectValue ? "1" : "0";
-    case TDataType::String: return StringValue;
+    case TDataType::String: return std::string(StringValue.View());
     case TDataType::Null: return "null";
     default: return "0";
     }
@@ -189,7 +189,7 @@ void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right)
     }
 }
 
-int CompareScriptText(const std::string& left, const std::string& right)
+int CompareScriptText(std::string_view left, std::string_view right)
 {
     // UTF-8 bytes compared unsigned keep the order of the code points.
     return left.compare(right);

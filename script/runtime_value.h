@@ -2,6 +2,7 @@
 // The one value type of the script engine: a kind and its payload, copied by value. Every
 // operand, register, stack cell, global and script-list element is one.
 #include "platform/object.h"
+#include "script/shared_text.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,7 @@ public:
     TDataType DataType = TDataType::Float;
     int32_t IntegerValue = 0;
     double FloatValue = 0.0;
-    std::string StringValue;
+    TSharedText StringValue;
     std::shared_ptr<TObject> ObjectValue;
     int32_t Register = 0;
     int32_t InstructionIndex = 0;  // also the return instruction and the saved frame index
@@ -45,7 +46,7 @@ public:
     static TRuntimeValue CreateFloat(double value);
     static TRuntimeValue CreateInteger(int32_t value);
     static TRuntimeValue CreateString(TSymbol* literal);
-    static TRuntimeValue CreateRealString(std::string text);
+    static TRuntimeValue CreateRealString(TSharedText text);
     static TRuntimeValue CreateStackIndex(int32_t index);
     static TRuntimeValue CreateRegister(int32_t index);
     static TRuntimeValue CreateSymbol(TSymbol* symbol);
@@ -73,4 +74,4 @@ public:
 // Brings the two operands of a two-operand instruction to a common kind, in place.
 void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);
 // Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
-int CompareScriptText(const std::string& left, const std::string& right);
+int CompareScriptText(std::string_view left, std::string_view right);

@@ -4,7 +4,7 @@
 #include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
-#include "script/natives/native_object_arguments.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/session_native_support.h"
 #include "script/script_thread.h"
 #include "world/entity.h"
@@ -21,7 +21,7 @@ std::optional<Ref<TEntity>> HolderOf(const TEntity& pickup)
 // The pickup passed as argument index; anything else raises the null-parameter error.
 Ref<TEntity> PickupParameter(TScriptThread& thread, int32_t index)
 {
-    auto pickup = OptionalObjectParameter<TEntity>(thread, index);
+    auto pickup = OptionalObjectArgument<TEntity>(thread, index);
     if (!pickup || !HolderOf(*pickup)) thread.ThrowNullParameterError(index);
     return pickup;
 }

@@ -35,13 +35,13 @@ void sf_BroadcastChat(TScriptThread& thread)
 void sf_GetLocalClient(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    thread.SetReturnValueObject(LocalParticipant());
+    thread.SetReturnValueObject(LocalSessionParticipant());
 }
 
 void sf_GetLocalPlayer(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    const auto facts = ParticipantFactsOf(LocalParticipant());
+    const auto facts = ParticipantFactsOf(LocalSessionParticipant());
     thread.SetReturnValueObject(facts ? facts->Avatar : nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
-#include "script/natives/native_object_arguments.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/session_native_support.h"
 #include "script/script_thread.h"
 #include "world/entity.h"
@@ -69,7 +69,7 @@ void sf_SetLocalCompassTarget(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     RequireInGame(thread, "SetLocalCompassTarget");
-    const auto target = OptionalObjectParameter<TEntity>(thread, 0);
+    const auto target = OptionalObjectArgument<TEntity>(thread, 0);
     if (Services().SetLocalCompassTarget) Services().SetLocalCompassTarget(target);
 }
 

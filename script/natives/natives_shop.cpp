@@ -68,7 +68,7 @@ void sf_OpenMessageBox(TScriptThread& thread)
     int32_t portrait = thread.GetParameterInteger(1);
     // -1 is the local player's own portrait.
     if (portrait == -1) {
-        const auto local = ParticipantFactsOf(LocalParticipant());
+        const auto local = ParticipantFactsOf(LocalSessionParticipant());
         if (local) portrait = local->ID;
     }
     if (Services().OpenMessageBox) Services().OpenMessageBox(text, portrait);

@@ -8,7 +8,7 @@ std::vector<Ref<TObject>> SessionParticipants()
     return participants ? participants() : std::vector<Ref<TObject>>{};
 }
 
-Ref<TObject> LocalParticipant()
+Ref<TObject> LocalSessionParticipant()
 {
     const auto& local = NativeSessionServices().LocalParticipant;
     return local ? local() : nullptr;

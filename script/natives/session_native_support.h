@@ -14,7 +14,7 @@ struct TParticipantParameter {
 // In joining order; none without a session.
 std::vector<Ref<TObject>> SessionParticipants();
 // This machine's own participant, or none.
-Ref<TObject> LocalParticipant();
+Ref<TObject> LocalSessionParticipant();
 
 // The participant passed as argument index; anything else raises the null-parameter error.
 TParticipantParameter ParticipantParameter(TScriptThread& thread, int32_t index);

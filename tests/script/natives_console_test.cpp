@@ -71,8 +71,8 @@ TEST_F(ConsoleNativesTest, OpenUrlRefusesAddressesThatAreNotHttp)
 
 TEST_F(ConsoleNativesTest, DateAndTimeHaveTheirFormats)
 {
-    EXPECT_TRUE(std::regex_match(Evaluate("CurrentDate()").StringValue, std::regex(R"(\d\d [A-Z][a-z]{2} \d{4})")));
-    EXPECT_TRUE(std::regex_match(Evaluate("CurrentTime()").StringValue, std::regex(R"(\d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(std::regex_match(Evaluate("CurrentDate()").ToString(), std::regex(R"(\d\d [A-Z][a-z]{2} \d{4})")));
+    EXPECT_TRUE(std::regex_match(Evaluate("CurrentTime()").ToString(), std::regex(R"(\d\d:\d\d:\d\d)")));
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// The text payload of a runtime value. Copies share one buffer, so copying a long text (into
+// a register, onto the stack) costs no more than copying a number. Each holder sees its own
+// length of the buffer; appending to a holder that sees all of it extends the buffer in
+// place, which the others, seeing only their shorter part, cannot tell. So a loop that keeps
+// appending to one text takes time in proportion to its length, not to its square.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+class TSharedText {
+public:
+    TSharedText() = default;
+    TSharedText(std::string_view text) { Assign(text); }
+    TSharedText(const std::string& text) { Assign(text); }
+    TSharedText(std::string&& text) { Adopt(std::move(text)); }
+    TSharedText(const char* text) { Assign(text); }
+    TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
+    TSharedText(TSharedText&& other) noexcept : buffer_(other.buffer_), size_(other.size_)
+    {
+        other.buffer_ = nullptr;
+        other.size_ = 0;
+    }
+    ~TSharedText() { Release(buffer_); }
+
+    TSharedText& operator=(const TSharedText& other) noexcept
+    {
+        Retain(other.buffer_);
+        Release(buffer_);
+        buffer_ = other.buffer_;
+        size_ = other.size_;
+        return *this;
+    }
+    TSharedText& operator=(TSharedText&& other) noexcept
+    {
+        if (this != &other) {
+            Release(buffer_);
+            buffer_ = other.buffer_;
+            size_ = other.size_;
+            other.buffer_ = nullptr;
+            other.size_ = 0;
+        }
+        return *this;
+    }
+    TSharedText& operator=(std::string_view text)
+    {
+        Assign(text);
+        return *this;
+    }
+    TSharedText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    TSharedText& operator=(std::string&& text)
+    {
+        Adopt(std::move(text));
+        return *this;
+    }
+    TSharedText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    std::string_view View() const
+    {
+        return buffer_ ? std::string_view(buffer_->Bytes.data(), size_) : std::string_view();
+    }
+    operator std::string_view() const { return View(); }
+    operator std::string() const { return std::string(View()); }
+    bool empty() const { return size_ == 0; }
+    size_t size() const { return size_; }
+    int compare(std::string_view other) const { return View().compare(other); }
+
+    TSharedText& operator+=(std::string_view tail);
+
+    friend bool operator==(const TSharedText& left, const TSharedText& right) { return left.View() == right.View(); }
+    friend bool operator==(const TSharedText& left, std::string_view right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const std::string& right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const char* right) { return left.View() == right; }
+    friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.View(); }
+
+private:
+    struct TBuffer {
+        // Values may be copied off the main thread (a loader filling a list), so counting is atomic.
+        std::atomic<int32_t> Holders{1};
+        std::string Bytes;
+    };
+
+    static void Retain(TBuffer* buffer)
+    {
+        if (buffer) buffer->Holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release(TBuffer* buffer)
+    {
+        if (buffer && buffer->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer;
+    }
+    bool SoleHolder() const { return buffer_->Holders.load(std::memory_order_acquire) == 1; }
+    void Assign(std::string_view text);
+    // Takes the text's own storage as the buffer.
+    void Adopt(std::string&& text);
+
+    TBuffer* buffer_ = nullptr;
+    size_t size_ = 0;
+};
