@@ -120,14 +120,8 @@ public:
         if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
         TBucket& bucket = buckets_[static_cast<std::size_t>(f)];
         const TOpenEntry entry{sequence, cell, g};
-        if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) {
-            bucket.Entries.push_back(entry);
-        } else {
-            const auto place = std::upper_bound(
-                bucket.Entries.begin() + static_cast<std::ptrdiff_t>(bucket.Head), bucket.Entries.end(), sequence,
-                [](uint32_t number, const TOpenEntry& other) { return number < other.Sequence; });
-            bucket.Entries.insert(place, entry);
-        }
+        if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) bucket.Entries.push_back(entry);
+        else InsertInOrder(bucket, entry);
         lowest_ = std::min(lowest_, f);
         highest_ = std::max(highest_, f);
         ++size_;
@@ -151,6 +145,15 @@ private:
         std::vector<TOpenEntry> Entries;
         std::size_t Head = 0;
     };
+
+    // The rare case, kept out of line: a cell coming back with its old sequence number.
+    [[gnu::noinline]] static void InsertInOrder(TBucket& bucket, const TOpenEntry& entry)
+    {
+        const auto place = std::upper_bound(
+            bucket.Entries.begin() + static_cast<std::ptrdiff_t>(bucket.Head), bucket.Entries.end(), entry.Sequence,
+            [](uint32_t number, const TOpenEntry& other) { return number < other.Sequence; });
+        bucket.Entries.insert(place, entry);
+    }
     std::vector<TBucket> buckets_;
     int32_t lowest_ = INT32_MAX;
     int32_t highest_ = -1;
