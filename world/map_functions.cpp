@@ -48,6 +48,8 @@ void ResizeMap(TMap& map, int width, int height) { map.Resize(width, height); }
 void ShiftMap(TMap& map, int dx, int dy) { map.Shift(dx, dy); }
 void ResizeLayer(TMapLayer& layer, int width, int height) { layer.Resize(width, height); }
 void ShiftLayer(TMapLayer& layer, int dx, int dy) { layer.Shift(dx, dy); }
+void RenderMap(TMap& map) { map.Render(); }
+void UpdateMap(TMap& map) { map.Update(); }
 
 void SetLayerParallax(TMapLayer& layer, float x, float y)
 {

@@ -33,6 +33,8 @@ void ResizeMap(TMap& map, int width, int height);
 void ShiftMap(TMap& map, int dx, int dy);
 void ResizeLayer(TMapLayer& layer, int width, int height);
 void ShiftLayer(TMapLayer& layer, int dx, int dy);
+void RenderMap(TMap& map);
+void UpdateMap(TMap& map);
 void SetLayerParallax(TMapLayer& layer, float x, float y);
 void GetLayerParallax(const TMapLayer& layer, float& x, float& y);
 void SetLayerTiled(TMapLayer& layer, int tiled);
