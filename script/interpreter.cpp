@@ -13,6 +13,10 @@ namespace {
 
 // The clock and the due timeouts are looked at once per this many instructions and more.
 constexpr int32_t InstructionsBetweenChecks = 1000;
+// Reading the clock costs more than a call, so transfers look at it once per this many; a
+// deadline once seen reached ends the run at the next transfer. A run given no time (0 ms)
+// still ends at its first transfer, and any other overruns its budget by a few calls at most.
+constexpr int32_t TransfersBetweenClockReads = 32;
 
 inline double AsFloat(const TRuntimeValue& value)
 {
@@ -88,27 +92,38 @@ int32_t TScriptThread::Execute(int32_t ms)
     }
     if (_callStackDepth <= 0) return 0;
     try {
-        return Run(deadline);
+        return Run(now, deadline);
     } catch (const TScriptStackFault& fault) {
         Error(fault.what());
     }
 }
 
-int32_t TScriptThread::Run(int64_t deadline)
+int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
     const TDecodedInstruction* const code = Process->_code.data();
     TRuntimeValue* const heap = Process->_globalHeap.data();
     const auto heapSize = static_cast<int32_t>(Process->_globalHeap.size());
     TRuntimeValue* const r = _registers.data();
     const auto variable = [&](int32_t index) -> TRuntimeValue& {
-        if (index >= 0 && index < heapSize) return heap[index];
-        return ResolveStackIndex(index);
+        if (index < 0) {
+            const int32_t cell = _stack.FrameIndex + index;
+            if (cell >= 0 && cell < _stack.TopIndex) return _stack.Stack[cell];
+        } else if (index < heapSize) {
+            return heap[index];
+        }
+        return ResolveStackIndex(index);  // raises the error
     };
     int32_t checks = 0;
+    int64_t clockSeen = now;
+    int32_t transfersUnclocked = 0;
 
     FireDueTimeouts();
+    // The instruction pointer lives in a local while the loop runs; the member is kept equal to
+    // it at every instruction, for errors, and read back after whatever may move it.
+    int32_t ip = _instructionPointer;
     for (;;) {
-        const TDecodedInstruction& ins = code[_instructionPointer];
+        _instructionPointer = ip;
+        const TDecodedInstruction& ins = code[ip];
         TRuntimeValue& a = r[ins.A];
         TRuntimeValue& b = r[ins.B];
         switch (ins.OpCode) {
@@ -237,24 +252,24 @@ int32_t TScriptThread::Run(int64_t deadline)
             r[5].IntegerValue = result;
             break;
         }
-        case static_cast<uint8_t>(TOpCode::JMP): _instructionPointer = ins.Index; goto jumped;
+        case static_cast<uint8_t>(TOpCode::JMP): ip = ins.Index; goto jumped;
         case static_cast<uint8_t>(TOpCode::JMP_EQ):
-            if (r[5].IntegerValue == 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue == 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_NE):
-            if (r[5].IntegerValue != 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue != 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_L):
-            if (r[5].IntegerValue < 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue < 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_G):
-            if (r[5].IntegerValue > 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue > 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_JE):
-            if (r[5].IntegerValue <= 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue <= 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_GE):
-            if (r[5].IntegerValue >= 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue >= 0) { ip = ins.Index; goto jumped; }
             break;
 
         case static_cast<uint8_t>(TOpCode::IS_EQ):
@@ -335,7 +350,7 @@ int32_t TScriptThread::Run(int64_t deadline)
         }
 
         case static_cast<uint8_t>(TOpCode::CALL): {
-            ++_instructionPointer;
+            _instructionPointer = ip + 1;
             auto& function = static_cast<TFunctionSymbol&>(*ins.Symbol);
             if (function.IsDeclared) {
                 CallFunction(function);
@@ -361,7 +376,7 @@ int32_t TScriptThread::Run(int64_t deadline)
         default: break;  // opcode 12 and unknown opcodes do nothing
         }
 
-        ++_instructionPointer;
+        ++ip;
         ++_instructionsExecuted;
     jumped:
         // Taken jumps count too, so a loop made only of jumps still meets the deadline.
@@ -370,11 +385,21 @@ int32_t TScriptThread::Run(int64_t deadline)
             continue;
         }
         checks = 0;
-        if (MilliSecs() >= deadline) return 0;
+        _instructionPointer = ip;
+        clockSeen = MilliSecs();
+        if (clockSeen >= deadline) return 0;
         FireDueTimeouts();
+        ip = _instructionPointer;
         continue;
 
     transfer:
-        if (_isPaused || !_isRunning || MilliSecs() >= deadline || _callStackDepth <= 0) return 0;
+        ip = _instructionPointer;
+        if (_isPaused || !_isRunning || clockSeen >= deadline) return 0;
+        if (++transfersUnclocked == TransfersBetweenClockReads) {
+            transfersUnclocked = 0;
+            clockSeen = MilliSecs();
+            if (clockSeen >= deadline) return 0;
+        }
+        if (_callStackDepth <= 0) return 0;
     }
 }

@@ -77,8 +77,6 @@ TRuntimeValue TRuntimeValue::Cleared()
     return v;
 }
 
-void TRuntimeValue::Clear() { *this = Cleared(); }
-
 bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const
 {
     if (DataType != other.DataType) return false;

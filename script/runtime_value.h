@@ -71,6 +71,22 @@ public:
     void CoerceToObject();
 };
 
+// Inline: RETURN clears every cell of a frame.
+inline void TRuntimeValue::Clear()
+{
+    DataType = TDataType::Null;
+    IntegerValue = 0;
+    FloatValue = 0.0;
+    StringValue = TSharedText();
+    ObjectValue.reset();
+    Register = 0;
+    InstructionIndex = 0;
+    SymbolIndex = 0;
+    StackIndex = 0;
+    JumpTargetSymbol = nullptr;
+    Symbol = nullptr;
+}
+
 // Brings the two operands of a two-operand instruction to a common kind, in place.
 void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);
 // Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
