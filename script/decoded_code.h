@@ -12,11 +12,25 @@ class TNativeFunction;
 constexpr uint8_t DecodedNoOperation = 12;
 constexpr uint8_t DecodedBadOperand = 49;  // an operand its opcode cannot use
 constexpr uint8_t DecodedEndOfCode = 50;   // one past the last instruction
+// Sequences the compiler emits for every operand and every condition, run as one step with
+// the same effect on registers, stack and counters. The instructions after the first keep
+// their own decoding, so a jump into the middle of a sequence runs them one by one.
+// PUSH rA; LOAD_INT rA k; MOV rB rA; POP rA (Index k):
+constexpr uint8_t DecodedOperandFromConstant = 51;
+// PUSH rA; LOAD rA v; MOV rB rA; POP rA (Index v):
+constexpr uint8_t DecodedOperandFromVariable = 52;
+// IS_x rA rB; POP rC; NULLIFY rD; CMP rC rD; JMP_EQ (Index the target):
+constexpr uint8_t DecodedConditionJump = 53;
+constexpr int32_t OperandSequenceLength = 4;
+constexpr int32_t ConditionSequenceLength = 5;
 
 struct TDecodedInstruction {
     uint8_t OpCode = DecodedNoOperation;
     uint8_t A = 0;      // register of slot 0
     uint8_t B = 0;      // register of slot 1
+    uint8_t C = 0;      // further registers of a sequence
+    uint8_t D = 0;
+    uint8_t Single = 0;  // a sequence's first instruction, run alone when a check falls inside
     int32_t Index = 0;  // the variable, jump target or int constant
     double Float = 0.0;
     TSymbol* Symbol = nullptr;  // CALL's function, LOAD_STR's literal

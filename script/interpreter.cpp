@@ -113,6 +113,41 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         }
         return ResolveStackIndex(index);  // raises the error
     };
+    // CMP: register 5's int compares a with b.
+    const auto compare = [r](TRuntimeValue& a, TRuntimeValue& b) {
+        if (a.DataType != b.DataType) BalanceTypes(a, b);
+        int32_t result = 0;
+        switch (a.DataType) {
+        case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
+        case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
+        case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
+        case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
+        default: break;
+        }
+        r[5].IntegerValue = result;
+    };
+    // IS_EQ to IS_NE: whether the relation holds.
+    const auto relation = [this](uint8_t op, TRuntimeValue& a, TRuntimeValue& b) {
+        if (a.DataType != b.DataType) BalanceTypes(a, b);
+        switch (a.DataType) {
+        case TDataType::Float: {
+            const double x = a.FloatValue;
+            const double y = AsFloat(b);
+            if (std::isnan(x) || std::isnan(y)) {
+                const auto relation = static_cast<TOpCode>(op);
+                return relation == TOpCode::IS_EQ || relation == TOpCode::IS_L || relation == TOpCode::IS_LE;
+            }
+            return Ordered(op, Order(x, y));
+        }
+        case TDataType::Int: return Ordered(op, Order(a.IntegerValue, AsInt(b)));
+        case TDataType::String: return Ordered(op, CompareScriptText(a.StringValue, b.StringValue));
+        case TDataType::Object:
+            if (op == static_cast<uint8_t>(TOpCode::IS_EQ)) return a.ObjectValue == b.ToObject();
+            if (op == static_cast<uint8_t>(TOpCode::IS_NE)) return a.ObjectValue != b.ToObject();
+            Error(ObjectOrderingError(op));
+        default: return false;
+        }
+    };
     int32_t checks = 0;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
@@ -126,7 +161,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         const TDecodedInstruction& ins = code[ip];
         TRuntimeValue& a = r[ins.A];
         TRuntimeValue& b = r[ins.B];
-        switch (ins.OpCode) {
+        uint8_t op = ins.OpCode;
+    dispatch:
+        switch (op) {
         case static_cast<uint8_t>(TOpCode::LOAD): a = variable(ins.Index); break;
         case static_cast<uint8_t>(TOpCode::STORE): variable(ins.Index) = a; break;
         case static_cast<uint8_t>(TOpCode::MOV): a = b; break;
@@ -239,19 +276,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             else Error("Attempt to preform bitwise not on unrelated data types.");
             break;
 
-        case static_cast<uint8_t>(TOpCode::CMP): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            int32_t result = 0;
-            switch (a.DataType) {
-            case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
-            case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
-            case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
-            case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
-            default: break;
-            }
-            r[5].IntegerValue = result;
-            break;
-        }
+        case static_cast<uint8_t>(TOpCode::CMP): compare(a, b); break;
         case static_cast<uint8_t>(TOpCode::JMP): ip = ins.Index; goto jumped;
         case static_cast<uint8_t>(TOpCode::JMP_EQ):
             if (r[5].IntegerValue == 0) { ip = ins.Index; goto jumped; }
@@ -278,29 +303,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         case static_cast<uint8_t>(TOpCode::IS_LE):
         case static_cast<uint8_t>(TOpCode::IS_GE):
         case static_cast<uint8_t>(TOpCode::IS_NE): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            bool holds = false;
-            switch (a.DataType) {
-            case TDataType::Float: {
-                const double x = a.FloatValue;
-                const double y = AsFloat(b);
-                if (std::isnan(x) || std::isnan(y)) {
-                    const auto op = static_cast<TOpCode>(ins.OpCode);
-                    holds = op == TOpCode::IS_EQ || op == TOpCode::IS_L || op == TOpCode::IS_LE;
-                } else {
-                    holds = Ordered(ins.OpCode, Order(x, y));
-                }
-                break;
-            }
-            case TDataType::Int: holds = Ordered(ins.OpCode, Order(a.IntegerValue, AsInt(b))); break;
-            case TDataType::String: holds = Ordered(ins.OpCode, CompareScriptText(a.StringValue, b.StringValue)); break;
-            case TDataType::Object:
-                if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_EQ)) holds = a.ObjectValue == b.ToObject();
-                else if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_NE)) holds = a.ObjectValue != b.ToObject();
-                else Error(ObjectOrderingError(ins.OpCode));
-                break;
-            default: break;
-            }
+            const bool holds = relation(op, a, b);
             _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
             break;
         }
@@ -370,6 +373,50 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             goto transfer;
         case static_cast<uint8_t>(TOpCode::EXIT): goto transfer;
         case static_cast<uint8_t>(TOpCode::PAUSE): Pause(a.IntegerValue); goto transfer;
+
+        case DecodedOperandFromConstant:
+        case DecodedOperandFromVariable:
+            // A check falling inside the sequence needs it run one instruction at a time.
+            if (checks + OperandSequenceLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            // The register a ends where it began, as its pushed copy comes back.
+            _stack.Push(a);
+            if (op == DecodedOperandFromConstant) {
+                b = a;
+                b.DataType = TDataType::Int;
+                b.IntegerValue = ins.Index;
+            } else {
+                b = variable(ins.Index);
+            }
+            --_stack.TopIndex;
+            ip += OperandSequenceLength - 1;
+            checks += OperandSequenceLength - 1;
+            _instructionsExecuted += OperandSequenceLength - 1;
+            break;
+        case DecodedConditionJump: {
+            if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            const bool holds = relation(ins.Single, a, b);
+            TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
+            pushed.IntegerValue = holds ? 1 : 0;
+            --_stack.TopIndex;
+            r[ins.C] = pushed;
+            r[ins.D].Clear();
+            r[ins.D].DataType = TDataType::Float;
+            compare(r[ins.C], r[ins.D]);
+            checks += ConditionSequenceLength - 1;
+            _instructionsExecuted += ConditionSequenceLength - 1;
+            if (r[5].IntegerValue == 0) {
+                ip = ins.Index;
+                goto jumped;
+            }
+            ip += ConditionSequenceLength - 1;
+            break;
+        }
 
         case DecodedBadOperand: Error("Instruction has an operand it cannot use.");
         case DecodedEndOfCode: Error("Execution ran past the end of the script's code.");
