@@ -57,6 +57,13 @@ void FuseSequence(TDecodedInstruction* code, int32_t remaining)
         first.OpCode = Is(code[1], TOpCode::LOAD_INT) ? DecodedOperandFromConstant : DecodedOperandFromVariable;
         first.B = code[2].A;
         first.Index = code[1].Index;
+    } else if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && Is(code[1], TOpCode::LOAD) &&
+               code[1].A == first.A && Is(code[2], TOpCode::POP) && code[2].A != first.A &&
+               Is(code[3], TOpCode::MOV) && code[3].A == first.A && code[3].B == code[2].A) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedCopyPastVariable;
+        first.B = code[2].A;
+        first.Index = code[1].Index;
     } else if (remaining >= ConditionSequenceLength && IsRelation(first) && Is(code[1], TOpCode::POP) &&
                Is(code[2], TOpCode::NULLIFY) && Is(code[3], TOpCode::CMP) && code[3].A == code[1].A &&
                code[3].B == code[2].A && Is(code[4], TOpCode::JMP_EQ)) {

@@ -21,6 +21,8 @@ constexpr uint8_t DecodedOperandFromConstant = 51;
 constexpr uint8_t DecodedOperandFromVariable = 52;
 // IS_x rA rB; POP rC; NULLIFY rD; CMP rC rD; JMP_EQ (Index the target):
 constexpr uint8_t DecodedConditionJump = 53;
+// PUSH rA; LOAD rA v; POP rB; MOV rA rB (Index v), which leaves rB a copy of rA:
+constexpr uint8_t DecodedCopyPastVariable = 54;
 constexpr int32_t OperandSequenceLength = 4;
 constexpr int32_t ConditionSequenceLength = 5;
 

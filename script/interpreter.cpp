@@ -104,13 +104,16 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     TRuntimeValue* const heap = Process->_globalHeap.data();
     const auto heapSize = static_cast<int32_t>(Process->_globalHeap.size());
     TRuntimeValue* const r = _registers.data();
-    const auto variable = [&](int32_t index) -> TRuntimeValue& {
+    // The cell of a variable, null when the index lies outside the globals or the stack.
+    const auto cellOf = [&](int32_t index) -> TRuntimeValue* {
         if (index < 0) {
             const int32_t cell = _stack.FrameIndex + index;
-            if (cell >= 0 && cell < _stack.TopIndex) return _stack.Stack[cell];
-        } else if (index < heapSize) {
-            return heap[index];
+            return cell >= 0 && cell < _stack.TopIndex ? &_stack.Stack[cell] : nullptr;
         }
+        return index < heapSize ? &heap[index] : nullptr;
+    };
+    const auto variable = [&](int32_t index) -> TRuntimeValue& {
+        if (TRuntimeValue* cell = cellOf(index)) return *cell;
         return ResolveStackIndex(index);  // raises the error
     };
     // CMP: register 5's int compares a with b.
@@ -376,6 +379,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 
         case DecodedOperandFromConstant:
         case DecodedOperandFromVariable:
+        case DecodedCopyPastVariable: {
             // A check falling inside the sequence needs it run one instruction at a time.
             if (checks + OperandSequenceLength > InstructionsBetweenChecks) {
                 op = ins.Single;
@@ -388,13 +392,21 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
                 b.DataType = TDataType::Int;
                 b.IntegerValue = ins.Index;
             } else {
-                b = variable(ins.Index);
+                // A variable outside its arrays fails on its own LOAD, one instruction on.
+                TRuntimeValue* cell = cellOf(ins.Index);
+                if (!cell) {
+                    --_stack.TopIndex;
+                    op = ins.Single;
+                    goto dispatch;
+                }
+                b = op == DecodedOperandFromVariable ? *cell : a;
             }
             --_stack.TopIndex;
             ip += OperandSequenceLength - 1;
             checks += OperandSequenceLength - 1;
             _instructionsExecuted += OperandSequenceLength - 1;
             break;
+        }
         case DecodedConditionJump: {
             if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
                 op = ins.Single;

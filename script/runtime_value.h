@@ -43,6 +43,29 @@ public:
     TJumpTargetSymbol* JumpTargetSymbol = nullptr;
     TSymbol* Symbol = nullptr;  // also the called function of a frame marker
 
+    TRuntimeValue() = default;
+    TRuntimeValue(const TRuntimeValue&) = default;
+    TRuntimeValue(TRuntimeValue&&) noexcept = default;
+    TRuntimeValue& operator=(TRuntimeValue&&) noexcept = default;
+    // Every field, as the default would; numbers, the most copied, skip the shared payloads.
+    TRuntimeValue& operator=(const TRuntimeValue& other)
+    {
+        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue) {
+            StringValue = other.StringValue;
+            ObjectValue = other.ObjectValue;
+        }
+        DataType = other.DataType;
+        IntegerValue = other.IntegerValue;
+        FloatValue = other.FloatValue;
+        Register = other.Register;
+        InstructionIndex = other.InstructionIndex;
+        SymbolIndex = other.SymbolIndex;
+        StackIndex = other.StackIndex;
+        JumpTargetSymbol = other.JumpTargetSymbol;
+        Symbol = other.Symbol;
+        return *this;
+    }
+
     static TRuntimeValue CreateFloat(double value);
     static TRuntimeValue CreateInteger(int32_t value);
     static TRuntimeValue CreateString(TSymbol* literal);
