@@ -117,7 +117,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         return ResolveStackIndex(index);  // raises the error
     };
     // CMP: register 5's int compares a with b.
-    const auto compare = [r](TRuntimeValue& a, TRuntimeValue& b) {
+    const auto compare = [r](TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
         if (a.DataType != b.DataType) BalanceTypes(a, b);
         int32_t result = 0;
         switch (a.DataType) {
@@ -130,7 +130,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         r[5].IntegerValue = result;
     };
     // IS_EQ to IS_NE: whether the relation holds.
-    const auto relation = [this](uint8_t op, TRuntimeValue& a, TRuntimeValue& b) {
+    const auto relation = [this](uint8_t op, TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
         if (a.DataType != b.DataType) BalanceTypes(a, b);
         switch (a.DataType) {
         case TDataType::Float: {
@@ -416,10 +416,19 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
             pushed.IntegerValue = holds ? 1 : 0;
             --_stack.TopIndex;
-            r[ins.C] = pushed;
-            r[ins.D].Clear();
-            r[ins.D].DataType = TDataType::Float;
-            compare(r[ins.C], r[ins.D]);
+            TRuntimeValue& popped = r[ins.C];
+            TRuntimeValue& zero = r[ins.D];
+            popped = pushed;
+            zero.Clear();
+            zero.DataType = TDataType::Float;
+            if (ins.C != ins.D) {
+                // What CMP makes of an int 0 or 1 against the float 0.0.
+                popped.DataType = TDataType::Float;
+                popped.FloatValue = pushed.IntegerValue;
+                r[5].IntegerValue = pushed.IntegerValue;
+            } else {
+                compare(popped, zero);
+            }
             checks += ConditionSequenceLength - 1;
             _instructionsExecuted += ConditionSequenceLength - 1;
             if (r[5].IntegerValue == 0) {

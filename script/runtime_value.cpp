@@ -77,6 +77,12 @@ TRuntimeValue TRuntimeValue::Cleared()
     return v;
 }
 
+void TRuntimeValue::CopySharedPayloads(const TRuntimeValue& other)
+{
+    StringValue = other.StringValue;
+    ObjectValue = other.ObjectValue;
+}
+
 bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const
 {
     if (DataType != other.DataType) return false;

@@ -50,10 +50,8 @@ public:
     // Every field, as the default would; numbers, the most copied, skip the shared payloads.
     TRuntimeValue& operator=(const TRuntimeValue& other)
     {
-        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue) {
-            StringValue = other.StringValue;
-            ObjectValue = other.ObjectValue;
-        }
+        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue)
+            CopySharedPayloads(other);
         DataType = other.DataType;
         IntegerValue = other.IntegerValue;
         FloatValue = other.FloatValue;
@@ -92,6 +90,9 @@ public:
     void CoerceToInt();
     void CoerceToString();
     void CoerceToObject();
+
+private:
+    void CopySharedPayloads(const TRuntimeValue& other);
 };
 
 // Inline: RETURN clears every cell of a frame.
