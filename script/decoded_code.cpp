@@ -72,6 +72,10 @@ void FuseSequence(TDecodedInstruction* code, int32_t remaining)
         first.C = code[1].A;
         first.D = code[2].A;
         first.Index = code[4].Index;
+    } else if (remaining >= MoveThenPopLength && Is(first, TOpCode::MOV) && Is(code[1], TOpCode::POP)) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedMoveThenPop;
+        first.C = code[1].A;
     }
 }
 

@@ -23,6 +23,9 @@ constexpr uint8_t DecodedOperandFromVariable = 52;
 constexpr uint8_t DecodedConditionJump = 53;
 // PUSH rA; LOAD rA v; POP rB; MOV rA rB (Index v), which leaves rB a copy of rA:
 constexpr uint8_t DecodedCopyPastVariable = 54;
+// MOV rA rB; POP rC, which brings a binary operation's operands together:
+constexpr uint8_t DecodedMoveThenPop = 55;
+constexpr int32_t MoveThenPopLength = 2;
 constexpr int32_t OperandSequenceLength = 4;
 constexpr int32_t ConditionSequenceLength = 5;
 

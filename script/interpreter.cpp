@@ -407,6 +407,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             _instructionsExecuted += OperandSequenceLength - 1;
             break;
         }
+        case DecodedMoveThenPop:
+            // An empty stack fails on the POP itself, one instruction on.
+            if (checks + MoveThenPopLength > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            a = b;
+            r[ins.C] = _stack.Stack[--_stack.TopIndex];
+            ++ip;
+            ++checks;
+            ++_instructionsExecuted;
+            break;
         case DecodedConditionJump: {
             if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
                 op = ins.Single;
