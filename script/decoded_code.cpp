@@ -72,6 +72,11 @@ void FuseSequence(TDecodedInstruction* code, int32_t remaining)
         first.C = code[1].A;
         first.D = code[2].A;
         first.Index = code[4].Index;
+    } else if (remaining >= IncrementLength && Is(first, TOpCode::LOAD) && Is(code[1], TOpCode::INC) &&
+               code[1].A == first.A && Is(code[2], TOpCode::STORE) && code[2].A == first.A &&
+               code[2].Index == first.Index) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedIncrementVariable;
     } else if (remaining >= MoveThenPopLength && Is(first, TOpCode::MOV) && Is(code[1], TOpCode::POP)) {
         first.Single = first.OpCode;
         first.OpCode = DecodedMoveThenPop;

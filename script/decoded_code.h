@@ -26,6 +26,9 @@ constexpr uint8_t DecodedCopyPastVariable = 54;
 // MOV rA rB; POP rC, which brings a binary operation's operands together:
 constexpr uint8_t DecodedMoveThenPop = 55;
 constexpr int32_t MoveThenPopLength = 2;
+// LOAD rA v; INC rA; STORE rA v (Index v), a variable counted up:
+constexpr uint8_t DecodedIncrementVariable = 56;
+constexpr int32_t IncrementLength = 3;
 constexpr int32_t OperandSequenceLength = 4;
 constexpr int32_t ConditionSequenceLength = 5;
 

@@ -419,6 +419,23 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ++checks;
             ++_instructionsExecuted;
             break;
+        case DecodedIncrementVariable: {
+            // Anything but a number fails on the INC itself, one instruction on.
+            TRuntimeValue* cell = cellOf(ins.Index);
+            if (checks + IncrementLength > InstructionsBetweenChecks || !cell ||
+                (cell->DataType != TDataType::Int && cell->DataType != TDataType::Float)) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            a = *cell;
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapAdd(a.IntegerValue, 1);
+            else a.FloatValue += 1.0;
+            *cell = a;
+            ip += IncrementLength - 1;
+            checks += IncrementLength - 1;
+            _instructionsExecuted += IncrementLength - 1;
+            break;
+        }
         case DecodedConditionJump: {
             if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
                 op = ins.Single;
