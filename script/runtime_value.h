@@ -101,8 +101,8 @@ inline void TRuntimeValue::Clear()
     DataType = TDataType::Null;
     IntegerValue = 0;
     FloatValue = 0.0;
-    StringValue = TSharedText();
-    ObjectValue.reset();
+    if (!StringValue.empty()) StringValue = TSharedText();
+    if (ObjectValue) ObjectValue.reset();
     Register = 0;
     InstructionIndex = 0;
     SymbolIndex = 0;
