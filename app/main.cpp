@@ -21,13 +21,18 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "script/natives/native_game_state.h"
+#include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
+#include "world/objects/world_object_classes.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
 #include "world/world_classes.h"
@@ -72,6 +77,10 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
+    NativeGameState().InGame = [] {
+        const auto& isGameState = EngineServices().Gameplay.IsGameState;
+        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
+    };
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
@@ -87,6 +96,8 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldClasses();
         RegisterWeaponClasses();
         RegisterAreaClasses();
+        RegisterWorldObjectClasses();
+        RegisterShaderEffectClasses();
         RegisterMasterClasses();
     };
     hooks.InitializeTables = [] {
@@ -94,12 +105,16 @@ TProgramHooks MakeProgramHooks()
         InitializeKeyTables();
         InstallPakStreamFactory();
     };
-    hooks.RegisterGlobalTables = RegisterConsoleCommands;
+    hooks.RegisterGlobalTables = [] {
+        RegisterScriptNatives();
+        RegisterConsoleCommands();
+    };
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
+    hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();

@@ -1,9 +1,27 @@
 // Writes the test map "Bin/Maps/test.map" with the game's own map writer: a walled yard of
-// five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py).
+// five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py), with one
+// of each basic map object.
 //   drovask-make-test-map <content folder>
 #include "engine/graphics/image.h"
+#include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/objects/decal.h"
+#include "world/objects/light.h"
+#include "world/objects/marker.h"
+#include "world/objects/move_zone.h"
+#include "world/objects/no_weather_zone.h"
+#include "world/objects/note.h"
+#include "world/objects/parallax_overlay.h"
+#include "world/objects/player_start.h"
+#include "world/objects/sound_source.h"
+#include "world/objects/weather.h"
+#include "world/objects/world_object_classes.h"
+#include "world/entity.h"
+#include "world/map.h"
+#include "world/shader_fx/reflection_zone.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world/world_classes.h"
+#include "world/world_services.h"
 
 #include <cstdio>
 #include <memory>
@@ -28,6 +46,65 @@ void Wall(TMapTile& tile, int frame)
     tile.CollisionFrame = SOLID;
     tile.CollisionMode = 0;
 }
+
+// Places an object with both boxes given, so that the editor reads back what is written.
+template <class T>
+std::shared_ptr<T> Place(float x, float y, int layer, int width, int height)
+{
+    auto entity = NewEntity<T>();
+    entity->X = x;
+    entity->Y = y;
+    entity->LayerIndex = layer;
+    entity->CollisionBoxWidth = entity->BoundingBoxWidth = width;
+    entity->CollisionBoxHeight = entity->BoundingBoxHeight = height;
+    return entity;
+}
+
+std::shared_ptr<TImage> NamedImage(const char* url)
+{
+    auto image = std::make_shared<TImage>();
+    image->URL = url;
+    return image;
+}
+
+// One of each basic map object: starts, markers, overlays, notes, decals, sound sources,
+// zones, lights and weather.
+void PlaceBasicObjects()
+{
+    auto start = Place<TPlayerStart>(40, 100, 1, 0, 0);
+    start->CollisionBoxX = 26, start->CollisionBoxY = 43, start->CollisionBoxWidth = 10, start->CollisionBoxHeight = 14;
+    start->BoundingBoxX = 19, start->BoundingBoxY = 19, start->BoundingBoxWidth = 25, start->BoundingBoxHeight = 39;
+    start->_direction = 6;
+    start->_mapStart = 1;
+
+    Place<TMarker>(300, 240, 1, 16, 16)->Name = "yard_gate";
+
+    auto overlay = Place<TParallaxOverlay>(32, 200, 2, 64, 48);
+    overlay->Image = NamedImage("pak::Bin\\Graphics\\Objects\\Decal\\Default.ini");
+    overlay->_overlayScaleX = overlay->_overlayScaleY = 0.5f;
+
+    Place<TNote>(40, 24, 1, 160, 40)->_text = "Test yard: a start, a hut with a hum, rain outside and music by the gate.";
+
+    auto decal = Place<TDecal>(120, 60, 1, 16, 16);
+    decal->Image = NamedImage("pak::Bin\\Graphics\\Objects\\Decal\\Default.ini");
+    decal->_fadeDistanceMin = 64;
+    decal->_fadeDistanceMax = 160;
+
+    auto hum = Place<TSoundSource>(280, 80, 1, 16, 16);
+    hum->_soundPath = "pak::Bin\\Audio\\SFX\\Objects\\Ambient\\hum.wav";
+    hum->_minimumDistance = 32;
+    hum->_maximumDistance = 160;
+
+    auto music = Place<TBGMSoundSource>(60, 250, 1, 16, 16);
+    music->_soundPath = "pak::Bin\\Audio\\BGM\\bommirific.it";
+    music->_minimumDistance = 64;
+    music->_maximumDistance = 256;
+
+    Place<TMoveZone>(192, 224, 1, 32, 32);
+    Place<TNoWeatherZone>(224, 32, 2, 128, 112);
+    Place<TLight>(200, 150, 1, 16, 16);
+    Place<TWeather>(0, 0, 2, 256, 224);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -37,6 +114,10 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterWorldClasses();
+    RegisterWorldObjectClasses();
+    // Written as the editor writes maps: editor-only objects (notes) exist only there.
+    WorldServices().MapEditorRunning = 1;
+    RegisterShaderEffectClasses();
     TMap map;
     map.Name = "Test Yard";
     map.Author = "Drovask";
@@ -77,6 +158,15 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < 3; ++i) NewLayer(map);
     map.OnGet_Size();
+    PlaceBasicObjects();
+
+    // A pond of water in the yard's south-west that mirrors what stands above it.
+    auto pond = NewEntity<TReflectionZone>();
+    pond->Name = "Pond";
+    pond->X = 7 * 16;
+    pond->Y = 12 * 16;
+    pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
+    pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
     std::string target = std::string(argv[1]) + "/Bin/Maps/test.map";
     if (!map.Save(target)) {
@@ -85,5 +175,6 @@ int main(int argc, char** argv)
     }
     std::printf("wrote %s\n", target.c_str());
     map.Dispose();
+    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
     return 0;
 }

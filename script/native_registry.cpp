@@ -58,4 +58,11 @@ TNativeFunction* TVirtualMachine::FindFunction(const std::string& name)
     return it == map.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> TVirtualMachine::FunctionNames()
+{
+    std::vector<std::string> names;
+    for (const auto& native : Registry().List) names.push_back(native->Name);
+    return names;
+}
+
 uint32_t TVirtualMachine::RegistryGeneration() { return Registry().Generation; }

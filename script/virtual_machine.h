@@ -22,6 +22,8 @@ public:
     static void RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback);
     static void UnregisterFunction(const std::string& name);
     static TNativeFunction* FindFunction(const std::string& name);
+    // Every registered native's name, in registration order.
+    static std::vector<std::string> FunctionNames();
     // Changes whenever a lookup could give another answer, so callers may cache lookups.
     static uint32_t RegistryGeneration();
 

@@ -23,12 +23,12 @@ void TMapLayer::Resize(int width, int height)
     TTileGrid grid(width, height);
     for (int column = 0; column < width; ++column) {
         for (int row = 0; row < height; ++row) {
-            auto& tile = grid.At(column, row);
-            if (TileData.Contains(column, row)) tile = TileData.At(column, row);
+            std::shared_ptr<TMapTile> tile = TileData.Contains(column, row) ? TileData.At(column, row) : nullptr;
             if (!tile) tile = std::make_shared<TMapTile>();
             tile->X = static_cast<uint16_t>(column);
             tile->Y = static_cast<uint16_t>(row);
             tile->Layer = static_cast<uint8_t>(LayerIndex);
+            grid.Set(column, row, std::move(tile));
         }
     }
     DisposeTileData(TileData);
@@ -40,7 +40,7 @@ void TMapLayer::Resize(int width, int height)
 
 void TMapLayer::DisposeTileData(TTileGrid& grid)
 {
-    for (auto& tile : grid.Tiles())
+    for (const auto& tile : grid.Tiles())
         if (tile) tile->Unlink();
     grid.Clear();
 }
@@ -63,7 +63,7 @@ void TMapLayer::Shift(int dx, int dy)
     TTileGrid grid(Width, Height);
     for (int column = 0; column < Width; ++column)
         for (int row = 0; row < Height; ++row)
-            grid.At(column, row) = TileData.At(WrapIndex(dx + column, Width), WrapIndex(dy + row, Height));
+            grid.Set(column, row, TileData.At(WrapIndex(dx + column, Width), WrapIndex(dy + row, Height)));
     DisposeTileData(TileData);
     TileData = std::move(grid);
     UpdatePathNodes();

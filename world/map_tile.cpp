@@ -1,5 +1,15 @@
 #include "world/map_tile.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<uint64_t> collisionGeneration{0};
+}  // namespace
+
+uint64_t TileCollisionGeneration() { return collisionGeneration.load(std::memory_order_relaxed); }
+
+void AdvanceTileCollisionGeneration() { collisionGeneration.fetch_add(1, std::memory_order_relaxed); }
+
 std::shared_ptr<TMapTile> TMapTile::Copy() const
 {
     auto tile = std::make_shared<TMapTile>();

@@ -7,6 +7,7 @@
 #include "world/path_statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -29,41 +30,140 @@ private:
     int64_t start_;
 };
 
-// The search keeps its data in one dense array of cells instead of the tiles, which are
-// scattered objects: a search touches few cache lines per cell that way. A cell's entry
-// belongs to the current search when its stamp matches; it is filled from the tile the
-// first time the search looks at it.
+// What the search reads of each cell's tile, one byte a cell: whether the grid slot has a
+// tile and whether that tile is a wall for the blocking types. Reading the tiles themselves,
+// scattered objects, costs a cache miss per cell, so the flags are kept between searches for
+// each layer and list of blocking types, and made again once TileCollisionGeneration moves on
+// (every collision write and every change of a grid slot advances it).
+constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
+
+struct TWallMap {
+    std::weak_ptr<TObject> Layer;
+    uint64_t Generation = 0;
+    std::vector<int> BlockingTypes;
+    std::vector<uint8_t> Flags;
+    uint64_t LastUse = 0;
+};
+
+const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_ptr<TObject>& self,
+                                      const std::vector<int>& blockingTypes)
+{
+    // A few maps are kept, so searches that take turns on different layers keep theirs.
+    static std::array<TWallMap, 4> maps;
+    static uint64_t uses = 0;
+    TWallMap* chosen = &maps[0];
+    bool same = false;
+    for (auto& map : maps) {
+        if (self && map.Layer.lock() == self && map.BlockingTypes == blockingTypes) {
+            chosen = &map;
+            same = true;
+            break;
+        }
+        if (map.LastUse < chosen->LastUse) chosen = &map;
+    }
+    chosen->LastUse = ++uses;
+    const uint64_t generation = TileCollisionGeneration();
+    if (same && chosen->Generation == generation) return chosen->Flags;
+    chosen->Flags.clear();
+    for (const auto& tile : layer.TileData.Tiles())
+        chosen->Flags.push_back(!tile ? CELL_MISSING : BlocksAsCollision(*tile, blockingTypes) ? CELL_WALL : 0);
+    chosen->Layer = self;
+    chosen->Generation = generation;
+    chosen->BlockingTypes = blockingTypes;
+    return chosen->Flags;
+}
+
+// The search keeps its own data in one dense array of cells. A cell's entry belongs to the
+// current search when its stamp matches; it is filled from the wall flags the first time the
+// search looks at it.
 struct TSearchCell {
     uint32_t Stamp;
     int32_t G;
-    int32_t Parent;  // cell index, -1 for none
     uint32_t Sequence;
     uint16_t Weight;
     uint8_t Flags;
+    uint8_t ParentStep;  // i * 3 + j of the step [i][j] that reached the cell; NO_STEP for none
 };
 
-constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
+constexpr uint8_t NO_STEP = 4;
+constexpr uint32_t CLOCK_READ_INTERVAL = 4;
 
-// An open-list entry. The open list is kept as a heap ordered by F, then by when the cell
-// first joined the list: that is the order a scan of the list in insertion order for the
-// strictly lowest F would find. A cell whose G drops gets a fresh entry with its old
-// sequence number; outdated entries are skipped when they come up.
+// The open list, ordered by F, then by when the cell first joined the list: that is the
+// order a scan of the list in insertion order for the strictly lowest F would find. F is a
+// small non-negative integer, so the list is a row of buckets, one per F, each holding its
+// entries by sequence number from Head on; a cell joining for the first time has the
+// highest number yet and goes to the end. A cell whose G drops gets a fresh entry with its
+// old sequence number; outdated entries are skipped when they come up.
 struct TOpenEntry {
-    int32_t F;
     uint32_t Sequence;
     int32_t Cell;
     int32_t G;
 };
 
-bool AfterInOpenOrder(const TOpenEntry& a, const TOpenEntry& b)
-{
-    return a.F != b.F ? a.F > b.F : a.Sequence > b.Sequence;
-}
+class TOpenList {
+public:
+    bool Empty() const { return size_ == 0; }
+
+    void Clear()
+    {
+        for (int32_t f = lowest_; f <= highest_; ++f) {
+            buckets_[static_cast<std::size_t>(f)].Entries.clear();
+            buckets_[static_cast<std::size_t>(f)].Head = 0;
+        }
+        lowest_ = INT32_MAX;
+        highest_ = -1;
+        size_ = 0;
+    }
+
+    void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
+    {
+        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
+        TBucket& bucket = buckets_[static_cast<std::size_t>(f)];
+        const TOpenEntry entry{sequence, cell, g};
+        if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) bucket.Entries.push_back(entry);
+        else InsertInOrder(bucket, entry);
+        lowest_ = std::min(lowest_, f);
+        highest_ = std::max(highest_, f);
+        ++size_;
+    }
+
+    TOpenEntry Pop()
+    {
+        while (buckets_[static_cast<std::size_t>(lowest_)].Entries.empty()) ++lowest_;
+        TBucket& bucket = buckets_[static_cast<std::size_t>(lowest_)];
+        const TOpenEntry entry = bucket.Entries[bucket.Head++];
+        if (bucket.Head == bucket.Entries.size()) {
+            bucket.Entries.clear();
+            bucket.Head = 0;
+        }
+        --size_;
+        return entry;
+    }
+
+private:
+    struct TBucket {
+        std::vector<TOpenEntry> Entries;
+        std::size_t Head = 0;
+    };
+
+    // The rare case, kept out of line: a cell coming back with its old sequence number.
+    [[gnu::noinline]] static void InsertInOrder(TBucket& bucket, const TOpenEntry& entry)
+    {
+        const auto place = std::upper_bound(
+            bucket.Entries.begin() + static_cast<std::ptrdiff_t>(bucket.Head), bucket.Entries.end(), entry.Sequence,
+            [](uint32_t number, const TOpenEntry& other) { return number < other.Sequence; });
+        bucket.Entries.insert(place, entry);
+    }
+    std::vector<TBucket> buckets_;
+    int32_t lowest_ = INT32_MAX;
+    int32_t highest_ = -1;
+    std::size_t size_ = 0;
+};
 
 // Kept between searches (main thread only, like the searches).
 struct TSearchCells {
     std::vector<TSearchCell> Cells;
-    std::vector<TOpenEntry> Open;
+    TOpenList Open;
     uint32_t Stamp = 0;
 
     void Begin(std::size_t count)
@@ -73,7 +173,7 @@ struct TSearchCells {
             for (auto& cell : Cells) cell.Stamp = 0;
             Stamp = 1;
         }
-        Open.clear();
+        Open.Clear();
     }
 };
 
@@ -85,10 +185,12 @@ TSearchCells& SearchCells()
 
 // The tiles whose Blocked and Weight marks the last search wrote. Every other tile of that
 // layer still holds the reset values, so a following search on the same layer resets only
-// these; a search on another layer resets its whole grid.
+// these; a search on another layer resets its whole grid. TouchedCells are the grid cells of
+// the searched layer that hold such tiles.
 struct TSearchScratch {
     std::weak_ptr<TObject> Layer;
     std::vector<std::shared_ptr<TMapTile>> Touched;
+    std::vector<int32_t> TouchedCells;
 };
 
 TSearchScratch& Scratch()
@@ -103,10 +205,9 @@ void ResetTile(TMapTile& tile)
     tile.Weight = 0;
 }
 
-void ResetSearchData(TMapLayer& layer)
+void ResetSearchData(TMapLayer& layer, const std::shared_ptr<TObject>& self)
 {
     TSearchScratch& scratch = Scratch();
-    auto self = layer.weak_from_this().lock();
     if (self && scratch.Layer.lock() == self) {
         for (const auto& tile : scratch.Touched) ResetTile(*tile);
     } else {
@@ -114,10 +215,15 @@ void ResetSearchData(TMapLayer& layer)
             if (tile) ResetTile(*tile);
     }
     scratch.Touched.clear();
+    scratch.TouchedCells.clear();
     scratch.Layer = self;
 }
 
-void Touch(const std::shared_ptr<TMapTile>& tile) { Scratch().Touched.push_back(tile); }
+void Touch(const std::shared_ptr<TMapTile>& tile, int32_t cell)
+{
+    Scratch().Touched.push_back(tile);
+    if (cell >= 0) Scratch().TouchedCells.push_back(cell);
+}
 
 // Solid path blockers mark the cells under them; the paths others follow get random weights
 // so that searches spread over different routes.
@@ -144,31 +250,39 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
                         continue;
                     const auto& tile = layer.TileData.At(column, row);
                     tile->Blocked = 1;
-                    Touch(tile);
+                    Touch(tile, column * layer.TileData.Height() + row);
                 }
             }
         }
         if (entity->_currentPath && !entity->_currentPath->empty()) {
+            // A path tile weighs on the cell of its own column and row when it sits there.
             for (const auto& tile : *entity->_currentPath) {
                 tile->Weight = static_cast<uint16_t>(static_cast<int64_t>(tile->Weight + Rnd(80, 150)));
-                Touch(tile);
+                const bool inGrid = layer.Tile(tile->X, tile->Y) == tile.get();
+                Touch(tile, inGrid ? tile->X * layer.TileData.Height() + tile->Y : -1);
             }
         }
     }
 }
 
-TMapTile* ReplacementGoal(const TMap& map, const TMapLayer& layer, int column, int row)
+// The first valid cell of the rings around (column, row), as column and row; false for none.
+bool ReplacementGoal(const TMap& map, const TMapLayer& layer, int& column, int& row)
 {
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 3; ++j) {
             const int cells[8][2] = {{column - i, row},     {column + i, row},     {column, row + j},
                                      {column, row - j},     {column - i, row + j}, {column + i, row + j},
                                      {column - i, row - j}, {column + i, row - j}};
-            for (const auto& cell : cells)
-                if (map.ValidFinishTile(layer, cell[0], cell[1])) return layer.Tile(cell[0], cell[1]);
+            for (const auto& cell : cells) {
+                if (map.ValidFinishTile(layer, cell[0], cell[1])) {
+                    column = cell[0];
+                    row = cell[1];
+                    return true;
+                }
+            }
         }
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace
@@ -220,73 +334,66 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const int th = Tileset->Height;
     const float ftw = static_cast<float>(tw);
     const float fth = static_cast<float>(th);
-    TMapTile* start = layer->Tile(static_cast<int>(std::floor(startX / ftw)), static_cast<int>(std::floor(startY / fth)));
-    const int goalColumn = static_cast<int>(std::floor(goalX / ftw));
-    const int goalRow = static_cast<int>(std::floor(goalY / fth));
-    TMapTile* goal = layer->Tile(goalColumn, goalRow);
+    const int startColumn = static_cast<int>(std::floor(startX / ftw));
+    const int startRow = static_cast<int>(std::floor(startY / fth));
+    int goalColumn = static_cast<int>(std::floor(goalX / ftw));
+    int goalRow = static_cast<int>(std::floor(goalY / fth));
+    const TMapTile* start = layer->Tile(startColumn, startRow);
+    const TMapTile* goal = layer->Tile(goalColumn, goalRow);
     if (!start || !goal || start->InsideArea == 0) return std::nullopt;
 
-    ResetSearchData(*layer);
+    const auto self = layer->weak_from_this().lock();
+    ResetSearchData(*layer, self);
     // The map's size bounds the blocked cells as usual, and the layer's own size too.
     MarkEntities(*layer, std::min(Width, layer->TileData.Width()), std::min(Height, layer->TileData.Height()), tw, th);
 
-    if (goal->Blocked == 1 || goal->InsideArea == 0) {
-        TMapTile* replacement = ReplacementGoal(*this, *layer, goalColumn, goalRow);
-        if (!replacement) return std::nullopt;
-        goal = replacement;
-    }
+    if ((goal->Blocked == 1 || goal->InsideArea == 0) && !ReplacementGoal(*this, *layer, goalColumn, goalRow))
+        return std::nullopt;
 
     const int columns = layer->TileData.Width();
     const int rows = layer->TileData.Height();
     const auto& tiles = layer->TileData.Tiles();
+    const std::vector<uint8_t>& walls = WallFlags(*layer, self, blockingTypes);
     TSearchCells& search = SearchCells();
     search.Begin(tiles.size());
     std::vector<TSearchCell>& cells = search.Cells;
     const uint32_t stamp = search.Stamp;
-    auto indexOf = [rows](const TMapTile& tile) {
-        return static_cast<int32_t>(static_cast<std::size_t>(tile.X) * static_cast<std::size_t>(rows) + tile.Y);
-    };
     // Cells next to each other in the grid are neighbours, as the layer links its tiles; an
     // empty slot of the grid is no cell at all.
     auto cellAt = [&](int32_t index) -> TSearchCell& {
         TSearchCell& cell = cells[static_cast<std::size_t>(index)];
-        if (cell.Stamp == stamp) return cell;
-        const TMapTile* tile = tiles[static_cast<std::size_t>(index)].get();
-        cell = TSearchCell{stamp, 0, -1, 0, 0, CELL_MISSING};
-        if (!tile) return cell;
-        cell.Weight = tile->Weight;
-        cell.Flags = 0;
-        if (BlocksAsCollision(*tile, blockingTypes)) cell.Flags |= CELL_WALL;
-        if (tile->Blocked == 1) cell.Flags |= CELL_BLOCKED;
+        if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, 0, 0, walls[static_cast<std::size_t>(index)], NO_STEP};
         return cell;
     };
-    const int32_t goalIndex = indexOf(*goal);
-    const int32_t goalTileX = goal->X, goalTileY = goal->Y;
-    const int32_t goalWeight = goal->Weight;
-    auto heuristic = [&](int32_t index, const TSearchCell& cell) {
-        const int32_t dx = std::abs(index / rows - goalTileX);
-        const int32_t dy = std::abs(index % rows - goalTileY);
-        const int32_t low = std::min(dx, dy);
-        return 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
-    };
+    for (const int32_t index : Scratch().TouchedCells) {
+        TSearchCell& cell = cellAt(index);
+        const TMapTile& tile = *tiles[static_cast<std::size_t>(index)];
+        cell.Weight = tile.Weight;
+        if (tile.Blocked == 1) cell.Flags |= CELL_BLOCKED;
+    }
+
+    const int32_t goalIndex = goalColumn * rows + goalRow;
+    const int32_t goalWeight = cellAt(goalIndex).Weight;
     uint32_t nextSequence = 0;
-    auto push = [&](int32_t index, const TSearchCell& cell) {
-        search.Open.push_back({cell.G + heuristic(index, cell), cell.Sequence, index, cell.G});
-        std::push_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
+    auto push = [&](int32_t index, int32_t column, int32_t row, const TSearchCell& cell) {
+        const int32_t dx = std::abs(column - goalColumn);
+        const int32_t dy = std::abs(row - goalRow);
+        const int32_t low = std::min(dx, dy);
+        const int32_t heuristic = 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
+        search.Open.Push(cell.G + heuristic, cell.Sequence, index, cell.G);
     };
 
-    const int32_t startIndex = indexOf(*start);
+    const int32_t startIndex = startColumn * rows + startRow;
     TSearchCell& startCell = cellAt(startIndex);
     startCell.Flags |= CELL_OPEN;
     startCell.Sequence = nextSequence++;
-    push(startIndex, startCell);
-
+    push(startIndex, startColumn, startRow, startCell);
     bool found = false;
-    while (!search.Open.empty()) {
-        if (static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit)) return std::nullopt;
-        std::pop_heap(search.Open.begin(), search.Open.end(), AfterInOpenOrder);
-        const TOpenEntry entry = search.Open.back();
-        search.Open.pop_back();
+    // Reading the clock costs about as much as a step of the search, so it is read every few.
+    for (uint32_t round = 0; !search.Open.Empty(); ++round) {
+        if (round % CLOCK_READ_INTERVAL == 0 && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+            return std::nullopt;
+        const TOpenEntry entry = search.Open.Pop();
         TSearchCell& current = cells[static_cast<std::size_t>(entry.Cell)];
         if (!(current.Flags & CELL_OPEN) || entry.G != current.G) continue;
         if (entry.Cell == goalIndex) {
@@ -295,43 +402,35 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         }
         current.Flags = static_cast<uint8_t>((current.Flags & ~CELL_OPEN) | CELL_CLOSED);
 
-        // The same neighbour rule as FindPathNeighborNodes, over the dense cells.
+        // The same neighbour rule as FindPathNeighborNodes, over the wall map: first what
+        // stands around the cell (no cell, outside the grid or an empty slot, or a wall).
         const int column = entry.Cell / rows, row = entry.Cell % rows;
-        int32_t neighbourIndex[3][3];
+        uint8_t around[3][3];
         for (int i = 0; i < 3; ++i) {
+            const bool columnInGrid = column + i - 1 >= 0 && column + i - 1 < columns;
             for (int j = 0; j < 3; ++j) {
-                const bool inGrid = (i != 1 || j != 1) && column + i - 1 >= 0 && column + i - 1 < columns &&
-                                    row + j - 1 >= 0 && row + j - 1 < rows;
-                const int32_t index = inGrid ? entry.Cell + (i - 1) * rows + (j - 1) : -1;
-                neighbourIndex[i][j] = index;
-            }
-        }
-        bool walls[3][3];
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                const int32_t index = neighbourIndex[i][j];
-                const uint8_t flags = index >= 0 ? cellAt(index).Flags : CELL_MISSING;
-                neighbourIndex[i][j] = flags & CELL_MISSING ? -1 : index;
-                walls[i][j] = flags & CELL_WALL;
+                const bool inGrid = columnInGrid && row + j - 1 >= 0 && row + j - 1 < rows;
+                around[i][j] = inGrid ? walls[static_cast<std::size_t>(entry.Cell + (i - 1) * rows + (j - 1))] : CELL_MISSING;
             }
         }
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                const int32_t index = neighbourIndex[i][j];
-                if (index < 0 || walls[i][j]) continue;
-                if (i != 1 && j != 1 && (walls[i][1] || walls[1][j])) continue;
-                TSearchCell& neighbour = cells[static_cast<std::size_t>(index)];
+                if ((i == 1 && j == 1) || around[i][j] != 0) continue;
+                const bool diagonal = i != 1 && j != 1;
+                if (diagonal && ((around[i][1] | around[1][j]) & CELL_WALL)) continue;
+                const int32_t index = entry.Cell + (i - 1) * rows + (j - 1);
+                TSearchCell& neighbour = cellAt(index);
                 if (neighbour.Flags & (CELL_BLOCKED | CELL_CLOSED)) continue;
-                const int32_t tentative = current.G + (i == 1 || j == 1 ? 10 : 14);
+                const int32_t tentative = current.G + (diagonal ? 14 : 10);
                 const bool joining = !(neighbour.Flags & CELL_OPEN);
                 if (!joining && tentative >= neighbour.G) continue;
-                neighbour.Parent = entry.Cell;
+                neighbour.ParentStep = static_cast<uint8_t>(i * 3 + j);
                 neighbour.G = tentative;
                 if (joining) {
                     neighbour.Flags |= CELL_OPEN;
                     neighbour.Sequence = nextSequence++;
                 }
-                push(index, neighbour);
+                push(index, column + i - 1, row + j - 1, neighbour);
             }
         }
     }
@@ -343,8 +442,12 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         return std::nullopt;
     }
     TTilePath path;
-    for (int32_t index = goalIndex; index >= 0; index = cells[static_cast<std::size_t>(index)].Parent)
+    for (int32_t index = goalIndex;;) {
         path.push_back(tiles[static_cast<std::size_t>(index)]);
+        const int step = cells[static_cast<std::size_t>(index)].ParentStep;
+        if (step == NO_STEP) break;
+        index -= (step / 3 - 1) * rows + (step % 3 - 1);
+    }
     std::reverse(path.begin(), path.end());
     return SimplifyPath(std::move(path), 4);
 }

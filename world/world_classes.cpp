@@ -11,19 +11,31 @@ const std::string IMAGE_FILTER = "Image+Files:ini;All Files:*";
 const std::string SCRIPT_FILTER = "Script+Files:mc;All+Files:*";
 const std::string FALSE_TRUE = "False,True";
 
+// Reflected access hands out the stored number, so every use of it counts as a change.
+class TMapTileBuilder : public TTypeBuilder<TMapTile> {
+public:
+    using TTypeBuilder::TTypeBuilder;
+    TMapTileBuilder& CollisionField(const std::string& name, TTileCollisionValue TMapTile::*member)
+    {
+        SetAccess(AddField(name, TFieldKind::Int, {}), [member](TObject& obj) -> void* {
+            return (static_cast<TMapTile&>(obj).*member).StorageForReflection();
+        });
+        return *this;
+    }
+};
+
 void RegisterMapTile()
 {
-    RegisterType<TMapTile>("TMapTile")
-        .Field("Frame", &TMapTile::Frame)
+    TMapTileBuilder tile(RegisterType<TMapTile>("TMapTile").Type());
+    tile.Field("Frame", &TMapTile::Frame)
         .Field("Alpha", &TMapTile::Alpha)
         .Field("Red", &TMapTile::Red)
         .Field("Green", &TMapTile::Green)
         .Field("Blue", &TMapTile::Blue)
         .Field("FlipHorizontal", &TMapTile::FlipHorizontal)
-        .Field("FlipVertical", &TMapTile::FlipVertical)
-        .Field("CollisionFrame", &TMapTile::CollisionFrame)
-        .Field("CollisionMode", &TMapTile::CollisionMode)
-        .Field("X", &TMapTile::X)
+        .Field("FlipVertical", &TMapTile::FlipVertical);
+    tile.CollisionField("CollisionFrame", &TMapTile::CollisionFrame).CollisionField("CollisionMode", &TMapTile::CollisionMode);
+    tile.Field("X", &TMapTile::X)
         .Field("Y", &TMapTile::Y)
         .Field("Layer", &TMapTile::Layer)
         .Field("FScore", &TMapTile::FScore)

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
+#include "engine/movie/movie.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 
@@ -15,7 +16,10 @@ int PostProcessSupported = 0;
 Ref<TImage> LoadingTitleImage;
 Ref<TImage> LoadingSplatImage;
 
-TGameEngine::TGameEngine() : _configFile(std::make_shared<TGameINIFile>()), _loop(MilliSecs()) {}
+TGameEngine::TGameEngine()
+    : _configFile(std::make_shared<TGameINIFile>()), _loop(MilliSecs()), _movie(std::make_shared<TMovie>())
+{
+}
 
 TGameEngine::~TGameEngine() = default;
 

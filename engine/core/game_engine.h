@@ -15,6 +15,7 @@
 
 class TBitmapFont;
 class TFrameTargets;
+class TMovie;
 
 class TGameEngine : public TObject, private TLoopPhases {
 public:
@@ -39,6 +40,7 @@ public:
     int OriginalFriendlyFire = 0;
     float _pathTime = 0;
     std::string _configURL = "cfg\\auto.ini";
+    Ref<TMovie> _movie;
 
     void Run();
     // 1 when the first state is active; 0 when graphics or localization failed. Every other
@@ -65,6 +67,8 @@ public:
     std::string LoadConfig(const std::string& path);
     void SaveConfig();
     int UploadCrashes();
+    // The movie hot keys (F12 records, F11 plays), the movie itself and its status line.
+    void UpdateMovie();
 
     bool IsServer() const { return _configFile->Game_IsServer != 0; }
 

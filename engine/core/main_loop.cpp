@@ -3,6 +3,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/frame_targets.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/post_process_pass.h"
 #include "engine/core/session_flags.h"
 #include "engine/core/shader.h"
 #include "engine/core/window_events.h"
@@ -150,32 +151,12 @@ void TGameEngine::ComposeFrame()
     device.SetBlend(MASKBLEND);
     const float width = static_cast<float>(config.Graphics_GameWidth);
     const float height = static_cast<float>(config.Graphics_GameHeight);
-    int current = 0;
     if (post) {
-        _rendertextures->Unbind();
-        _rendertextures->Bind(1);
-        _rendertextures->Draw(0, width, height);
         if (config.Graphics_Smooth == 1 && !SmoothingFilterLive() && CreateSmoothingFilter) CreateSmoothingFilter();
-        // A copy, so entities that create or drop shader entities do not disturb the walk.
-        const auto entities = ShaderEntityList();
         TConsole::BeginFrameTiming("Render Shaders");
-        for (const auto& entity : entities) {
-            if (!entity->PostProcess || !entity->Shader) continue;
-            const int next = (current + 1) % 2;
-            CurrentRenderTexture = next;
-            _rendertextures->Bind(current);
-            entity->Shader->UpdateVariables();
-            entity->UpdateShaderVariablesInternal(0);
-            entity->Shader->Bind();
-            _rendertextures->BindTexture(next, 0);
-            _rendertextures->BindTexture(2, 1);
-            _rendertextures->Draw(next, width, height);
-            entity->Shader->Unbind();
-            current = next;
-        }
+        const int result = ApplyShaderEntities(*_rendertextures, width, height);
         TConsole::FinishFrameTiming();
-        _rendertextures->Unbind();
-        _rendertextures->Draw(RenderNormals == 1 ? 2 : (current + 1) % 2, width, height);
+        _rendertextures->Draw(RenderNormals == 1 ? 2 : result, width, height);
     }
 
     device.SetBlend(ALPHABLEND);
@@ -185,6 +166,7 @@ void TGameEngine::ComposeFrame()
     if (_stopRenderOverlay == 0) CallService(EngineServices().Gameplay.RenderCameraOverlay);
     if (_state) _state->RenderOnTop();
     TConsole::FinishFrameTiming();
+    UpdateMovie();
     if (_stopRenderOverlay == 0 && (config.Console_Enabled != 0 || config.Game_IsServer == 1))
         CallService(EngineServices().Console.Render);
 }

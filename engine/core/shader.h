@@ -37,10 +37,12 @@ void SetShaderProgramFactory(TShaderProgramFactory factory);
 
 class TShader;
 
-// Base of the world's shader entities: the frame pipeline applies every live one whose
-// PostProcess is set and which has a shader, in list order.
-class TPostProcessEntity : public TObject {
+// What the frame pipeline needs of the world's shader entities: it applies every live one
+// whose PostProcess is set and which has a shader, in list order. Not an object of its own,
+// so a world entity can take it on beside its entity base.
+class TPostProcessEntity {
 public:
+    virtual ~TPostProcessEntity() = default;
     int PostProcess = 1;
     Ref<TShader> Shader;
     // Sets the entity's own uniforms (position, size, life time) on its shader.

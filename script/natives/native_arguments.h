@@ -10,12 +10,20 @@
 
 class TScriptList;
 
+// The object at argument position index as a T, or null for null, a value that is no object,
+// or an object of another class: for arguments that may be left out.
+template <class T>
+std::shared_ptr<T> OptionalObjectArgument(TScriptThread& thread, int32_t index)
+{
+    return std::dynamic_pointer_cast<T>(thread.GetParameterObject(index));
+}
+
 // The object at argument position index as a T; null or an object of another class raises
 // "Function was called with a null parameter (index <index>)."
 template <class T>
 std::shared_ptr<T> ObjectArgument(TScriptThread& thread, int32_t index)
 {
-    auto object = std::dynamic_pointer_cast<T>(thread.GetParameterObject(index));
+    auto object = OptionalObjectArgument<T>(thread, index);
     if (!object) thread.ThrowNullParameterError(index);
     return object;
 }

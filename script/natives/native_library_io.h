@@ -2,7 +2,7 @@
 // Natives for timers, files and the file system, and the game's first natives: object
 // queries, drawing, sound and input. Each function registers its group under the scripts'
 // names, in the order the library lists them; the start-up calls them after the general
-// list, maths and text natives, timers first.
+// list, maths and text natives, timers first. Calling one again registers nothing twice.
 
 // Timeout, Sleep.
 void RegisterTimerNatives();

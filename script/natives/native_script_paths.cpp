@@ -14,7 +14,17 @@ namespace {
 
 constexpr std::string_view PROFILE_MARKER = "%PROFILE_DIR_PATH%";
 
-std::string AbsoluteFolder(const std::string& folder) { return fs::absolute(NormalizePath(folder)).lexically_normal().string(); }
+// base/rest in its plain form, without a trailing slash.
+std::string Join(const std::string& base, const std::string& rest)
+{
+    fs::path joined(base);
+    if (!rest.empty()) joined /= rest;
+    std::string text = joined.lexically_normal().string();
+    if (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string AbsoluteFolder(const std::string& folder) { return Join(fs::absolute(NormalizePath(folder)).string(), ""); }
 
 std::string GameFolder()
 {
@@ -46,14 +56,6 @@ bool StaysBelow(const std::string& path)
                  "' is not allowed: scripts may only use relative paths inside the game or profile folder.");
 }
 
-std::string Join(const std::string& base, const std::string& rest)
-{
-    fs::path joined(base);
-    if (!rest.empty()) joined /= rest;
-    std::string text = joined.lexically_normal().string();
-    if (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
-}
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 // Natives that steer the camera: its target and position, shakes, flashes and fades.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_world.h"
-#include "script/natives/native_object_arguments.h"
 #include "script/number_conversion.h"
-#include "script/virtual_machine.h"
 #include "world/camera.h"
 #include "world/entity.h"
 
@@ -11,7 +10,7 @@ namespace {
 void sf_SetCameraTarget(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    SetCameraTarget(OptionalObjectParameter<TEntity>(thread, 0));
+    SetCameraTarget(std::dynamic_pointer_cast<TEntity>(thread.GetParameterObject(0)));
 }
 
 void sf_GetCameraTarget(TScriptThread& thread)
@@ -62,12 +61,14 @@ void sf_FadeCamera(TScriptThread& thread)
 
 void RegisterCameraNatives()
 {
-    TVirtualMachine::RegisterFunction("SetCameraTarget", sf_SetCameraTarget);
-    TVirtualMachine::RegisterFunction("GetCameraTarget", sf_GetCameraTarget);
-    TVirtualMachine::RegisterFunction("GetCameraX", sf_GetCameraX);
-    TVirtualMachine::RegisterFunction("GetCameraY", sf_GetCameraY);
-    TVirtualMachine::RegisterFunction("PositionCamera", sf_PositionCamera);
-    TVirtualMachine::RegisterFunction("FlashCamera", sf_FlashCamera);
-    TVirtualMachine::RegisterFunction("ShakeCamera", sf_ShakeCamera);
-    TVirtualMachine::RegisterFunction("FadeCamera", sf_FadeCamera);
+    RegisterNatives({
+        {"SetCameraTarget", sf_SetCameraTarget},
+        {"GetCameraTarget", sf_GetCameraTarget},
+        {"GetCameraX", sf_GetCameraX},
+        {"GetCameraY", sf_GetCameraY},
+        {"PositionCamera", sf_PositionCamera},
+        {"FlashCamera", sf_FlashCamera},
+        {"ShakeCamera", sf_ShakeCamera},
+        {"FadeCamera", sf_FadeCamera},
+    });
 }

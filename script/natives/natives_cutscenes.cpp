@@ -1,4 +1,5 @@
 // Natives that open and close the in-game cutscene overlay.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -33,7 +34,7 @@ void sf_InCutscene(TScriptThread& thread)
 
 void RegisterCutsceneNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"StartCutscene", sf_StartCutscene},
         {"EndCutscene", sf_EndCutscene},
         {"InCutscene", sf_InCutscene},

@@ -3,11 +3,10 @@
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
 #include "script/natives/native_library_services.h"
-#include "script/natives/native_object_argument.h"
 #include "script/natives/native_script_paths.h"
-#include "script/virtual_machine.h"
 
 namespace {
 
@@ -99,16 +98,18 @@ void sf_DrawText(TScriptThread& thread)
 
 void RegisterDrawingNatives()
 {
-    TVirtualMachine::RegisterFunction("LoadImage", sf_LoadImage);
-    TVirtualMachine::RegisterFunction("LoadAnimImage", sf_LoadAnimImage);
-    TVirtualMachine::RegisterFunction("DrawImage", sf_DrawImage);
-    TVirtualMachine::RegisterFunction("ImageWidth", sf_ImageWidth);
-    TVirtualMachine::RegisterFunction("ImageHeight", sf_ImageHeight);
-    TVirtualMachine::RegisterFunction("GetConsoleFont", sf_GetConsoleFont);
-    TVirtualMachine::RegisterFunction("GetScoreFont", sf_GetScoreFont);
-    TVirtualMachine::RegisterFunction("GraphicsWidth", sf_GraphicsWidth);
-    TVirtualMachine::RegisterFunction("GraphicsHeight", sf_GraphicsHeight);
-    TVirtualMachine::RegisterFunction("TextWidth", sf_TextWidth);
-    TVirtualMachine::RegisterFunction("TextHeight", sf_TextHeight);
-    TVirtualMachine::RegisterFunction("DrawText", sf_DrawText);
+    RegisterNatives({
+        {"LoadImage", sf_LoadImage},
+        {"LoadAnimImage", sf_LoadAnimImage},
+        {"DrawImage", sf_DrawImage},
+        {"ImageWidth", sf_ImageWidth},
+        {"ImageHeight", sf_ImageHeight},
+        {"GetConsoleFont", sf_GetConsoleFont},
+        {"GetScoreFont", sf_GetScoreFont},
+        {"GraphicsWidth", sf_GraphicsWidth},
+        {"GraphicsHeight", sf_GraphicsHeight},
+        {"TextWidth", sf_TextWidth},
+        {"TextHeight", sf_TextHeight},
+        {"DrawText", sf_DrawText},
+    });
 }

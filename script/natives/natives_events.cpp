@@ -2,12 +2,11 @@
 // the last run.
 #include "engine/core/game_engine.h"
 #include "engine/program_globals.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_services.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_world.h"
 #include "script/script_thread.h"
-#include "script/virtual_machine.h"
-#include "world/entity.h"
 
 #include <vector>
 
@@ -35,7 +34,7 @@ void sf_InvokeScriptEvent(TScriptThread& thread)
     RequireInGame(thread, "InvokeScriptEvent");
     const std::string name = thread.GetParameterString(0);
     std::vector<TRuntimeValue> values;
-    for (int32_t i = 1; i < count; ++i) values.push_back(thread.GetParameter(i));
+    for (int32_t i = 1; i < count; ++i) values.push_back(ValueArgument(thread, i));
     if (const auto& invoke = NativeGameServices().InvokeScriptEvent) invoke(name, values);
 }
 
@@ -75,11 +74,13 @@ void sf_CrashedLastRun(TScriptThread& thread)
 
 void RegisterEventNatives()
 {
-    TVirtualMachine::RegisterFunction("TriggerEvent", sf_TriggerEvent);
-    TVirtualMachine::RegisterFunction("InvokeScriptEvent", sf_InvokeScriptEvent);
-    TVirtualMachine::RegisterFunction("GetFlag", sf_GetFlag);
-    TVirtualMachine::RegisterFunction("SetFlag", sf_SetFlag);
-    TVirtualMachine::RegisterFunction("FlagExists", sf_FlagExists);
-    TVirtualMachine::RegisterFunction("GetMapUID", sf_GetMapUID);
-    TVirtualMachine::RegisterFunction("CrashedLastRun", sf_CrashedLastRun);
+    RegisterNatives({
+        {"TriggerEvent", sf_TriggerEvent},
+        {"InvokeScriptEvent", sf_InvokeScriptEvent},
+        {"GetFlag", sf_GetFlag},
+        {"SetFlag", sf_SetFlag},
+        {"FlagExists", sf_FlagExists},
+        {"GetMapUID", sf_GetMapUID},
+        {"CrashedLastRun", sf_CrashedLastRun},
+    });
 }

@@ -2,10 +2,9 @@
 // 8 bits) written and read back as Latin-1. A read past the end raises the stream's read error.
 #include "platform/stream.h"
 #include "platform/text.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
-#include "script/natives/native_object_argument.h"
 #include "script/natives/native_script_paths.h"
-#include "script/virtual_machine.h"
 
 namespace {
 
@@ -170,28 +169,30 @@ void sf_SaveString(TScriptThread& thread)
 
 void RegisterFileStreamNatives()
 {
-    TVirtualMachine::RegisterFunction("ReadFile", sf_ReadFile);
-    TVirtualMachine::RegisterFunction("WriteFile", sf_WriteFile);
-    TVirtualMachine::RegisterFunction("CloseFile", sf_CloseFile);
-    TVirtualMachine::RegisterFunction("EOF", sf_EOF);
-    TVirtualMachine::RegisterFunction("FilePos", sf_FilePos);
-    TVirtualMachine::RegisterFunction("FileLen", sf_FileLen);
-    TVirtualMachine::RegisterFunction("ReadByte", sf_ReadByte);
-    TVirtualMachine::RegisterFunction("ReadShort", sf_ReadShort);
-    TVirtualMachine::RegisterFunction("ReadInt", sf_ReadInt);
-    TVirtualMachine::RegisterFunction("ReadFloat", sf_ReadFloat);
-    TVirtualMachine::RegisterFunction("ReadDouble", sf_ReadDouble);
-    TVirtualMachine::RegisterFunction("ReadLong", sf_ReadLong);
-    TVirtualMachine::RegisterFunction("ReadString", sf_ReadString);
-    TVirtualMachine::RegisterFunction("ReadLine", sf_ReadLine);
-    TVirtualMachine::RegisterFunction("WriteByte", sf_WriteByte);
-    TVirtualMachine::RegisterFunction("WriteShort", sf_WriteShort);
-    TVirtualMachine::RegisterFunction("WriteInt", sf_WriteInt);
-    TVirtualMachine::RegisterFunction("WriteFloat", sf_WriteFloat);
-    TVirtualMachine::RegisterFunction("WriteDouble", sf_WriteDouble);
-    TVirtualMachine::RegisterFunction("WriteLong", sf_WriteLong);
-    TVirtualMachine::RegisterFunction("WriteString", sf_WriteString);
-    TVirtualMachine::RegisterFunction("WriteLine", sf_WriteLine);
-    TVirtualMachine::RegisterFunction("LoadString", sf_LoadString);
-    TVirtualMachine::RegisterFunction("SaveString", sf_SaveString);
+    RegisterNatives({
+        {"ReadFile", sf_ReadFile},
+        {"WriteFile", sf_WriteFile},
+        {"CloseFile", sf_CloseFile},
+        {"EOF", sf_EOF},
+        {"FilePos", sf_FilePos},
+        {"FileLen", sf_FileLen},
+        {"ReadByte", sf_ReadByte},
+        {"ReadShort", sf_ReadShort},
+        {"ReadInt", sf_ReadInt},
+        {"ReadFloat", sf_ReadFloat},
+        {"ReadDouble", sf_ReadDouble},
+        {"ReadLong", sf_ReadLong},
+        {"ReadString", sf_ReadString},
+        {"ReadLine", sf_ReadLine},
+        {"WriteByte", sf_WriteByte},
+        {"WriteShort", sf_WriteShort},
+        {"WriteInt", sf_WriteInt},
+        {"WriteFloat", sf_WriteFloat},
+        {"WriteDouble", sf_WriteDouble},
+        {"WriteLong", sf_WriteLong},
+        {"WriteString", sf_WriteString},
+        {"WriteLine", sf_WriteLine},
+        {"LoadString", sf_LoadString},
+        {"SaveString", sf_SaveString},
+    });
 }

@@ -2,12 +2,12 @@
 // a result report no success; scripts test the outcome with FileType or FileSize.
 #include "platform/filesystem.h"
 #include "platform/stream.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_directory_listings.h"
 #include "script/natives/native_library_io.h"
 #include "script/natives/native_script_paths.h"
 #include "script/script_list.h"
 #include "script/script_thread.h"
-#include "script/virtual_machine.h"
 
 #include <sys/stat.h>
 
@@ -131,7 +131,7 @@ void sf_CloseDir(TScriptThread& thread)
 void sf_LoadDir(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    auto list = std::make_shared<TScriptList>();
+    auto list = NewScriptList();
     for (auto& name : ReadDir(PathArgument(thread, 0))) list->Values.push_back(TRuntimeValue::CreateRealString(name));
     thread.SetReturnValueObject(list);
 }
@@ -186,27 +186,29 @@ void sf_StripSlash(TScriptThread& thread)
 
 void RegisterFileSystemNatives()
 {
-    TVirtualMachine::RegisterFunction("ChangeDir", sf_ChangeDir);
-    TVirtualMachine::RegisterFunction("CurrentDir", sf_CurrentDir);
-    TVirtualMachine::RegisterFunction("CreateDir", sf_CreateDir);
-    TVirtualMachine::RegisterFunction("CreateFile", sf_CreateFile);
-    TVirtualMachine::RegisterFunction("CopyFile", sf_CopyFile);
-    TVirtualMachine::RegisterFunction("CopyDir", sf_CopyDir);
-    TVirtualMachine::RegisterFunction("RenameFile", sf_RenameFile);
-    TVirtualMachine::RegisterFunction("FileType", sf_FileType);
-    TVirtualMachine::RegisterFunction("FileSize", sf_FileSize);
-    TVirtualMachine::RegisterFunction("FileTime", sf_FileTime);
-    TVirtualMachine::RegisterFunction("FileMode", sf_FileMode);
-    TVirtualMachine::RegisterFunction("SetFileMode", sf_SetFileMode);
-    TVirtualMachine::RegisterFunction("ReadDir", sf_ReadDir);
-    TVirtualMachine::RegisterFunction("NextFile", sf_NextFile);
-    TVirtualMachine::RegisterFunction("CloseDir", sf_CloseDir);
-    TVirtualMachine::RegisterFunction("LoadDir", sf_LoadDir);
-    TVirtualMachine::RegisterFunction("RealPath", sf_RealPath);
-    TVirtualMachine::RegisterFunction("ExtractDir", sf_ExtractDir);
-    TVirtualMachine::RegisterFunction("ExtractExt", sf_ExtractExt);
-    TVirtualMachine::RegisterFunction("StripDir", sf_StripDir);
-    TVirtualMachine::RegisterFunction("StripExt", sf_StripExt);
-    TVirtualMachine::RegisterFunction("StripAll", sf_StripAll);
-    TVirtualMachine::RegisterFunction("StripSlash", sf_StripSlash);
+    RegisterNatives({
+        {"ChangeDir", sf_ChangeDir},
+        {"CurrentDir", sf_CurrentDir},
+        {"CreateDir", sf_CreateDir},
+        {"CreateFile", sf_CreateFile},
+        {"CopyFile", sf_CopyFile},
+        {"CopyDir", sf_CopyDir},
+        {"RenameFile", sf_RenameFile},
+        {"FileType", sf_FileType},
+        {"FileSize", sf_FileSize},
+        {"FileTime", sf_FileTime},
+        {"FileMode", sf_FileMode},
+        {"SetFileMode", sf_SetFileMode},
+        {"ReadDir", sf_ReadDir},
+        {"NextFile", sf_NextFile},
+        {"CloseDir", sf_CloseDir},
+        {"LoadDir", sf_LoadDir},
+        {"RealPath", sf_RealPath},
+        {"ExtractDir", sf_ExtractDir},
+        {"ExtractExt", sf_ExtractExt},
+        {"StripDir", sf_StripDir},
+        {"StripExt", sf_StripExt},
+        {"StripAll", sf_StripAll},
+        {"StripSlash", sf_StripSlash},
+    });
 }

@@ -1,5 +1,6 @@
 // Natives that change the game mode or restart the map. Both dispose the script that asks, so
 // they only queue the change; the in-game update applies it once every script has run.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -31,7 +32,7 @@ void sf_RestartCurrentMap(TScriptThread& thread)
 
 void RegisterGameModeNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"SetGameMode", sf_SetGameMode},
         {"RestartCurrentMap", sf_RestartCurrentMap},
     });

@@ -3,9 +3,9 @@
 #include "engine/core/game_engine.h"
 #include "engine/input/key_input.h"
 #include "platform/clock.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
 #include "script/script_thread.h"
-#include "script/virtual_machine.h"
 
 namespace {
 
@@ -66,12 +66,14 @@ void sf_HitKey(TScriptThread& thread)
 
 void RegisterInputNatives()
 {
-    TVirtualMachine::RegisterFunction("DisableInput", sf_DisableInput);
-    TVirtualMachine::RegisterFunction("EnableInput", sf_EnableInput);
-    TVirtualMachine::RegisterFunction("Millisecs", sf_Millisecs);
-    TVirtualMachine::RegisterFunction("KeyDown", sf_KeyDown);
-    TVirtualMachine::RegisterFunction("KeyHit", sf_KeyHit);
-    TVirtualMachine::RegisterFunction("PressKey", sf_PressKey);
-    TVirtualMachine::RegisterFunction("ReleaseKey", sf_ReleaseKey);
-    TVirtualMachine::RegisterFunction("HitKey", sf_HitKey);
+    RegisterNatives({
+        {"DisableInput", sf_DisableInput},
+        {"EnableInput", sf_EnableInput},
+        {"Millisecs", sf_Millisecs},
+        {"KeyDown", sf_KeyDown},
+        {"KeyHit", sf_KeyHit},
+        {"PressKey", sf_PressKey},
+        {"ReleaseKey", sf_ReleaseKey},
+        {"HitKey", sf_HitKey},
+    });
 }

@@ -1,8 +1,10 @@
 // Natives over the in-game state's shared inventory of picked-up items.
 #include "platform/reflection.h"
 #include "platform/text.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/session_native_support.h"
 #include "script/script_thread.h"
 #include "world/entity.h"
@@ -19,7 +21,7 @@ std::optional<Ref<TEntity>> HolderOf(const TEntity& pickup)
 // The pickup passed as argument index; anything else raises the null-parameter error.
 Ref<TEntity> PickupParameter(TScriptThread& thread, int32_t index)
 {
-    auto pickup = EntityParameterOrNone(thread, index);
+    auto pickup = OptionalObjectArgument<TEntity>(thread, index);
     if (!pickup || !HolderOf(*pickup)) thread.ThrowNullParameterError(index);
     return pickup;
 }
@@ -93,7 +95,7 @@ void sf_AddClientInventoryItem(TScriptThread& thread)
 
 void RegisterInventoryNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"CountClientInventory", sf_CountClientInventory},
         {"GetClientInventoryItem", sf_GetClientInventoryItem},
         {"RemoveClientInventoryItem", sf_RemoveClientInventoryItem},

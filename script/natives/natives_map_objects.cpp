@@ -2,11 +2,10 @@
 // write fields only; they send nothing to the clients themselves.
 #include "platform/reflection.h"
 #include "platform/text.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_services.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_world.h"
-#include "script/natives/native_object_arguments.h"
-#include "script/virtual_machine.h"
 #include "world/entity_lists.h"
 #include "world/weapons/weapon.h"
 
@@ -101,26 +100,28 @@ void sf_IsZombieFrozen(TScriptThread& thread)
 void sf_GetWeaponOwner(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    thread.SetReturnValueObject(ObjectParameter<TWeapon>(thread, 0)->Owner);
+    thread.SetReturnValueObject(ObjectArgument<TWeapon>(thread, 0)->Owner);
 }
 
 void sf_GetWeaponName(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    thread.SetReturnValueString(ObjectParameter<TWeapon>(thread, 0)->Settings_Name);
+    thread.SetReturnValueString(ObjectArgument<TWeapon>(thread, 0)->Settings_Name);
 }
 
 }  // namespace
 
 void RegisterMapObjectNatives()
 {
-    TVirtualMachine::RegisterFunction("IsLockOpen", sf_IsLockOpen);
-    TVirtualMachine::RegisterFunction("SetSwitchUsed", sf_SetSwitchUsed);
-    TVirtualMachine::RegisterFunction("SetDoorLocked", sf_SetDoorLocked);
-    TVirtualMachine::RegisterFunction("SetDoorAlwaysOpen", sf_SetDoorAlwaysOpen);
-    TVirtualMachine::RegisterFunction("RespawnPickup", sf_RespawnPickup);
-    TVirtualMachine::RegisterFunction("PickupAvailable", sf_PickupAvailable);
-    TVirtualMachine::RegisterFunction("IsZombieFrozen", sf_IsZombieFrozen);
-    TVirtualMachine::RegisterFunction("GetWeaponOwner", sf_GetWeaponOwner);
-    TVirtualMachine::RegisterFunction("GetWeaponName", sf_GetWeaponName);
+    RegisterNatives({
+        {"IsLockOpen", sf_IsLockOpen},
+        {"SetSwitchUsed", sf_SetSwitchUsed},
+        {"SetDoorLocked", sf_SetDoorLocked},
+        {"SetDoorAlwaysOpen", sf_SetDoorAlwaysOpen},
+        {"RespawnPickup", sf_RespawnPickup},
+        {"PickupAvailable", sf_PickupAvailable},
+        {"IsZombieFrozen", sf_IsZombieFrozen},
+        {"GetWeaponOwner", sf_GetWeaponOwner},
+        {"GetWeaponName", sf_GetWeaponName},
+    });
 }

@@ -2,10 +2,9 @@
 // case aside), never a subclass; entities are walked in EntityList order.
 #include "platform/reflection.h"
 #include "platform/text.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
-#include "script/natives/native_object_argument.h"
 #include "script/script_list.h"
-#include "script/virtual_machine.h"
 #include "world/entity_lists.h"
 
 namespace {
@@ -38,7 +37,7 @@ void sf_GetEntities(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     const std::string name = ToLower(thread.GetParameterString(0));
-    auto list = std::make_shared<TScriptList>();
+    auto list = NewScriptList();
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
         if (IsOfClass(*entity, name)) list->Values.push_back(TRuntimeValue::CreateObject(entity));
     });
@@ -61,9 +60,11 @@ void sf_GetEntityByType(TScriptThread& thread)
 
 void RegisterObjectQueryNatives()
 {
-    TVirtualMachine::RegisterFunction("IsType", sf_IsType);
-    TVirtualMachine::RegisterFunction("CountObjectsByType", sf_CountObjectsByType);
-    TVirtualMachine::RegisterFunction("GetEntities", sf_GetEntities);
-    TVirtualMachine::RegisterFunction("GetEntityByType", sf_GetEntityByType);
-    TVirtualMachine::RegisterFunction("FindEntityByType", sf_GetEntityByType);
+    RegisterNatives({
+        {"IsType", sf_IsType},
+        {"CountObjectsByType", sf_CountObjectsByType},
+        {"GetEntities", sf_GetEntities},
+        {"GetEntityByType", sf_GetEntityByType},
+        {"FindEntityByType", sf_GetEntityByType},
+    });
 }

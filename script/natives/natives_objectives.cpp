@@ -1,10 +1,9 @@
 // Natives that manage the map's objectives and the objective line of the HUD. Any change to
 // an objective marks it changed, so the host sends the game state to the clients again.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_services.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_world.h"
-#include "script/natives/native_object_arguments.h"
-#include "script/virtual_machine.h"
 #include "world/entity.h"
 
 #include <algorithm>
@@ -19,14 +18,14 @@ std::optional<TObjectiveFields> FieldsOf(TObject* objective)
     return fields(*objective);
 }
 
-std::optional<TObjectiveFields> OptionalObjectiveParameter(TScriptThread& thread, int32_t index)
+std::optional<TObjectiveFields> OptionalObjectiveArgument(TScriptThread& thread, int32_t index)
 {
     return FieldsOf(thread.GetParameterObject(index).get());
 }
 
-TObjectiveFields ObjectiveParameter(TScriptThread& thread, int32_t index)
+TObjectiveFields ObjectiveArgument(TScriptThread& thread, int32_t index)
 {
-    auto fields = OptionalObjectiveParameter(thread, index);
+    auto fields = OptionalObjectiveArgument(thread, index);
     if (!fields) thread.ThrowNullParameterError(index);
     return *fields;
 }
@@ -45,7 +44,7 @@ void sf_CreateObjective(TScriptThread& thread)
 void sf_SetObjectiveDescription(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    TObjectiveFields objective = ObjectiveParameter(thread, 0);
+    TObjectiveFields objective = ObjectiveArgument(thread, 0);
     const std::string description = thread.GetParameterString(1);
     if (objective.Description == description) return;
     objective.Description = description;
@@ -55,24 +54,26 @@ void sf_SetObjectiveDescription(TScriptThread& thread)
 void sf_GetObjectiveDescription(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    thread.SetReturnValueString(ObjectiveParameter(thread, 0).Description);
+    thread.SetReturnValueString(ObjectiveArgument(thread, 0).Description);
 }
 
 void sf_AddObjectiveTarget(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    auto objective = OptionalObjectiveParameter(thread, 0);
+    auto objective = OptionalObjectiveArgument(thread, 0);
     if (!objective) return;
-    if (auto target = OptionalObjectParameter<TEntity>(thread, 1)) objective->Targets.push_back(target);
+    auto target = std::dynamic_pointer_cast<TEntity>(thread.GetParameterObject(1));
+    if (target) objective->Targets.push_back(target);
     objective->Changed = 1;
 }
 
 void sf_RemoveObjectiveTarget(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    auto objective = OptionalObjectiveParameter(thread, 0);
+    auto objective = OptionalObjectiveArgument(thread, 0);
     if (!objective) return;
-    if (auto target = OptionalObjectParameter<TEntity>(thread, 1)) {
+    auto target = std::dynamic_pointer_cast<TEntity>(thread.GetParameterObject(1));
+    if (target) {
         auto& targets = objective->Targets;
         const auto found = std::find(targets.begin(), targets.end(), target);
         if (found != targets.end()) targets.erase(found);
@@ -83,7 +84,7 @@ void sf_RemoveObjectiveTarget(TScriptThread& thread)
 void sf_ClearObjectiveTargets(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    TObjectiveFields objective = ObjectiveParameter(thread, 0);
+    TObjectiveFields objective = ObjectiveArgument(thread, 0);
     objective.Targets.clear();
     objective.Changed = 1;
 }
@@ -118,13 +119,15 @@ void sf_SetObjectiveHudText(TScriptThread& thread)
 
 void RegisterObjectiveNatives()
 {
-    TVirtualMachine::RegisterFunction("CreateObjective", sf_CreateObjective);
-    TVirtualMachine::RegisterFunction("SetObjectiveDescription", sf_SetObjectiveDescription);
-    TVirtualMachine::RegisterFunction("GetObjectiveDescription", sf_GetObjectiveDescription);
-    TVirtualMachine::RegisterFunction("AddObjectiveTarget", sf_AddObjectiveTarget);
-    TVirtualMachine::RegisterFunction("RemoveObjectiveTarget", sf_RemoveObjectiveTarget);
-    TVirtualMachine::RegisterFunction("ClearObjectiveTargets", sf_ClearObjectiveTargets);
-    TVirtualMachine::RegisterFunction("SetActiveObjective", sf_SetActiveObjective);
-    TVirtualMachine::RegisterFunction("GetActiveObjective", sf_GetActiveObjective);
-    TVirtualMachine::RegisterFunction("SetObjectiveHudText", sf_SetObjectiveHudText);
+    RegisterNatives({
+        {"CreateObjective", sf_CreateObjective},
+        {"SetObjectiveDescription", sf_SetObjectiveDescription},
+        {"GetObjectiveDescription", sf_GetObjectiveDescription},
+        {"AddObjectiveTarget", sf_AddObjectiveTarget},
+        {"RemoveObjectiveTarget", sf_RemoveObjectiveTarget},
+        {"ClearObjectiveTargets", sf_ClearObjectiveTargets},
+        {"SetActiveObjective", sf_SetActiveObjective},
+        {"GetActiveObjective", sf_GetActiveObjective},
+        {"SetObjectiveHudText", sf_SetObjectiveHudText},
+    });
 }

@@ -1,6 +1,7 @@
 // Natives over the participants of the session and their avatars.
 #include "engine/core/session_flags.h"
 #include "platform/clock.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -12,13 +13,6 @@
 namespace {
 
 TNativeSessionServices& Services() { return NativeSessionServices(); }
-
-std::vector<Ref<TObject>> Participants()
-{
-    return Services().Participants ? Services().Participants() : std::vector<Ref<TObject>>{};
-}
-
-Ref<TObject> LocalParticipant() { return Services().LocalParticipant ? Services().LocalParticipant() : nullptr; }
 
 bool AvatarDead(const TEntity& avatar) { return Services().AvatarDead && Services().AvatarDead(avatar); }
 
@@ -41,27 +35,27 @@ void sf_BroadcastChat(TScriptThread& thread)
 void sf_GetLocalClient(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    thread.SetReturnValueObject(LocalParticipant());
+    thread.SetReturnValueObject(LocalSessionParticipant());
 }
 
 void sf_GetLocalPlayer(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    const auto facts = ParticipantFactsOf(LocalParticipant());
+    const auto facts = ParticipantFactsOf(LocalSessionParticipant());
     thread.SetReturnValueObject(facts ? facts->Avatar : nullptr);
 }
 
 void sf_GetClientCount(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    thread.SetReturnValueInteger(static_cast<int32_t>(Participants().size()));
+    thread.SetReturnValueInteger(static_cast<int32_t>(SessionParticipants().size()));
 }
 
 void sf_GetClientByIndex(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     const int32_t index = thread.GetParameterInteger(0);
-    const auto participants = Participants();
+    const auto participants = SessionParticipants();
     if (index < 0 || static_cast<size_t>(index) >= participants.size()) thread.Error("List index out of range");
     thread.SetReturnValueObject(participants[static_cast<size_t>(index)]);
 }
@@ -71,7 +65,7 @@ void sf_GetClientByID(TScriptThread& thread)
     thread.CheckParameterCount(1);
     const int32_t id = thread.GetParameterInteger(0);
     Ref<TObject> found;
-    for (const auto& participant : Participants()) {
+    for (const auto& participant : SessionParticipants()) {
         const auto facts = ParticipantFactsOf(participant);
         if (facts && facts->ID == id) {
             found = participant;
@@ -90,7 +84,7 @@ void sf_GetClientScoreRanking(TScriptThread& thread)
         int32_t Score;
     };
     std::vector<TRanked> ranking;
-    for (const auto& participant : Participants()) {
+    for (const auto& participant : SessionParticipants()) {
         const auto facts = ParticipantFactsOf(participant);
         ranking.push_back({participant, facts ? facts->Score : 0});
     }
@@ -163,7 +157,7 @@ void sf_KillClient(TScriptThread& thread)
 
 void RegisterParticipantNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"IsServer", sf_IsServer},
         {"BroadcastChat", sf_BroadcastChat},
         {"GetLocalClient", sf_GetLocalClient},

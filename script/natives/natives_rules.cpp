@@ -1,10 +1,13 @@
 // Natives that set the rules of play: the starting weapon, damage between players, spawning
 // and death screens, and HUD elements.
 #include "engine/core/game_engine.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/session_native_support.h"
 #include "script/script_thread.h"
+#include "world/entity.h"
 #include "world/world_services.h"
 
 namespace {
@@ -66,7 +69,7 @@ void sf_SetLocalCompassTarget(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     RequireInGame(thread, "SetLocalCompassTarget");
-    const auto target = EntityParameterOrNone(thread, 0);
+    const auto target = OptionalObjectArgument<TEntity>(thread, 0);
     if (Services().SetLocalCompassTarget) Services().SetLocalCompassTarget(target);
 }
 
@@ -84,7 +87,7 @@ void sf_SetShowRemotePlayerStatsHUD(TScriptThread& thread)
 
 void RegisterRulesNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"SetStartingWeapon", sf_SetStartingWeapon},
         {"SetFriendlyFire", sf_SetFriendlyFire},
         {"SetPVP", sf_SetPVP},

@@ -1,4 +1,5 @@
 // Natives over the participants' scores, the shared score and the local profile's rank.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -30,10 +31,8 @@ void sf_GetTotalScore(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     int64_t total = 0;
-    if (Services().Participants) {
-        for (const auto& participant : Services().Participants()) {
-            if (const auto facts = ParticipantFactsOf(participant)) total += facts->Score;
-        }
+    for (const auto& participant : SessionParticipants()) {
+        if (const auto facts = ParticipantFactsOf(participant)) total += facts->Score;
     }
     thread.SetReturnValueInteger(static_cast<int32_t>(total));
 }
@@ -70,7 +69,7 @@ void sf_HasEnoughScore(TScriptThread& thread)
 
 void RegisterScoreNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"GetClientScore", sf_GetClientScore},
         {"SetClientScore", sf_SetClientScore},
         {"GetTotalScore", sf_GetTotalScore},

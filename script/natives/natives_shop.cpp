@@ -1,6 +1,7 @@
 // Natives over the shop's items, the loadout slots and the in-game message box.
 #include "engine/core/game_engine.h"
 #include "platform/text.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -67,7 +68,7 @@ void sf_OpenMessageBox(TScriptThread& thread)
     int32_t portrait = thread.GetParameterInteger(1);
     // -1 is the local player's own portrait.
     if (portrait == -1) {
-        const auto local = ParticipantFactsOf(Services().LocalParticipant ? Services().LocalParticipant() : nullptr);
+        const auto local = ParticipantFactsOf(LocalSessionParticipant());
         if (local) portrait = local->ID;
     }
     if (Services().OpenMessageBox) Services().OpenMessageBox(text, portrait);
@@ -91,7 +92,7 @@ void sf_IsMessageBoxOpen(TScriptThread& thread)
 
 void RegisterShopNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"GetBoughtShopItemCount", sf_GetBoughtShopItemCount},
         {"GetTotalShopItemCount", sf_GetTotalShopItemCount},
         {"SetProfileSlotEnabled", sf_SetProfileSlotEnabled},

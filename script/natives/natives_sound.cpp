@@ -2,10 +2,9 @@
 // cue calls give null channels.
 #include "engine/sound/background_music.h"
 #include "engine/sound/sound.h"
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
-#include "script/natives/native_object_argument.h"
 #include "script/natives/native_script_paths.h"
-#include "script/virtual_machine.h"
 
 namespace {
 
@@ -59,11 +58,13 @@ void sf_PauseChannel(TScriptThread& thread)
 
 void RegisterSoundNatives()
 {
-    TVirtualMachine::RegisterFunction("LoadSound", sf_LoadSound);
-    TVirtualMachine::RegisterFunction("PlaySound", sf_PlaySound);
-    TVirtualMachine::RegisterFunction("CueSound", sf_CueSound);
-    TVirtualMachine::RegisterFunction("SetBGM", sf_SetBGM);
-    TVirtualMachine::RegisterFunction("FadeBGM", sf_FadeBGM);
-    TVirtualMachine::RegisterFunction("ResumeChannel", sf_ResumeChannel);
-    TVirtualMachine::RegisterFunction("PauseChannel", sf_PauseChannel);
+    RegisterNatives({
+        {"LoadSound", sf_LoadSound},
+        {"PlaySound", sf_PlaySound},
+        {"CueSound", sf_CueSound},
+        {"SetBGM", sf_SetBGM},
+        {"FadeBGM", sf_FadeBGM},
+        {"ResumeChannel", sf_ResumeChannel},
+        {"PauseChannel", sf_PauseChannel},
+    });
 }

@@ -1,5 +1,6 @@
 // Natives over the current map's night lighting and zombie kinds, the zombie limits and the
 // difficulty level.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_library_session.h"
 #include "script/natives/session_native_support.h"
@@ -88,7 +89,7 @@ void sf_SetDifficultyCurve(TScriptThread& thread)
 
 void RegisterSpawningNatives()
 {
-    RegisterSessionNativeTable({
+    RegisterNatives({
         {"SetNightMode", sf_SetNightMode},
         {"SetSpawnZombies", sf_SetSpawnZombies},
         {"SetSpawnFodderZombies", sf_SetSpawnFodderZombies},

@@ -1,7 +1,7 @@
 // Deferred calls and pauses of the calling thread.
+#include "script/natives/native_arguments.h"
 #include "script/natives/native_library_io.h"
 #include "script/script_thread.h"
-#include "script/virtual_machine.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ void sf_Sleep(TScriptThread& thread)
 
 void RegisterTimerNatives()
 {
-    TVirtualMachine::RegisterFunction("Timeout", sf_Timeout);
-    TVirtualMachine::RegisterFunction("Sleep", sf_Sleep);
+    RegisterNatives({
+        {"Timeout", sf_Timeout},
+        {"Sleep", sf_Sleep},
+    });
 }

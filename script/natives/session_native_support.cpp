@@ -1,8 +1,18 @@
 #include "script/natives/session_native_support.h"
 
 #include "script/script_thread.h"
-#include "script/virtual_machine.h"
-#include "world/entity.h"
+
+std::vector<Ref<TObject>> SessionParticipants()
+{
+    const auto& participants = NativeSessionServices().Participants;
+    return participants ? participants() : std::vector<Ref<TObject>>{};
+}
+
+Ref<TObject> LocalSessionParticipant()
+{
+    const auto& local = NativeSessionServices().LocalParticipant;
+    return local ? local() : nullptr;
+}
 
 std::optional<TParticipantFacts> ParticipantFactsOf(const Ref<TObject>& object)
 {
@@ -17,14 +27,4 @@ TParticipantParameter ParticipantParameter(TScriptThread& thread, int32_t index)
     auto facts = ParticipantFactsOf(object);
     if (!facts) thread.ThrowNullParameterError(index);
     return {std::move(object), std::move(*facts)};
-}
-
-Ref<TEntity> EntityParameterOrNone(TScriptThread& thread, int32_t index)
-{
-    return std::dynamic_pointer_cast<TEntity>(thread.GetParameterObject(index));
-}
-
-void RegisterSessionNativeTable(std::initializer_list<TSessionNative> natives)
-{
-    for (const auto& native : natives) TVirtualMachine::RegisterFunction(native.Name, native.Handler);
 }

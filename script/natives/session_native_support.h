@@ -1,9 +1,8 @@
 #pragma once
-// Argument readers and registration shared by the session natives.
+// The participants as the session natives see them, and participant arguments.
 #include "script/natives/native_session_services.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 class TScriptThread;
 
@@ -12,15 +11,12 @@ struct TParticipantParameter {
     TParticipantFacts Facts;
 };
 
+// In joining order; none without a session.
+std::vector<Ref<TObject>> SessionParticipants();
+// This machine's own participant, or none.
+Ref<TObject> LocalSessionParticipant();
+
 // The participant passed as argument index; anything else raises the null-parameter error.
 TParticipantParameter ParticipantParameter(TScriptThread& thread, int32_t index);
 // The participant's facts, or nothing for an object that is not one (or no object).
 std::optional<TParticipantFacts> ParticipantFactsOf(const Ref<TObject>& object);
-// The entity passed as argument index, or none for anything else.
-Ref<TEntity> EntityParameterOrNone(TScriptThread& thread, int32_t index);
-
-struct TSessionNative {
-    const char* Name;
-    void (*Handler)(TScriptThread&);
-};
-void RegisterSessionNativeTable(std::initializer_list<TSessionNative> natives);

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "script/compiler.h"
-#include "script/natives/native_library.h"
+#include "script/natives/script_natives.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
@@ -28,14 +28,6 @@ std::string ProjectHeader()
     return (runnerFolder / MCRUN_CONTENT_FROM_RUNNER / "Bin/Config/Scripts/header.mc").lexically_normal().string();
 }
 
-void RegisterLibrary()
-{
-    RegisterListNatives();
-    RegisterMathNatives();
-    RegisterConversionNatives();
-    RegisterTextNatives();
-    RegisterConsoleNatives();
-}
 
 struct TMachineState {
     bool Busy = false;       // some thread has a function on its call stack
@@ -99,7 +91,7 @@ int main(int argc, char** argv)
         return ExitCompileError;
     }
 
-    RegisterLibrary();
+    RegisterScriptNatives();
     try {
         const auto process = TVirtualMachine::CreateProcess(script);
         if (!invoke.empty()) {

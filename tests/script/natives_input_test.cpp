@@ -28,6 +28,8 @@ TEST_F(NativesInputTest, SimulatedPressesReachTheActionQueries)
 {
     BindKey(57, "fire");  // a keyboard key
     EXPECT_EQ(Run("return KeyDown(\"fire\");"), "0");
+    EXPECT_EQ(Run("HitKey(\"fire\"); return KeyDown(\"fire\") + \",\" + KeyHit(\"fire\") + \",\" + KeyHit(\"fire\");"),
+              "0,1,0");  // one hit, taken once, and the key is up again
     EXPECT_EQ(Run("PressKey(\"FIRE\"); return KeyDown(\"fire\");"), "1");
     EXPECT_EQ(Run("ReleaseKey(\"fire\"); return KeyDown(\"fire\");"), "0");
     EXPECT_EQ(Run("PressKey(\"unbound\"); return KeyDown(\"unbound\");"), "0");

@@ -148,3 +148,16 @@ TEST(VersionFileTest, TheLastLineNamingTheVersionGivesTheNumber)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateVersionTest, AMissingDataFolderIsReportedOnce)
+{
+    std::filesystem::remove_all("Bin");
+    const std::vector<std::string> lines = RunCapturing(RunUpdateVersion);
+    EXPECT_EQ(Status, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", "---- Compiling Data Files ----", "Compiling scripts...",
+                                               "Missing folder \"Bin\\\"."}));
+}
+
+}  // namespace

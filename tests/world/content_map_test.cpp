@@ -5,6 +5,9 @@
 #include "engine/ini_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "world/map.h"
+#include "world/objects/world_object_classes.h"
+#include "world/shader_fx/reflection_zone.h"
+#include "world/shader_fx/shader_fx_classes.h"
 #include "world_test_support.h"
 
 #include <filesystem>
@@ -18,6 +21,10 @@ protected:
         WorldTest::SetUp();
         RegisterIniClasses();
         RegisterGraphicsClasses();
+        RegisterWorldObjectClasses();
+        // Maps are saved by the editor, which keeps its editor-only objects.
+        WorldServices().MapEditorRunning = 1;
+        RegisterShaderEffectClasses();
         previous_ = std::filesystem::current_path();
         // The data folder is <source>/tests/world/data.
         std::filesystem::current_path(
@@ -50,6 +57,9 @@ TEST_F(ContentMapTest, TestMapLoadsWithItsTilesetAndSavesIdentically)
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->CollisionMode, 0);
     EXPECT_EQ(map.Layers[1]->CheckAndGetTile(map, 3, 3), nullptr);
+    auto pond = std::dynamic_pointer_cast<TReflectionZone>(TEntity::EntityByName("Pond"));
+    ASSERT_NE(pond, nullptr) << "the map's reflection zone";
+    EXPECT_NE(pond->Image, nullptr) << "with its editor image";
 
     auto stream = StreamOf({});
     ASSERT_EQ(map.Save(*stream), 1);

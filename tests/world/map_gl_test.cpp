@@ -87,6 +87,8 @@ TEST_F(MapGLTest, TestMapDrawsByDayAndIsDarkAtNightOutsideTheLight)
 
     map = std::make_shared<TMap>();
     ASSERT_EQ(map->Load("pak::Bin\\Maps\\test.map"), 1);
+    // The map's own objects (a light among them) stay out of this picture.
+    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
     TGraphicsDevice& device = CurrentGraphics();
     device.SetClsColor(0, 0, 0);
     SetBlend(ALPHABLEND);

@@ -1,7 +1,12 @@
 #pragma once
-// Shared set-up of the map-object tests: the object classes registered, a hand-driven clock,
-// a 320 x 240 view at the map origin, nobody playing until a test says so, and record copies.
+// Shared set-up of the map-object tests: the object classes registered, the game's content
+// folder as the program folder (so every class finds its default image, whichever test made
+// the first one), a hand-driven clock, a 320 x 240 view at the map origin, nobody playing
+// until a test says so, and record copies.
+#include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/graphics_setup.h"
+#include "engine/ini_classes.h"
+#include "engine/pak_stream_factory.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "world/camera.h"
@@ -10,6 +15,7 @@
 #include "world/objects/world_object_classes.h"
 #include "world_test_support.h"
 
+#include <filesystem>
 #include <memory>
 
 class ObjectsTest : public WorldTest {
@@ -17,7 +23,14 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        RegisterIniClasses();
+        RegisterGraphicsClasses();
         RegisterWorldObjectClasses();
+        previous_ = std::filesystem::current_path();
+        // The data folder is <source>/tests/world/data.
+        std::filesystem::current_path(
+            std::filesystem::path(DROVASK_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "content");
+        InstallPakStreamFactory();
         ObjectServices() = TObjectServices();
         SetClockSource([this] { return now_; });
         SeedRnd(1234);
@@ -29,6 +42,7 @@ protected:
     void TearDown() override
     {
         WorldTest::TearDown();
+        std::filesystem::current_path(previous_);
         ObjectServices() = TObjectServices();
         SetClockSource(nullptr);
         VirtualWidth = VirtualHeight = 0;
@@ -44,6 +58,9 @@ protected:
     }
 
     int64_t now_ = 100000;
+
+private:
+    std::filesystem::path previous_;
 };
 
 // A copy of the entity made by saving its record and loading it into a new one; the load

@@ -1,11 +1,15 @@
 #include "ascii_map.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/reflection.h"
 #include "world/area_classes.h"
+#include "world/map_functions.h"
 #include "world/path_statistics.h"
 #include "world_test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -250,4 +254,70 @@ TEST_F(PathFindingTest, ScoresFollowTheGrid)
     a.Weight = 3;
     b.Weight = 4;
     EXPECT_EQ(TMap::CalcPathHeuristic(a, b), 14 * 2 + 10 * 3 + 7);
+}
+
+// The search keeps a copy of where the walls are between searches: a wall made after one
+// search, by any way of writing it, is seen by the next.
+TEST_F(PathFindingTest, AWallWrittenBetweenSearchesIsSeen)
+{
+    const std::vector<std::pair<const char*, std::function<void(TMapLayer&)>>> writes = {
+        {"field", [](TMapLayer& layer) { layer.Tile(2, 0)->CollisionFrame = 0; }},
+        {"SetTileCollision", [](TMapLayer& layer) { SetTileCollision(*layer.Tile(2, 0), 0); }},
+        {"reflection",
+         [](TMapLayer& layer) { TypeIdOf<TMapTile>()->FindField("CollisionFrame")->SetInt(*layer.Tile(2, 0), 0); }},
+        {"value of another tile",
+         [](TMapLayer& layer) { layer.Tile(2, 0)->CollisionFrame = layer.Tile(0, 1)->CollisionFrame; }},
+        {"another tile in the cell",
+         [](TMapLayer& layer) {
+             auto wall = layer.Tile(2, 0)->Copy();
+             wall->CollisionFrame = 0;
+             layer.TileData.Set(2, 0, wall);
+             layer.UpdatePathNodes();
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        auto map = MakeAsciiMap({
+            "I...",
+            "#...",
+        });
+        map->CalculateAreas();
+        TMapLayer& layer = *map->Layer(0);
+        layer.Tile(2, 0)->CollisionMode = 0;  // a wall type without a shape: still open
+        ASSERT_TRUE(Search(*map, 0, 0, 3, 0));
+        EXPECT_EQ(CellsOf(*Search(*map, 0, 0, 3, 0)), (TCells{{0, 0}, {1, 0}, {2, 0}, {3, 0}})) << name;
+
+        write(layer);
+        const auto path = Search(*map, 0, 0, 3, 0);
+        ASSERT_TRUE(path) << name;
+        const TCells cells = CellsOf(*path);
+        EXPECT_EQ(std::count(cells.begin(), cells.end(), std::make_pair(2, 0)), 0) << name;
+        EXPECT_EQ(cells.back(), std::make_pair(3, 0)) << name;
+        DisposeAllEntities();
+    }
+}
+
+// Each layer's walls are its own, also when searches take turns on the layers.
+TEST_F(PathFindingTest, SearchesTakingTurnsOnLayersSeeEachLayersWalls)
+{
+    auto map = MakeAsciiMap({
+        "....",
+        "....",
+    });
+    map->AddLayer(std::make_shared<TMapLayer>());
+    map->Layer(1)->Resize(4, 2);
+    for (int layer = 0; layer < 2; ++layer)
+        for (const auto& tile : map->Layer(layer)->TileData.Tiles()) tile->InsideArea = 1;
+    TMapTile& wall = *map->Layer(1)->Tile(2, 0);
+    wall.CollisionFrame = 0;
+    wall.CollisionMode = 0;
+    auto search = [&](int layer) {
+        auto path = map->CalculatePath(CellCentre(0), CellCentre(0), CellCentre(3), CellCentre(0), layer, {0}, 0, 1000);
+        return path ? CellsOf(*path) : TCells{};
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(search(0), (TCells{{0, 0}, {1, 0}, {2, 0}, {3, 0}})) << round;
+        const TCells aroundTheWall = search(1);
+        ASSERT_FALSE(aroundTheWall.empty()) << round;
+        EXPECT_EQ(std::count(aroundTheWall.begin(), aroundTheWall.end(), std::make_pair(2, 0)), 0) << round;
+    }
 }

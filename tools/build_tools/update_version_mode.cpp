@@ -31,6 +31,7 @@ void WriteDataArchive()
 // in the data folder, where the game would run them instead of their sources.
 void CompileScriptsIntoArchive()
 {
+    RequireFolder(DATA_FOLDER);
     try {
         const int failed = CompileScriptsInFolder(DATA_FOLDER);
         if (failed > 0)

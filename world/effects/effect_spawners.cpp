@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "world/effects/gib.h"
 #include "world/entity_lists.h"
+#include "world/objects/decal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,23 @@ int CreateBloodSplash(float x, float y, float w, float h, int layer, int count, 
         splat->Image = image;
         splat->Frame = Rand(0, std::max(0, image->FrameCount - 1));
         splat->AddToList();
+    }
+    return 0;
+}
+
+int CreateSplatterCloud(float x, float y, float w, float h, int layer, int count, const std::shared_ptr<TImage>& image)
+{
+    if (!image) return 0;
+    for (int i = 0; i < count; ++i) {
+        auto splatter = NewEntity<TDecal>();
+        splatter->X = x + static_cast<float>(Rand(0, static_cast<int>(w)));
+        splatter->Y = y + static_cast<float>(Rand(0, static_cast<int>(h)));
+        splatter->LayerIndex = layer + 1;
+        splatter->DepthBias = 999999.0f;
+        splatter->Image = image;
+        splatter->_destroyOnAnimationEnd = 1;
+        splatter->_defaultAnimation = image->FindAnimation("main");
+        GreyTint(*splatter);
     }
     return 0;
 }

@@ -20,3 +20,6 @@ int CreateGibSplash(float x, float y, float w, float h, int layer, int count, in
 // 1 to count blood splats lying at angle (random when -1), or thrown backwards when fling is 1.
 int CreateBloodSplash(float x, float y, float w, float h, int layer, int count, const std::shared_ptr<TImage>& image,
                       float scale, int fling, float angle);
+// count one-shot splatter animations (the image's "main") over the area (x .. x + w, y .. y + h),
+// drawn over everything on the layer above; they join no pool.
+int CreateSplatterCloud(float x, float y, float w, float h, int layer, int count, const std::shared_ptr<TImage>& image);

@@ -26,6 +26,14 @@ std::shared_ptr<TItem> FirstItem(const auto& matches)
 
 }  // namespace
 
+TItem::TItem()
+{
+    static bool slotsLoaded = false;
+    if (slotsLoaded) return;
+    slotsLoaded = true;
+    ItemSlotsImage = LoadINIImage("pak::Bin\\Graphics\\Items\\slots.ini");
+}
+
 int TItem::Load(const std::string& url)
 {
     TINIFile::Load(url);

@@ -14,6 +14,9 @@ class TImage;
 
 class TItem : public TINIFile {
 public:
+    // The first item made loads ItemSlotsImage.
+    TItem();
+
     // Words a file may write for "Settings:Slot" and "Settings:Action".
     int32_t CONST_ITEM_SLOT_RED = 0;
     int32_t CONST_ITEM_SLOT_GREEN = 1;
@@ -81,6 +84,14 @@ public:
     // The item's south-facing frames centred in the box, tinted by index from the equipped
     // item when given, else from the item's defaults.
     void RenderIcon(float x, float y, float w, float h, int tintIndex, const TEquippedItem* equipped);
+
+    // One row of the shop list: icon, name in its slot's colour, price (unless hideCost) and
+    // the wrapped description; an outline when highlighted.
+    void RenderListItem(float x, float y, float w, float h, int highlight, int tintIndex,
+                        const TEquippedItem* equipped, int hideCost);
+    // A category header with a plus (or, expanded, a minus) sign; 1 when the mouse is over it.
+    static int RenderCategory(const std::string& title, float x, float y, float w, float h, int highlight,
+                              int expanded);
 
     static std::shared_ptr<TItem> GetByName(const std::string& name);
     static std::shared_ptr<TItem> GetByID(int32_t id);

@@ -9,6 +9,7 @@
 
 TObjectList<TItem> ItemList;
 std::vector<std::shared_ptr<TItem>> ItemSpawnTable;
+std::shared_ptr<TImage> ItemSlotsImage;
 const TItemSlotColour ItemSlotColours[4] = {{255, 64, 64}, {64, 255, 64}, {64, 64, 255}, {255, 255, 255}};
 
 std::shared_ptr<TItem> LoadItemDefinition(const std::string& url)

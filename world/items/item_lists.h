@@ -13,6 +13,9 @@ extern TObjectList<TItem> ItemList;
 // Each item as many times as its spawn weight, in list order.
 extern std::vector<std::shared_ptr<TItem>> ItemSpawnTable;
 
+// The frame of an item's icon box, loaded when the first item is made.
+extern std::shared_ptr<TImage> ItemSlotsImage;
+
 struct TItemSlotColour {
     int Red, Green, Blue;
 };

@@ -101,9 +101,12 @@ bool TDecal::UpdateMotion()
         if (_bounceSound) PlaySound(_bounceSound, 128, 400);
         return true;
     }
-    if (!CurrentMap) return true;
+    // Without a map of some size there is nothing to leave.
+    const int mapWidth = CurrentMap ? GetMapWidth(*CurrentMap, 1) : 0;
+    const int mapHeight = CurrentMap ? GetMapHeight(*CurrentMap, 1) : 0;
+    if (mapWidth == 0 || mapHeight == 0) return true;
     const float w = Image ? Image->Width : 0, h = Image ? Image->Height : 0;
-    if (X < -w || Y < -h || X > GetMapWidth(*CurrentMap, 1) + w || Y > GetMapHeight(*CurrentMap, 1) + h) {
+    if (X < -w || Y < -h || X > mapWidth + w || Y > mapHeight + h) {
         Dispose();
         return false;
     }

@@ -12,7 +12,6 @@
 #include "world/entity_lists.h"
 #include "world/objects/object_services.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -23,7 +22,7 @@ int CreateScoreNotice(int removeCoins, int score, int x, int y, int layer, const
                       const std::string& prefix, int fadeout, int coin)
 {
     const float a = static_cast<float>(Rand(0, 360)) * std::numbers::pi_v<float> / 180.0f;
-    const int s = score < 0 ? std::min(score, -1) : std::max(score, 1);
+    const int s = score == 0 ? 1 : score;  // a notice always shows something
     auto notice = NewEntity<TScoreNotice>();
     notice->X = static_cast<float>(x);
     notice->Y = static_cast<float>(y);
@@ -103,7 +102,7 @@ void TScoreNotice::Render()
         device.SetColor(Red, Green, Blue);
     SetBlend(BlendMode);
     device.SetRotation(Angle);
-    const std::string text = std::to_string(std::abs(_score));
+    const std::string text = std::to_string(std::llabs(static_cast<long long>(_score)));
     const int width = GameEngine->_defaultFont->TextWidth(text, 0);
     GameEngine->_hudFont->DrawText(text, X - width / 2, Y, 1);
     device.SetScale(1, 1);

@@ -53,12 +53,13 @@ void TSoundSource::Update()
     if (!Audible()) return;
     const float volume = DistanceFade(ListenerDistance(), static_cast<float>(_minimumDistance),
                                       static_cast<float>(_maximumDistance));
-    if (!_channel) {
+    const bool starting = !_channel;
+    if (starting) {
         _channel = CueSound(_sound);
         if (!_channel) return;
-        _channel->SetPaused(false);
     }
     _channel->SetVolume(volume * SoundSettings().SFXVolume);
+    if (starting) _channel->SetPaused(false);
 }
 
 void TBGMSoundSource::Update()

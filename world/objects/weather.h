@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-class TAnimation;
 class TAudioChannel;
 class TSound;
 
@@ -43,23 +42,4 @@ public:
 
 private:
     void SpawnRaindrops();
-};
-
-// One falling raindrop: it falls in a straight line from its start to its end in its fall
-// time, splashes and is gone. Never stored in a map.
-class TWeatherRainDrop : public TEntity {
-public:
-    TWeatherRainDrop();
-
-    void Render() override;
-    void Update() override;
-
-    std::shared_ptr<TAnimation> _fallAnimation;
-    std::shared_ptr<TAnimation> _splashAnimation;
-    int32_t EditorEnabled = 0;
-    std::string EditorName = "Weather Rain Drop";
-    float StartX = 0, StartY = 0, EndX = 0, EndY = 0;
-    float FallDuration = 0;
-    int32_t Splashing = 0;
-    float StartTimer;
 };

@@ -14,6 +14,7 @@
 #include "world/objects/score_notice.h"
 #include "world/objects/sound_source.h"
 #include "world/objects/weather.h"
+#include "world/objects/weather_rain_drop.h"
 #include "world/weapons/weapon.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/sound/audio.h"
 #include "platform/text.h"
 #include "world/entity_lists.h"
+#include "world/weapons/explosion_visuals.h"
 #include "world/weapons/weapon.h"
 #include "world/world_services.h"
 
@@ -155,6 +156,7 @@ void TProjectile::Update()
     }
 
     if (previousX != 0 || previousY != 0) _travelDistance += DistanceBetweenPoints(previousX, previousY, X, Y);
+    SpawnFireHeatHaze(*this, X != previousX || Y != previousY);
     previousX = X;
     previousY = Y;
     TEntity::Update();
@@ -193,6 +195,7 @@ void TProjectile::CheckExplosionRadius()
 
 void TProjectile::Explode()
 {
+    SpawnExplosionVisuals(*this);
     if (WorldServices().ServerFlag != 1 && _weapon && _weapon->Explosion_Clearance_Radius != 0) {
         for (const auto& entity : EntityList.ToVector()) {
             auto other = std::dynamic_pointer_cast<TProjectile>(entity);
