@@ -39,6 +39,51 @@ bool DecodeOperand(TDecodedInstruction& decoded, int slot, TOperandShape shape, 
     return false;
 }
 
+bool Is(const TDecodedInstruction& decoded, TOpCode opcode) { return decoded.OpCode == static_cast<uint8_t>(opcode); }
+
+bool IsRelation(const TDecodedInstruction& decoded)
+{
+    return decoded.OpCode >= static_cast<uint8_t>(TOpCode::IS_EQ) && decoded.OpCode <= static_cast<uint8_t>(TOpCode::IS_NE);
+}
+
+// Marks the sequences at the start of code (see the header) to run as one step.
+void FuseSequence(TDecodedInstruction* code, int32_t remaining)
+{
+    TDecodedInstruction& first = code[0];
+    if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && code[1].A == first.A &&
+        (Is(code[1], TOpCode::LOAD_INT) || Is(code[1], TOpCode::LOAD)) && Is(code[2], TOpCode::MOV) &&
+        code[2].B == first.A && code[2].A != first.A && Is(code[3], TOpCode::POP) && code[3].A == first.A) {
+        first.Single = first.OpCode;
+        first.OpCode = Is(code[1], TOpCode::LOAD_INT) ? DecodedOperandFromConstant : DecodedOperandFromVariable;
+        first.B = code[2].A;
+        first.Index = code[1].Index;
+    } else if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && Is(code[1], TOpCode::LOAD) &&
+               code[1].A == first.A && Is(code[2], TOpCode::POP) && code[2].A != first.A &&
+               Is(code[3], TOpCode::MOV) && code[3].A == first.A && code[3].B == code[2].A) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedCopyPastVariable;
+        first.B = code[2].A;
+        first.Index = code[1].Index;
+    } else if (remaining >= ConditionSequenceLength && IsRelation(first) && Is(code[1], TOpCode::POP) &&
+               Is(code[2], TOpCode::NULLIFY) && Is(code[3], TOpCode::CMP) && code[3].A == code[1].A &&
+               code[3].B == code[2].A && Is(code[4], TOpCode::JMP_EQ)) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedConditionJump;
+        first.C = code[1].A;
+        first.D = code[2].A;
+        first.Index = code[4].Index;
+    } else if (remaining >= IncrementLength && Is(first, TOpCode::LOAD) && Is(code[1], TOpCode::INC) &&
+               code[1].A == first.A && Is(code[2], TOpCode::STORE) && code[2].A == first.A &&
+               code[2].Index == first.Index) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedIncrementVariable;
+    } else if (remaining >= MoveThenPopLength && Is(first, TOpCode::MOV) && Is(code[1], TOpCode::POP)) {
+        first.Single = first.OpCode;
+        first.OpCode = DecodedMoveThenPop;
+        first.C = code[1].A;
+    }
+}
+
 }  // namespace
 
 std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script)
@@ -61,5 +106,6 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
             decoded.OpCode = DecodedBadOperand;
     }
     code[count].OpCode = DecodedEndOfCode;
+    for (int32_t i = 0; i < count; ++i) FuseSequence(&code[i], count - i);
     return code;
 }

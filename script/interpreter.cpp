@@ -13,6 +13,10 @@ namespace {
 
 // The clock and the due timeouts are looked at once per this many instructions and more.
 constexpr int32_t InstructionsBetweenChecks = 1000;
+// Reading the clock costs more than a call, so transfers look at it once per this many; a
+// deadline once seen reached ends the run at the next transfer. A run given no time (0 ms)
+// still ends at its first transfer, and any other overruns its budget by a few calls at most.
+constexpr int32_t TransfersBetweenClockReads = 32;
 
 inline double AsFloat(const TRuntimeValue& value)
 {
@@ -88,30 +92,81 @@ int32_t TScriptThread::Execute(int32_t ms)
     }
     if (_callStackDepth <= 0) return 0;
     try {
-        return Run(deadline);
+        return Run(now, deadline);
     } catch (const TScriptStackFault& fault) {
         Error(fault.what());
     }
 }
 
-int32_t TScriptThread::Run(int64_t deadline)
+int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
     const TDecodedInstruction* const code = Process->_code.data();
     TRuntimeValue* const heap = Process->_globalHeap.data();
     const auto heapSize = static_cast<int32_t>(Process->_globalHeap.size());
     TRuntimeValue* const r = _registers.data();
+    // The cell of a variable, null when the index lies outside the globals or the stack.
+    const auto cellOf = [&](int32_t index) -> TRuntimeValue* {
+        if (index < 0) {
+            const int32_t cell = _stack.FrameIndex + index;
+            return cell >= 0 && cell < _stack.TopIndex ? &_stack.Stack[cell] : nullptr;
+        }
+        return index < heapSize ? &heap[index] : nullptr;
+    };
     const auto variable = [&](int32_t index) -> TRuntimeValue& {
-        if (index >= 0 && index < heapSize) return heap[index];
-        return ResolveStackIndex(index);
+        if (TRuntimeValue* cell = cellOf(index)) return *cell;
+        return ResolveStackIndex(index);  // raises the error
+    };
+    // CMP: register 5's int compares a with b.
+    const auto compare = [r](TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
+        if (a.DataType != b.DataType) BalanceTypes(a, b);
+        int32_t result = 0;
+        switch (a.DataType) {
+        case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
+        case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
+        case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
+        case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
+        default: break;
+        }
+        r[5].IntegerValue = result;
+    };
+    // IS_EQ to IS_NE: whether the relation holds.
+    const auto relation = [this](uint8_t op, TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
+        if (a.DataType != b.DataType) BalanceTypes(a, b);
+        switch (a.DataType) {
+        case TDataType::Float: {
+            const double x = a.FloatValue;
+            const double y = AsFloat(b);
+            if (std::isnan(x) || std::isnan(y)) {
+                const auto relation = static_cast<TOpCode>(op);
+                return relation == TOpCode::IS_EQ || relation == TOpCode::IS_L || relation == TOpCode::IS_LE;
+            }
+            return Ordered(op, Order(x, y));
+        }
+        case TDataType::Int: return Ordered(op, Order(a.IntegerValue, AsInt(b)));
+        case TDataType::String: return Ordered(op, CompareScriptText(a.StringValue, b.StringValue));
+        case TDataType::Object:
+            if (op == static_cast<uint8_t>(TOpCode::IS_EQ)) return a.ObjectValue == b.ToObject();
+            if (op == static_cast<uint8_t>(TOpCode::IS_NE)) return a.ObjectValue != b.ToObject();
+            Error(ObjectOrderingError(op));
+        default: return false;
+        }
     };
     int32_t checks = 0;
+    int64_t clockSeen = now;
+    int32_t transfersUnclocked = 0;
 
     FireDueTimeouts();
+    // The instruction pointer lives in a local while the loop runs; the member is kept equal to
+    // it at every instruction, for errors, and read back after whatever may move it.
+    int32_t ip = _instructionPointer;
     for (;;) {
-        const TDecodedInstruction& ins = code[_instructionPointer];
+        _instructionPointer = ip;
+        const TDecodedInstruction& ins = code[ip];
         TRuntimeValue& a = r[ins.A];
         TRuntimeValue& b = r[ins.B];
-        switch (ins.OpCode) {
+        uint8_t op = ins.OpCode;
+    dispatch:
+        switch (op) {
         case static_cast<uint8_t>(TOpCode::LOAD): a = variable(ins.Index); break;
         case static_cast<uint8_t>(TOpCode::STORE): variable(ins.Index) = a; break;
         case static_cast<uint8_t>(TOpCode::MOV): a = b; break;
@@ -224,37 +279,25 @@ int32_t TScriptThread::Run(int64_t deadline)
             else Error("Attempt to preform bitwise not on unrelated data types.");
             break;
 
-        case static_cast<uint8_t>(TOpCode::CMP): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            int32_t result = 0;
-            switch (a.DataType) {
-            case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
-            case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
-            case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
-            case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
-            default: break;
-            }
-            r[5].IntegerValue = result;
-            break;
-        }
-        case static_cast<uint8_t>(TOpCode::JMP): _instructionPointer = ins.Index; goto jumped;
+        case static_cast<uint8_t>(TOpCode::CMP): compare(a, b); break;
+        case static_cast<uint8_t>(TOpCode::JMP): ip = ins.Index; goto jumped;
         case static_cast<uint8_t>(TOpCode::JMP_EQ):
-            if (r[5].IntegerValue == 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue == 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_NE):
-            if (r[5].IntegerValue != 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue != 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_L):
-            if (r[5].IntegerValue < 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue < 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_G):
-            if (r[5].IntegerValue > 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue > 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_JE):
-            if (r[5].IntegerValue <= 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue <= 0) { ip = ins.Index; goto jumped; }
             break;
         case static_cast<uint8_t>(TOpCode::JMP_GE):
-            if (r[5].IntegerValue >= 0) { _instructionPointer = ins.Index; goto jumped; }
+            if (r[5].IntegerValue >= 0) { ip = ins.Index; goto jumped; }
             break;
 
         case static_cast<uint8_t>(TOpCode::IS_EQ):
@@ -263,29 +306,7 @@ int32_t TScriptThread::Run(int64_t deadline)
         case static_cast<uint8_t>(TOpCode::IS_LE):
         case static_cast<uint8_t>(TOpCode::IS_GE):
         case static_cast<uint8_t>(TOpCode::IS_NE): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            bool holds = false;
-            switch (a.DataType) {
-            case TDataType::Float: {
-                const double x = a.FloatValue;
-                const double y = AsFloat(b);
-                if (std::isnan(x) || std::isnan(y)) {
-                    const auto op = static_cast<TOpCode>(ins.OpCode);
-                    holds = op == TOpCode::IS_EQ || op == TOpCode::IS_L || op == TOpCode::IS_LE;
-                } else {
-                    holds = Ordered(ins.OpCode, Order(x, y));
-                }
-                break;
-            }
-            case TDataType::Int: holds = Ordered(ins.OpCode, Order(a.IntegerValue, AsInt(b))); break;
-            case TDataType::String: holds = Ordered(ins.OpCode, CompareScriptText(a.StringValue, b.StringValue)); break;
-            case TDataType::Object:
-                if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_EQ)) holds = a.ObjectValue == b.ToObject();
-                else if (ins.OpCode == static_cast<uint8_t>(TOpCode::IS_NE)) holds = a.ObjectValue != b.ToObject();
-                else Error(ObjectOrderingError(ins.OpCode));
-                break;
-            default: break;
-            }
+            const bool holds = relation(op, a, b);
             _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
             break;
         }
@@ -335,7 +356,7 @@ int32_t TScriptThread::Run(int64_t deadline)
         }
 
         case static_cast<uint8_t>(TOpCode::CALL): {
-            ++_instructionPointer;
+            _instructionPointer = ip + 1;
             auto& function = static_cast<TFunctionSymbol&>(*ins.Symbol);
             if (function.IsDeclared) {
                 CallFunction(function);
@@ -356,12 +377,103 @@ int32_t TScriptThread::Run(int64_t deadline)
         case static_cast<uint8_t>(TOpCode::EXIT): goto transfer;
         case static_cast<uint8_t>(TOpCode::PAUSE): Pause(a.IntegerValue); goto transfer;
 
+        case DecodedOperandFromConstant:
+        case DecodedOperandFromVariable:
+        case DecodedCopyPastVariable: {
+            // A check falling inside the sequence needs it run one instruction at a time.
+            if (checks + OperandSequenceLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            // The register a ends where it began, as its pushed copy comes back.
+            _stack.Push(a);
+            if (op == DecodedOperandFromConstant) {
+                b = a;
+                b.DataType = TDataType::Int;
+                b.IntegerValue = ins.Index;
+            } else {
+                // A variable outside its arrays fails on its own LOAD, one instruction on.
+                TRuntimeValue* cell = cellOf(ins.Index);
+                if (!cell) {
+                    --_stack.TopIndex;
+                    op = ins.Single;
+                    goto dispatch;
+                }
+                b = op == DecodedOperandFromVariable ? *cell : a;
+            }
+            --_stack.TopIndex;
+            ip += OperandSequenceLength - 1;
+            checks += OperandSequenceLength - 1;
+            _instructionsExecuted += OperandSequenceLength - 1;
+            break;
+        }
+        case DecodedMoveThenPop:
+            // An empty stack fails on the POP itself, one instruction on.
+            if (checks + MoveThenPopLength > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            a = b;
+            r[ins.C] = _stack.Stack[--_stack.TopIndex];
+            ++ip;
+            ++checks;
+            ++_instructionsExecuted;
+            break;
+        case DecodedIncrementVariable: {
+            // Anything but a number fails on the INC itself, one instruction on.
+            TRuntimeValue* cell = cellOf(ins.Index);
+            if (checks + IncrementLength > InstructionsBetweenChecks || !cell ||
+                (cell->DataType != TDataType::Int && cell->DataType != TDataType::Float)) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            a = *cell;
+            if (a.DataType == TDataType::Int) a.IntegerValue = WrapAdd(a.IntegerValue, 1);
+            else a.FloatValue += 1.0;
+            *cell = a;
+            ip += IncrementLength - 1;
+            checks += IncrementLength - 1;
+            _instructionsExecuted += IncrementLength - 1;
+            break;
+        }
+        case DecodedConditionJump: {
+            if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            const bool holds = relation(ins.Single, a, b);
+            TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
+            pushed.IntegerValue = holds ? 1 : 0;
+            --_stack.TopIndex;
+            TRuntimeValue& popped = r[ins.C];
+            TRuntimeValue& zero = r[ins.D];
+            popped = pushed;
+            zero.Clear();
+            zero.DataType = TDataType::Float;
+            if (ins.C != ins.D) {
+                // What CMP makes of an int 0 or 1 against the float 0.0.
+                popped.DataType = TDataType::Float;
+                popped.FloatValue = pushed.IntegerValue;
+                r[5].IntegerValue = pushed.IntegerValue;
+            } else {
+                compare(popped, zero);
+            }
+            checks += ConditionSequenceLength - 1;
+            _instructionsExecuted += ConditionSequenceLength - 1;
+            if (r[5].IntegerValue == 0) {
+                ip = ins.Index;
+                goto jumped;
+            }
+            ip += ConditionSequenceLength - 1;
+            break;
+        }
+
         case DecodedBadOperand: Error("Instruction has an operand it cannot use.");
         case DecodedEndOfCode: Error("Execution ran past the end of the script's code.");
         default: break;  // opcode 12 and unknown opcodes do nothing
         }
 
-        ++_instructionPointer;
+        ++ip;
         ++_instructionsExecuted;
     jumped:
         // Taken jumps count too, so a loop made only of jumps still meets the deadline.
@@ -370,11 +482,21 @@ int32_t TScriptThread::Run(int64_t deadline)
             continue;
         }
         checks = 0;
-        if (MilliSecs() >= deadline) return 0;
+        _instructionPointer = ip;
+        clockSeen = MilliSecs();
+        if (clockSeen >= deadline) return 0;
         FireDueTimeouts();
+        ip = _instructionPointer;
         continue;
 
     transfer:
-        if (_isPaused || !_isRunning || MilliSecs() >= deadline || _callStackDepth <= 0) return 0;
+        ip = _instructionPointer;
+        if (_isPaused || !_isRunning || clockSeen >= deadline) return 0;
+        if (++transfersUnclocked == TransfersBetweenClockReads) {
+            transfersUnclocked = 0;
+            clockSeen = MilliSecs();
+            if (clockSeen >= deadline) return 0;
+        }
+        if (_callStackDepth <= 0) return 0;
     }
 }

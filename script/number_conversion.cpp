@@ -26,14 +26,6 @@ int32_t Saturate(bool negative, uint64_t magnitude)
 
 }  // namespace
 
-int32_t FloatToScriptInt(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 int32_t ScriptTextToInt(std::string_view text)
 {
     text = SkipSpace(text);

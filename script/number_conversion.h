@@ -2,11 +2,18 @@
 // Number conversions of script values. Every input has a defined result: a float that is
 // not a number gives 0, values beyond the int range saturate.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
 // Truncates toward zero.
-int32_t FloatToScriptInt(double value);
+inline int32_t FloatToScriptInt(double value)
+{
+    if (value != value) return 0;  // not a number
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
 // Leading white space, an optional sign, then "$" hexadecimal, "%" binary or decimal digits;
 // reading stops at the first character that does not fit. "$" and "%" digits are a 32-bit
 // pattern ("$FFFFFFFF" is -1, as colours are written); longer values saturate.

@@ -77,7 +77,11 @@ TRuntimeValue TRuntimeValue::Cleared()
     return v;
 }
 
-void TRuntimeValue::Clear() { *this = Cleared(); }
+void TRuntimeValue::CopySharedPayloads(const TRuntimeValue& other)
+{
+    StringValue = other.StringValue;
+    ObjectValue = other.ObjectValue;
+}
 
 bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const
 {

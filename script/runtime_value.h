@@ -43,6 +43,27 @@ public:
     TJumpTargetSymbol* JumpTargetSymbol = nullptr;
     TSymbol* Symbol = nullptr;  // also the called function of a frame marker
 
+    TRuntimeValue() = default;
+    TRuntimeValue(const TRuntimeValue&) = default;
+    TRuntimeValue(TRuntimeValue&&) noexcept = default;
+    TRuntimeValue& operator=(TRuntimeValue&&) noexcept = default;
+    // Every field, as the default would; numbers, the most copied, skip the shared payloads.
+    TRuntimeValue& operator=(const TRuntimeValue& other)
+    {
+        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue)
+            CopySharedPayloads(other);
+        DataType = other.DataType;
+        IntegerValue = other.IntegerValue;
+        FloatValue = other.FloatValue;
+        Register = other.Register;
+        InstructionIndex = other.InstructionIndex;
+        SymbolIndex = other.SymbolIndex;
+        StackIndex = other.StackIndex;
+        JumpTargetSymbol = other.JumpTargetSymbol;
+        Symbol = other.Symbol;
+        return *this;
+    }
+
     static TRuntimeValue CreateFloat(double value);
     static TRuntimeValue CreateInteger(int32_t value);
     static TRuntimeValue CreateString(TSymbol* literal);
@@ -69,7 +90,26 @@ public:
     void CoerceToInt();
     void CoerceToString();
     void CoerceToObject();
+
+private:
+    void CopySharedPayloads(const TRuntimeValue& other);
 };
+
+// Inline: RETURN clears every cell of a frame.
+inline void TRuntimeValue::Clear()
+{
+    DataType = TDataType::Null;
+    IntegerValue = 0;
+    FloatValue = 0.0;
+    if (!StringValue.empty()) StringValue = TSharedText();
+    if (ObjectValue) ObjectValue.reset();
+    Register = 0;
+    InstructionIndex = 0;
+    SymbolIndex = 0;
+    StackIndex = 0;
+    JumpTargetSymbol = nullptr;
+    Symbol = nullptr;
+}
 
 // Brings the two operands of a two-operand instruction to a common kind, in place.
 void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);

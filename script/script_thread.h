@@ -113,7 +113,7 @@ private:
     std::vector<TInterruptedRegisters> _interrupted;
 
     // The loop itself, once a run has work.
-    int32_t Run(int64_t deadline);
+    int32_t Run(int64_t now, int64_t deadline);
     void FireDueTimeouts();
     void CallNative(TSymbol& function, TNativeFunction* native);
     // RETURN: true when it popped a synchronous-call boundary.

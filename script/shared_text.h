@@ -64,6 +64,7 @@ public:
     }
     operator std::string_view() const { return View(); }
     operator std::string() const { return std::string(View()); }
+    // An empty text holds no buffer.
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
     int compare(std::string_view other) const { return View().compare(other); }

@@ -73,6 +73,38 @@ TEST_F(VmRegistry, ZeroBudgetRunsUntilTheFirstCheck)
     EXPECT_EQ(thread->_instructionsExecuted, 501);
 }
 
+// The machine runs the compiler's operand and condition sequences as one step each; a check
+// falling inside a sequence must still come after the same instruction as one by one.
+TEST_F(VmRegistry, SequencesRunAsOneStepMeetTheCheckAtTheSameInstruction)
+{
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    b.Function("count", 0, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(0)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+    const int32_t loop = b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::MOV, {R(1), R(0)});
+    b.Emit(TOpCode::POP, {R(0)});
+    b.Emit(TOpCode::ADD, {R(0), R(1)});
+    b.Emit(TOpCode::IS_L, {R(0), R(1)});
+    b.Emit(TOpCode::POP, {R(2)});
+    b.Emit(TOpCode::NULLIFY, {R(3)});
+    b.Emit(TOpCode::CMP, {R(2), R(3)});
+    b.Emit(TOpCode::JMP_EQ, {J(loop)});
+    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    thread->Invoke("count", 1);
+    EXPECT_EQ(thread->Execute(0), 0);
+    // Two LOAD_INT, 99 rounds of 9 plain instructions and a taken jump, then the round's
+    // first 9 up to its CMP: 1,001 in all, the check inside the condition's sequence.
+    EXPECT_EQ(thread->_instructionsExecuted, 2 + 99 * 9 + 9);
+    EXPECT_EQ(thread->_instructionPointer, loop + 9);
+    EXPECT_EQ(thread->_registers[0].ToString(), "100");
+    EXPECT_EQ(thread->_registers[2].DataType, TDataType::Float);
+    EXPECT_EQ(thread->_registers[2].IntegerValue, 0);
+    EXPECT_EQ(thread->_registers[3].ToString(), "0.0000000000000000");
+}
+
 TEST_F(VmRegistry, ALoopOfOnlyJumpsStillMeetsTheDeadline)
 {
     SetClockSource([this] { return now += 100; });
