@@ -3,6 +3,7 @@
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/image.h"
 #include "platform/graphics/graphics_device.h"
+#include "world/effects/decal_motion.h"
 #include "world/entity_lists.h"
 #include "world/weapons/projectile_services.h"
 
@@ -44,19 +45,7 @@ void TMovingDecal::Render() { DrawDecal(*this); }
 
 void TMovingDecal::Update()
 {
-    if (_velocity > 0 || _angleVelocity > 0) {
-        X += _vectorX * _velocity;
-        Y += _vectorY * _velocity;
-        Angle += _angleVelocity;
-        _velocity *= _velocityFallout;
-        _angleVelocity *= _angleVelocityFallout;
-        if (_velocity < 0.1f) {
-            _velocity = _angleVelocity = 0;
-            DepthBias = -9999999.0f;
-            Enabled = 0;
-            if (_bounceSound) PlaySound(_bounceSound, 128, 400);
-        }
-    }
+    if (_velocity > 0 || _angleVelocity > 0) StepDecalMotion(*this);
     const auto& mapSize = ProjectileServices().MapSizeInPixels;
     const auto size = mapSize ? mapSize() : std::nullopt;
     if (!size || !Image) return;

@@ -7,6 +7,7 @@
 #include "platform/graphics/graphics_device.h"
 #include "platform/stream.h"
 #include "world/collision_layer.h"
+#include "world/effects/decal_motion.h"
 #include "world/map.h"
 #include "world/map_functions.h"
 #include "world/objects/animated_image_record.h"
@@ -89,18 +90,7 @@ bool TDecal::UpdateAnimation()
 bool TDecal::UpdateMotion()
 {
     if (_velocity <= 0 && _angleVelocity <= 0) return true;
-    X += _vectorX * _velocity;
-    Y += _vectorY * _velocity;
-    Angle += _angleVelocity;
-    _velocity *= _velocityFallout;
-    _angleVelocity *= _angleVelocityFallout;
-    if (_velocity < 0.1f) {
-        _velocity = _angleVelocity = 0;
-        DepthBias = -9999999.0f;
-        Enabled = 0;
-        if (_bounceSound) PlaySound(_bounceSound, 128, 400);
-        return true;
-    }
+    if (StepDecalMotion(*this)) return true;
     // Without a map of some size there is nothing to leave.
     const int mapWidth = CurrentMap ? GetMapWidth(*CurrentMap, 1) : 0;
     const int mapHeight = CurrentMap ? GetMapHeight(*CurrentMap, 1) : 0;
