@@ -7,6 +7,7 @@
 #include "engine/ini_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "platform/graphics/graphics_device.h"
+#include "support/gl_window.h"
 #include "support/x_server.h"
 #include "world/camera.h"
 #include "world/map.h"
@@ -74,12 +75,7 @@ TEST_F(MapGLTest, TestMapDrawsByDayAndIsDarkAtNightOutsideTheLight)
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Start());
     display.emplace("DISPLAY", server.Display());
-    TGraphicsSettings settings;
-    settings.Width = 320;
-    settings.Height = 240;
-    settings.Depth = 0;
-    settings.GameWidth = 320;
-    settings.GameHeight = 240;
+    TGraphicsSettings settings = TestWindowSettings(320, 240);
     ASSERT_EQ(CreateGLGraphics(settings), 1);
     WorldServices().GameWidth = 320;
     WorldServices().GameHeight = 240;

@@ -10,6 +10,7 @@
 #include "engine/sound/background_music.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/graphics/pixmap.h"
+#include "support/gl_window.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 #include "world/shader_fx/low_health_shader.h"
@@ -94,12 +95,7 @@ TEST_F(ShaderFxGLTest, LowHealthAndBloomApplyInListOrder)
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Start());
     display.emplace("DISPLAY", server.Display());
-    TGraphicsSettings settings;
-    settings.Width = 320;
-    settings.Height = 240;
-    settings.Depth = 0;
-    settings.GameWidth = 320;
-    settings.GameHeight = 240;
+    TGraphicsSettings settings = TestWindowSettings(320, 240);
     ASSERT_EQ(CreateGLGraphics(settings), 1);
     EmulateResolution(320, 240, 0);
     targets = CreateFrameTargets(320, 240);

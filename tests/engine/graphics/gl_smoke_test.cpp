@@ -6,6 +6,7 @@
 #include "engine/graphics/image.h"
 #include "platform/graphics/gl_graphics.h"
 #include "platform/graphics/gl_render_texture.h"
+#include "support/gl_window.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
@@ -30,12 +31,7 @@ TEST_F(GLSmokeTest, ImageAndTaggedTextReachTheFrameBuffer)
     ASSERT_TRUE(server.Start());
     display.emplace("DISPLAY", server.Display());
 
-    TGraphicsSettings settings;
-    settings.Width = 320;
-    settings.Height = 240;
-    settings.Depth = 0;
-    settings.GameWidth = 160;
-    settings.GameHeight = 120;
+    TGraphicsSettings settings = TestWindowSettings(160, 120);
     ASSERT_EQ(CreateGLGraphics(settings), 1);
     auto* gl = dynamic_cast<TGLGraphics*>(CurrentGraphicsDevice().get());
     ASSERT_NE(gl, nullptr);
