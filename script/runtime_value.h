@@ -52,8 +52,13 @@ public:
     {
         if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue)
             CopySharedPayloads(other);
-        DataType = other.DataType;
-        IntegerValue = other.IntegerValue;
+        // Kind and int are read apart: the interpreter often has just written one of them alone,
+        // and one wide read across both would wait for that narrow write to retire.
+        TDataType kind = other.DataType;
+        int32_t integer = other.IntegerValue;
+        asm("" : "+r"(kind), "+r"(integer));
+        DataType = kind;
+        IntegerValue = integer;
         FloatValue = other.FloatValue;
         Register = other.Register;
         InstructionIndex = other.InstructionIndex;
