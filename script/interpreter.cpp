@@ -516,6 +516,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ip += IncrementLength - 1;
             checks += IncrementLength - 1;
             _instructionsExecuted += IncrementLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
             break;
         }
         case DecodedConditionJump:
@@ -528,6 +530,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
                 goto jumped;
             }
             ip += ConditionSequenceLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
             break;
         case DecodedConstantConditionJump: {
             if (checks + OperandSequenceLength + ConditionSequenceLength > InstructionsBetweenChecks) {
@@ -542,6 +546,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
                 goto jumped;
             }
             ip += ConditionSequenceLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
             break;
         }
 
@@ -565,6 +571,14 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         FireDueTimeouts();
         ip = _instructionPointer;
         continue;
+
+    thenJump:
+        // A sequence followed by a JMP: the sequence's last instruction ends as any other, and
+        // the JMP runs in the same step (the caller has left room for both before a check).
+        ++_instructionsExecuted;
+        ++checks;
+        ip = code[ip + 1].Index;
+        goto jumped;
 
     transfer:
         ip = _instructionPointer;
