@@ -49,7 +49,7 @@ inline int32_t IntRemainder(int32_t a, int32_t b)
 }
 
 // ADD, SUB, MUL, DIV or MOD of two ints.
-inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
+__attribute__((always_inline)) inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
 {
     switch (static_cast<TOpCode>(opcode)) {
     case TOpCode::ADD: return WrapAdd(a, b);

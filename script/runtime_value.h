@@ -50,7 +50,9 @@ public:
     // Every field, as the default would; numbers, the most copied, skip the shared payloads.
     TRuntimeValue& operator=(const TRuntimeValue& other)
     {
-        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue)
+        // One test for all four, as numbers rarely have any of them.
+        if ((StringValue.size() | other.StringValue.size() | reinterpret_cast<uintptr_t>(ObjectValue.get()) |
+             reinterpret_cast<uintptr_t>(other.ObjectValue.get())) != 0)
             CopySharedPayloads(other);
         // Kind and int are read apart: the interpreter often has just written one of them alone,
         // and one wide read across both would wait for that narrow write to retire.
