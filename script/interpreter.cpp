@@ -48,6 +48,18 @@ inline int32_t IntRemainder(int32_t a, int32_t b)
     return a % b;
 }
 
+// ADD, SUB, MUL, DIV or MOD of two ints.
+__attribute__((always_inline)) inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::ADD: return WrapAdd(a, b);
+    case TOpCode::SUB: return WrapSub(a, b);
+    case TOpCode::MUL: return WrapMul(a, b);
+    case TOpCode::DIV: return IntDivide(a, b);
+    default: return IntRemainder(a, b);
+    }
+}
+
 inline int32_t ShiftLeft(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
 inline int32_t ShiftRight(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); }
 
@@ -154,11 +166,49 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t checks = 0;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
-
-    FireDueTimeouts();
     // The instruction pointer lives in a local while the loop runs; the member is kept equal to
     // it at every instruction, for errors, and read back after whatever may move it.
-    int32_t ip = _instructionPointer;
+    int32_t ip = 0;
+    // The four instructions of DecodedOperandFromConstant, leaving ip on the one after them.
+    const auto constantOperand = [&](const TDecodedInstruction& ins, TRuntimeValue& a, TRuntimeValue& b)
+                                     __attribute__((always_inline)) {
+        // The register a ends where it began, as its pushed copy comes back.
+        _stack.Push(a);
+        b = a;
+        b.DataType = TDataType::Int;
+        b.IntegerValue = ins.Index;
+        --_stack.TopIndex;
+        ip += OperandSequenceLength;
+        checks += OperandSequenceLength;
+        _instructionsExecuted += OperandSequenceLength;
+    };
+    // The first four instructions of DecodedConditionJump; whether its JMP_EQ jumps.
+    const auto conditionJump = [&](const TDecodedInstruction& ins, TRuntimeValue& a, TRuntimeValue& b)
+                                   __attribute__((always_inline)) {
+        const bool holds = relation(ins.Single, a, b);
+        TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
+        pushed.IntegerValue = holds ? 1 : 0;
+        --_stack.TopIndex;
+        TRuntimeValue& popped = r[ins.C];
+        TRuntimeValue& zero = r[ins.D];
+        popped = pushed;
+        zero.Clear();
+        zero.DataType = TDataType::Float;
+        if (ins.C != ins.D) {
+            // What CMP makes of an int 0 or 1 against the float 0.0.
+            popped.DataType = TDataType::Float;
+            popped.FloatValue = pushed.IntegerValue;
+            r[5].IntegerValue = pushed.IntegerValue;
+        } else {
+            compare(popped, zero);
+        }
+        checks += ConditionSequenceLength - 1;
+        _instructionsExecuted += ConditionSequenceLength - 1;
+        return r[5].IntegerValue == 0;
+    };
+
+    FireDueTimeouts();
+    ip = _instructionPointer;
     for (;;) {
         _instructionPointer = ip;
         const TDecodedInstruction& ins = code[ip];
@@ -407,6 +457,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             _instructionsExecuted += OperandSequenceLength - 1;
             break;
         }
+        case DecodedConstantArithmetic: {
+            if (checks + ConstantArithmeticLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            constantOperand(ins, a, b);
+            _instructionPointer = ip;
+            op = ins.C;
+            if (a.DataType != TDataType::Int) goto dispatch;
+            a.IntegerValue = IntArithmetic(op, a.IntegerValue, ins.Index);
+            break;
+        }
         case DecodedMoveThenPop:
             // An empty stack fails on the POP itself, one instruction on.
             if (checks + MoveThenPopLength > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
@@ -419,6 +481,26 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ++checks;
             ++_instructionsExecuted;
             break;
+        case DecodedMoveThenPopArithmetic: {
+            if (checks + MoveThenPopLength + 1 > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            a = b;
+            TRuntimeValue& left = r[ins.C];
+            left = _stack.Stack[--_stack.TopIndex];
+            ++ip;
+            ++checks;
+            ++_instructionsExecuted;
+            // Other kinds run the operation as its own instruction.
+            if (left.DataType != TDataType::Int || a.DataType != TDataType::Int) break;
+            ++ip;
+            ++checks;
+            ++_instructionsExecuted;
+            _instructionPointer = ip;
+            left.IntegerValue = IntArithmetic(ins.D, left.IntegerValue, a.IntegerValue);
+            break;
+        }
         case DecodedIncrementVariable: {
             // Anything but a number fails on the INC itself, one instruction on.
             TRuntimeValue* cell = cellOf(ins.Index);
@@ -434,37 +516,38 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ip += IncrementLength - 1;
             checks += IncrementLength - 1;
             _instructionsExecuted += IncrementLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
             break;
         }
-        case DecodedConditionJump: {
+        case DecodedConditionJump:
             if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
                 op = ins.Single;
                 goto dispatch;
             }
-            const bool holds = relation(ins.Single, a, b);
-            TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
-            pushed.IntegerValue = holds ? 1 : 0;
-            --_stack.TopIndex;
-            TRuntimeValue& popped = r[ins.C];
-            TRuntimeValue& zero = r[ins.D];
-            popped = pushed;
-            zero.Clear();
-            zero.DataType = TDataType::Float;
-            if (ins.C != ins.D) {
-                // What CMP makes of an int 0 or 1 against the float 0.0.
-                popped.DataType = TDataType::Float;
-                popped.FloatValue = pushed.IntegerValue;
-                r[5].IntegerValue = pushed.IntegerValue;
-            } else {
-                compare(popped, zero);
-            }
-            checks += ConditionSequenceLength - 1;
-            _instructionsExecuted += ConditionSequenceLength - 1;
-            if (r[5].IntegerValue == 0) {
+            if (conditionJump(ins, a, b)) {
                 ip = ins.Index;
                 goto jumped;
             }
             ip += ConditionSequenceLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
+            break;
+        case DecodedConstantConditionJump: {
+            if (checks + OperandSequenceLength + ConditionSequenceLength > InstructionsBetweenChecks) {
+                op = ins.Single;
+                goto dispatch;
+            }
+            constantOperand(ins, a, b);
+            _instructionPointer = ip;
+            const TDecodedInstruction& condition = code[ip];
+            if (conditionJump(condition, a, b)) {
+                ip = condition.Index;
+                goto jumped;
+            }
+            ip += ConditionSequenceLength - 1;
+            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
+                goto thenJump;
             break;
         }
 
@@ -488,6 +571,14 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         FireDueTimeouts();
         ip = _instructionPointer;
         continue;
+
+    thenJump:
+        // A sequence followed by a JMP: the sequence's last instruction ends as any other, and
+        // the JMP runs in the same step (the caller has left room for both before a check).
+        ++_instructionsExecuted;
+        ++checks;
+        ip = code[ip + 1].Index;
+        goto jumped;
 
     transfer:
         ip = _instructionPointer;

@@ -50,10 +50,17 @@ public:
     // Every field, as the default would; numbers, the most copied, skip the shared payloads.
     TRuntimeValue& operator=(const TRuntimeValue& other)
     {
-        if (!StringValue.empty() || !other.StringValue.empty() || ObjectValue || other.ObjectValue)
+        // One test for all four, as numbers rarely have any of them.
+        if ((StringValue.size() | other.StringValue.size() | reinterpret_cast<uintptr_t>(ObjectValue.get()) |
+             reinterpret_cast<uintptr_t>(other.ObjectValue.get())) != 0)
             CopySharedPayloads(other);
-        DataType = other.DataType;
-        IntegerValue = other.IntegerValue;
+        // Kind and int are read apart: the interpreter often has just written one of them alone,
+        // and one wide read across both would wait for that narrow write to retire.
+        TDataType kind = other.DataType;
+        int32_t integer = other.IntegerValue;
+        asm("" : "+r"(kind), "+r"(integer));
+        DataType = kind;
+        IntegerValue = integer;
         FloatValue = other.FloatValue;
         Register = other.Register;
         InstructionIndex = other.InstructionIndex;
