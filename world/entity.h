@@ -61,6 +61,8 @@ public:
     virtual void PreRender() {}
     virtual void Render();
     virtual void RenderNormalMap();
+    // Sets the drawing state to the entity's scale, rotation, alpha and colour.
+    void ApplyDrawState() const;
     virtual void RenderHUD() {}
     virtual void DrawEventLines();
     virtual void SnapshotSent() {}

@@ -6,24 +6,19 @@
 #include "world/entity_lists.h"
 #include "world/world_services.h"
 
-namespace {
-void RestoreDrawState(TGraphicsDevice& device)
+void TEntity::ApplyDrawState() const
 {
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
-}
-}  // namespace
-
-void TEntity::Render()
-{
-    if (!Image) return;
     TGraphicsDevice& device = CurrentGraphics();
     device.SetScale(ScaleX, ScaleY);
     device.SetRotation(Angle);
     device.SetAlpha(Alpha);
     device.SetColor(Red, Green, Blue);
+}
+
+void TEntity::Render()
+{
+    if (!Image) return;
+    ApplyDrawState();
     SetBlend(BlendMode);
     if (WorldServices().MapEditorRunning == 1) {
         // The editor centres the image on the collision box, where the object is picked.
@@ -32,20 +27,16 @@ void TEntity::Render()
     } else {
         Image->Draw(X, Y, Frame);
     }
-    RestoreDrawState(device);
+    ResetDrawState();
     SetBlend(ALPHABLEND);
 }
 
 void TEntity::RenderNormalMap()
 {
     if (!NormalImage) return;
-    TGraphicsDevice& device = CurrentGraphics();
-    device.SetScale(ScaleX, ScaleY);
-    device.SetRotation(Angle);
-    device.SetAlpha(Alpha);
-    device.SetColor(Red, Green, Blue);
+    ApplyDrawState();
     NormalImage->Draw(X, Y, Frame);
-    RestoreDrawState(device);
+    ResetDrawState();
 }
 
 void TEntity::DrawEventLines()

@@ -32,10 +32,7 @@ int Wrap(int index, int size)
 
 void ResetDrawing(TGraphicsDevice& device)
 {
-    device.SetScale(1, 1);
-    device.SetAlpha(1);
-    device.SetRotation(0);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
 }
 
 }  // namespace

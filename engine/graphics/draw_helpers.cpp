@@ -23,6 +23,15 @@ uint32_t Unsigned(int32_t color) { return static_cast<uint32_t>(color); }
 
 }  // namespace
 
+void ResetDrawState()
+{
+    TGraphicsDevice& device = CurrentGraphics();
+    device.SetScale(1, 1);
+    device.SetRotation(0);
+    device.SetAlpha(1);
+    device.SetColor(255, 255, 255);
+}
+
 void SetBlend(int mode)
 {
     CheckGraphicsDriver();

@@ -13,6 +13,8 @@ extern float CameraOriginY;
 extern int MultiplyBlendActive;
 
 void SetBlend(int mode);  // the device's modes 1-5, or 99 for multiply
+// Scale 1, no rotation, full alpha, white: the state each drawer leaves behind it.
+void ResetDrawState();
 void DisableTexture(int flag);
 void SetOrigin(float x, float y);
 void GetOrigin(float& x, float& y);

@@ -27,10 +27,7 @@ void TGib::DrawFrames(const std::shared_ptr<TImage>& image, bool shadow)
     device.SetColor(Red, Green, Blue);
     device.SetAlpha(Alpha);
     image->Draw(X, Y - Height, Frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
 }
 
 void TGib::Render()

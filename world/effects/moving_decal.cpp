@@ -21,10 +21,7 @@ void DrawDecal(TEntity& decal)
     device.SetColor(decal.Red, decal.Green, decal.Blue);
     SetBlend(decal.BlendMode);
     decal.Image->Draw(decal.X, decal.Y, decal.Frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
     SetBlend(3);
 }
 

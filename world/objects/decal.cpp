@@ -135,19 +135,12 @@ void TDecal::Render()
     else if (RenderingLayerIndex != LayerIndex)
         return;
 
-    TGraphicsDevice& device = CurrentGraphics();
-    device.SetScale(ScaleX, ScaleY);
-    device.SetRotation(Angle);
-    device.SetAlpha(Alpha);
-    device.SetColor(Red, Green, Blue);
+    ApplyDrawState();
     SetBlend(BlendMode);
     if (CenterImage == 1)
         Image->Draw(X + BoundingBoxWidth / 2 - Image->Width / 2, Y + BoundingBoxHeight / 2 - Image->Height / 2, frame);
     else
         Image->Draw(X, Y, frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
     SetBlend(ALPHABLEND);
 }

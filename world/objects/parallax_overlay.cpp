@@ -60,11 +60,7 @@ void TParallaxOverlay::Update()
 void TParallaxOverlay::Render()
 {
     if (!Image) return;
-    TGraphicsDevice& device = CurrentGraphics();
-    device.SetScale(ScaleX, ScaleY);
-    device.SetRotation(Angle);
-    device.SetAlpha(Alpha);
-    device.SetColor(Red, Green, Blue);
+    ApplyDrawState();
     SetBlend(BlendMode);
     int vx, vy, vw, vh;
     GetViewport(vx, vy, vw, vh);
@@ -72,9 +68,6 @@ void TParallaxOverlay::Render()
                 BoundingBoxHeight + 1);
     Image->Tile(CameraRenderX * _overlayScaleX, CameraRenderY * _overlayScaleY, Frame);
     SetViewport(vx, vy, vw, vh);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
     SetBlend(ALPHABLEND);
 }

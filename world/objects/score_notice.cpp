@@ -105,10 +105,7 @@ void TScoreNotice::Render()
     const std::string text = std::to_string(std::llabs(static_cast<long long>(_score)));
     const int width = GameEngine->_defaultFont->TextWidth(text, 0);
     GameEngine->_hudFont->DrawText(text, X - width / 2, Y, 1);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
     SetBlend(ALPHABLEND);
 }
 

@@ -233,10 +233,7 @@ void TProjectile::Render()
     device.SetColor(255, 255, 255);
     device.SetAlpha(Alpha);
     Image->Draw(X, Y - Height, frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    ResetDrawState();
     SetBlend(3);
 }
 
