@@ -2,9 +2,9 @@
 // The list object that scripts enumerate: its elements are runtime values, never bare objects.
 #include "script/runtime_value.h"
 
-#include <vector>
+#include <deque>
 
 class TScriptList : public TObject {
 public:
-    std::vector<TRuntimeValue> Values;
+    std::deque<TRuntimeValue> Values;
 };

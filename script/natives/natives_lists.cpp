@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<TRuntimeValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
+std::deque<TRuntimeValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
 {
     return std::find_if(list.Values.begin(), list.Values.end(),
                         [&](const TRuntimeValue& element) { return element.EqualTo(value); });
