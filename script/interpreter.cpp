@@ -505,10 +505,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 
         case DecodedStraightBlock: {
             const TStraightBlock& block = *ins.Block;
-            // The check due inside the block is made before it instead.
-            if (checks + block.Length > InstructionsBetweenChecks) goto check;
             TBlockRun run;
-            if (!RunStraightBlock(block, r, _stack, heap, heapSize, run)) {
+            // A check falling inside the block needs it run one instruction at a time.
+            if (checks + block.Length > InstructionsBetweenChecks ||
+                !RunStraightBlock(block, r, _stack, heap, heapSize, run)) {
                 op = ins.Replaced;
                 goto dispatch;
             }
@@ -531,7 +531,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ++checks;
             continue;
         }
-    check:
         checks = 0;
         _instructionPointer = ip;
         clockSeen = MilliSecs();
