@@ -3,6 +3,7 @@
 // and the script functions now active. Execute (the interpreter loop) runs it; hosts invoke
 // script functions on it by name and natives read their arguments through it.
 #include "script/script_stack.h"
+#include "script/symbols.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class TFunctionSymbol;
 class TNativeFunction;
 class TScriptProcess;
 class TSymbol;
@@ -66,18 +66,47 @@ public:
     TRuntimeValue& ResolveStackIndex(int32_t index);
     [[noreturn]] void Error(const std::string& message) const;
 
-    // For natives.
-    void CheckParameterCount(int32_t count) const;
-    int32_t GetParameterCount() const;
+    // For natives; the common cases inline, as every native call reads its arguments.
+    void CheckParameterCount(int32_t count) const
+    {
+        if (GetParameterCount() != count) ThrowParameterCountError(count);
+    }
+    int32_t GetParameterCount() const
+    {
+        return _callingFunction ? static_cast<const TFunctionSymbol*>(_callingFunction)->ParameterCount : 0;
+    }
     [[noreturn]] void ThrowNullParameterError(int32_t index) const;
-    TRuntimeValue& GetParameter(int32_t index);
+    TRuntimeValue& GetParameter(int32_t index)
+    {
+        const int32_t count = GetParameterCount();
+        const int32_t cell = _stack.TopIndex - (count - index);
+        if (index < 0 || index >= count || cell < 0) ThrowMissingParameterError(index, count);
+        return _stack.Stack[cell];
+    }
     std::string GetParameterString(int32_t index);
-    double GetParameterFloat(int32_t index);
-    int32_t GetParameterInteger(int32_t index);
+    double GetParameterFloat(int32_t index)
+    {
+        const TRuntimeValue& value = GetParameter(index);
+        if (value.DataType == TDataType::Float) return value.FloatValue;
+        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsFloat(value);
+    }
+    int32_t GetParameterInteger(int32_t index)
+    {
+        const TRuntimeValue& value = GetParameter(index);
+        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsInteger(value);
+    }
     std::shared_ptr<TObject> GetParameterObject(int32_t index);
     void SetReturnValueString(const std::string& text);
-    void SetReturnValueFloat(double value);
-    void SetReturnValueInteger(int32_t value);
+    void SetReturnValueFloat(double value)
+    {
+        _registers[4].DataType = TDataType::Float;
+        _registers[4].FloatValue = value;
+    }
+    void SetReturnValueInteger(int32_t value)
+    {
+        _registers[4].DataType = TDataType::Int;
+        _registers[4].IntegerValue = value;
+    }
     void SetReturnValueObject(std::shared_ptr<TObject> object);
     void SetReturnValue(const TRuntimeValue& value);
 
@@ -119,6 +148,11 @@ private:
     // RETURN: true when it popped a synchronous-call boundary.
     bool ReturnFromFunction();
     void RestoreInterruptedRegisters(int32_t markerCell);
+    [[noreturn]] void ThrowParameterCountError(int32_t count) const;
+    [[noreturn]] void ThrowMissingParameterError(int32_t index, int32_t count) const;
+    // A parameter's number when it is of another kind than the one asked for.
+    static double ParameterAsFloat(const TRuntimeValue& value);
+    static int32_t ParameterAsInteger(const TRuntimeValue& value);
     void DiscardPassedParameters();
     // The cell of the first variable of that name from symbol from on; from moves past it.
     TRuntimeValue* FindVariableCell(const std::string& name, size_t& from);
