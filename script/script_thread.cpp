@@ -24,22 +24,23 @@ void TScriptThread::Initialize()
     _instructionsExecutedTimer = MilliSecs();
 }
 
-void TScriptThread::CallFunction(TSymbol& symbol)
+void TScriptThread::CallUndeclared(TFunctionSymbol& function)
 {
-    auto& function = static_cast<TFunctionSymbol&>(symbol);
-    if (!function.IsDeclared) {
-        CallNative(function, TVirtualMachine::FindFunction(function.Identifier));
-        return;
-    }
-    if (function.EntryPoint < 0 || function.EntryPoint >= static_cast<int32_t>(Process->_code.size()) - 1)
-        Error("Function \"" + function.Identifier + "\" has no code to run.");
-    _registers[4].Clear();
-    TRuntimeValue& marker = _stack.PushCallFrame(_instructionPointer, function.LocalDataSize + 1);
-    marker.DataType = TDataType::FrameMarker;
-    marker.Symbol = &function;
-    _instructionPointer = function.EntryPoint;
-    _callStack.push_back(&function);
-    ++_callStackDepth;
+    CallNative(function, TVirtualMachine::FindFunction(function.Identifier));
+}
+
+void TScriptThread::ThrowNoCodeError(const TFunctionSymbol& function) const
+{
+    Error("Function \"" + function.Identifier + "\" has no code to run.");
+}
+
+void TScriptThread::ThrowCorruptedStackError() const { Error("Stack has been corrupted"); }
+
+void TScriptThread::ForgetCall(TFunctionSymbol* function)
+{
+    // Any entry of the function will do, as only membership counts; the last is the one returning.
+    const auto entry = std::find(_callStack.rbegin(), _callStack.rend(), function);
+    if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
 }
 
 void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
@@ -56,45 +57,6 @@ void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
     }
     _stack.PopFrame(static_cast<TFunctionSymbol&>(function).ParameterCount);
     _callingFunction = caller;
-}
-
-bool TScriptThread::ReturnFromFunction()
-{
-    if (_stack.TopIndex <= 0) Error("Stack has been corrupted");
-    const int32_t markerCell = --_stack.TopIndex;
-    TRuntimeValue* const cells = _stack.Stack.data();
-    const TRuntimeValue& marker = cells[markerCell];
-    auto* function = static_cast<TFunctionSymbol*>(marker.Symbol);
-    // The function that made the last call is known to be one; any other symbol is asked.
-    if ((marker.DataType != TDataType::FrameMarker && marker.DataType != TDataType::SyncBoundary) || !function ||
-        ((_callStack.empty() || _callStack.back() != function) && function->Kind() != TSymbolKind::Function))
-        Error("Stack has been corrupted");
-    const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
-    if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
-        cells[returnCell].DataType != TDataType::ReturnAddress)
-        Error("Stack has been corrupted");
-    const int32_t returnTo = cells[returnCell].InstructionIndex;
-    if (returnTo < 0 || returnTo >= static_cast<int32_t>(Process->_code.size())) Error("Stack has been corrupted");
-    const bool synchronous = marker.DataType == TDataType::SyncBoundary;
-    const int32_t callerFrame = marker.InstructionIndex;
-
-    // The frame's cells (the marker excepted), top down: locals, return address, arguments.
-    const auto bottom = static_cast<int32_t>(returnCell - function->ParameterCount);
-    for (int32_t cell = markerCell - 1; cell >= bottom; --cell) cells[cell].Clear();
-    _stack.TopIndex = bottom;
-    _stack.FrameIndex = callerFrame;
-    _instructionPointer = returnTo;
-    // Any entry of the function will do, as only membership counts; the last is the one returning.
-    if (!_callStack.empty() && _callStack.back() == function) {
-        _callStack.pop_back();
-    } else {
-        const auto entry = std::find(_callStack.rbegin(), _callStack.rend(), function);
-        if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
-    }
-    --_callStackDepth;
-    if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
-    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
-    return synchronous;
 }
 
 void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)
