@@ -1,5 +1,6 @@
 #include "script/decoded_code.h"
 
+#include "script/straight_block.h"
 #include "script/virtual_machine.h"
 
 namespace {
@@ -131,7 +132,20 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
             decoded.OpCode = DecodedBadOperand;
     }
     code[count].OpCode = DecodedEndOfCode;
+    std::vector<int32_t> entryPoints;
+    for (const auto& symbol : script._symbols) {
+        if (symbol->Kind() != TSymbolKind::Function) continue;
+        const auto& function = static_cast<const TFunctionSymbol&>(*symbol);
+        if (function.IsDeclared) entryPoints.push_back(function.EntryPoint);
+    }
+    auto blocks = BuildStraightBlocks(code, entryPoints);
     for (int32_t i = 0; i < count; ++i) FuseSequence(&code[i], count - i);
     for (int32_t i = 0; i < count; ++i) FuseConstantCondition(&code[i], count - i);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!blocks[i]) continue;
+        code[i].Replaced = code[i].OpCode;
+        code[i].OpCode = DecodedStraightBlock;
+        code[i].Block = std::move(blocks[i]);
+    }
     return code;
 }

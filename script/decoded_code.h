@@ -4,9 +4,11 @@
 #include "script/compiled_script.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TNativeFunction;
+struct TStraightBlock;
 
 // Opcodes the decoder gives beside those of the instruction set.
 constexpr uint8_t DecodedNoOperation = 12;
@@ -39,6 +41,9 @@ constexpr uint8_t DecodedConstantConditionJump = 58;
 // DecodedMoveThenPop, then ADD, SUB, MUL, DIV or MOD rC rA (in D), an operation on two
 // values; the operation joins the step only when both are ints:
 constexpr uint8_t DecodedMoveThenPopArithmetic = 59;
+// A straight block (see straight_block.h) starts here; Replaced holds the opcode run when the
+// block cannot run:
+constexpr uint8_t DecodedStraightBlock = 60;
 constexpr int32_t OperandSequenceLength = 4;
 constexpr int32_t ConditionSequenceLength = 5;
 
@@ -49,6 +54,7 @@ struct TDecodedInstruction {
     uint8_t C = 0;      // further registers of a sequence
     uint8_t D = 0;
     uint8_t Single = 0;  // a sequence's first instruction, run alone when a check falls inside
+    uint8_t Replaced = 0;  // the opcode a straight block took the place of
     int32_t Index = 0;  // the variable, jump target or int constant
     double Float = 0.0;
     TSymbol* Symbol = nullptr;  // CALL's function, LOAD_STR's literal
@@ -56,6 +62,7 @@ struct TDecodedInstruction {
     // CALL of a host function: the native found last, valid while the registry is unchanged.
     TNativeFunction* Native = nullptr;
     uint32_t NativeGeneration = 0;
+    std::shared_ptr<const TStraightBlock> Block;
 };
 
 // One decoded instruction per compiled one, then DecodedEndOfCode.

@@ -1,9 +1,11 @@
 // The interpreter loop: one switch over the opcodes, error paths out of line.
 #include "platform/clock.h"
 #include "script/number_conversion.h"
+#include "script/script_arithmetic.h"
 #include "script/script_list.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
+#include "script/straight_block.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
 
@@ -28,58 +30,8 @@ inline int32_t AsInt(const TRuntimeValue& value)
     return value.DataType == TDataType::Int ? value.IntegerValue : value.ToInt();
 }
 
-// Integer arithmetic wraps around at 32 bits.
-inline int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-inline int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-inline int32_t WrapNeg(int32_t a) { return static_cast<int32_t>(0u - static_cast<uint32_t>(a)); }
-
-// A zero divisor gives 0; the most negative int divided by -1 wraps to itself.
-inline int32_t IntDivide(int32_t a, int32_t b)
-{
-    if (b == 0) return 0;
-    if (b == -1) return WrapNeg(a);
-    return a / b;
-}
-
-inline int32_t IntRemainder(int32_t a, int32_t b)
-{
-    if (b == 0 || b == -1) return 0;
-    return a % b;
-}
-
-// ADD, SUB, MUL, DIV or MOD of two ints.
-__attribute__((always_inline)) inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
-{
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::ADD: return WrapAdd(a, b);
-    case TOpCode::SUB: return WrapSub(a, b);
-    case TOpCode::MUL: return WrapMul(a, b);
-    case TOpCode::DIV: return IntDivide(a, b);
-    default: return IntRemainder(a, b);
-    }
-}
-
 inline int32_t ShiftLeft(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
 inline int32_t ShiftRight(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); }
-
-inline bool Ordered(uint8_t opcode, int order)
-{
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::IS_EQ: return order == 0;
-    case TOpCode::IS_NE: return order != 0;
-    case TOpCode::IS_L: return order < 0;
-    case TOpCode::IS_G: return order > 0;
-    case TOpCode::IS_LE: return order <= 0;
-    default: return order >= 0;
-    }
-}
-
-template <class T>
-inline int Order(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 const char* ObjectOrderingError(uint8_t opcode)
 {
@@ -549,6 +501,21 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
                 goto thenJump;
             break;
+        }
+
+        case DecodedStraightBlock: {
+            const TStraightBlock& block = *ins.Block;
+            TBlockRun run;
+            // A check falling inside the block needs it run one instruction at a time.
+            if (checks + block.Length > InstructionsBetweenChecks ||
+                !RunStraightBlock(block, r, _stack, heap, heapSize, run)) {
+                op = ins.Replaced;
+                goto dispatch;
+            }
+            ip = run.Next;
+            checks += run.Checked - 1;
+            _instructionsExecuted += run.Executed;
+            goto jumped;
         }
 
         case DecodedBadOperand: Error("Instruction has an operand it cannot use.");

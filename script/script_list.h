@@ -3,8 +3,40 @@
 #include "script/runtime_value.h"
 
 #include <deque>
+#include <memory>
+#include <string>
+
+// What a list keeps of a value: its kind and the fields a script can read. The operand fields
+// of instructions and frames mean nothing in a list and are not kept, so a long list needs a
+// little over half the memory of whole values.
+struct TListValue {
+    TDataType DataType = TDataType::Null;
+    int32_t IntegerValue = 0;
+    double FloatValue = 0.0;
+    TSharedText StringValue;
+    std::shared_ptr<TObject> ObjectValue;
+
+    TListValue() = default;
+    TListValue(const TRuntimeValue& value)
+        : DataType(value.DataType), IntegerValue(value.IntegerValue), FloatValue(value.FloatValue),
+          StringValue(value.StringValue), ObjectValue(value.ObjectValue)
+    {
+    }
+    operator TRuntimeValue() const
+    {
+        TRuntimeValue value;
+        value.DataType = DataType;
+        value.IntegerValue = IntegerValue;
+        value.FloatValue = FloatValue;
+        value.StringValue = StringValue;
+        value.ObjectValue = ObjectValue;
+        return value;
+    }
+    bool EqualTo(const TRuntimeValue& other) const { return TRuntimeValue(*this).EqualTo(other); }
+    std::string ToString() const { return TRuntimeValue(*this).ToString(); }
+};
 
 class TScriptList : public TObject {
 public:
-    std::deque<TRuntimeValue> Values;
+    std::deque<TListValue> Values;
 };

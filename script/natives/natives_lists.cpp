@@ -10,10 +10,10 @@
 
 namespace {
 
-std::deque<TRuntimeValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
+std::deque<TListValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
 {
     return std::find_if(list.Values.begin(), list.Values.end(),
-                        [&](const TRuntimeValue& element) { return element.EqualTo(value); });
+                        [&](const TListValue& element) { return element.EqualTo(value); });
 }
 
 void sf_CreateList(TScriptThread& thread)
