@@ -4,7 +4,6 @@
 // length of the buffer; appending to a holder that sees all of it extends the buffer in
 // place, which the others, seeing only their shorter part, cannot tell. So a loop that keeps
 // appending to one text takes time in proportion to its length, not to its square.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -79,20 +78,21 @@ public:
 
 private:
     struct TBuffer {
-        // Values may be copied off the main thread (a loader filling a list), so counting is atomic.
-        std::atomic<int32_t> Holders{1};
+        // Script values live on the main thread only, so counting needs no atomic operations,
+        // which would cost more than the rest of a copy.
+        int32_t Holders = 1;
         std::string Bytes;
     };
 
     static void Retain(TBuffer* buffer)
     {
-        if (buffer) buffer->Holders.fetch_add(1, std::memory_order_relaxed);
+        if (buffer) ++buffer->Holders;
     }
     static void Release(TBuffer* buffer)
     {
-        if (buffer && buffer->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete buffer;
+        if (buffer && --buffer->Holders == 0) delete buffer;
     }
-    bool SoleHolder() const { return buffer_->Holders.load(std::memory_order_acquire) == 1; }
+    bool SoleHolder() const { return buffer_->Holders == 1; }
     void Assign(std::string_view text);
     // Takes the text's own storage as the buffer.
     void Adopt(std::string&& text);
