@@ -8,8 +8,11 @@ namespace {
 struct TNativeRegistry {
     std::vector<std::shared_ptr<TNativeFunction>> List;  // registration order
     std::map<std::string, std::shared_ptr<TNativeFunction>> ByLowerName;
-    uint32_t Generation = 0;
 };
+
+// Apart from the registry and constant-initialised, so that every native call's look at it
+// is a plain read.
+uint32_t registryGeneration = 0;
 
 TNativeRegistry& Registry()
 {
@@ -34,7 +37,7 @@ void TVirtualMachine::RegisterFunction(const std::string& name, std::function<vo
     auto native = TNativeFunction::Create(name, std::move(callback));
     registry.List.push_back(native);
     registry.ByLowerName[ToLower(name)] = std::move(native);
-    ++registry.Generation;
+    ++registryGeneration;
 }
 
 void TVirtualMachine::UnregisterFunction(const std::string& name)
@@ -45,7 +48,7 @@ void TVirtualMachine::UnregisterFunction(const std::string& name)
         if (ToLower((*it)->Name) == lower) {
             registry.List.erase(it);
             registry.ByLowerName.erase(lower);
-            ++registry.Generation;
+            ++registryGeneration;
             return;
         }
     }
@@ -65,4 +68,4 @@ std::vector<std::string> TVirtualMachine::FunctionNames()
     return names;
 }
 
-uint32_t TVirtualMachine::RegistryGeneration() { return Registry().Generation; }
+uint32_t TVirtualMachine::RegistryGeneration() { return registryGeneration; }

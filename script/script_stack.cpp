@@ -20,12 +20,6 @@ void TScriptStack::PushFrame(int32_t n)
     FrameIndex = TopIndex;
 }
 
-void TScriptStack::PopFrame(int32_t n)
-{
-    if (n < 0 || n > TopIndex) Underflow();
-    TopIndex -= n;
-}
-
 void TScriptStack::Resize(int32_t cells) { Stack.resize(static_cast<size_t>(cells)); }
 
 void TScriptStack::Grow(int64_t needed)

@@ -53,7 +53,33 @@ public:
     }
     // Reserves n cells (not cleared) and makes them the current frame.
     void PushFrame(int32_t n);
-    void PopFrame(int32_t n);
+    void PopFrame(int32_t n)
+    {
+        if (n < 0 || n > TopIndex) Underflow();
+        TopIndex -= n;
+    }
+    // A call: PushEmpty of a return address to returnTo, then PushFrame(n). Returns the frame's
+    // last cell, its marker, which gets the caller's frame index.
+    TRuntimeValue& PushCallFrame(int32_t returnTo, int32_t n)
+    {
+        const int32_t callerFrame = FrameIndex;
+        const int64_t top = static_cast<int64_t>(TopIndex) + 1 + n;
+        if (n > 0 && top < static_cast<int64_t>(Stack.size())) {
+            TRuntimeValue& returnAddress = Stack[TopIndex];
+            returnAddress.Clear();
+            returnAddress.DataType = TDataType::ReturnAddress;
+            returnAddress.InstructionIndex = returnTo;
+            TopIndex = static_cast<int32_t>(top);
+            FrameIndex = TopIndex;
+        } else {
+            // Growing, or a frame too small for a marker of its own.
+            PushEmpty(TDataType::ReturnAddress).InstructionIndex = returnTo;
+            PushFrame(n);
+        }
+        TRuntimeValue& marker = Stack[TopIndex - 1];
+        marker.InstructionIndex = callerFrame;
+        return marker;
+    }
     // Negative indices count down from FrameIndex; others count from the bottom.
     TRuntimeValue& ResolveIndex(int32_t index)
     {

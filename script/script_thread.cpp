@@ -24,26 +24,23 @@ void TScriptThread::Initialize()
     _instructionsExecutedTimer = MilliSecs();
 }
 
-void TScriptThread::CallFunction(TSymbol& symbol)
+void TScriptThread::CallUndeclared(TFunctionSymbol& function)
 {
-    auto& function = static_cast<TFunctionSymbol&>(symbol);
-    if (!function.IsDeclared) {
-        CallNative(function, TVirtualMachine::FindFunction(function.Identifier));
-        return;
-    }
-    if (function.EntryPoint < 0 || function.EntryPoint >= static_cast<int32_t>(Process->_code.size()) - 1)
-        Error("Function \"" + function.Identifier + "\" has no code to run.");
-    const int32_t callerFrame = _stack.FrameIndex;
-    _registers[4].Clear();
-    _stack.PushEmpty(TDataType::ReturnAddress).InstructionIndex = _instructionPointer;
-    _stack.PushFrame(function.LocalDataSize + 1);
-    TRuntimeValue& marker = _stack.Stack[_stack.TopIndex - 1];
-    marker.DataType = TDataType::FrameMarker;
-    marker.Symbol = &function;
-    marker.InstructionIndex = callerFrame;
-    _instructionPointer = function.EntryPoint;
-    _callStack.push_back(&function);
-    ++_callStackDepth;
+    CallNative(function, TVirtualMachine::FindFunction(function.Identifier));
+}
+
+void TScriptThread::ThrowNoCodeError(const TFunctionSymbol& function) const
+{
+    Error("Function \"" + function.Identifier + "\" has no code to run.");
+}
+
+void TScriptThread::ThrowCorruptedStackError() const { Error("Stack has been corrupted"); }
+
+void TScriptThread::ForgetCall(TFunctionSymbol* function)
+{
+    // Any entry of the function will do, as only membership counts; the last is the one returning.
+    const auto entry = std::find(_callStack.rbegin(), _callStack.rend(), function);
+    if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
 }
 
 void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
@@ -60,37 +57,6 @@ void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
     }
     _stack.PopFrame(static_cast<TFunctionSymbol&>(function).ParameterCount);
     _callingFunction = caller;
-}
-
-bool TScriptThread::ReturnFromFunction()
-{
-    if (_stack.TopIndex <= 0) Error("Stack has been corrupted");
-    const TRuntimeValue& marker = _stack.Pop();
-    if ((marker.DataType != TDataType::FrameMarker && marker.DataType != TDataType::SyncBoundary) ||
-        !marker.Symbol || marker.Symbol->Kind() != TSymbolKind::Function)
-        Error("Stack has been corrupted");
-    auto* function = static_cast<TFunctionSymbol*>(marker.Symbol);
-    const int32_t markerCell = _stack.TopIndex;
-    const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
-    if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
-        _stack.Stack[returnCell].DataType != TDataType::ReturnAddress)
-        Error("Stack has been corrupted");
-    const int32_t returnTo = _stack.Stack[returnCell].InstructionIndex;
-    if (returnTo < 0 || returnTo >= static_cast<int32_t>(Process->_code.size())) Error("Stack has been corrupted");
-    const bool synchronous = marker.DataType == TDataType::SyncBoundary;
-    const int32_t callerFrame = marker.InstructionIndex;
-
-    const int32_t cells = function->LocalDataSize + 1 + function->ParameterCount;
-    for (int32_t i = 0; i < cells; ++i) _stack.Stack[--_stack.TopIndex].Clear();
-    _stack.FrameIndex = callerFrame;
-    _instructionPointer = returnTo;
-    // Any entry of the function will do, as only membership counts; the last is the one returning.
-    const auto entry = std::find(_callStack.rbegin(), _callStack.rend(), function);
-    if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
-    --_callStackDepth;
-    if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
-    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
-    return synchronous;
 }
 
 void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)

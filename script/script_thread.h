@@ -2,7 +2,9 @@
 // One cooperative thread of a script process: instruction pointer, value stack, six registers
 // and the script functions now active. Execute (the interpreter loop) runs it; hosts invoke
 // script functions on it by name and natives read their arguments through it.
+#include "script/script_process.h"
 #include "script/script_stack.h"
+#include "script/symbols.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class TFunctionSymbol;
 class TNativeFunction;
 class TScriptProcess;
 class TSymbol;
@@ -66,18 +67,47 @@ public:
     TRuntimeValue& ResolveStackIndex(int32_t index);
     [[noreturn]] void Error(const std::string& message) const;
 
-    // For natives.
-    void CheckParameterCount(int32_t count) const;
-    int32_t GetParameterCount() const;
+    // For natives; the common cases inline, as every native call reads its arguments.
+    void CheckParameterCount(int32_t count) const
+    {
+        if (GetParameterCount() != count) ThrowParameterCountError(count);
+    }
+    int32_t GetParameterCount() const
+    {
+        return _callingFunction ? static_cast<const TFunctionSymbol*>(_callingFunction)->ParameterCount : 0;
+    }
     [[noreturn]] void ThrowNullParameterError(int32_t index) const;
-    TRuntimeValue& GetParameter(int32_t index);
+    TRuntimeValue& GetParameter(int32_t index)
+    {
+        const int32_t count = GetParameterCount();
+        const int32_t cell = _stack.TopIndex - (count - index);
+        if (index < 0 || index >= count || cell < 0) ThrowMissingParameterError(index, count);
+        return _stack.Stack[cell];
+    }
     std::string GetParameterString(int32_t index);
-    double GetParameterFloat(int32_t index);
-    int32_t GetParameterInteger(int32_t index);
+    double GetParameterFloat(int32_t index)
+    {
+        const TRuntimeValue& value = GetParameter(index);
+        if (value.DataType == TDataType::Float) return value.FloatValue;
+        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsFloat(value);
+    }
+    int32_t GetParameterInteger(int32_t index)
+    {
+        const TRuntimeValue& value = GetParameter(index);
+        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsInteger(value);
+    }
     std::shared_ptr<TObject> GetParameterObject(int32_t index);
     void SetReturnValueString(const std::string& text);
-    void SetReturnValueFloat(double value);
-    void SetReturnValueInteger(int32_t value);
+    void SetReturnValueFloat(double value)
+    {
+        _registers[4].DataType = TDataType::Float;
+        _registers[4].FloatValue = value;
+    }
+    void SetReturnValueInteger(int32_t value)
+    {
+        _registers[4].DataType = TDataType::Int;
+        _registers[4].IntegerValue = value;
+    }
     void SetReturnValueObject(std::shared_ptr<TObject> object);
     void SetReturnValue(const TRuntimeValue& value);
 
@@ -116,10 +146,72 @@ private:
     int32_t Run(int64_t now, int64_t deadline);
     void FireDueTimeouts();
     void CallNative(TSymbol& function, TNativeFunction* native);
+    // A call of a host function through a symbol that names no script function.
+    void CallUndeclared(TFunctionSymbol& function);
+    [[noreturn]] void ThrowNoCodeError(const TFunctionSymbol& function) const;
+    [[noreturn]] void ThrowCorruptedStackError() const;
+    // Takes an entry of the function off the call stack, if there is one.
+    void ForgetCall(TFunctionSymbol* function);
     // RETURN: true when it popped a synchronous-call boundary.
     bool ReturnFromFunction();
     void RestoreInterruptedRegisters(int32_t markerCell);
+    [[noreturn]] void ThrowParameterCountError(int32_t count) const;
+    [[noreturn]] void ThrowMissingParameterError(int32_t index, int32_t count) const;
+    // A parameter's number when it is of another kind than the one asked for.
+    static double ParameterAsFloat(const TRuntimeValue& value);
+    static int32_t ParameterAsInteger(const TRuntimeValue& value);
     void DiscardPassedParameters();
     // The cell of the first variable of that name from symbol from on; from moves past it.
     TRuntimeValue* FindVariableCell(const std::string& name, size_t& from);
 };
+
+// Inline, as the interpreter makes one of these at every script call and return; whatever is
+// rare stays out of line.
+__attribute__((always_inline)) inline void TScriptThread::CallFunction(TSymbol& symbol)
+{
+    auto& function = static_cast<TFunctionSymbol&>(symbol);
+    if (!function.IsDeclared) return CallUndeclared(function);
+    if (function.EntryPoint < 0 || function.EntryPoint >= static_cast<int32_t>(Process->_code.size()) - 1)
+        ThrowNoCodeError(function);
+    _registers[4].Clear();
+    TRuntimeValue& marker = _stack.PushCallFrame(_instructionPointer, function.LocalDataSize + 1);
+    marker.DataType = TDataType::FrameMarker;
+    marker.Symbol = &function;
+    _instructionPointer = function.EntryPoint;
+    _callStack.push_back(&function);
+    ++_callStackDepth;
+}
+
+__attribute__((always_inline)) inline bool TScriptThread::ReturnFromFunction()
+{
+    if (_stack.TopIndex <= 0) ThrowCorruptedStackError();
+    const int32_t markerCell = --_stack.TopIndex;
+    TRuntimeValue* const cells = _stack.Stack.data();
+    const TRuntimeValue& marker = cells[markerCell];
+    auto* function = static_cast<TFunctionSymbol*>(marker.Symbol);
+    // The function that made the last call is known to be one; any other symbol is asked.
+    if ((marker.DataType != TDataType::FrameMarker && marker.DataType != TDataType::SyncBoundary) || !function ||
+        ((_callStack.empty() || _callStack.back() != function) && function->Kind() != TSymbolKind::Function))
+        ThrowCorruptedStackError();
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
+    if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
+        cells[returnCell].DataType != TDataType::ReturnAddress)
+        ThrowCorruptedStackError();
+    const int32_t returnTo = cells[returnCell].InstructionIndex;
+    if (returnTo < 0 || returnTo >= static_cast<int32_t>(Process->_code.size())) ThrowCorruptedStackError();
+    const bool synchronous = marker.DataType == TDataType::SyncBoundary;
+    const int32_t callerFrame = marker.InstructionIndex;
+
+    // The frame's cells (the marker excepted), top down: locals, return address, arguments.
+    const auto bottom = static_cast<int32_t>(returnCell - function->ParameterCount);
+    for (int32_t cell = markerCell - 1; cell >= bottom; --cell) cells[cell].Clear();
+    _stack.TopIndex = bottom;
+    _stack.FrameIndex = callerFrame;
+    _instructionPointer = returnTo;
+    if (!_callStack.empty() && _callStack.back() == function) _callStack.pop_back();
+    else ForgetCall(function);
+    --_callStackDepth;
+    if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    return synchronous;
+}

@@ -4,18 +4,10 @@
 #include "script/script_process.h"
 #include "script/script_thread.h"
 
-int32_t TScriptThread::GetParameterCount() const
+void TScriptThread::ThrowParameterCountError(int32_t count) const
 {
-    return _callingFunction ? static_cast<const TFunctionSymbol*>(_callingFunction)->ParameterCount : 0;
-}
-
-void TScriptThread::CheckParameterCount(int32_t count) const
-{
-    const int32_t passed = GetParameterCount();
-    if (passed != count) {
-        Error("Function was called with incorrect number of parameters. Function takes " + std::to_string(count) +
-              " parameters, it recieved " + std::to_string(passed) + ".");
-    }
+    Error("Function was called with incorrect number of parameters. Function takes " + std::to_string(count) +
+          " parameters, it recieved " + std::to_string(GetParameterCount()) + ".");
 }
 
 void TScriptThread::ThrowNullParameterError(int32_t index) const
@@ -23,13 +15,9 @@ void TScriptThread::ThrowNullParameterError(int32_t index) const
     Error("Function was called with a null parameter (index " + std::to_string(index) + ").");
 }
 
-TRuntimeValue& TScriptThread::GetParameter(int32_t index)
+void TScriptThread::ThrowMissingParameterError(int32_t index, int32_t count) const
 {
-    const int32_t count = GetParameterCount();
-    const int32_t cell = _stack.TopIndex - (count - index);
-    if (index < 0 || index >= count || cell < 0)
-        Error("Parameter " + std::to_string(index) + " was asked for, the function has " + std::to_string(count) + ".");
-    return _stack.Stack[cell];
+    Error("Parameter " + std::to_string(index) + " was asked for, the function has " + std::to_string(count) + ".");
 }
 
 std::string TScriptThread::GetParameterString(int32_t index)
@@ -43,9 +31,8 @@ std::string TScriptThread::GetParameterString(int32_t index)
     }
 }
 
-double TScriptThread::GetParameterFloat(int32_t index)
+double TScriptThread::ParameterAsFloat(const TRuntimeValue& value)
 {
-    const TRuntimeValue& value = GetParameter(index);
     switch (value.DataType) {
     case TDataType::String:
     case TDataType::Float:
@@ -54,9 +41,8 @@ double TScriptThread::GetParameterFloat(int32_t index)
     }
 }
 
-int32_t TScriptThread::GetParameterInteger(int32_t index)
+int32_t TScriptThread::ParameterAsInteger(const TRuntimeValue& value)
 {
-    const TRuntimeValue& value = GetParameter(index);
     switch (value.DataType) {
     case TDataType::String:
     case TDataType::Float:
@@ -71,18 +57,6 @@ void TScriptThread::SetReturnValueString(const std::string& text)
 {
     _registers[4].DataType = TDataType::String;
     _registers[4].StringValue = text;
-}
-
-void TScriptThread::SetReturnValueFloat(double value)
-{
-    _registers[4].DataType = TDataType::Float;
-    _registers[4].FloatValue = value;
-}
-
-void TScriptThread::SetReturnValueInteger(int32_t value)
-{
-    _registers[4].DataType = TDataType::Int;
-    _registers[4].IntegerValue = value;
 }
 
 void TScriptThread::SetReturnValueObject(std::shared_ptr<TObject> object)

@@ -3,9 +3,17 @@
 #include "script/script_list.h"
 #include "script/virtual_machine.h"
 
-std::shared_ptr<TScriptList> ListArgument(TScriptThread& thread, int32_t index)
+#include <typeinfo>
+
+TScriptList& ListArgument(TScriptThread& thread, int32_t index)
 {
-    return ObjectArgument<TScriptList>(thread, index);
+    const TRuntimeValue& argument = thread.GetParameter(index);
+    TObject* const object = argument.DataType == TDataType::Object ? argument.ObjectValue.get() : nullptr;
+    // Testing for the exact class first is much cheaper than the cast, and nearly always enough.
+    auto* const list = object && typeid(*object) == typeid(TScriptList) ? static_cast<TScriptList*>(object)
+                                                                        : dynamic_cast<TScriptList*>(object);
+    if (!list) thread.ThrowNullParameterError(index);
+    return *list;
 }
 
 TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index)

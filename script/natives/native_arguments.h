@@ -28,7 +28,9 @@ std::shared_ptr<T> ObjectArgument(TScriptThread& thread, int32_t index)
     return object;
 }
 
-std::shared_ptr<TScriptList> ListArgument(TScriptThread& thread, int32_t index);
+// The list at argument position index, which its argument cell holds for the whole call; null
+// or anything but a list raises the null-parameter error as ObjectArgument does.
+TScriptList& ListArgument(TScriptThread& thread, int32_t index);
 
 // A copy of the argument at index to keep beyond the call (in a list, say): its kind and the
 // payload of that kind only. A stack cell keeps stale payloads of earlier kinds, and a stale

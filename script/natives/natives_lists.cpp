@@ -25,107 +25,107 @@ void sf_CreateList(TScriptThread& thread)
 void sf_ListAddLast(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    ListArgument(thread, 0)->Values.push_back(ValueArgument(thread, 1));
+    ListArgument(thread, 0).Values.push_back(ValueArgument(thread, 1));
 }
 
 void sf_ListAddFirst(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    auto& values = ListArgument(thread, 0)->Values;
+    auto& values = ListArgument(thread, 0).Values;
     values.insert(values.begin(), ValueArgument(thread, 1));
 }
 
 void sf_ClearList(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    ListArgument(thread, 0)->Values.clear();
+    ListArgument(thread, 0).Values.clear();
 }
 
 void sf_CountList(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    thread.SetReturnValueInteger(static_cast<int32_t>(ListArgument(thread, 0)->Values.size()));
+    thread.SetReturnValueInteger(static_cast<int32_t>(ListArgument(thread, 0).Values.size()));
 }
 
 void sf_ListContains(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const auto list = ListArgument(thread, 0);
-    thread.SetReturnValueInteger(FindEqual(*list, thread.GetParameter(1)) != list->Values.end() ? 1 : 0);
+    TScriptList& list = ListArgument(thread, 0);
+    thread.SetReturnValueInteger(FindEqual(list, thread.GetParameter(1)) != list.Values.end() ? 1 : 0);
 }
 
 void sf_ListIsEmpty(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    thread.SetReturnValueInteger(ListArgument(thread, 0)->Values.empty() ? 1 : 0);
+    thread.SetReturnValueInteger(ListArgument(thread, 0).Values.empty() ? 1 : 0);
 }
 
 void sf_ListRemove(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const auto list = ListArgument(thread, 0);
-    const auto found = FindEqual(*list, thread.GetParameter(1));
-    if (found != list->Values.end()) list->Values.erase(found);
+    TScriptList& list = ListArgument(thread, 0);
+    const auto found = FindEqual(list, thread.GetParameter(1));
+    if (found != list.Values.end()) list.Values.erase(found);
 }
 
 // An empty list has no last or first element: the result is null.
 void sf_ListLast(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    const auto list = ListArgument(thread, 0);
-    if (list->Values.empty()) return thread.SetReturnValueObject(nullptr);
-    thread.SetReturnValue(list->Values.back());
+    TScriptList& list = ListArgument(thread, 0);
+    if (list.Values.empty()) return thread.SetReturnValueObject(nullptr);
+    thread.SetReturnValue(list.Values.back());
 }
 
 void sf_ListFirst(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    const auto list = ListArgument(thread, 0);
-    if (list->Values.empty()) return thread.SetReturnValueObject(nullptr);
-    thread.SetReturnValue(list->Values.front());
+    TScriptList& list = ListArgument(thread, 0);
+    if (list.Values.empty()) return thread.SetReturnValueObject(nullptr);
+    thread.SetReturnValue(list.Values.front());
 }
 
 void sf_ListAtIndex(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const auto list = ListArgument(thread, 0);
+    TScriptList& list = ListArgument(thread, 0);
     const int32_t index = thread.GetParameterInteger(1);
-    const auto count = static_cast<int32_t>(list->Values.size());
+    const auto count = static_cast<int32_t>(list.Values.size());
     if (index < 0 || index >= count)
         throw std::out_of_range("List index " + std::to_string(index) + " is out of range (the list holds " +
                                 std::to_string(count) + ").");
-    thread.SetReturnValue(list->Values[index]);
+    thread.SetReturnValue(list.Values[index]);
 }
 
 void sf_ListIndexOf(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const auto list = ListArgument(thread, 0);
-    const auto found = FindEqual(*list, thread.GetParameter(1));
-    thread.SetReturnValueInteger(found == list->Values.end() ? -1
-                                                            : static_cast<int32_t>(found - list->Values.begin()));
+    TScriptList& list = ListArgument(thread, 0);
+    const auto found = FindEqual(list, thread.GetParameter(1));
+    thread.SetReturnValueInteger(found == list.Values.end() ? -1
+                                                            : static_cast<int32_t>(found - list.Values.begin()));
 }
 
 void sf_ListCopy(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     auto copy = NewScriptList();
-    copy->Values = ListArgument(thread, 0)->Values;
+    copy->Values = ListArgument(thread, 0).Values;
     thread.SetReturnValueObject(std::move(copy));
 }
 
 void sf_SwapLists(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    const auto first = ListArgument(thread, 0);
-    const auto second = ListArgument(thread, 1);
-    first->Values.swap(second->Values);
+    TScriptList& first = ListArgument(thread, 0);
+    TScriptList& second = ListArgument(thread, 1);
+    first.Values.swap(second.Values);
 }
 
 void sf_ReverseList(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    auto& values = ListArgument(thread, 0)->Values;
+    auto& values = ListArgument(thread, 0).Values;
     std::reverse(values.begin(), values.end());
 }
 

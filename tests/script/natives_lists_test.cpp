@@ -1,5 +1,5 @@
-// List natives beyond what the script tables show: lists are freed with the script, and the
-// group registers once however often it is registered.
+// List natives beyond what the script tables show: lists are freed with the script, the group
+// registers once however often it is registered, and list arguments must be lists.
 #include "natives_test_support.h"
 #include "script/script_list.h"
 
@@ -47,6 +47,34 @@ TEST_F(ListNativesTest, EmptyListHasNoFirstOrLastElement)
         EXPECT_EQ(value.DataType, TDataType::Object) << call;
         EXPECT_EQ(value.ObjectValue, nullptr) << call;
     }
+}
+
+TEST_F(ListNativesTest, ListArgumentsMustBeLists)
+{
+    struct TOtherObject : TObject {};
+    struct TDerivedList : TScriptList {};
+    TVirtualMachine::RegisterFunction(
+        "lists_Other", [](TScriptThread& thread) { thread.SetReturnValueObject(std::make_shared<TOtherObject>()); });
+    TVirtualMachine::RegisterFunction("lists_Derived", [](TScriptThread& thread) {
+        auto list = std::make_shared<TDerivedList>();
+        list->Values.push_back(TRuntimeValue::CreateInteger(1));
+        thread.SetReturnValueObject(list);
+    });
+    for (const char* argument : {"null", "5", "\"text\"", "lists_Other()"}) {
+        auto script = TCompiler::CompileString(std::string("function f() { return CountList(") + argument + "); }\n");
+        ASSERT_TRUE(script) << TCompiler::GetError();
+        const auto thread = TVirtualMachine::CreateProcess(script)->CreateThread();
+        try {
+            thread->Invoke("f", 0);
+            ADD_FAILURE() << argument << " passed for a list";
+        } catch (const TScriptError& error) {
+            EXPECT_NE(std::string(error.what()).find("null parameter (index 0)"), std::string::npos) << error.what();
+        }
+    }
+    // A list of a class made from the script list is a list all the same.
+    EXPECT_EQ(Evaluate("CountList(lists_Derived())").IntegerValue, 1);
+    TVirtualMachine::UnregisterFunction("lists_Other");
+    TVirtualMachine::UnregisterFunction("lists_Derived");
 }
 
 }  // namespace

@@ -156,6 +156,37 @@ TEST_F(VmCalls, AsynchronousInvokeRunsInTheNextSlice)
     EXPECT_EQ(thread->GetReturnValueInteger(), 55);
 }
 
+TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
+{
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    // Cells: the argument 0, the return address 1, the locals 2 and 3, the marker 4.
+    b.Function("test", 2, 1);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
+    b.Emit(TOpCode::STORE, {R(0), V(-2)});
+    b.Emit(TOpCode::STORE, {R(0), V(-3)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::POP, {R(1)});
+    b.Emit(TOpCode::RETURN);
+    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    thread->PassParameterString("argument");
+    ASSERT_EQ(thread->Invoke("test", 0), 1);
+
+    EXPECT_EQ(thread->_stack.TopIndex, 0);
+    EXPECT_EQ(thread->_stack.FrameIndex, 0);
+    for (int32_t cell = 0; cell < 4; ++cell) {
+        const TRuntimeValue& value = thread->_stack.Stack[cell];
+        EXPECT_EQ(value.DataType, TDataType::Null) << cell;
+        EXPECT_EQ(value.IntegerValue, 0) << cell;
+        EXPECT_EQ(value.InstructionIndex, 0) << cell;
+        EXPECT_TRUE(value.StringValue.empty()) << cell;
+    }
+    EXPECT_EQ(thread->_stack.Stack[4].DataType, TDataType::SyncBoundary);
+    EXPECT_EQ(thread->_stack.Stack[5].DataType, TDataType::Int);
+    EXPECT_EQ(thread->_stack.Stack[5].IntegerValue, 7);
+    EXPECT_TRUE(thread->GetCallStack().empty());
+}
+
 TEST_F(VmCalls, ReturnChecksTheFrame)
 {
     TScriptBuilder b;

@@ -67,3 +67,62 @@ TEST(ScriptStack, HasABound)
         EXPECT_STREQ(fault.what(), "Script stack overflow (more than 262144 values).");
     }
 }
+
+// A call's frame in one step is the return address pushed and the frame reserved after it:
+// the same cells, top, frame and growth, whether the stack has room or must grow.
+TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
+{
+    struct Case {
+        int32_t cells;
+        int32_t top;
+        int32_t n;
+    };
+    const Case cases[] = {
+        {16, 3, 3},  // room to spare
+        {8, 2, 4},   // the last cell is left free
+        {8, 3, 4},   // the frame would end at the last cell
+        {8, 8, 2},   // no room even for the return address
+        {8, 3, 0},   // the marker falls on the return address
+        {8, 3, -1},  // a negative frame underflows after the return address is pushed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cells) + " cells, top " + std::to_string(c.top) + ", n " + std::to_string(c.n));
+        auto expected = TScriptStack::Create(c.cells);
+        for (int32_t i = 0; i < c.cells; ++i) {
+            expected.Stack[i] = TRuntimeValue::CreateRealString("stale " + std::to_string(i));
+            expected.Stack[i].DataType = TDataType::Int;
+            expected.Stack[i].IntegerValue = i;
+        }
+        expected.TopIndex = c.top;
+        expected.FrameIndex = 1;
+        auto actual = expected;
+
+        bool expectedThrew = false;
+        try {
+            expected.PushEmpty(TDataType::ReturnAddress).InstructionIndex = 42;
+            expected.PushFrame(c.n);
+            expected.Stack[expected.TopIndex - 1].InstructionIndex = 1;
+        } catch (const TScriptStackFault&) {
+            expectedThrew = true;
+        }
+        bool actualThrew = false;
+        try {
+            const TRuntimeValue& marker = actual.PushCallFrame(42, c.n);
+            EXPECT_EQ(&marker, &actual.Stack[actual.TopIndex - 1]);
+        } catch (const TScriptStackFault&) {
+            actualThrew = true;
+        }
+
+        EXPECT_EQ(actualThrew, expectedThrew);
+        EXPECT_EQ(actual.TopIndex, expected.TopIndex);
+        EXPECT_EQ(actual.FrameIndex, expected.FrameIndex);
+        ASSERT_EQ(actual.Stack.size(), expected.Stack.size());
+        for (size_t i = 0; i < actual.Stack.size(); ++i) {
+            SCOPED_TRACE("cell " + std::to_string(i));
+            EXPECT_EQ(actual.Stack[i].DataType, expected.Stack[i].DataType);
+            EXPECT_EQ(actual.Stack[i].IntegerValue, expected.Stack[i].IntegerValue);
+            EXPECT_EQ(actual.Stack[i].InstructionIndex, expected.Stack[i].InstructionIndex);
+            EXPECT_EQ(actual.Stack[i].StringValue.View(), expected.Stack[i].StringValue.View());
+        }
+    }
+}
