@@ -11,8 +11,8 @@
 namespace {
 
 // Shorter runs gain too little over single steps (and their fused sequences) to pay for the
-// block's set-up, unless they join code across a jump.
-constexpr int32_t MinimumLength = 16;
+// block's set-up, unless the block is a whole loop, which goes round without leaving it.
+constexpr int32_t MinimumBody = 16;
 constexpr int32_t MaximumBody = 64;
 
 using TPlace = TBlockLocation::TPlace;
@@ -129,7 +129,9 @@ public:
         block_.Length = block_.Body + block_.Jumps;
         if (block_.End == TStraightBlock::TEnd::BranchElseJump) block_.Length += 2;
         else if (block_.End != TStraightBlock::TEnd::FallThrough) ++block_.Length;
-        if (block_.Length < MinimumLength && block_.Jumps == 0) return nullptr;
+        const bool loops = (block_.End != TStraightBlock::TEnd::FallThrough && block_.Target == start_) ||
+                           (block_.End == TStraightBlock::TEnd::BranchElseJump && block_.Otherwise == start_);
+        if (block_.Body < MinimumBody && !loops) return nullptr;
         if (!OrderWrites()) {
             RingFound = true;
             return nullptr;
