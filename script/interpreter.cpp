@@ -507,8 +507,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             const TStraightBlock& block = *ins.Block;
             TBlockRun run;
             // A check falling inside the block needs it run one instruction at a time.
-            if (checks + block.Length > InstructionsBetweenChecks ||
-                !RunStraightBlock(block, r, _stack, heap, heapSize, run)) {
+            if (!RunStraightBlock(block, r, _stack, heap, heapSize, InstructionsBetweenChecks - checks, run)) {
                 op = ins.Replaced;
                 goto dispatch;
             }

@@ -94,6 +94,7 @@ public:
     TBlockBuilder(const std::vector<TDecodedInstruction>& code, int32_t start, int32_t bodyLimit)
         : code_(code), start_(start), bodyLimit_(bodyLimit)
     {
+        block_.Start = start;
         // References to values stay valid while locations are added.
         values_.reserve(TStraightBlock::MaxLocations);
     }
@@ -525,28 +526,19 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
     return blocks;
 }
 
-bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TScriptStack& stack,
-                      TRuntimeValue* globals, int32_t globalCount, TBlockRun& run)
-{
-    const int32_t top = stack.TopIndex;
-    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
-    const int64_t frame = stack.FrameIndex;
-    // Locals lie below every stack cell the block touches, so none is both.
-    if (lowestCell < 0 || top + block.HighestStack > static_cast<int32_t>(stack.Stack.size()) ||
-        frame + block.LowestLocal < 0 || frame + block.HighestLocal >= lowestCell || block.GlobalsNeeded > globalCount)
-        return false;
-    TRuntimeValue* const cells = stack.Stack.data();
-    TRuntimeValue* const bases[] = {registers, globals, cells + frame, cells + top};
-    TRuntimeValue* at[TStraightBlock::MaxLocations];
-    const auto locationCount = static_cast<int32_t>(block.Locations.size());
-    for (int32_t i = 0; i < locationCount; ++i) {
-        const TBlockLocation& location = block.Locations[i];
-        at[i] = bases[static_cast<int>(location.Place)] + location.Index;
-    }
-    bool ints_only = true;
-    for (int16_t guarded : block.IntGuards) ints_only &= at[guarded]->DataType == TDataType::Int;
-    if (!ints_only) return false;
+namespace {
 
+bool IntGuardsHold(const TStraightBlock& block, TRuntimeValue* const* at)
+{
+    bool ints = true;
+    for (int16_t guarded : block.IntGuards) ints &= at[guarded]->DataType == TDataType::Int;
+    return ints;
+}
+
+// One run of the block on its resolved locations; the counts of the run add to run's.
+void RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValue* registers, TScriptStack& stack,
+             TBlockRun& run)
+{
     int32_t ints[TStraightBlock::MaxIntTemporaries];
     double floats[TStraightBlock::MaxFloatTemporaries];
     for (const auto& [temporary, constant] : block.IntConstants) ints[temporary] = constant;
@@ -575,17 +567,17 @@ bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TSc
         if (write.IntTemporary >= 0) value.IntegerValue = ints[write.IntTemporary];
         if (write.FloatTemporary >= 0) value.FloatValue = floats[write.FloatTemporary];
     }
-    stack.TopIndex = top + block.FinalDepth;
+    stack.TopIndex += block.FinalDepth;
 
     // A taken jump counts for the deadline checks but not as executed.
-    run.Executed = block.Body;
-    run.Checked = block.Body + block.Jumps;
+    run.Executed += block.Body;
+    run.Checked += block.Body + block.Jumps;
     switch (block.End) {
-    case TStraightBlock::TEnd::FallThrough: run.Next = block.Otherwise; return true;
+    case TStraightBlock::TEnd::FallThrough: run.Next = block.Otherwise; return;
     case TStraightBlock::TEnd::Jump:
         run.Next = block.Target;
         ++run.Checked;
-        return true;
+        return;
     default: break;
     }
     const int32_t compared = registers[5].IntegerValue;
@@ -606,5 +598,35 @@ bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TSc
         ++run.Executed;
         if (block.End == TStraightBlock::TEnd::BranchElseJump) ++run.Checked;
     }
+}
+
+}  // namespace
+
+bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TScriptStack& stack,
+                      TRuntimeValue* globals, int32_t globalCount, int32_t budget, TBlockRun& run)
+{
+    const int32_t top = stack.TopIndex;
+    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
+    const int64_t frame = stack.FrameIndex;
+    // Locals lie below every stack cell the block touches, so none is both.
+    if (block.Length > budget || lowestCell < 0 || top + block.HighestStack > static_cast<int32_t>(stack.Stack.size()) ||
+        frame + block.LowestLocal < 0 || frame + block.HighestLocal >= lowestCell || block.GlobalsNeeded > globalCount)
+        return false;
+    TRuntimeValue* const cells = stack.Stack.data();
+    TRuntimeValue* const bases[] = {registers, globals, cells + frame, cells + top};
+    TRuntimeValue* at[TStraightBlock::MaxLocations];
+    const auto locationCount = static_cast<int32_t>(block.Locations.size());
+    for (int32_t i = 0; i < locationCount; ++i) {
+        const TBlockLocation& location = block.Locations[i];
+        at[i] = bases[static_cast<int>(location.Place)] + location.Index;
+    }
+    if (!IntGuardsHold(block, at)) return false;
+    run = TBlockRun();
+    // A loop made of the block alone goes round here while its values allow, on the same
+    // locations as the stack ends where it began.
+    do {
+        RunOnce(block, at, registers, stack, run);
+    } while (run.Next == block.Start && block.FinalDepth == 0 && run.Checked + block.Length <= budget &&
+             IntGuardsHold(block, at));
     return true;
 }

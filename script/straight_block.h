@@ -61,6 +61,7 @@ struct TStraightBlock {
     static constexpr int MaxFloatTemporaries = 16;
     enum class TEnd : uint8_t { FallThrough, Jump, Branch, BranchElseJump };
 
+    int32_t Start = 0;  // the block's first instruction
     int32_t Body = 0;   // instructions other than jumps
     int32_t Jumps = 0;  // JMPs followed on the way, which count for the deadline checks only
     TEnd End = TEnd::FallThrough;
@@ -97,6 +98,8 @@ struct TBlockRun {
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TDecodedInstruction>& code,
                                                                        const std::vector<int32_t>& entryPoints);
 
-// Runs the block; false, with nothing changed, when the values or the stack do not let it.
+// Runs the block, again while it loops to itself and budget (instructions before the next
+// deadline check) allows; false, with nothing changed, when the values, the stack or the
+// budget do not let it run once.
 bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TScriptStack& stack,
-                      TRuntimeValue* globals, int32_t globalCount, TBlockRun& run);
+                      TRuntimeValue* globals, int32_t globalCount, int32_t budget, TBlockRun& run);

@@ -1,6 +1,7 @@
 // Straight blocks must leave exactly what single steps leave: every field of every register,
 // stack cell and global (stale fields included), the stack top, the instruction count and any
-// error. Random straight code runs once as decoded and once with its blocks taken out.
+// error. Random straight code, alone or as the body of a loop, runs once as decoded and once
+// with its blocks taken out.
 #include "script/straight_block.h"
 #include "vm_test_support.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int32_t Globals = 3;
+constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
 constexpr int32_t Locals = 3;
 
 class TRandomProgram {
@@ -20,7 +22,7 @@ public:
 
     std::shared_ptr<TCompiledScript> Build()
     {
-        TScriptBuilder b(Globals);
+        TScriptBuilder b(Globals + 1);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         // Straight code, a JMP over a skipped EXIT into more, a branch to the end, then more.
@@ -36,6 +38,30 @@ public:
         b.Script->_instructions[branch].Operands[0] = J(b.Here());
         // Balanced pushes let most programs return without a corrupted frame.
         for (; depth_ > 0; --depth_) b.Emit(TOpCode::POP, {R(0)});
+        b.Emit(TOpCode::RETURN);
+        return b.Script;
+    }
+
+    // Random straight code run as a loop body many times, across deadline checks.
+    std::shared_ptr<TCompiledScript> BuildLoop()
+    {
+        TScriptBuilder b(Globals + 1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", Locals, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(20 + Pick(100)))});
+        b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+        const int32_t loop = b.Here();
+        const int32_t depth = depth_;
+        EmitBody(b);
+        // The body leaves the stack as it found it, so the loop can run as one block.
+        for (; depth_ > depth; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
+        for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+        b.Emit(TOpCode::DEC, {R(0)});
+        b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+        b.Emit(TOpCode::CMP, {R(0), R(1)});
+        b.Emit(TOpCode::JMP_G, {J(loop)});
         b.Emit(TOpCode::RETURN);
         return b.Script;
     }
@@ -143,6 +169,7 @@ std::string Difference(const TRuntimeValue& a, const TRuntimeValue& b)
 
 struct TOutcome {
     std::string Error;
+    std::vector<int64_t> CountAtEachCheck;  // a run given no time ends at the first deadline check
     std::shared_ptr<TScriptThread> Thread;
     std::shared_ptr<TScriptProcess> Process;
 };
@@ -164,8 +191,47 @@ TOutcome RunStraight(const std::shared_ptr<TCompiledScript>& script, bool withBl
     outcome.Thread = outcome.Process->CreateThread();
     for (auto& cell : outcome.Thread->_stack.Stack) cell = values.Value();
     for (auto& value : outcome.Thread->_registers) value = values.Value();
-    outcome.Error = ErrorOf([&] { outcome.Thread->Invoke("Straight", 0); });
+    outcome.Thread->Invoke("Straight", 1);
+    outcome.Error = ErrorOf([&] {
+        while (outcome.Thread->_callStackDepth > 0) {
+            outcome.Thread->Execute(0);
+            outcome.CountAtEachCheck.push_back(outcome.Thread->_instructionsExecuted);
+        }
+    });
     return outcome;
+}
+
+
+// Runs the script both ways from the same starting values and compares every end state.
+void ExpectBlocksRunAsSingleSteps(const std::shared_ptr<TCompiledScript>& script, uint32_t seed)
+{
+    const TOutcome blocks = RunStraight(script, true, seed);
+    const TOutcome steps = RunStraight(script, false, seed);
+    EXPECT_EQ(blocks.Error, steps.Error);
+    const TScriptThread& a = *blocks.Thread;
+    const TScriptThread& b = *steps.Thread;
+    EXPECT_EQ(blocks.CountAtEachCheck, steps.CountAtEachCheck);
+    EXPECT_EQ(a._instructionsExecuted, b._instructionsExecuted);
+    EXPECT_EQ(a._instructionPointer, b._instructionPointer);
+    EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
+    ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
+    for (size_t i = 0; i < a._stack.Stack.size(); ++i)
+        EXPECT_EQ(Difference(a._stack.Stack[i], b._stack.Stack[i]), "") << "stack cell " << i;
+    for (size_t i = 0; i < a._registers.size(); ++i)
+        EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
+    for (size_t i = 0; i < blocks.Process->_globalHeap.size(); ++i)
+        EXPECT_EQ(Difference(blocks.Process->_globalHeap[i], steps.Process->_globalHeap[i]), "") << "global " << i;
+    TVirtualMachine::DestroyProcess(blocks.Process.get());
+    TVirtualMachine::DestroyProcess(steps.Process.get());
+}
+
+bool HasBlock(const std::shared_ptr<TCompiledScript>& script)
+{
+    auto process = TVirtualMachine::CreateProcess(script);
+    bool found = false;
+    for (const auto& instruction : process->_code) found |= instruction.OpCode == DecodedStraightBlock;
+    TVirtualMachine::DestroyProcess(process.get());
+    return found;
 }
 
 }  // namespace
@@ -175,33 +241,45 @@ using VmStraightBlocks = VmTest;
 TEST_F(VmStraightBlocks, RandomStraightCodeEndsAsSingleStepsLeaveIt)
 {
     int32_t programsWithBlocks = 0;
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
+    for (uint32_t seed = 1; seed <= 600; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const auto script = TRandomProgram(seed).Build();
-        const TOutcome blocks = RunStraight(script, true, seed);
-        const TOutcome steps = RunStraight(script, false, seed);
-        for (const auto& instruction : blocks.Process->_code)
-            if (instruction.OpCode == DecodedStraightBlock) {
-                ++programsWithBlocks;
-                break;
-            }
-
-        EXPECT_EQ(blocks.Error, steps.Error);
-        const TScriptThread& a = *blocks.Thread;
-        const TScriptThread& b = *steps.Thread;
-        EXPECT_EQ(a._instructionsExecuted, b._instructionsExecuted);
-        EXPECT_EQ(a._instructionPointer, b._instructionPointer);
-        EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
-        ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
-        for (size_t i = 0; i < a._stack.Stack.size(); ++i)
-            EXPECT_EQ(Difference(a._stack.Stack[i], b._stack.Stack[i]), "") << "stack cell " << i;
-        for (size_t i = 0; i < a._registers.size(); ++i)
-            EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
-        for (size_t i = 0; i < blocks.Process->_globalHeap.size(); ++i)
-            EXPECT_EQ(Difference(blocks.Process->_globalHeap[i], steps.Process->_globalHeap[i]), "") << "global " << i;
-        TVirtualMachine::DestroyProcess(blocks.Process.get());
-        TVirtualMachine::DestroyProcess(steps.Process.get());
+        TRandomProgram program(seed);
+        const auto script = seed % 3 == 0 ? program.BuildLoop() : program.Build();
+        programsWithBlocks += HasBlock(script) ? 1 : 0;
+        ExpectBlocksRunAsSingleSteps(script, seed);
     }
     // The programs must exercise blocks at all.
     EXPECT_GT(programsWithBlocks, 100);
+}
+
+// A loop whose body turns an int it reads into a float: the second time round the block
+// cannot run, and the float arithmetic runs as single steps.
+TEST_F(VmStraightBlocks, ALoopThatChangesAKindLeavesTheBlock)
+{
+    TScriptBuilder b(Globals + 1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(5)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    // An instruction no block holds, so the loop's block starts at the loop.
+    b.Emit(TOpCode::LOG_NOT, {R(0)});
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::NULLIFY, {R(1), I(1)});
+    b.Emit(TOpCode::STORE, {R(1), V(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(1)});
+    // Enough moves that the loop is worth a block.
+    for (int i = 0; i < 8; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
+    b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::DEC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::JMP_G, {J(loop)});
+    b.Emit(TOpCode::RETURN);
+    ASSERT_TRUE(HasBlock(b.Script));
+    ExpectBlocksRunAsSingleSteps(b.Script, 1);
 }
