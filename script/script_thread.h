@@ -14,9 +14,6 @@
 #include <string>
 #include <vector>
 
-class TScriptProcess;
-class TSymbol;
-
 // A script run-time error; its text names the failing instruction's file, line and offset.
 class TScriptError : public std::runtime_error {
 public:
