@@ -43,20 +43,14 @@ void TScriptThread::ForgetCall(TFunctionSymbol* function)
     if (entry != _callStack.rend()) _callStack.erase(std::next(entry).base());
 }
 
-void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
+void TScriptThread::ThrowUndefinedNativeError(const TSymbol& function) const
 {
-    if (!native) Error("Virtual machine attempted to call undefined function \"" + function.Identifier + "\".");
-    TSymbol* const caller = _callingFunction;
-    _callingFunction = &function;
-    try {
-        native->Callback(*this);
-    } catch (const std::exception& e) {
-        Error("Host function \"" + function.Identifier + "\" threw exception (\"" + e.what() + "\").");
-    } catch (...) {
-        Error("Host function \"" + function.Identifier + "\" threw exception (\"unknown exception\").");
-    }
-    _stack.PopFrame(static_cast<TFunctionSymbol&>(function).ParameterCount);
-    _callingFunction = caller;
+    Error("Virtual machine attempted to call undefined function \"" + function.Identifier + "\".");
+}
+
+void TScriptThread::ThrowNativeError(const TSymbol& function, const char* what) const
+{
+    Error("Host function \"" + function.Identifier + "\" threw exception (\"" + what + "\").");
 }
 
 void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)

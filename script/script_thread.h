@@ -2,6 +2,7 @@
 // One cooperative thread of a script process: instruction pointer, value stack, six registers
 // and the script functions now active. Execute (the interpreter loop) runs it; hosts invoke
 // script functions on it by name and natives read their arguments through it.
+#include "script/native_function.h"
 #include "script/script_process.h"
 #include "script/script_stack.h"
 #include "script/symbols.h"
@@ -12,10 +13,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-class TNativeFunction;
-class TScriptProcess;
-class TSymbol;
 
 // A script run-time error; its text names the failing instruction's file, line and offset.
 class TScriptError : public std::runtime_error {
@@ -149,6 +146,8 @@ private:
     // A call of a host function through a symbol that names no script function.
     void CallUndeclared(TFunctionSymbol& function);
     [[noreturn]] void ThrowNoCodeError(const TFunctionSymbol& function) const;
+    [[noreturn]] void ThrowUndefinedNativeError(const TSymbol& function) const;
+    [[noreturn]] void ThrowNativeError(const TSymbol& function, const char* what) const;
     [[noreturn]] void ThrowCorruptedStackError() const;
     // Takes an entry of the function off the call stack, if there is one.
     void ForgetCall(TFunctionSymbol* function);
@@ -165,7 +164,7 @@ private:
     TRuntimeValue* FindVariableCell(const std::string& name, size_t& from);
 };
 
-// Inline, as the interpreter makes one of these at every script call and return; whatever is
+// Inline, as the interpreter makes one of these at every call and return; whatever is
 // rare stays out of line.
 __attribute__((always_inline)) inline void TScriptThread::CallFunction(TSymbol& symbol)
 {
@@ -214,4 +213,20 @@ __attribute__((always_inline)) inline bool TScriptThread::ReturnFromFunction()
     if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
     if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
     return synchronous;
+}
+
+__attribute__((always_inline)) inline void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)
+{
+    if (!native) ThrowUndefinedNativeError(function);
+    TSymbol* const caller = _callingFunction;
+    _callingFunction = &function;
+    try {
+        native->Callback(*this);
+    } catch (const std::exception& e) {
+        ThrowNativeError(function, e.what());
+    } catch (...) {
+        ThrowNativeError(function, "unknown exception");
+    }
+    _stack.PopFrame(static_cast<TFunctionSymbol&>(function).ParameterCount);
+    _callingFunction = caller;
 }
