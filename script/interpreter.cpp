@@ -339,7 +339,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         case static_cast<uint8_t>(TOpCode::ENUM_ITM): {
             if (a.DataType != TDataType::Object) Error("Attempt to enumerate through non-list variable.");
             if (!a.ObjectValue) Error("Attempt to enumerate through null object.");
-            const auto* list = dynamic_cast<const TScriptList*>(a.ObjectValue.get());
+            const TScriptList* list = AsScriptList(a.ObjectValue.get());
             if (!list) Error("Attempt to enumerate through non-list variable.");
             const auto count = static_cast<int32_t>(list->Values.size());
             if (ins.OpCode == static_cast<uint8_t>(TOpCode::ENUM_CNT)) {

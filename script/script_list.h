@@ -5,6 +5,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 
 // What a list keeps of a value: its kind and the fields a script can read. The operand fields
 // of instructions and frames mean nothing in a list and are not kept, so a long list needs a
@@ -20,6 +22,11 @@ struct TListValue {
     TListValue(const TRuntimeValue& value)
         : DataType(value.DataType), IntegerValue(value.IntegerValue), FloatValue(value.FloatValue),
           StringValue(value.StringValue), ObjectValue(value.ObjectValue)
+    {
+    }
+    TListValue(TRuntimeValue&& value)
+        : DataType(value.DataType), IntegerValue(value.IntegerValue), FloatValue(value.FloatValue),
+          StringValue(std::move(value.StringValue)), ObjectValue(std::move(value.ObjectValue))
     {
     }
     operator TRuntimeValue() const
@@ -40,3 +47,11 @@ class TScriptList : public TObject {
 public:
     std::deque<TListValue> Values;
 };
+
+// The object as a script list, or null. The exact class is tested first, which costs far less
+// than the cast and nearly always answers.
+inline TScriptList* AsScriptList(TObject* object)
+{
+    if (!object) return nullptr;
+    return typeid(*object) == typeid(TScriptList) ? static_cast<TScriptList*>(object) : dynamic_cast<TScriptList*>(object);
+}

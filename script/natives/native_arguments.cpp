@@ -3,15 +3,11 @@
 #include "script/script_list.h"
 #include "script/virtual_machine.h"
 
-#include <typeinfo>
-
 TScriptList& ListArgument(TScriptThread& thread, int32_t index)
 {
     const TRuntimeValue& argument = thread.GetParameter(index);
     TObject* const object = argument.DataType == TDataType::Object ? argument.ObjectValue.get() : nullptr;
-    // Testing for the exact class first is much cheaper than the cast, and nearly always enough.
-    auto* const list = object && typeid(*object) == typeid(TScriptList) ? static_cast<TScriptList*>(object)
-                                                                        : dynamic_cast<TScriptList*>(object);
+    auto* const list = AsScriptList(object);
     if (!list) thread.ThrowNullParameterError(index);
     return *list;
 }
