@@ -6,8 +6,9 @@
 // counts on neither side. Each side's start-up cost, the time of a program that only prints,
 // measured the same way, is taken off its times: mcrun loads the game's libraries and the
 // natives' dialog toolkit, Lua almost nothing, and the figures compare running the programs.
-// Every run is made five times and the best time counts. Both sides print the program's
-// result, which must be the one expected, so neither can skip the work.
+// Every run is made nine times and the best time counts, which keeps out most other load.
+// Both sides print the program's result, which must be the one expected, so neither can skip
+// the work.
 #include "platform/process.h"
 
 #include <sys/resource.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int Repetitions = 5;
+constexpr int Repetitions = 9;
 
 struct TProgram {
     const char* Name;
