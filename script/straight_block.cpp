@@ -137,6 +137,7 @@ public:
             return nullptr;
         }
         block_.FinalDepth = depth_;
+        if (loops) PlanLoop();
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
@@ -455,6 +456,42 @@ private:
         return true;
     }
 
+    // A loop whose next round is known before its writes: its guarded values stay ints (left
+    // as they are or changed in place) and the branch reads register 5's int as the block sets
+    // it in place. A round followed by another then skips the writes of locations the block
+    // never reads, as the next round writes them anew.
+    void PlanLoop()
+    {
+        if (block_.FinalDepth != 0) return;
+        const auto writeOf = [&](int16_t location) -> const TBlockWrite* {
+            for (const TBlockWrite& write : block_.Writes)
+                if (write.Destination == location) return &write;
+            return nullptr;
+        };
+        for (int16_t guarded : block_.IntGuards) {
+            const TBlockWrite* write = writeOf(guarded);
+            if (write && (write->Source != guarded || (write->Kind >= 0 && write->Kind != static_cast<int8_t>(TDataType::Int))))
+                return;
+        }
+        std::vector<bool> read(block_.Locations.size(), false);
+        for (int16_t guarded : block_.IntGuards) read[guarded] = true;
+        for (const TBlockStep& step : block_.Steps)
+            if (step.Kind == TStepKind::IntOf) read[step.Left] = true;
+        for (const TBlockWrite& write : block_.Writes)
+            if (write.Source != TBlockWrite::ClearedSource) read[write.Source] = true;
+        if (block_.End != TStraightBlock::TEnd::Jump) {
+            const int16_t compared = Location(TPlace::Register, 5);
+            read.resize(block_.Locations.size(), false);
+            read[compared] = true;
+            const TBlockWrite* write = writeOf(compared);
+            if (write && (write->Source != compared || write->IntTemporary < 0)) return;
+            block_.ConditionTemporary = write ? write->IntTemporary : -1;
+        }
+        block_.PredictableLoop = true;
+        for (const TBlockWrite& write : block_.Writes)
+            if (write.Source == write.Destination || read[write.Destination]) block_.LoopWrites.push_back(write);
+    }
+
     // Writes every changed location, each before the one that overwrites its source; false
     // when two sources form a ring (the block is then made shorter).
     bool OrderWrites()
@@ -537,9 +574,43 @@ bool IntGuardsHold(const TStraightBlock& block, TRuntimeValue* const* at)
     return ints;
 }
 
-// One run of the block on its resolved locations; the counts of the run add to run's.
-void RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValue* registers, TScriptStack& stack,
-             TBlockRun& run)
+// Where the run goes on after the block, by register 5's int; the counts add to run's.
+void EndRun(const TStraightBlock& block, int32_t compared, TBlockRun& run)
+{
+    // A taken jump counts for the deadline checks but not as executed.
+    run.Executed += block.Body;
+    run.Checked += block.Body + block.Jumps;
+    switch (block.End) {
+    case TStraightBlock::TEnd::FallThrough: run.Next = block.Otherwise; return;
+    case TStraightBlock::TEnd::Jump:
+        run.Next = block.Target;
+        ++run.Checked;
+        return;
+    default: break;
+    }
+    bool taken;
+    switch (static_cast<TOpCode>(block.BranchOpCode)) {
+    case TOpCode::JMP_EQ: taken = compared == 0; break;
+    case TOpCode::JMP_NE: taken = compared != 0; break;
+    case TOpCode::JMP_L: taken = compared < 0; break;
+    case TOpCode::JMP_G: taken = compared > 0; break;
+    case TOpCode::JMP_JE: taken = compared <= 0; break;
+    default: taken = compared >= 0; break;
+    }
+    ++run.Checked;
+    if (taken) {
+        run.Next = block.Target;
+    } else {
+        run.Next = block.Otherwise;
+        ++run.Executed;
+        if (block.End == TStraightBlock::TEnd::BranchElseJump) ++run.Checked;
+    }
+}
+
+// One run of the block on its resolved locations; the counts add to run's. True when the block
+// is a loop known to go round again within budget.
+bool RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValue* registers, TScriptStack& stack,
+             int32_t budget, TBlockRun& run)
 {
     int32_t ints[TStraightBlock::MaxIntTemporaries];
     double floats[TStraightBlock::MaxFloatTemporaries];
@@ -560,8 +631,13 @@ void RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValu
         }
     }
 
+    bool again = false;
+    if (block.PredictableLoop) {
+        EndRun(block, block.ConditionTemporary >= 0 ? ints[block.ConditionTemporary] : registers[5].IntegerValue, run);
+        again = run.Next == block.Start && run.Checked + block.Length <= budget;
+    }
     static const TRuntimeValue cleared = TRuntimeValue::Cleared();
-    for (const TBlockWrite& write : block.Writes) {
+    for (const TBlockWrite& write : again ? block.LoopWrites : block.Writes) {
         TRuntimeValue& value = *at[write.Destination];
         const TRuntimeValue& source = write.Source == TBlockWrite::ClearedSource ? cleared : *at[write.Source];
         if (&source != &value) value = source;
@@ -570,36 +646,8 @@ void RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValu
         if (write.FloatTemporary >= 0) value.FloatValue = floats[write.FloatTemporary];
     }
     stack.TopIndex += block.FinalDepth;
-
-    // A taken jump counts for the deadline checks but not as executed.
-    run.Executed += block.Body;
-    run.Checked += block.Body + block.Jumps;
-    switch (block.End) {
-    case TStraightBlock::TEnd::FallThrough: run.Next = block.Otherwise; return;
-    case TStraightBlock::TEnd::Jump:
-        run.Next = block.Target;
-        ++run.Checked;
-        return;
-    default: break;
-    }
-    const int32_t compared = registers[5].IntegerValue;
-    bool taken;
-    switch (static_cast<TOpCode>(block.BranchOpCode)) {
-    case TOpCode::JMP_EQ: taken = compared == 0; break;
-    case TOpCode::JMP_NE: taken = compared != 0; break;
-    case TOpCode::JMP_L: taken = compared < 0; break;
-    case TOpCode::JMP_G: taken = compared > 0; break;
-    case TOpCode::JMP_JE: taken = compared <= 0; break;
-    default: taken = compared >= 0; break;
-    }
-    ++run.Checked;
-    if (taken) {
-        run.Next = block.Target;
-    } else {
-        run.Next = block.Otherwise;
-        ++run.Executed;
-        if (block.End == TStraightBlock::TEnd::BranchElseJump) ++run.Checked;
-    }
+    if (!block.PredictableLoop) EndRun(block, registers[5].IntegerValue, run);
+    return again;
 }
 
 }  // namespace
@@ -626,9 +674,9 @@ bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TSc
     run = TBlockRun();
     // A loop made of the block alone goes round here while its values allow, on the same
     // locations as the stack ends where it began.
-    do {
-        RunOnce(block, at, registers, stack, run);
-    } while (run.Next == block.Start && block.FinalDepth == 0 && run.Checked + block.Length <= budget &&
-             IntGuardsHold(block, at));
+    while (RunOnce(block, at, registers, stack, budget, run) ||
+           (!block.PredictableLoop && run.Next == block.Start && block.FinalDepth == 0 &&
+            run.Checked + block.Length <= budget && IntGuardsHold(block, at))) {
+    }
     return true;
 }

@@ -81,6 +81,11 @@ struct TStraightBlock {
     std::vector<std::pair<int16_t, double>> FloatConstants;
     std::vector<TBlockStep> Steps;
     std::vector<TBlockWrite> Writes;  // in an order where none overwrites a later one's source
+    // A loop whose next round is known before its writes (see PlanLoop): the writes of a round
+    // followed by another, and the temporary with register 5's int (-1: left as it is).
+    bool PredictableLoop = false;
+    std::vector<TBlockWrite> LoopWrites;
+    int16_t ConditionTemporary = -1;
 
     int32_t Length = 0;  // instructions covered when every ending jump runs
 };
