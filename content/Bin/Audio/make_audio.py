@@ -12,8 +12,9 @@ HERE = Path(__file__).resolve().parent
 RATE = 22050
 
 
-def write_wav(relative, samples):
-    path = HERE / relative
+def write_wav(relative, samples, folder=HERE):
+    """A mono 16-bit WAV at RATE, relative to folder (this script's by default)."""
+    path = folder / relative
     path.parent.mkdir(parents=True, exist_ok=True)
     with wave.open(str(path), "wb") as out:
         out.setnchannels(1)

@@ -7,22 +7,12 @@ Run from anywhere: python3 content/Bin/Audio/SFX/Objects/make_object_sounds.py
 """
 import math
 import random
-import struct
-import wave
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-RATE = 22050
-
-
-def write_wav(relative, samples):
-    path = HERE / relative
-    path.parent.mkdir(parents=True, exist_ok=True)
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, round(s * 32767)))) for s in samples))
+sys.path.insert(0, str(HERE.parents[1]))
+from make_audio import RATE, write_wav  # noqa: E402  (the audio folder's generator)
 
 
 def rain(seconds=2.0):
@@ -64,6 +54,6 @@ def hum(seconds=1.0):
 
 
 if __name__ == "__main__":
-    write_wav("Weather/Rain/rain.wav", rain())
-    write_wav("Weather/Rain/thunder.wav", thunder())
-    write_wav("Ambient/hum.wav", hum())
+    write_wav("Weather/Rain/rain.wav", rain(), HERE)
+    write_wav("Weather/Rain/thunder.wav", thunder(), HERE)
+    write_wav("Ambient/hum.wav", hum(), HERE)
