@@ -132,8 +132,10 @@ public:
         const bool loops = (block_.End != TStraightBlock::TEnd::FallThrough && block_.Target == start_) ||
                            (block_.End == TStraightBlock::TEnd::BranchElseJump && block_.Otherwise == start_);
         if (block_.Body < MinimumBody && !loops) return nullptr;
-        if (!OrderWrites()) {
-            RingFound = true;
+        // The writes' constants take temporaries too, beyond what the instructions left room for.
+        if (!OrderWrites() || intTemporaries_ > TStraightBlock::MaxIntTemporaries ||
+            floatTemporaries_ > TStraightBlock::MaxFloatTemporaries) {
+            ShorterMayFit = true;
             return nullptr;
         }
         block_.FinalDepth = depth_;
@@ -145,8 +147,9 @@ public:
 
     // Where another block may start after this one's fall-through, or -1.
     int32_t Continue = -1;
-    // Two written values take each other's starting value, which no write order allows.
-    bool RingFound = false;
+    // Two written values take each other's starting value, which no write order allows, or
+    // the block needs more temporaries than a run has: a shorter block may do.
+    bool ShorterMayFit = false;
 
 private:
     const std::vector<TDecodedInstruction>& code_;
@@ -493,7 +496,7 @@ private:
     }
 
     // Writes every changed location, each before the one that overwrites its source; false
-    // when two sources form a ring (the block is then made shorter).
+    // when two sources form a ring.
     bool OrderWrites()
     {
         std::vector<TBlockWrite> pending;
@@ -558,7 +561,7 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
                 blocks[i] = std::move(block);
                 break;
             }
-            if (!builder.RingFound) break;
+            if (!builder.ShorterMayFit) break;
             limit = builder.BodyFollowed() - 1;
         }
     }

@@ -283,3 +283,23 @@ TEST_F(VmStraightBlocks, ALoopThatChangesAKindLeavesTheBlock)
     ASSERT_TRUE(HasBlock(b.Script));
     ExpectBlocksRunAsSingleSteps(b.Script, 1);
 }
+
+// Many constants stored and many compares use up the temporaries: the block must still fit
+// them all (a shorter block takes over), and end as single steps leave it.
+TEST_F(VmStraightBlocks, ABlockFullOfConstantsAndComparesFitsItsTemporaries)
+{
+    constexpr int32_t stored = 16;
+    TScriptBuilder b(stored);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    for (int32_t i = 0; i < stored; ++i) {
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(100 + i)});
+        b.Emit(TOpCode::STORE, {R(0), V(i)});
+    }
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(1)});
+    b.Emit(TOpCode::LOAD_INT, {R(2), I(2)});
+    for (int i = 0; i < 30; ++i) b.Emit(TOpCode::CMP, {R(1), R(2)});
+    b.Emit(TOpCode::RETURN);
+    ASSERT_TRUE(HasBlock(b.Script));
+    ExpectBlocksRunAsSingleSteps(b.Script, 1);
+}
