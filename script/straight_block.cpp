@@ -6,7 +6,6 @@
 #include "script/script_stack.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
