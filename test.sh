@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds everything (Debug, AddressSanitizer + UBSan) and runs
 # the whole test suite. Tests that draw use the X server started here (Xvfb, Mesa's
-# software OpenGL); sound runs on a device-less backend.
+# software OpenGL); sound runs on a device-less backend. Ends with the time each step took.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
-# Line tables only (-g1): sanitizer reports keep file and line, and the build is a fifth faster.
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDROVASK_SANITIZE=ON \
-  -DDROVASK_BENCH=ON >/dev/null
-cmake --build build/test
 
+step_times=()
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  step_times+=("$name $((SECONDS - start)) s")
+}
 xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
+finish() {
+  local status=$?
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  echo "---- step times (wall): ${step_times[*]/%/;}"
+  echo "---- CPU time (user, system) of this script, then of its children:"
+  times
+  exit $status
+}
+trap finish EXIT
+
+timed deps scripts/install-deps.sh
+# Line tables only (-g1): sanitizer reports keep file and line, and the build is a fifth faster.
+timed configure cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DDROVASK_SANITIZE=ON -DDROVASK_BENCH=ON >/dev/null
+timed build cmake --build build/test
+
 if command -v Xvfb >/dev/null; then
   for n in $(seq 90 120); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
@@ -26,4 +42,4 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+timed tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"

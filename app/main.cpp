@@ -19,6 +19,7 @@
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
@@ -58,7 +59,7 @@ void WireMasterServer()
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
-    client.PumpEvents = ProcessWindowEvents;
+    client.PumpEvents = PumpSocketsAndWindow;
 }
 
 // Weapon, modifier and item definitions load one file at a time during start-up; the

@@ -24,7 +24,7 @@ struct TMasterClientServices {
     std::function<TNatEndpoints()> EngineNatResult;   // NAT test done at start
     std::function<TNatEndpoints()> HostingNatResult;  // NAT test done when hosting started
     std::function<std::string()> ExternalIP;          // the own external address, dotted
-    std::function<void()> PumpEvents;                 // processes pending system events
+    std::function<void()> PumpEvents;                 // services sockets and window events while waiting
     std::function<void(const std::shared_ptr<TGameInfo>&)> PingServer;
     // Starts a UDP hole punch toward host:port (host first octet most significant).
     std::function<void(int32_t host, int32_t port)> StartHolePunch;

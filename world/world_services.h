@@ -47,3 +47,6 @@ struct TWorldServices {
 };
 
 TWorldServices& WorldServices();
+
+// True in the process that hosts the game.
+inline bool OnServer() { return WorldServices().ServerFlag == 1; }

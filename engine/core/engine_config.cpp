@@ -3,6 +3,7 @@
 #include "engine/app_args.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
+#include "engine/input/key_codes.h"
 #include "engine/log.h"
 #include "engine/program_globals.h"
 #include "engine/sound/sound_settings.h"
@@ -14,8 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr int KEY_CODE_COUNT = 300;
 
 bool GivenOnCommandLine(const std::string& switchName)
 {

@@ -5,7 +5,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 struct TGLWindow::TNative {
     Display* display = nullptr;
@@ -18,6 +21,18 @@ struct TGLWindow::TNative {
 };
 
 namespace {
+
+// Windows share one connection per display, left open after they close: when a server's only
+// client disconnects the server resets, and a window opened during the reset (the windowed
+// retry after full screen was refused, on a server with no other client) would fail.
+Display* AcquireDisplay()
+{
+    static std::map<std::string, Display*> connections;
+    const char* variable = std::getenv("DISPLAY");
+    Display*& connection = connections[variable ? variable : ""];
+    if (!connection) connection = XOpenDisplay(nullptr);
+    return connection;
+}
 
 XF86VidModeModeInfo* FindMode(XF86VidModeModeInfo** modes, int count, int width, int height, int hertz)
 {
@@ -61,7 +76,7 @@ std::shared_ptr<TGLWindow> TGLWindow::Open(const TWindowSettings& settings)
     if (settings.Width <= 0 || settings.Height <= 0) return nullptr;
     auto window = std::make_shared<TGLWindow>();
     TNative& n = *window->native_;
-    n.display = XOpenDisplay(nullptr);
+    n.display = AcquireDisplay();
     if (!n.display) return nullptr;
     int screen = DefaultScreen(n.display);
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
@@ -129,7 +144,7 @@ void TGLWindow::Close()
     }
     if (n.window) XDestroyWindow(n.display, n.window);
     if (n.colormap) XFreeColormap(n.display, n.colormap);
-    XCloseDisplay(n.display);
+    XSync(n.display, True);  // drops the closed window's events still queued
     n = TNative{};
 }
 

@@ -7,27 +7,25 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 void sf_StartCutscene(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     RequireInGame(thread, "StartCutscene");
-    if (Services().StartCutscene) Services().StartCutscene();
+    if (NativeSessionServices().StartCutscene) NativeSessionServices().StartCutscene();
 }
 
 void sf_EndCutscene(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     RequireInGame(thread, "EndCutscene");
-    if (Services().EndCutscene) Services().EndCutscene();
+    if (NativeSessionServices().EndCutscene) NativeSessionServices().EndCutscene();
 }
 
 void sf_InCutscene(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     RequireInGame(thread, "InCutscene");
-    thread.SetReturnValueInteger(Services().InCutscene && Services().InCutscene() ? 1 : 0);
+    thread.SetReturnValueInteger(NativeSessionServices().InCutscene && NativeSessionServices().InCutscene() ? 1 : 0);
 }
 
 }  // namespace

@@ -8,14 +8,12 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 void sf_SetGameMode(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     RequireInGame(thread, "SetGameMode");
     QueueGameChange([path = thread.GetParameterString(0)] {
-        if (Services().ChangeGameMode) Services().ChangeGameMode(path);
+        if (NativeSessionServices().ChangeGameMode) NativeSessionServices().ChangeGameMode(path);
     });
 }
 
@@ -24,7 +22,7 @@ void sf_RestartCurrentMap(TScriptThread& thread)
     thread.CheckParameterCount(0);
     RequireInGame(thread, "RestartCurrentMap");
     QueueGameChange([] {
-        if (Services().RestartMap) Services().RestartMap();
+        if (NativeSessionServices().RestartMap) NativeSessionServices().RestartMap();
     });
 }
 

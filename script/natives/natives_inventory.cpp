@@ -11,11 +11,9 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 std::optional<Ref<TEntity>> HolderOf(const TEntity& pickup)
 {
-    return Services().PickupHolder ? Services().PickupHolder(pickup) : std::nullopt;
+    return NativeSessionServices().PickupHolder ? NativeSessionServices().PickupHolder(pickup) : std::nullopt;
 }
 
 // The pickup passed as argument index; anything else raises the null-parameter error.
@@ -36,8 +34,8 @@ bool HasClassName(const TObject& object, const std::string& name)
 std::vector<Ref<TEntity>> HeldPickups(const Ref<TEntity>& avatar, const std::string& className)
 {
     std::vector<Ref<TEntity>> held;
-    if (!avatar || !Services().Inventory) return held;
-    for (const auto& pickup : Services().Inventory()) {
+    if (!avatar || !NativeSessionServices().Inventory) return held;
+    for (const auto& pickup : NativeSessionServices().Inventory()) {
         if (!pickup) continue;
         const auto holder = HolderOf(*pickup);
         if (holder && *holder == avatar && HasClassName(*pickup, className)) held.push_back(pickup);
@@ -47,7 +45,7 @@ std::vector<Ref<TEntity>> HeldPickups(const Ref<TEntity>& avatar, const std::str
 
 void MarkInventoryChanged()
 {
-    if (Services().SetInventoryChanged) Services().SetInventoryChanged();
+    if (NativeSessionServices().SetInventoryChanged) NativeSessionServices().SetInventoryChanged();
 }
 
 void sf_CountClientInventory(TScriptThread& thread)
@@ -75,8 +73,8 @@ void sf_RemoveClientInventoryItem(TScriptThread& thread)
     // Whoever holds the pickup, it leaves the inventory.
     ParticipantParameter(thread, 0);
     auto pickup = PickupParameter(thread, 1);
-    if (Services().SetPickupHolder) Services().SetPickupHolder(*pickup, nullptr);
-    if (Services().RemoveFromInventory) Services().RemoveFromInventory(*pickup);
+    if (NativeSessionServices().SetPickupHolder) NativeSessionServices().SetPickupHolder(*pickup, nullptr);
+    if (NativeSessionServices().RemoveFromInventory) NativeSessionServices().RemoveFromInventory(*pickup);
     MarkInventoryChanged();
 }
 
@@ -86,8 +84,8 @@ void sf_AddClientInventoryItem(TScriptThread& thread)
     RequireInGame(thread, "AddClientInventoryItem");
     const auto participant = ParticipantParameter(thread, 0);
     auto pickup = PickupParameter(thread, 1);
-    if (Services().SetPickupHolder) Services().SetPickupHolder(*pickup, participant.Facts.Avatar);
-    if (Services().AppendToInventory) Services().AppendToInventory(pickup);
+    if (NativeSessionServices().SetPickupHolder) NativeSessionServices().SetPickupHolder(*pickup, participant.Facts.Avatar);
+    if (NativeSessionServices().AppendToInventory) NativeSessionServices().AppendToInventory(pickup);
     MarkInventoryChanged();
 }
 

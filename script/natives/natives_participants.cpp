@@ -12,9 +12,7 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
-bool AvatarDead(const TEntity& avatar) { return Services().AvatarDead && Services().AvatarDead(avatar); }
+bool AvatarDead(const TEntity& avatar) { return NativeSessionServices().AvatarDead && NativeSessionServices().AvatarDead(avatar); }
 
 void sf_IsServer(TScriptThread& thread)
 {
@@ -29,7 +27,7 @@ void sf_BroadcastChat(TScriptThread& thread)
     const int32_t recipient = thread.GetParameterInteger(1);
     const int32_t sender = thread.GetParameterInteger(2);
     const int32_t kind = thread.GetParameterInteger(3);
-    if (Services().SendChat) Services().SendChat(text, recipient, sender, kind);
+    if (NativeSessionServices().SendChat) NativeSessionServices().SendChat(text, recipient, sender, kind);
 }
 
 void sf_GetLocalClient(TScriptThread& thread)
@@ -134,7 +132,7 @@ void sf_RespawnClient(TScriptThread& thread)
     thread.CheckParameterCount(1);
     RequireInGame(thread, "RespawnClient");
     auto participant = ParticipantParameter(thread, 0);
-    if (!participant.Facts.Avatar && Services().SpawnAtStart) Services().SpawnAtStart(*participant.Object);
+    if (!participant.Facts.Avatar && NativeSessionServices().SpawnAtStart) NativeSessionServices().SpawnAtStart(*participant.Object);
 }
 
 void sf_DespawnClient(TScriptThread& thread)
@@ -142,7 +140,7 @@ void sf_DespawnClient(TScriptThread& thread)
     thread.CheckParameterCount(1);
     RequireInGame(thread, "DespawnClient");
     auto participant = ParticipantParameter(thread, 0);
-    if (participant.Facts.Avatar && Services().InvokeDespawnPlayer) Services().InvokeDespawnPlayer(*participant.Object);
+    if (participant.Facts.Avatar && NativeSessionServices().InvokeDespawnPlayer) NativeSessionServices().InvokeDespawnPlayer(*participant.Object);
 }
 
 void sf_KillClient(TScriptThread& thread)
@@ -150,7 +148,7 @@ void sf_KillClient(TScriptThread& thread)
     thread.CheckParameterCount(1);
     RequireInGame(thread, "KillClient");
     auto participant = ParticipantParameter(thread, 0);
-    if (participant.Facts.Avatar && Services().InvokeKill) Services().InvokeKill(*participant.Facts.Avatar);
+    if (participant.Facts.Avatar && NativeSessionServices().InvokeKill) NativeSessionServices().InvokeKill(*participant.Facts.Avatar);
 }
 
 }  // namespace

@@ -12,21 +12,19 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 void SetGameStateFlag(TScriptThread& thread, const char* native, TGameStateField field)
 {
     thread.CheckParameterCount(1);
     RequireInGame(thread, native);
     const int32_t value = thread.GetParameterInteger(0);
-    if (Services().SetGameStateValue) Services().SetGameStateValue(field, value);
+    if (NativeSessionServices().SetGameStateValue) NativeSessionServices().SetGameStateValue(field, value);
 }
 
 void sf_SetStartingWeapon(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     const std::string name = thread.GetParameterString(0);
-    if (Services().SetStartingWeaponName) Services().SetStartingWeaponName(name);
+    if (NativeSessionServices().SetStartingWeaponName) NativeSessionServices().SetStartingWeaponName(name);
 }
 
 void sf_SetFriendlyFire(TScriptThread& thread)
@@ -70,7 +68,7 @@ void sf_SetLocalCompassTarget(TScriptThread& thread)
     thread.CheckParameterCount(1);
     RequireInGame(thread, "SetLocalCompassTarget");
     const auto target = OptionalObjectArgument<TEntity>(thread, 0);
-    if (Services().SetLocalCompassTarget) Services().SetLocalCompassTarget(target);
+    if (NativeSessionServices().SetLocalCompassTarget) NativeSessionServices().SetLocalCompassTarget(target);
 }
 
 void sf_SetShowScoreHUD(TScriptThread& thread)

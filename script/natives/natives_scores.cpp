@@ -7,9 +7,7 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
-int32_t SharedScore() { return Services().Score ? Services().Score() : 0; }
+int32_t SharedScore() { return NativeSessionServices().Score ? NativeSessionServices().Score() : 0; }
 
 void sf_GetClientScore(TScriptThread& thread)
 {
@@ -23,8 +21,8 @@ void sf_SetClientScore(TScriptThread& thread)
     RequireInGame(thread, "SetClientScore");
     auto participant = ParticipantParameter(thread, 0);
     const int32_t score = thread.GetParameterInteger(1);
-    if (Services().SetParticipantScore) Services().SetParticipantScore(*participant.Object, score);
-    if (Services().SetClientStateChanged) Services().SetClientStateChanged();
+    if (NativeSessionServices().SetParticipantScore) NativeSessionServices().SetParticipantScore(*participant.Object, score);
+    if (NativeSessionServices().SetClientStateChanged) NativeSessionServices().SetClientStateChanged();
 }
 
 void sf_GetTotalScore(TScriptThread& thread)
@@ -49,13 +47,13 @@ void sf_SetScore(TScriptThread& thread)
     thread.CheckParameterCount(1);
     RequireInGame(thread, "SetScore");
     const int32_t score = thread.GetParameterInteger(0);
-    if (Services().SetScore) Services().SetScore(score);
+    if (NativeSessionServices().SetScore) NativeSessionServices().SetScore(score);
 }
 
 void sf_GetRank(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
-    thread.SetReturnValueInteger(Services().ProfileRank ? Services().ProfileRank() : 0);
+    thread.SetReturnValueInteger(NativeSessionServices().ProfileRank ? NativeSessionServices().ProfileRank() : 0);
 }
 
 void sf_HasEnoughScore(TScriptThread& thread)

@@ -12,8 +12,6 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 constexpr int32_t ProfileSlotCount = 3;
 
 bool InPlayersUsergroups(const std::string& usergroup)
@@ -57,7 +55,7 @@ void sf_SetProfileSlotEnabled(TScriptThread& thread)
     const int32_t enabled = thread.GetParameterInteger(1);
     if (slot < 0 || slot >= ProfileSlotCount)
         thread.Error("Profile slot " + std::to_string(slot) + " does not exist; slots are 0 to 2.");
-    if (Services().SetProfileSlotEnabled) Services().SetProfileSlotEnabled(slot, enabled);
+    if (NativeSessionServices().SetProfileSlotEnabled) NativeSessionServices().SetProfileSlotEnabled(slot, enabled);
 }
 
 void sf_OpenMessageBox(TScriptThread& thread)
@@ -71,21 +69,21 @@ void sf_OpenMessageBox(TScriptThread& thread)
         const auto local = ParticipantFactsOf(LocalSessionParticipant());
         if (local) portrait = local->ID;
     }
-    if (Services().OpenMessageBox) Services().OpenMessageBox(text, portrait);
+    if (NativeSessionServices().OpenMessageBox) NativeSessionServices().OpenMessageBox(text, portrait);
 }
 
 void sf_CloseMessageBox(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     RequireInGame(thread, "CloseMessageBox");
-    if (Services().CloseMessageBox) Services().CloseMessageBox();
+    if (NativeSessionServices().CloseMessageBox) NativeSessionServices().CloseMessageBox();
 }
 
 void sf_IsMessageBoxOpen(TScriptThread& thread)
 {
     thread.CheckParameterCount(0);
     RequireInGame(thread, "IsMessageBoxOpen");
-    thread.SetReturnValueInteger(Services().IsMessageBoxOpen && Services().IsMessageBoxOpen() ? 1 : 0);
+    thread.SetReturnValueInteger(NativeSessionServices().IsMessageBoxOpen && NativeSessionServices().IsMessageBoxOpen() ? 1 : 0);
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-TNativeSessionServices& Services() { return NativeSessionServices(); }
-
 TMap& GameMap(TScriptThread& thread, const char* native)
 {
     RequireInGame(thread, native);
@@ -39,7 +37,7 @@ void SetZombieLimit(TScriptThread& thread, const char* native, TGameStateField f
     thread.CheckParameterCount(1);
     RequireInGame(thread, native);
     const int32_t count = thread.GetParameterInteger(0);
-    if (Services().SetGameStateValue) Services().SetGameStateValue(field, count);
+    if (NativeSessionServices().SetGameStateValue) NativeSessionServices().SetGameStateValue(field, count);
 }
 
 void sf_SetNightMode(TScriptThread& thread) { SetMapFlag(thread, "SetNightMode", &TMap::NightTime); }
@@ -82,7 +80,7 @@ void sf_SetDifficultyCurve(TScriptThread& thread)
     RequireInGame(thread, "SetDifficultyCurve");
     const double level = std::trunc(thread.GetParameterFloat(0));
     if (!(level >= INT32_MIN && level <= INT32_MAX)) thread.Error("Difficulty level is out of range.");
-    if (Services().UpdateDifficultyCurve) Services().UpdateDifficultyCurve(static_cast<int32_t>(level));
+    if (NativeSessionServices().UpdateDifficultyCurve) NativeSessionServices().UpdateDifficultyCurve(static_cast<int32_t>(level));
 }
 
 }  // namespace

@@ -101,4 +101,24 @@ TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)
     EXPECT_EQ(CentrePixel(), 0x2060A0u) << "two inversions";
 }
 
+// On an X server with no other client (as on a test machine), a refused full screen must not
+// take the display away from the windowed retry: both starts of a fresh profile open a window.
+TEST_F(EngineWindow, FreshProfileStartsTwiceOnAServerOfItsOwn)
+{
+    TPrivateXServer server;
+    if (!OnPath("Xvfb") || !server.Start()) GTEST_SKIP() << "needs Xvfb";
+    TScopedEnv display("DISPLAY", server.Display());
+    WriteServerInstall("[audio]\nenabled=0\n[graphics]\ndepth=32\nwidth=800\nheight=600\n");
+    AppArgs() = {ProgramFile()};
+    for (int start = 1; start <= 2; ++start) {
+        DeleteDir(folder_ + "/appdata", true);
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1) << "start " << start;
+        EXPECT_EQ(GameEngine->_configFile->Graphics_Depth, 0) << "the server has no 800x600 mode";
+        GameEngine->Cleanup();
+        GameEngine.reset();
+        SetCurrentGraphics(nullptr);  // the window goes before its server does
+    }
+}
+
 }  // namespace

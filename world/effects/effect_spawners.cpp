@@ -1,5 +1,6 @@
 #include "world/effects/effect_spawners.h"
 
+#include "engine/maths.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
 #include "platform/clock.h"
@@ -10,14 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
-
-float RandomIn(float a, float b) { return static_cast<float>(Rnd(a, b)); }
 
 // Light grey to white, the same on all three channels.
 void GreyTint(TEntity& entity)
@@ -36,8 +31,8 @@ void Throw(TGib& piece, float x, float y, float w, float h, int layer, float hei
     piece.Bouncing = 1;
     piece.BounceAcceleration = 0;
     piece.BounceAccelerationStart =
-        TGib::BOUNCE_ACCELERATION_START + RandomIn(0, TGib::BOUNCE_ACCELERATION_START_RND);
-    piece._velocity = RandomIn(0.9f, 1.3f);
+        TGib::BOUNCE_ACCELERATION_START + RndFloat(0, TGib::BOUNCE_ACCELERATION_START_RND);
+    piece._velocity = RndFloat(0.9f, 1.3f);
     piece.DontUpdate = 0;
 }
 
@@ -53,7 +48,7 @@ int CreateCasingDecal(float x, float y, float w, float h, int layer, float angle
     casing->Angle = angle;
     casing->_vectorX = -Sin(angle + 90);
     casing->_vectorY = Cos(angle + 90);
-    casing->_angleVelocity = RandomIn(2, 3);
+    casing->_angleVelocity = RndFloat(2, 3);
     casing->_bounceSound = sound;
     casing->Image = image;
     casing->AddToList();
@@ -91,10 +86,10 @@ int CreateGibSplash(float x, float y, float w, float h, int layer, int count, in
         auto gib = NewEntity<TGib>();
         Throw(*gib, x, y, w, h, layer, height);
         GreyTint(*gib);
-        gib->Angle = RandomIn(0, 360);
+        gib->Angle = RndFloat(0, 360);
         gib->_vectorX = -Sin(gib->Angle + 90);
         gib->_vectorY = Cos(gib->Angle + 90);
-        gib->_angleVelocity = RandomIn(-8, 8);
+        gib->_angleVelocity = RndFloat(-8, 8);
         gib->BloodImage = bloodImage;
         gib->Image = image;
         gib->Frame = frameRange ? Rand(frameRange->StartFrame, frameRange->EndFrame) : 0;
@@ -113,18 +108,18 @@ int CreateBloodSplash(float x, float y, float w, float h, int layer, int count, 
         splat->X = x + static_cast<float>(Rand(0, static_cast<int>(w)));
         splat->Y = y + static_cast<float>(Rand(0, static_cast<int>(h)));
         splat->LayerIndex = layer;
-        splat->Angle = angle == -1 ? RandomIn(0, 360) : angle;
+        splat->Angle = angle == -1 ? RndFloat(0, 360) : angle;
         splat->DepthBias = -9999999.0f;
         splat->DontUpdate = 1;
         splat->ScaleX = splat->ScaleY = scale;
         GreyTint(*splat);
         if (fling == 1) {
-            splat->Angle = 180 + RandomIn(-25, 25);
-            splat->_velocity = RandomIn(1.0f, 1.5f);
+            splat->Angle = 180 + RndFloat(-25, 25);
+            splat->_velocity = RndFloat(1.0f, 1.5f);
             splat->_vectorX = -Sin(splat->Angle);
             splat->_vectorY = Cos(splat->Angle);
-            splat->_angleVelocity = RandomIn(5, 20);
-            splat->_scaleVelocity = RandomIn(0.05f, 0.1f);
+            splat->_angleVelocity = RndFloat(5, 20);
+            splat->_scaleVelocity = RndFloat(0.05f, 0.1f);
             splat->ScaleX = splat->ScaleY = 0.5f;
             splat->_useCollision = 0;
             splat->DontUpdate = 0;

@@ -1,5 +1,6 @@
 #include "world/weapons/explosion_visuals.h"
 
+#include "engine/maths.h"
 #include "engine/graphics/image.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -11,12 +12,8 @@
 #include "world/world_services.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
 
 Ref<TDecal> ExplosionDecal(const std::shared_ptr<TImage>& image, const Ref<TWeapon>& weapon, float x, float y,
                            int layer)

@@ -1,5 +1,6 @@
 #include "world/weapons/projectile.h"
 
+#include "engine/maths.h"
 #include "engine/geometry.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
@@ -15,12 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
 
 bool Contains(const std::vector<std::shared_ptr<TEntity>>& list, const TEntity* entity)
 {

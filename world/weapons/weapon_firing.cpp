@@ -1,5 +1,6 @@
 #include "world/weapons/weapon.h"
 
+#include "engine/maths.h"
 #include "engine/graphics/image.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -10,14 +11,8 @@
 #include "world/world_services.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
-float RandomIn(float a, float b) { return static_cast<float>(Rnd(a, b)); }
-bool OnServer() { return WorldServices().ServerFlag == 1; }
 
 struct TParticleRanges {
     const std::shared_ptr<TImage>& Image;
@@ -27,7 +22,7 @@ struct TParticleRanges {
     float RStart[2], REnd[2], GStart[2], GEnd[2], BStart[2], BEnd[2], AStart[2], AEnd[2];
 };
 
-float Draw(const float (&range)[2]) { return RandomIn(range[0], range[1]); }
+float Draw(const float (&range)[2]) { return RndFloat(range[0], range[1]); }
 
 // A particle with every start and end value drawn from the ranges; the caller places it.
 std::shared_ptr<TParticleDecal> NewParticle(const TParticleRanges& ranges)
@@ -75,7 +70,7 @@ int TWeapon::SpawnSmokePuff(float x, float y, int layer, int dir, int forcedX, i
         int xs = static_cast<int>(Draw(ranges.XStart)), ys = static_cast<int>(Draw(ranges.YStart));
         int xe = static_cast<int>(Draw(ranges.XEnd)), ye = static_cast<int>(Draw(ranges.YEnd));
         if (radius != -1) {
-            const float r = RandomIn(0, static_cast<float>(radius)), t = RandomIn(0, 360);
+            const float r = RndFloat(0, static_cast<float>(radius)), t = RndFloat(0, 360);
             xs = static_cast<int>(xs + Sin(t) * r), xe = static_cast<int>(xe + Sin(t) * r);
             ys = static_cast<int>(ys - Cos(t) * r), ye = static_cast<int>(ye - Cos(t) * r);
         }
@@ -107,7 +102,7 @@ int TWeapon::SpawnSmokeTrail(float x, float y, int layer, int)
 int TWeapon::SpawnCasing(float x, float y, int layer, float angle, int dir, float height)
 {
     if (OnServer()) return 0;
-    const float a = angle + RandomIn(-Bullet_Casing_Spread / 2, Bullet_Casing_Spread / 2);
+    const float a = angle + RndFloat(-Bullet_Casing_Spread / 2, Bullet_Casing_Spread / 2);
     const int count = Rand(Bullet_Casing_Spawn_Min, Bullet_Casing_Spawn_Max);
     for (int i = 0; i < count; ++i)
         CreateCasingDecal(x + Settings_Muzzle_Offset_X[dir], y + Settings_Muzzle_Offset_Y[dir], 0, 0, layer, a,

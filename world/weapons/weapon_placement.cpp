@@ -1,5 +1,6 @@
 #include "world/weapons/weapon.h"
 
+#include "engine/maths.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
 #include "platform/graphics/graphics_device.h"
@@ -11,16 +12,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <optional>
 
 namespace {
 
 constexpr const char* DIRECTION_SUFFIXES[8] = {"n", "ne", "nw", "s", "se", "sw", "e", "w"};
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
-bool OnServer() { return WorldServices().ServerFlag == 1; }
 
 // The straight direction (0 n, 3 s, 6 e, 7 w) nearest to a firing angle, in which 0 points
 // south; a later candidate wins only when it is nearer than the whole part of the best.

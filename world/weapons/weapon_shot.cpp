@@ -1,5 +1,6 @@
 #include "world/weapons/weapon.h"
 
+#include "engine/maths.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "world/entity_lists.h"
@@ -9,16 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-
-namespace {
-
-float Sin(float degrees) { return std::sin(degrees * std::numbers::pi_v<float> / 180.0f); }
-float Cos(float degrees) { return std::cos(degrees * std::numbers::pi_v<float> / 180.0f); }
-float RandomIn(float a, float b) { return static_cast<float>(Rnd(a, b)); }
-bool OnServer() { return WorldServices().ServerFlag == 1; }
-
-}  // namespace
 
 int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, const std::shared_ptr<TEntity>& firer,
                              int clientID, float forcedX, float forcedY, float aoeX, float aoeY, float damageFactor,
@@ -38,7 +29,7 @@ int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, 
     if (EqualsIgnoreCase(Settings_Bullet_Mode, "projectile") && !OnServer()) {
         const int count = Rand(Projectile_Spawn_Min, Projectile_Spawn_Max);
         for (int i = 0; i < count; ++i) {
-            float s = angle + RandomIn(-Projectile_Spread / 2, Projectile_Spread / 2);
+            float s = angle + RndFloat(-Projectile_Spread / 2, Projectile_Spread / 2);
             if (Projectile_Spread_Increment != 0) s = angle - Projectile_Spread / 2 + i * Projectile_Spread_Increment;
 
             auto projectile = NewEntity<TProjectile>();
@@ -47,7 +38,7 @@ int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, 
             if (Projectile_NormalImage) projectile->HasNormalMap = 1;
             float imageAngle = 0;
             if (Projectile_Rotate_To_Angle == 1) imageAngle = s;
-            if (Projectile_Randomise_Angle == 1) imageAngle = RandomIn(0, 360);
+            if (Projectile_Randomise_Angle == 1) imageAngle = RndFloat(0, 360);
             if (Projectile_Specific_Angle != -1) imageAngle = Projectile_Specific_Angle;
             projectile->Angle = imageAngle + Projectile_Angle_Offset;
 
@@ -58,13 +49,13 @@ int TWeapon::SpawnProjectile(float x, float y, int layer, float angle, int dir, 
             projectile->_travelDistanceBeforeVisible = invisibleDistance;
             projectile->_direction = dir;
 
-            projectile->_damage = RandomIn(Projectile_Damage_Min, Projectile_Damage_Max) * damageFactor;
-            projectile->_velocity = RandomIn(Projectile_Speed_Min, Projectile_Speed_Max);
-            projectile->_velocityDropOff = RandomIn(Projectile_Speed_Dropoff_Min, Projectile_Speed_Dropoff_Max);
+            projectile->_damage = RndFloat(Projectile_Damage_Min, Projectile_Damage_Max) * damageFactor;
+            projectile->_velocity = RndFloat(Projectile_Speed_Min, Projectile_Speed_Max);
+            projectile->_velocityDropOff = RndFloat(Projectile_Speed_Dropoff_Min, Projectile_Speed_Dropoff_Max);
             projectile->_vectorX = -Sin(s);
             projectile->_vectorY = Cos(s);
 
-            projectile->_endScale = RandomIn(Projectile_Scale_Min, Projectile_Scale_Max);
+            projectile->_endScale = RndFloat(Projectile_Scale_Min, Projectile_Scale_Max);
             projectile->_initialScale = Projectile_Initial_Scale;
             projectile->_scaleIncrement = Projectile_Scale_Increment;
             projectile->_scaleDropoff = Projectile_Scale_Dropoff;

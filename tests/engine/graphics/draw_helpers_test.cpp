@@ -4,7 +4,7 @@ namespace {
 
 using DrawHelpersTest = GraphicsTest;
 
-struct ColorCase {
+struct PackedColorCase {
     int r, g, b;
     float a;
     uint32_t packed;
@@ -12,7 +12,7 @@ struct ColorCase {
 
 TEST(PackedColor, CombineClampsAndSplitReturnsClampedInputs)
 {
-    const ColorCase cases[] = {{300, -5, 128, 2.0f, 0xFFFF0080}, {0, 0, 0, 0.5f, 0x7F000000},
+    const PackedColorCase cases[] = {{300, -5, 128, 2.0f, 0xFFFF0080}, {0, 0, 0, 0.5f, 0x7F000000},
                                {1, 1, 1, 0.0f, 65793}, {12, 34, 56, -1.0f, 0x000C2238}};
     for (const auto& c : cases) {
         int32_t packed = CombineColor(c.r, c.g, c.b, c.a);
