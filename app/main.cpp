@@ -15,6 +15,9 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_media.h"
+#include "frontend/menus/start_menu_screen.h"
 #include "net/game_info.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
@@ -31,6 +34,7 @@
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
+#include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/world_object_classes.h"
 #include "world/shader_fx/shader_fx_classes.h"
@@ -86,6 +90,26 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The menu system serves the main-menu state; the shop rows draw with its font.
+void WireMenus()
+{
+    auto& menus = EngineServices().Menus;
+    menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
+    menus.Update = [] { TMenuScreen::UpdateActive(); };
+    menus.Render = [] { TMenuScreen::RenderActive(); };
+    menus.ActivateStartScreen = [] { std::make_shared<TStartMenuScreen>()->Activate(0); };
+    menus.BeginUpdate = [] {
+        if (auto title = ActiveStartMenuScreen()) title->BeginUpdate();
+    };
+    menus.MessageBox = [](const std::string& text, const std::string& title) {
+        TMessageBoxMenuDialog::Create(text, title, {}, 0);
+    };
+    menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
+        if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);
+    };
+    ItemServices().MenuFont = [] { return MenuMedia().Font; };
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
@@ -100,6 +124,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
+        AllocateMenuEvents();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -119,6 +144,7 @@ TProgramHooks MakeProgramHooks()
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();
+        WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };

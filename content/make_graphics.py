@@ -110,6 +110,7 @@ if __name__ == "__main__":
     write_font("Bin/Fonts", "general", 1, "The general text font.")
     write_font("Bin/Fonts", "hud", 2, "The HUD font: the general glyphs at twice the size.")
     write_font("Bin/Fonts/Console", "font", 1, "The console font.")
+    write_font("Bin/Fonts/HUD", "menu", 1, "The menu font.")
     write_cursor()
     write_console_background()
     write_builtin_font_table()

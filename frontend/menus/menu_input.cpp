@@ -1,0 +1,36 @@
+#include "frontend/menus/menu_input.h"
+
+#include "engine/input/key_input.h"
+#include "platform/text.h"
+
+namespace {
+
+// The fixed key of a menu action: the arrows and the space bar; 0 for other actions.
+int FallbackKey(const std::string& action)
+{
+    const std::string name = ToLower(action);
+    if (name == "up") return 38;
+    if (name == "down") return 40;
+    if (name == "left") return 37;
+    if (name == "right") return 39;
+    if (name == "fire") return 32;
+    return 0;
+}
+
+}  // namespace
+
+int GUIBindedKeyDown(const std::string& action)
+{
+    const int bound = static_cast<int>(BindedKeyDown(action));
+    if (bound != 0) return bound;
+    const int key = FallbackKey(action);
+    return key != 0 ? KeyDown(key) : 0;
+}
+
+int GUIBindedKeyHit(const std::string& action)
+{
+    const int bound = BindedKeyHit(action);
+    if (bound != 0) return bound;
+    const int key = FallbackKey(action);
+    return key != 0 ? KeyHit(key) : 0;
+}
