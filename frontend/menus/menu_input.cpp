@@ -1,9 +1,12 @@
 #include "frontend/menus/menu_input.h"
 
+#include "engine/input/key_bindings.h"
 #include "engine/input/key_input.h"
 #include "platform/text.h"
 
 namespace {
+
+const char* const MENU_ACTIONS[] = {"up", "down", "left", "right", "fire"};
 
 // The fixed key of a menu action: the arrows and the space bar; 0 for other actions.
 int FallbackKey(const std::string& action)
@@ -33,4 +36,13 @@ int GUIBindedKeyHit(const std::string& action)
     if (bound != 0) return bound;
     const int key = FallbackKey(action);
     return key != 0 ? KeyHit(key) : 0;
+}
+
+void MarkMenuKeysForPolling()
+{
+    for (const std::string action : MENU_ACTIONS) {
+        KeyHit(FallbackKey(action));
+        for (int code = 0; code < KEY_CODE_COUNT; ++code)
+            if (IsBoundTo(code, action)) KeyHit(code);
+    }
 }

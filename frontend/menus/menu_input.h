@@ -7,3 +7,9 @@
 int GUIBindedKeyDown(const std::string& action);
 // 1 once for each press of the action, else 0.
 int GUIBindedKeyHit(const std::string& action);
+
+// Marks the keys of the five menu actions for the next input poll. Hits are polled only for
+// keys asked about; the menu system calls this every update, so a press that nothing took
+// in its update (up during a button's flash, fire while a screen slides in) is forgotten
+// instead of acting later.
+void MarkMenuKeysForPolling();

@@ -67,6 +67,7 @@ void TMenuScreen::UpdateActive()
         UpdateDialogs();
     UpdateCursor();
     if (!ActiveDialog) UpdateNavigation();
+    MarkMenuKeysForPolling();
     UseWindowResolution();
 }
 
