@@ -17,7 +17,7 @@
 #include "engine/program_entry.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
-#include "frontend/menus/start_menu_screen.h"
+#include "frontend/menus/menu_services.h"
 #include "net/game_info.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
@@ -93,20 +93,7 @@ void WireWorld()
 // The menu system serves the main-menu state; the shop rows draw with its font.
 void WireMenus()
 {
-    auto& menus = EngineServices().Menus;
-    menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
-    menus.Update = [] { TMenuScreen::UpdateActive(); };
-    menus.Render = [] { TMenuScreen::RenderActive(); };
-    menus.ActivateStartScreen = [] { std::make_shared<TStartMenuScreen>()->Activate(0); };
-    menus.BeginUpdate = [] {
-        if (auto title = ActiveStartMenuScreen()) title->BeginUpdate();
-    };
-    menus.MessageBox = [](const std::string& text, const std::string& title) {
-        TMessageBoxMenuDialog::Create(text, title, {}, 0);
-    };
-    menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
-        if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);
-    };
+    WireMenuServices();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 

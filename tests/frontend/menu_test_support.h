@@ -37,7 +37,7 @@
 inline void LoadShippedMenuMedia()
 {
     static std::shared_ptr<TPakFile> archive;
-    if (!archive) {
+    if (!archive || !PakFileList().Contains(archive.get())) {
         const auto content = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
         archive = CreatePakFile();
         for (const char* folder : {"Bin/Graphics/Menus", "Bin/Fonts", "Bin/Audio/SFX/Menus"}) {
