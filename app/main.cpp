@@ -15,6 +15,11 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/profile/engine_profile.h"
+#include "frontend/profile/local_experience.h"
+#include "frontend/profile/profile.h"
+#include "frontend/profile/profile_classes.h"
+#include "frontend/profile/rank_statistic.h"
 #include "net/game_info.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
@@ -24,6 +29,7 @@
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
@@ -33,6 +39,7 @@
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
+#include "world/objects/object_services.h"
 #include "world/objects/world_object_classes.h"
 #include "world/shader_fx/shader_fx_classes.h"
 #include "world/weapons/weapon_classes.h"
@@ -71,6 +78,36 @@ void WireMasterServer()
     };
 }
 
+template <class F>
+void WithEngineProfile(F&& use)
+{
+    if (const auto& profile = EngineProfile()) use(*profile);
+}
+
+// The local player's profile: the rank table, the profile file, the usergroup check and the
+// automatic items at start-up; the coins and experience of score notices; its rank for scripts.
+void WireProfile()
+{
+    auto& profile = EngineServices().Profile;
+    profile.LoadRanks = TRankStatistic::LoadStats;
+    profile.NewProfile = [](const std::string& autosavePath, bool) {
+        EngineProfile() = std::make_shared<TProfile>();
+        EngineProfile()->AutoSaveLocation = autosavePath;
+    };
+    profile.Save = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Save(path); }); };
+    profile.Load = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Load(path); }); };
+    profile.AutoSave = [] { WithEngineProfile([](TProfile& p) { p.AutoSave(); }); };
+    profile.ValidateForUsergroup = [](const std::vector<std::string>& groups) {
+        WithEngineProfile([&](TProfile& p) { p.ValidateForUsergroup(groups); });
+    };
+    profile.BuyAutomaticItems = [] { TItem::AutoBuyItems(GameEngine ? GameEngine->Usergroups : std::vector<std::string>()); };
+
+    auto& objects = ObjectServices();
+    objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
+    objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
+    NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
+}
+
 // Weapon, modifier and item definitions load one file at a time during start-up; the
 // camera follows and draws its overlays in every client frame.
 void WireWorld()
@@ -105,6 +142,7 @@ TProgramHooks MakeProgramHooks()
         RegisterGraphicsClasses();
         RegisterWorldClasses();
         RegisterWeaponClasses();
+        RegisterProfileClasses();
         RegisterAreaClasses();
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
@@ -126,6 +164,7 @@ TProgramHooks MakeProgramHooks()
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
+        WireProfile();
         WireMasterServer();
         WireWorld();
         UseEngineConsoleAndInput();
