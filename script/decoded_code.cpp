@@ -112,7 +112,7 @@ void FuseConstantCondition(TDecodedInstruction* code, int32_t remaining)
 
 }  // namespace
 
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script)
+std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths)
 {
     const auto count = static_cast<int32_t>(script._instructions.size());
     std::vector<TDecodedInstruction> code(static_cast<size_t>(count) + 1);
@@ -132,6 +132,7 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
             decoded.OpCode = DecodedBadOperand;
     }
     code[count].OpCode = DecodedEndOfCode;
+    if (!fastPaths) return code;
     std::vector<int32_t> entryPoints;
     for (const auto& symbol : script._symbols) {
         if (symbol->Kind() != TSymbolKind::Function) continue;

@@ -65,5 +65,6 @@ struct TDecodedInstruction {
     std::shared_ptr<const TStraightBlock> Block;
 };
 
-// One decoded instruction per compiled one, then DecodedEndOfCode.
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script);
+// One decoded instruction per compiled one, then DecodedEndOfCode. Without fast paths every
+// instruction runs as its own plain step, the yardstick the fast paths are tested against.
+std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths = true);
