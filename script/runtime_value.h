@@ -54,7 +54,7 @@ public:
     TRuntimeValue(TRuntimeValue&&) noexcept = default;
     TRuntimeValue& operator=(TRuntimeValue&&) noexcept = default;
     // Every field, as the default would; numbers, the most copied, skip the shared payloads.
-    TRuntimeValue& operator=(const TRuntimeValue& other)
+    __attribute__((always_inline)) TRuntimeValue& operator=(const TRuntimeValue& other)
     {
         // One test for all four, as numbers rarely have any of them.
         if ((StringValue.size() | other.StringValue.size() | reinterpret_cast<uintptr_t>(ObjectValue.get()) |
