@@ -19,6 +19,7 @@
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/nat_punch.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
@@ -55,11 +56,19 @@ void WireMasterServer()
     network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
     network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
     network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
+    network.DetectNatType = [](const std::string& host, int32_t port) {
+        StartupNatResult() = TNATPunch::DetermineNATType(host, port, nullptr, 0);
+        return StartupNatResult()->NatType;
+    };
 
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
+    client.EngineNatResult = [] {
+        const TNATResult& nat = *StartupNatResult();
+        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
+    };
 }
 
 // Weapon, modifier and item definitions load one file at a time during start-up; the
