@@ -29,6 +29,18 @@ const std::shared_ptr<TObject>& SharedObject()
     return object;
 }
 
+// Counts the loop counter down and goes back to loop while it is above 0, then returns.
+void EmitLoopEnd(TScriptBuilder& b, int32_t loop)
+{
+    b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::DEC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::JMP_G, {J(loop)});
+    b.Emit(TOpCode::RETURN);
+}
+
 class TRandomProgram {
 public:
     explicit TRandomProgram(uint32_t seed) : random_(seed) {}
@@ -76,13 +88,7 @@ public:
         // The body leaves the stack as it found it, so the loop can run as one block.
         for (; depth_ > depth; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
         for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
-        b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
-        b.Emit(TOpCode::DEC, {R(0)});
-        b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
-        b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
-        b.Emit(TOpCode::CMP, {R(0), R(1)});
-        b.Emit(TOpCode::JMP_G, {J(loop)});
-        b.Emit(TOpCode::RETURN);
+        EmitLoopEnd(b, loop);
         return b.Script;
     }
 
@@ -406,13 +412,7 @@ TEST_F(VmFastPaths, ALoopThatChangesAKindLeavesTheFastPath)
     b.Emit(TOpCode::STORE, {R(1), V(0)});
     b.Emit(TOpCode::STORE, {R(0), V(1)});
     for (int i = 0; i < 8; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
-    b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
-    b.Emit(TOpCode::DEC, {R(0)});
-    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
-    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
-    b.Emit(TOpCode::CMP, {R(0), R(1)});
-    b.Emit(TOpCode::JMP_G, {J(loop)});
-    b.Emit(TOpCode::RETURN);
+    EmitLoopEnd(b, loop);
     ExpectFastPathsRunAsPlainSteps(b.Script, 1);
 }
 
