@@ -1,5 +1,6 @@
 #include "frontend/menus/start_menu_screen.h"
 
+#include "engine/console/console_commands.h"
 #include "engine/console/console_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
@@ -141,9 +142,8 @@ void TStartMenuScreen::HandleMenuEvent(const TMenuEvent& event)
             _chooseNameDialog = nullptr;
         } else if (_restartMessageBox && source == _restartMessageBox.get()) {
             _restartMessageBox = nullptr;
-            // The new mod's scripts run in a fresh process.
-            ConsoleEngine().LaunchProgram({ExecutablePath()});
-            ConsoleEngine().RequestClose();
+            // The new mod's scripts run in a fresh process, started as the console's "restart" does.
+            cc_restart({});
         }
     }
 }
