@@ -2,18 +2,10 @@
 #include "engine/input/joy_keys.h"
 #include "frontend/menus/input_dialog.h"
 #include "frontend/menus/key_bind_dialog.h"
+#include "engine/input_test_support.h"
 #include "menu_test_support.h"
 
 namespace {
-
-class TTriggerAt : public TJoystickSource {
-public:
-    int Count() override { return 1; }
-    float Axis(int port, TJoyAxis axis) override { return port == 0 && axis == TJoyAxis::Z ? z : 0.0f; }
-    float Hat(int) override { return -1; }
-    bool ButtonDown(int, int) override { return false; }
-    float z = 0;
-};
 
 class MenuDialogsTest : public TMenuTest {
 protected:
@@ -91,17 +83,17 @@ TEST_F(MenuDialogsTest, KeyHeldWhenTheDialogOpensIsCaughtAtOnce)
 
 TEST_F(MenuDialogsTest, TriggerRestingBeyondHalfIsNotCaughtUntilItComesBack)
 {
-    auto trigger = std::make_shared<TTriggerAt>();
-    trigger->z = -1;
+    auto trigger = std::make_shared<TFakeJoysticks>();
+    trigger->axes[static_cast<int>(TJoyAxis::Z)] = -1;
     input_->SetJoysticks(trigger);
     ResetJoyKeys();
     auto dialog = TMessageBoxKeyBindDialog::CreateKeyBindDialog("Press a key", "Bind");
     LetItOpen();
     StepFor(100);
     EXPECT_EQ(dialog->Key, 0) << "the resting trigger binds nothing";
-    trigger->z = 0;
+    trigger->axes[static_cast<int>(TJoyAxis::Z)] = 0;
     Step();
-    trigger->z = -1;
+    trigger->axes[static_cast<int>(TJoyAxis::Z)] = -1;
     Step();
     EXPECT_EQ(dialog->Key, 241) << "pulled again after coming back, it counts";
 }

@@ -2,18 +2,10 @@
 // transition amount, and leaving a screen.
 #include "engine/input/joy_keys.h"
 #include "frontend/menus/menu_input.h"
+#include "engine/input_test_support.h"
 #include "menu_test_support.h"
 
 namespace {
-
-class TStickAt : public TJoystickSource {
-public:
-    int Count() override { return 1; }
-    float Axis(int port, TJoyAxis axis) override { return port == 0 && axis == TJoyAxis::X ? x : 0.0f; }
-    float Hat(int) override { return -1; }
-    bool ButtonDown(int, int) override { return false; }
-    float x = 0;
-};
 
 class MenuElementTest : public TMenuTest {};
 
@@ -53,7 +45,7 @@ TEST_F(MenuElementTest, MenuActionsAnswerThroughTheirBindingOrTheirFixedKey)
     KeyBindings[87] = "up";         // W
     KeyBindings[69] = "interact";   // E
     KeyBindings[230] = "right";     // stick to the right
-    auto stick = std::make_shared<TStickAt>();
+    auto stick = std::make_shared<TFakeJoysticks>();
     input_->SetJoysticks(stick);
     ResetJoyKeys();
 
@@ -83,9 +75,9 @@ TEST_F(MenuElementTest, MenuActionsAnswerThroughTheirBindingOrTheirFixedKey)
         EXPECT_EQ(GUIBindedKeyDown(c.action), 0) << c.name << " let go";
     }
 
-    stick->x = 0.99f;
+    stick->axes[static_cast<int>(TJoyAxis::X)] = 0.99f;
     EXPECT_EQ(GUIBindedKeyDown("right"), 0) << "a stick short of full deflection is not held";
-    stick->x = 1.0f;
+    stick->axes[static_cast<int>(TJoyAxis::X)] = 1.0f;
     EXPECT_EQ(GUIBindedKeyDown("right"), 1);
 }
 

@@ -33,12 +33,31 @@
 #include <memory>
 #include <vector>
 
+// The classes, the "pak" scheme and the menu events a menu test needs, and a program folder.
+inline void PrepareMenuProgram(const std::string& folder)
+{
+    RegisterPlatformClasses();
+    RegisterIniClasses();
+    RegisterPakClasses();
+    RegisterGraphicsClasses();
+    InstallPakStreamFactory();
+    AllocateMenuEvents();
+    ProgramFolder() = folder;
+    ProgramFile() = folder + "/drovask";
+}
+
+// The content/ folder of the source tree.
+inline std::filesystem::path ContentFolder()
+{
+    return (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
+}
+
 // The shipped menu pictures, font and sounds in an archive of their own, made once.
 inline void LoadShippedMenuMedia()
 {
     static std::shared_ptr<TPakFile> archive;
     if (!archive || !PakFileList().Contains(archive.get())) {
-        const auto content = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
+        const auto content = ContentFolder();
         archive = CreatePakFile();
         for (const char* folder : {"Bin/Graphics/Menus", "Bin/Fonts", "Bin/Audio/SFX/Menus"}) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
@@ -57,14 +76,7 @@ class TMenuTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        InstallPakStreamFactory();
-        AllocateMenuEvents();
-        ProgramFolder() = dir_.Path().string();
-        ProgramFile() = ProgramFolder() + "/drovask";
+        PrepareMenuProgram(dir_.Path().string());
         SetClockSource([this] { return clock_; });
         graphics_ = std::make_shared<TRecordingGraphics>(800, 600);
         SetCurrentGraphics(graphics_);

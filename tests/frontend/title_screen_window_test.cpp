@@ -26,17 +26,10 @@ protected:
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "needs an X display";
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        InstallPakStreamFactory();
-        AllocateMenuEvents();
+        const std::string folder = dir_.Path().string();
+        PrepareMenuProgram(folder);
         // Only this test's game data: no archive of another test (with intro pictures) stays.
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
-        const std::string folder = dir_.Path().string();
-        ProgramFolder() = folder;
-        ProgramFile() = folder + "/drovask";
         AppArgs() = {ProgramFile()};
         setenv("XDG_DATA_HOME", (folder + "/appdata").c_str(), 1);
         EngineServices() = TEngineServices();
@@ -52,7 +45,7 @@ protected:
         Write("Bin/Config/Localization/English/English.ini", "[tag:hello]\nHello\n");
         CreateDir("data");
         auto pak = CreatePakFile();
-        const auto content = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
+        const auto content = ContentFolder();
         for (const char* part : {"Bin/Graphics/Menus/Main", "Bin/Fonts"})
             for (const auto& entry : std::filesystem::recursive_directory_iterator(content / part))
                 if (entry.is_regular_file())
