@@ -102,7 +102,7 @@ void TMenuScreen::FocusElement(const Ref<TMenuElement>& element)
     FocusedElement = element;
     element->Focus();
     PostMenuEvent(MENU_EVENT_FOCUS, element);
-    if (!hadFocus) {
+    if (!hadFocus && CursorGliding == 1) {
         CursorX = CursorTargetX;
         CursorY = CursorTargetY;
         CursorGliding = 0;

@@ -55,7 +55,7 @@ int TMessageBoxMenuDialog::Render(float amount, float, float, float, float)
     for (const auto& choice : Choices) total += MenuTextWidth(choice) + 40;
     const int rowWidth = static_cast<int>(static_cast<float>(total) * amount);
     const int rowHeight = static_cast<int>(static_cast<float>(MenuTextHeight(" ")) * amount);
-    const float slot = static_cast<float>(rowWidth) / static_cast<float>(Choices.size());
+    const float slot = static_cast<float>(rowWidth / static_cast<int>(Choices.size()));
     device.SetScale(amount, amount);
     for (int j = 0; j < static_cast<int>(Choices.size()); ++j) {
         const float cx = x + w / 2 - static_cast<float>(rowWidth / 2) + slot * static_cast<float>(j);

@@ -8,10 +8,7 @@
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/title_screen_services.h"
 #include "platform/clock.h"
-#include "platform/filesystem.h"
 #include "platform/text.h"
-
-#include <cmath>
 
 const char* const TStartMenuScreen::VERSION_NOTICE = "(c) the Drovask team";
 
