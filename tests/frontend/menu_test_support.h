@@ -4,6 +4,7 @@
 // device, a fresh input device with no bindings, the null sound device, a clock the test
 // steps by hand, and the menu media read from content/ through "pak::" paths.
 #include "engine/app_args.h"
+#include "engine/console/console_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/graphics_setup.h"
@@ -32,6 +33,15 @@
 #include <iterator>
 #include <memory>
 #include <vector>
+
+// Records what the title screen asks of the program around it.
+class TRecordingConsoleEngine : public TConsoleEngine {
+public:
+    void RequestClose() override { ++closeRequests; }
+    void LaunchProgram(const std::vector<std::string>& argv) override { launched.push_back(argv); }
+    int closeRequests = 0;
+    std::vector<std::vector<std::string>> launched;
+};
 
 // The classes, the "pak" scheme and the menu events a menu test needs, and a program folder.
 inline void PrepareMenuProgram(const std::string& folder)

@@ -1,6 +1,5 @@
 // The title screen: the user-name question, the logo and its ghosts, Quit, and the mod
 // question.
-#include "engine/console/console_services.h"
 #include "engine/states/main_menu_state.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/start_menu_screen.h"
@@ -11,14 +10,6 @@
 
 namespace {
 
-// Records what the title screen asks of the program around it.
-class TRecordingConsoleEngine : public TConsoleEngine {
-public:
-    void RequestClose() override { ++closeRequests; }
-    void LaunchProgram(const std::vector<std::string>& argv) override { launched.push_back(argv); }
-    int closeRequests = 0;
-    std::vector<std::vector<std::string>> launched;
-};
 
 class StartMenuScreenTest : public TMenuTest {
 protected:

@@ -1,6 +1,7 @@
 // The title screen in a real window (Xvfb and Mesa's software OpenGL under test.sh): a
 // fresh profile starts at the main menu with the user-name question over the title; the
-// typed name is kept, and the logo and the buttons show once the question has gone.
+// typed name is kept, the logo and the buttons show once the question has gone, and Quit
+// ends the game with the name saved.
 #include "engine/core/engine_services.h"
 #include "engine/core/window_events.h"
 #include "engine/graphics/draw_helpers.h"
@@ -12,6 +13,7 @@
 #include "platform/filesystem.h"
 #include "platform/graphics/pixmap.h"
 #include "platform/stream.h"
+#include "platform/text.h"
 #include "support/x_server.h"
 
 #include <cstdlib>
@@ -34,6 +36,7 @@ protected:
         setenv("XDG_DATA_HOME", (folder + "/appdata").c_str(), 1);
         EngineServices() = TEngineServices();
         WireMenuServices();
+        SetConsoleEngine(console_);
         TMenuScreen::ResetMenuSystem();
         TPreviewEntryState::ResetIntroImages();
         TMainMenuState::ResetMedia();
@@ -65,6 +68,7 @@ protected:
         SetCurrentGraphics(nullptr);
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
         EngineServices() = TEngineServices();
+        SetConsoleEngine(nullptr);
         SetClockSource(nullptr);
         unsetenv("XDG_DATA_HOME");
         AppArgs().clear();
@@ -120,6 +124,7 @@ protected:
 
     TTempDir dir_;
     int64_t clock_ = 0;
+    std::shared_ptr<TRecordingConsoleEngine> console_ = std::make_shared<TRecordingConsoleEngine>();
 };
 
 TEST_F(TitleScreenWindow, FreshProfileNamesItsPlayerThenShowsTheTitle)
@@ -155,6 +160,14 @@ TEST_F(TitleScreenWindow, FreshProfileNamesItsPlayerThenShowsTheTitle)
                                                     << ": the first button is focused";
     EXPECT_FALSE(Bluish(shown->ReadPixel(102, 161))) << std::hex << shown->ReadPixel(102, 161);
     EXPECT_FALSE(Bluish(shown->ReadPixel(102, 197))) << std::hex << shown->ReadPixel(102, 197);
+
+    for (int down = 0; down < 3; ++down) Run(16, 40);
+    Run(16, 32);
+    Run(400);
+    EXPECT_EQ(console_->closeRequests, 1) << "Quit ends the main loop";
+    GameEngine->Cleanup();
+    const std::string saved = LoadText(GameEngine->GetProfileDir() + "\\cfg\\drovask.ini");
+    EXPECT_NE(ToLower(saved).find("username=zed"), std::string::npos) << saved;
 }
 
 }  // namespace
