@@ -16,9 +16,12 @@
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
 #include "net/game_info.h"
+#include "net/geoip.h"
 #include "net/inet_interfaces.h"
+#include "net/irc_bot.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/ping_checker.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
@@ -60,6 +63,31 @@ void WireMasterServer()
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
+}
+
+// The online services: server pings, the chat client, the country database.
+void WireOnlineServices()
+{
+    auto& services = EngineServices();
+    // Each main-loop pass (and each step of a blocking wait) services the sockets: the ping
+    // tests here; the game session's ENet update belongs in this same function.
+    services.Network.PumpSockets = [] { TPingChecker::UpdateAll(); };
+    MasterClientServices().PingServer = PingServer;
+    MasterClientServices().ExternalIP = GetIP;
+
+    services.Chat.Connect = [](const std::string& host, int32_t port, const std::string& user,
+                               const std::string& channel) {
+        GameIRC = std::make_shared<TIRCBot>();
+        if (GameIRC->Connect(host, port) == 1 && GameIRC->Login(user) == 1) GameIRC->Join(channel);
+        return GameIRC->IsConnected();
+    };
+    services.Chat.Update = [] {
+        if (GameIRC) GameIRC->Update();
+    };
+    services.Chat.Disconnect = [] {
+        if (GameIRC) GameIRC->Disconnect();
+    };
+    services.Gameplay.LoadCountryDatabase = [](const std::string& path) { LoadCountryDatabase(path); };
 }
 
 // Weapon, modifier and item definitions load one file at a time during start-up; the
@@ -118,6 +146,7 @@ TProgramHooks MakeProgramHooks()
     hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
         WireMasterServer();
+        WireOnlineServices();
         WireWorld();
         UseEngineConsoleAndInput();
         RunGameEngine();
