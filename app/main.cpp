@@ -22,6 +22,7 @@
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
 #include "net/ping_checker.h"
+#include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
@@ -65,13 +66,14 @@ void WireMasterServer()
     client.PumpEvents = PumpSocketsAndWindow;
 }
 
-// The online services: server pings, the chat client, the country database.
+// The online services: server pings, port mappings, the chat client, the country database.
 void WireOnlineServices()
 {
     auto& services = EngineServices();
     // Each main-loop pass (and each step of a blocking wait) services the sockets: the ping
     // tests here; the game session's ENet update belongs in this same function.
     services.Network.PumpSockets = [] { TPingChecker::UpdateAll(); };
+    services.Network.MapPorts = MapStartupPorts;
     MasterClientServices().PingServer = PingServer;
     MasterClientServices().ExternalIP = GetIP;
 
