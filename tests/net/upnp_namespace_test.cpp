@@ -59,7 +59,7 @@ TEST(UpnpNamespace, MiniupnpdGateway)
     std::string output;
     EXPECT_EQ(RunInNamespace("gateway", "UpnpInNamespace.Gateway*", output), 0) << output;
     EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 2 tests."), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 3 tests."), std::string::npos) << output;
 }
 
 TEST(UpnpNamespace, ScriptedSearchResponder)
@@ -144,6 +144,47 @@ TEST_F(UpnpInNamespace, GatewayTakesTheServersStartUpMappings)
     for (const auto& map : maps) {
         EXPECT_EQ(map->NewExternalPort, 34567);
         EXPECT_EQ(map->NewInternalPort, 34567);
+        EXPECT_EQ(map->NewInternalClient, "192.0.2.1");
+        EXPECT_EQ(map->NewPortMappingDescription, "Drovask Default Mapping (" + map->NewProtocol + ")");
+    }
+}
+
+// A dedicated server started in the namespace asks the gateway for its game port at start.
+TEST_F(UpnpInNamespace, GatewayMapsAHostingServersPort)
+{
+    auto master = TProcess::Create({DROVASK_MASTER_EXE, "-port", "0", "-database", (temp_.Path() / "master.db").string()});
+    ASSERT_TRUE(master);
+    int masterPort = 0;
+    for (std::string line; masterPort == 0 && master->ReadOutputLine(line);)
+        if (line.rfind("listening ", 0) == 0) masterPort = std::atoi(line.c_str() + 10);
+    ASSERT_NE(masterPort, 0);
+
+    setenv("HOME", temp_.Path().c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("DISPLAY");
+    auto server = TProcess::Create({DROVASK_GAME_EXE, "-server", "1", "-msthost", "127.0.0.1", "-mstport",
+                                    std::to_string(masterPort), "-port", "45678"});
+    ASSERT_TRUE(server);
+
+    // The gateway's own list shows the server's mappings once its start-up has asked.
+    auto gateway = std::make_shared<TUPNPDevice>();
+    gateway->Location = "http://192.0.2.1:5000/rootDesc.xml";
+    ASSERT_EQ(gateway->ParseDescription(), 1);
+    TUPNP::Devices = {gateway};
+    auto connection = FindConnection();
+    ASSERT_TRUE(connection);
+    std::vector<std::shared_ptr<TUPNPPortMap>> mapped;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (mapped.size() < 2 && server->Running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        mapped.clear();
+        for (const auto& map : connection->ListPortMappings())
+            if (map->NewExternalPort == 45678) mapped.push_back(map);
+    }
+    server->Terminate();
+    master->Terminate();
+    ASSERT_EQ(mapped.size(), 2u) << "UDP and TCP";
+    for (const auto& map : mapped) {
         EXPECT_EQ(map->NewInternalClient, "192.0.2.1");
         EXPECT_EQ(map->NewPortMappingDescription, "Drovask Default Mapping (" + map->NewProtocol + ")");
     }
