@@ -9,15 +9,7 @@ constexpr const char* WAN_IP_CONNECTION = "urn:schemas-upnp-org:service:WANIPCon
 constexpr const char* WAN_COMMON_INTERFACE_CONFIG = "urn:schemas-upnp-org:service:WANCommonInterfaceConfig";
 constexpr const char* LAYER3_FORWARDING = "urn:schemas-upnp-org:service:Layer3Forwarding";
 
-// A description is small; a gateway that sends more, or dawdles, is not one to talk to.
-THttpLimits DescriptionLimits()
-{
-    THttpLimits limits;
-    limits.MaxBytes = 1024 * 1024;
-    limits.StallMs = 3000;
-    limits.TotalMs = 10000;
-    return limits;
-}
+constexpr int64_t MAX_DESCRIPTION_BYTES = 1024 * 1024;
 
 // "urn:...:WANIPConnection:1" without its ":1".
 std::string WithoutVersion(const std::string& type)
@@ -30,6 +22,15 @@ std::string WithoutVersion(const std::string& type)
 
 }  // namespace
 
+THttpLimits GatewayLimits(int64_t maxBytes)
+{
+    THttpLimits limits;
+    limits.MaxBytes = maxBytes;
+    limits.StallMs = 3000;
+    limits.TotalMs = 10000;
+    return limits;
+}
+
 std::shared_ptr<TUPNPDeviceService> CreateServiceForType(const std::string& serviceType)
 {
     const std::string type = WithoutVersion(serviceType);
@@ -41,7 +42,7 @@ std::shared_ptr<TUPNPDeviceService> CreateServiceForType(const std::string& serv
 
 int TUPNPDevice::ParseDescription()
 {
-    Description = DownloadFile(Location, 0, DescriptionLimits());
+    Description = DownloadFile(Location, 0, GatewayLimits(MAX_DESCRIPTION_BYTES));
     return ReadDescription();
 }
 

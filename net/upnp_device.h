@@ -1,6 +1,7 @@
 #pragma once
 // A UPnP root device as its description names it, its services, and the SOAP actions of the
 // Internet gateway's WANIPConnection service that map ports toward this machine.
+#include "net/http_transfer.h"
 #include "net/xml_document.h"
 #include "platform/object.h"
 
@@ -93,6 +94,10 @@ public:
     virtual void ParseServiceListNode(const TXmlElement& element);
     virtual std::shared_ptr<TUPNPDeviceService> GetServiceByType(const std::string& type);
 };
+
+// Caps for talking to a gateway: its descriptions and replies are small and quick, so a peer
+// that sends more than maxBytes, or dawdles, is not one.
+THttpLimits GatewayLimits(int64_t maxBytes);
 
 // The service object for an advertised type: the class is chosen by the type without its
 // version suffix, letter case ignored.

@@ -8,15 +8,7 @@
 
 namespace {
 
-// A gateway's answers are small and quick.
-THttpLimits SoapLimits()
-{
-    THttpLimits limits;
-    limits.MaxBytes = 256 * 1024;
-    limits.StallMs = 3000;
-    limits.TotalMs = 10000;
-    return limits;
-}
+constexpr int64_t MAX_SOAP_REPLY_BYTES = 256 * 1024;
 
 std::string EscapeXml(const std::string& text)
 {
@@ -57,7 +49,7 @@ std::optional<TXmlElement> TUPNPDeviceService::InvokeSOAPAction(
     body += "\t\t</m:" + action + ">\r\n\t</s:Body>\r\n</s:Envelope>\r\n";
     const std::vector<std::string> headers = {"SOAPACTION: \"" + ServiceType + "#" + action + "\"",
                                               "CONTENT-TYPE: text/xml; charset=\"utf=8\""};
-    const std::string reply = DownloadFilePOST(ControlAddress(), headers, body, "200 OK", SoapLimits());
+    const std::string reply = DownloadFilePOST(ControlAddress(), headers, body, "200 OK", GatewayLimits(MAX_SOAP_REPLY_BYTES));
     if (reply.empty() || ToLower(reply).find("invalid request") != std::string::npos) return std::nullopt;
     const auto envelope = ParseXmlDocument(NarrowToBytes(reply));
     if (!envelope || !EqualsIgnoreCase(envelope->Name(), "envelope")) return std::nullopt;

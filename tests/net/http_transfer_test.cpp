@@ -17,13 +17,6 @@
 
 namespace {
 
-bool AnyLineHas(TLogCapture& log, const std::string& words)
-{
-    for (const auto& line : log.Lines())
-        if (line.find(words) != std::string::npos) return true;
-    return false;
-}
-
 void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -105,7 +98,7 @@ TEST_F(HttpTransfer, PythonServerServesFilesRedirectsAndRefuses404)
 
     TLogCapture log("http.log");
     EXPECT_EQ(DownloadFile(server.Url("/missing.txt"), 0), "");
-    EXPECT_TRUE(AnyLineHas(log, "404")) << "a 404 page is never taken for the file";
+    EXPECT_TRUE(log.HasLineWith("404")) << "a 404 page is never taken for the file";
 
     TDownloader downloader;
     EXPECT_EQ(downloader.StartDownload(server.Url("/missing.txt")), 0);
@@ -151,7 +144,7 @@ TEST_F(HttpTransfer, ReplyWithoutLengthIsReadToItsEndButNotDownloaded)
     TLogCapture log("http.log");
     TDownloader downloader;
     EXPECT_EQ(downloader.StartDownload(server.Url("/")), 0);
-    EXPECT_TRUE(AnyLineHas(log, "announced no length"));
+    EXPECT_TRUE(log.HasLineWith("announced no length"));
 }
 
 TEST_F(HttpTransfer, ChunkedRepliesAreDecoded)
@@ -169,7 +162,7 @@ TEST_F(HttpTransfer, RedirectLoopEndsWithALogLine)
     });
     TLogCapture log("http.log");
     EXPECT_EQ(DownloadFile(server.Url("/again"), 0), "");
-    EXPECT_TRUE(AnyLineHas(log, "failed"));
+    EXPECT_TRUE(log.HasLineWith("failed"));
     EXPECT_LE(server.Requests().size(), 7u) << "redirects are bounded";
 }
 
@@ -189,7 +182,7 @@ TEST_F(HttpTransfer, PostSendsHeadersAndBodyAndChecksTheStatus)
     EXPECT_EQ(DownloadFilePOST(other.Url("/"), {}, "x", ""), "ok");
     TScriptedTcpServer refused(ReplyAndHold(HttpHead("500 Internal Server Error", {"Content-Length: 4"}) + "oops"));
     EXPECT_EQ(DownloadFilePOST(refused.Url("/"), {}, "x", ""), "") << "an error page never passes as the answer";
-    EXPECT_TRUE(AnyLineHas(log, "202 Accepted"));
+    EXPECT_TRUE(log.HasLineWith("202 Accepted"));
 }
 
 TEST_F(HttpTransfer, HostileRepliesFailWithALogLine)
@@ -235,7 +228,7 @@ TEST_F(HttpTransfer, HostileRepliesFailWithALogLine)
         TScriptedTcpServer server(reply.script);
         TLogCapture log("http.log");
         EXPECT_EQ(DownloadFile(server.Url("/"), 0, tight), "") << reply.name;
-        EXPECT_TRUE(AnyLineHas(log, reply.logWords)) << reply.name;
+        EXPECT_TRUE(log.HasLineWith(reply.logWords)) << reply.name;
     }
 }
 
@@ -247,7 +240,7 @@ TEST_F(HttpTransfer, DownloaderRefusesAnOversizedLengthAndKeepsWhatCameBeforeALo
         TDownloader downloader;
         EXPECT_EQ(downloader.StartDownload(server.Url("/")), 0);
         EXPECT_EQ(downloader.DataLength, 0) << "no bank of that size is made";
-        EXPECT_TRUE(AnyLineHas(log, "10737418240"));
+        EXPECT_TRUE(log.HasLineWith("10737418240"));
     }
     TScriptedTcpServer server([](TScriptedConnection& c) {
         c.ReadHttpRequest();

@@ -156,9 +156,7 @@ TEST_F(IrcLines, AMegabyteWithoutALineEndIsDroppedWithALogLine)
     EXPECT_EQ(written, "PONG after\r\n") << "the line after the dropped one is handled";
     flood.join();
     EXPECT_LE(bot_.Buffer.size(), TIRCBot::MAX_BACKLOG);
-    bool logged = false;
-    for (const auto& line : log.Lines()) logged = logged || line.find("IRC: dropped") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(log.HasLineWith("IRC: dropped"));
 }
 
 TEST_F(IrcLines, SendWritesChannelLinesAndKeepsCommandsOutOfText)

@@ -182,9 +182,7 @@ TEST_F(PingChecks, EndlessAndFloodingCommandsAreEndedAndReaped)
         EXPECT_FALSE(TPingChecker::Exists(*info)) << stub.name;
         EXPECT_EQ(info->Ping, -2) << stub.name;
         EXPECT_NE(kill(pid, 0), 0) << stub.name << ": the command is ended and reaped";
-        bool logged = false;
-        for (const auto& line : log.Lines()) logged = logged || line.find(stub.logWords) != std::string::npos;
-        EXPECT_TRUE(logged) << stub.name;
+        EXPECT_TRUE(log.HasLineWith(stub.logWords)) << stub.name;
         SetClockSource(nullptr);
     }
 }

@@ -94,12 +94,6 @@ protected:
                 if (auto connection = std::dynamic_pointer_cast<TUPNPWanIPConnection>(service)) return connection;
         return nullptr;
     }
-    static bool Logged(TLogCapture& log, const std::string& words)
-    {
-        for (const auto& line : log.Lines())
-            if (line.find(words) != std::string::npos) return true;
-        return false;
-    }
     TTempDir temp_;
 };
 
@@ -134,9 +128,9 @@ TEST_F(UpnpInNamespace, GatewayTakesTheServersStartUpMappings)
 {
     TLogCapture log("upnp.log");
     MapStartupPorts(34567);
-    EXPECT_TRUE(Logged(log, " -- Found device at location: http://192.0.2.1:5000/rootDesc.xml"));
-    EXPECT_TRUE(Logged(log, " --- Device Type:urn:schemas-upnp-org:device:"));
-    EXPECT_TRUE(Logged(log, " - Discovered 1 UPNP devices."));
+    EXPECT_TRUE(log.HasLineWith(" -- Found device at location: http://192.0.2.1:5000/rootDesc.xml"));
+    EXPECT_TRUE(log.HasLineWith(" --- Device Type:urn:schemas-upnp-org:device:"));
+    EXPECT_TRUE(log.HasLineWith(" - Discovered 1 UPNP devices."));
     auto connection = FindConnection();
     ASSERT_TRUE(connection);
     const auto maps = connection->ListPortMappings();

@@ -133,9 +133,7 @@ TEST(UpnpDescription, HundredMegabyteDescriptionIsNotTaken)
     auto device = DeviceFrom(server.Url("/rootDesc.xml"), "");
     EXPECT_EQ(device->ParseDescription(), 0);
     EXPECT_TRUE(device->Description.empty());
-    bool logged = false;
-    for (const auto& line : log.Lines()) logged = logged || line.find("104857600") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(log.HasLineWith("104857600"));
 }
 
 TEST(UpnpSearch, RepliesAndTheirLocations)
