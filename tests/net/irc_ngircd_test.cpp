@@ -3,6 +3,7 @@
 #include "net/irc_bot.h"
 #include "net/ngircd_server.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
@@ -117,6 +118,51 @@ TEST_F(IrcWithNgircd, ClashingNickIsReplacedAndOperatorCanKickTheGame)
     first.Stream->WriteLine("KICK #drovask " + second.NickName + " :bye");
     first.Stream->Flush();
     ASSERT_TRUE(Until([&] { return HasMessage(second, "You were kicked."); }, second));
+}
+
+// A player's game, started with the chat server on the command line, joins its channel.
+TEST_F(IrcWithNgircd, PlayersGameJoinsTheChannelAtStart)
+{
+    TPrivateXServer display;
+    if (!display.Start()) GTEST_SKIP() << "no Xvfb";
+    auto master = TProcess::Create({DROVASK_MASTER_EXE, "-port", "0", "-database", (temp_.Path() / "master.db").string()});
+    ASSERT_TRUE(master);
+    int masterPort = 0;
+    for (std::string line; masterPort == 0 && master->ReadOutputLine(line);)
+        if (StartsWith(line, "listening ")) masterPort = TextToInt(line.substr(10));
+    ASSERT_NE(masterPort, 0);
+
+    TIrcMember watcher(server_->Port(), "Watcher");
+    watcher.Send("JOIN #drovask");
+    TIRCBot idle;
+    ASSERT_TRUE(Until([&] { return watcher.Has("JOIN :#drovask"); }, idle));
+
+    TScopedEnv home("HOME", temp_.Path().string());
+    TScopedEnv screen("DISPLAY", display.Display());
+    TScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+    TScopedEnv sound("ALSOFT_DRIVERS", "null");
+    auto game = TProcess::Create({DROVASK_GAME_EXE, "-msthost", "127.0.0.1", "-mstport", std::to_string(masterPort),
+                                  "-irchost", "127.0.0.1", "-ircport", std::to_string(server_->Port()), "-ircchan",
+                                  "#drovask"});
+    ASSERT_TRUE(game);
+    // The watcher's own join comes first, then whoever joins after it.
+    auto joins = [&] {
+        const std::string& seen = watcher.Received();
+        int count = 0;
+        for (std::size_t at = seen.find(" JOIN :#drovask"); at != std::string::npos; at = seen.find(" JOIN :#drovask", at + 1))
+            ++count;
+        return count;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (joins() < 2 && game->Running() && std::chrono::steady_clock::now() < deadline) {
+        game->ReadAvailableOutput();
+        server_->Drain();
+        Delay(20);
+    }
+    const bool joined = joins() == 2;
+    game->Terminate();
+    master->Terminate();
+    EXPECT_TRUE(joined) << watcher.Received();
 }
 
 }  // namespace
