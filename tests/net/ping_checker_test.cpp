@@ -89,15 +89,20 @@ protected:
     std::string path_;
 };
 
-TEST_F(PingChecks, RealPingOnLoopback)
+TEST_F(PingChecks, ListedServersGetTheirPingOnTheNextList)
 {
-    auto info = Server("127.0.0.2");
-    PingServer(info);
-    for (int i = 0; i < 5000 && TPingChecker::Exists(*info); ++i) {
+    MasterClientServices().PingServer = PingServer;
+    const std::string list = "127.0.0.3|Local|8|1|M|27015|0\n";
+    auto games = ParseServerList(list, {}, "");
+    EXPECT_TRUE(TPingChecker::Queued.empty()) << "a server seen for the first time is not pinged yet";
+    games = ParseServerList(list, games, "");
+    ASSERT_EQ(games.size(), 1u);
+    for (int i = 0; i < 5000 && TPingChecker::Exists(*games[0]); ++i) {
         TPingChecker::UpdateAll();
         Delay(1);
     }
-    EXPECT_EQ(info->Ping, 0) << "a loopback reply takes well under a millisecond";
+    MasterClientServices().PingServer = nullptr;
+    EXPECT_EQ(games[0]->Ping, 0) << "the real ping's loopback reply takes well under a millisecond";
 }
 
 TEST_F(PingChecks, AtMostThreeRunAndTheFourthStartsWhenOneEnds)
