@@ -110,8 +110,10 @@ TEST_F(HttpTransfer, RequestLineCarriesThePathAndTheHost)
     const std::string port = std::to_string(server.Port());
     EXPECT_EQ(DownloadFile("127.0.0.1:" + port + "/a/b", 0), "ok");
     EXPECT_EQ(DownloadFile("127.0.0.1:" + port, 0), "ok");
-    const auto requests = server.WaitForRequests(2);
-    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(DownloadFile("127.0.0.1:" + port + "/forget", 1), "") << "sent, nothing read";
+    const auto requests = server.WaitForRequests(3);
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_TRUE(StartsWith(requests[2], "GET /forget HTTP/1.1\r\n")) << requests[2];
     EXPECT_TRUE(StartsWith(requests[0], "GET /a/b HTTP/1.1\r\n")) << requests[0];
     EXPECT_NE(requests[0].find("Host: 127.0.0.1:" + port + "\r\n"), std::string::npos) << requests[0];
     EXPECT_TRUE(StartsWith(requests[1], "GET / HTTP/1.1\r\n")) << requests[1];
