@@ -85,8 +85,8 @@ def main():
     for code in codes:
         if code == "--":
             continue  # "no country" has no flag
-        spec = STRIPES.get(code)
-        pixels = striped(*spec) if spec else badge(code)
+        stripes = STRIPES.get(code)
+        pixels = striped(*stripes) if stripes else badge(code)
         write_png(os.path.join(flags, code + ".png"), WIDTH, HEIGHT, pixels)
     database = os.path.join(HERE, "Bin", "Config", "GeoIP", "GeoIP.dat")
     os.makedirs(os.path.dirname(database), exist_ok=True)
