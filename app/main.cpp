@@ -24,10 +24,14 @@
 #include "frontend/profile/profile_classes.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/game_info.h"
+#include "net/geoip.h"
 #include "net/inet_interfaces.h"
+#include "net/irc_bot.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
 #include "net/nat_punch.h"
+#include "net/ping_checker.h"
+#include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
@@ -112,6 +116,32 @@ void WireProfile()
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
 }
 
+// The online services: server pings, port mappings, the chat client, the country database.
+void WireOnlineServices()
+{
+    auto& services = EngineServices();
+    // Each main-loop pass (and each step of a blocking wait) services the sockets: the ping
+    // tests here; the game session's ENet update belongs in this same function.
+    services.Network.PumpSockets = [] { TPingChecker::UpdateAll(); };
+    services.Network.MapPorts = MapStartupPorts;
+    MasterClientServices().PingServer = PingServer;
+    MasterClientServices().ExternalIP = GetIP;
+
+    services.Chat.Connect = [](const std::string& host, int32_t port, const std::string& user,
+                               const std::string& channel) {
+        GameIRC = std::make_shared<TIRCBot>();
+        if (GameIRC->Connect(host, port) == 1 && GameIRC->Login(user) == 1) GameIRC->Join(channel);
+        return GameIRC->IsConnected();
+    };
+    services.Chat.Update = [] {
+        if (GameIRC) GameIRC->Update();
+    };
+    services.Chat.Disconnect = [] {
+        if (GameIRC) GameIRC->Disconnect();
+    };
+    services.Gameplay.LoadCountryDatabase = [](const std::string& path) { LoadCountryDatabase(path); };
+}
+
 // Weapon, modifier and item definitions load one file at a time during start-up; the
 // camera follows and draws its overlays in every client frame.
 void WireWorld()
@@ -178,6 +208,7 @@ TProgramHooks MakeProgramHooks()
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
+        WireOnlineServices();
         WireWorld();
         WireMenus();
         UseEngineConsoleAndInput();
