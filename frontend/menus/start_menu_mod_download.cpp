@@ -4,7 +4,6 @@
 #include "engine/text_format.h"
 #include "frontend/menus/mod_install.h"
 #include "frontend/menus/start_menu_screen.h"
-#include "frontend/menus/title_screen_services.h"
 
 void TStartMenuScreen::StartModDownload()
 {
@@ -16,14 +15,11 @@ void TStartMenuScreen::StartModDownload()
                         "not downloaded.");
         return;
     }
-    const auto& newDownloader = TitleScreenServices().NewModDownloader;
-    auto downloader = newDownloader ? newDownloader() : nullptr;
-    if (!downloader || downloader->StartDownload(_modLocation) != 1) {
-        FailModDownload("Unable to start downloading the mod. The server may be down, or your internet connection.");
-        return;
-    }
-    if (downloader->DataLength() > MAX_MOD_DOWNLOAD_BYTES) {
-        FailModDownload("The mod is larger than " + FormatBytes(MAX_MOD_DOWNLOAD_BYTES) + " and was not downloaded.");
+    auto downloader = std::make_shared<TDownloader>();
+    downloader->Limits.MaxBytes = MAX_MOD_DOWNLOAD_BYTES;
+    if (downloader->StartDownload(_modLocation) != 1) {
+        FailModDownload("Unable to download the mod. The web server may be down or not have it, or the mod is "
+                        "larger than " + FormatBytes(MAX_MOD_DOWNLOAD_BYTES) + ".");
         return;
     }
     _modDownloader = downloader;
@@ -33,11 +29,10 @@ void TStartMenuScreen::StartModDownload()
 void TStartMenuScreen::UpdateModDownload()
 {
     const int lost = _modDownloader->Update();
-    _updateLabel->Text = "Downloaded " + FormatBytes(_modDownloader->DataOffset()) + " of " +
-                         FormatBytes(_modDownloader->DataLength()) + " (" + FormatBytes(_modDownloader->Speed()) +
-                         "/s)...";
-    ShowProgress(_modDownloader->Progress());
-    if (_modDownloader->Completed() == 1)
+    _updateLabel->Text = "Downloaded " + FormatBytes(_modDownloader->DataOffset) + " of " +
+                         FormatBytes(_modDownloader->DataLength) + " (" + FormatBytes(_modDownloader->Speed) + "/s)...";
+    ShowProgress(_modDownloader->Progress);
+    if (_modDownloader->Completed == 1)
         InstallMod();
     else if (lost == 1)
         FailModDownload("Lost connection while downloading the mod. Please try again later.");
@@ -47,7 +42,7 @@ void TStartMenuScreen::InstallMod()
 {
     std::string problem;
     const std::string path = ModInstallPath(ModNameFromLocation(_modLocation, problem));
-    const auto data = _modDownloader->Data();
+    const auto data = _modDownloader->Data;
     if (!data || !InstallModFile(*data, path, problem)) {
         Log("Unable to install the mod downloaded from " + _modLocation + ": " + problem + ".", 1);
         FailModDownload("The downloaded file is not a mod that can be installed; your mods were left as they were.");

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/title_screen_services.h"
+#include "net/irc_bot.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 
@@ -151,5 +152,5 @@ void TStartMenuScreen::TakeUsername()
     std::string name = _chooseNameDialog->Value;
     if (Trim(name).empty()) name = "n00b";
     GameEngine->_configFile->Profile_Username = name;
-    if (TitleScreenServices().ChangeNick) TitleScreenServices().ChangeNick(name);
+    if (GameIRC) GameIRC->ChangeNick(name);
 }

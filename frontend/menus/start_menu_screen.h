@@ -10,8 +10,8 @@
 #include "frontend/menus/menu_progress.h"
 #include "frontend/menus/menu_screen.h"
 #include "frontend/menus/message_box_dialog.h"
-#include "frontend/menus/mod_downloader.h"
 #include "frontend/menus/self_update.h"
+#include "net/downloader.h"
 
 #include <cstdint>
 #include <list>
@@ -43,7 +43,7 @@ public:
     Ref<TSelfUpdate> _updater;
     Ref<TMessageBoxMenuDialog> _modMessageBox;
     Ref<TMessageBoxMenuDialog> _restartMessageBox;
-    Ref<TModDownloader> _modDownloader;
+    Ref<TDownloader> _modDownloader;
     std::string _modLocation;
     Ref<TMessageBoxInputDialog> _chooseNameDialog;
     std::list<Ref<TStartMenuScreenTitle>> _menuScreenTitleList;

@@ -5,11 +5,18 @@
 #include "frontend/menus/start_menu_screen.h"
 #include "frontend/menus/title_screen_services.h"
 #include "menu_test_support.h"
+#include "net/irc_bot.h"
 
 #include <cmath>
 
 namespace {
 
+// A chat client that only writes down the nicks it is given.
+class TNickRecorder : public TIRCBot {
+public:
+    void ChangeNick(const std::string& name) override { nicks.push_back(name); }
+    std::vector<std::string> nicks;
+};
 
 class StartMenuScreenTest : public TMenuTest {
 protected:
@@ -18,13 +25,14 @@ protected:
         TMenuTest::SetUp();
         SetConsoleEngine(console);
         TitleScreenServices() = TTitleScreenServices();
-        TitleScreenServices().ChangeNick = [this](const std::string& name) { nicks.push_back(name); };
+        GameIRC = chat;
         TMainMenuState::ResetMedia();
         TMainMenuState::LoadMedia();
     }
     void TearDown() override
     {
         TitleScreenServices() = TTitleScreenServices();
+        GameIRC.reset();
         SetConsoleEngine(nullptr);
         TMainMenuState::ResetMedia();
         TMenuTest::TearDown();
@@ -44,7 +52,7 @@ protected:
         StepFor(336);
     }
     std::shared_ptr<TRecordingConsoleEngine> console = std::make_shared<TRecordingConsoleEngine>();
-    std::vector<std::string> nicks;
+    std::shared_ptr<TNickRecorder> chat = std::make_shared<TNickRecorder>();
 };
 
 TEST_F(StartMenuScreenTest, UsernameQuestionComesForNoNameOrThePlaceholder)
@@ -73,7 +81,7 @@ TEST_F(StartMenuScreenTest, TheTypedNameIsKeptAndABlankOneBecomesThePlaceholder)
     };
     for (const TTypedCase& c : {TTypedCase{"Bob", "Bob"}, {"", "n00b"}, {"   ", "n00b"}}) {
         TMenuScreen::ResetMenuSystem();
-        nicks.clear();
+        chat->nicks.clear();
         auto title = ShowTitle("");
         StepFor(224);
         Type(c.typed);
@@ -84,7 +92,7 @@ TEST_F(StartMenuScreenTest, TheTypedNameIsKeptAndABlankOneBecomesThePlaceholder)
         Step();
         StepFor(464);
         EXPECT_EQ(GameEngine->_configFile->Profile_Username, c.stored) << '"' << c.typed << '"';
-        EXPECT_EQ(nicks, std::vector<std::string>{c.stored}) << "the chat nick follows";
+        EXPECT_EQ(chat->nicks, std::vector<std::string>{c.stored}) << "the chat nick follows";
         EXPECT_EQ(title->_chooseNameDialog, nullptr);
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A small web server for the mod download tests, on 127.0.0.1 and a free port it prints:
-files from the folder given, and "/cut/<name>" which announces twice the file's length and
-stops half way through the body."""
+files from the folder given; "/cut/<name>", which announces twice the file's length and
+stops half way through the body; and "/big/<name>", which announces 300 MiB."""
 import http.server
 import os
 import sys
@@ -9,6 +9,12 @@ import sys
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
+        if self.path.startswith("/big/"):
+            self.send_response(200)
+            self.send_header("Content-Length", str(300 * 1024 * 1024))
+            self.end_headers()
+            self.close_connection = True
+            return
         if not self.path.startswith("/cut/"):
             return super().do_GET()
         path = os.path.join(self.directory, os.path.basename(self.path))
