@@ -18,6 +18,15 @@ public:
     std::vector<std::string> nicks;
 };
 
+// A self-update that counts its steps and reports half its way.
+class TStepCounter : public TSelfUpdate {
+public:
+    void MainLoop() override { ++steps; }
+    std::string CurrentStatus() const override { return "Downloaded 1.0KB of 2.0KB (1.0KB/s)..."; }
+    float CurrentProgress() const override { return 0.5f; }
+    int steps = 0;
+};
+
 class StartMenuScreenTest : public TMenuTest {
 protected:
     void SetUp() override
@@ -184,6 +193,29 @@ TEST_F(StartMenuScreenTest, NoToTheModQuestionOnlyClosesIt)
     EXPECT_EQ(title->_modDownloader, nullptr);
     EXPECT_TRUE(title->Elements.Contains(title->_startButton.get()));
     EXPECT_EQ(TMenuScreen::ActiveDialog, nullptr);
+}
+
+TEST_F(StartMenuScreenTest, SelfUpdateStepsEveryUpdateInPlaceOfTheButtons)
+{
+    auto title = ShowTitle("Bob");
+    StepFor(720);
+    title->BeginUpdate();
+    EXPECT_EQ(title->_updater, nullptr) << "no updater is there to start";
+    EXPECT_TRUE(title->Elements.Contains(title->_quitButton.get()));
+
+    auto updater = std::make_shared<TStepCounter>();
+    TitleScreenServices().NewUpdater = [&] { return updater; };
+    title->BeginUpdate();
+    EXPECT_FALSE(title->Elements.Contains(title->_quitButton.get()));
+    EXPECT_TRUE(title->Elements.Contains(title->_updateProgBar.get()));
+    EXPECT_EQ(TMenuScreen::CursorShown, 0) << "the cursor fades out";
+    TMenuScreen::FocusElement(title->_quitButton);
+    PressFocusedButton();
+    EXPECT_EQ(console->closeRequests, 0) << "no key reaches the screen's elements";
+    EXPECT_GT(updater->steps, 20);
+    EXPECT_EQ(title->_updateLabel->Text, "Downloaded 1.0KB of 2.0KB (1.0KB/s)...");
+    EXPECT_EQ(title->_updateProgBar->Value, 50.0f);
+    EXPECT_EQ(title->_updateProgBar->Text, "50 %");
 }
 
 TEST_F(StartMenuScreenTest, VersionLineSitsGreyAtTheBottomLeft)
