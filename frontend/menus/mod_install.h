@@ -1,7 +1,7 @@
 #pragma once
 // Downloaded mods: which locations a game server may send us to, where the file goes, and
 // its installation. The location comes from a server, so it only ever names a file inside
-// "Data\Mod\" under the program folder, and a file is kept only when it is a mod archive.
+// "data\Mod\" under the program folder, and a file is kept only when it is a mod archive.
 #include "platform/bank.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ constexpr int64_t MAX_MOD_DOWNLOAD_BYTES = int64_t{256} * 1024 * 1024;
 // "-", "_" and "." that is not empty and holds no "..".
 std::string ModNameFromLocation(const std::string& location, std::string& problem);
 
-// "Data\Mod\<name>.dvmod" under the program folder.
+// "data\Mod\<name>.dvmod" under the program folder.
 std::string ModInstallPath(const std::string& name);
 
 // Writes the data beside path, keeps it only when it loads as a pak archive, then keeps the

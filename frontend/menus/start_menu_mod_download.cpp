@@ -1,5 +1,5 @@
 // The title screen's mod download: started by "Yes" on the mod question, shown with a
-// status line and a progress bar, installed into "Data\Mod\" when complete.
+// status line and a progress bar, installed into "data\Mod\" when complete.
 #include "engine/log.h"
 #include "engine/text_format.h"
 #include "frontend/menus/mod_install.h"

@@ -31,8 +31,8 @@ protected:
         std::string port;
         ASSERT_TRUE(server->ReadOutputLine(port));
         base = "http://127.0.0.1:" + port + "/";
-        CreateDir("Data/Mod", true);
-        ASSERT_TRUE(SaveBytes("Data/Mod/zombies.dvmod", oldMod.data(), oldMod.size()));
+        CreateDir("data/Mod", true);
+        ASSERT_TRUE(SaveBytes("data/Mod/zombies.dvmod", oldMod.data(), oldMod.size()));
     }
     void TearDown() override
     {
@@ -109,9 +109,9 @@ protected:
 TEST_F(ModDownloadTest, DownloadedModReplacesTheOldOneAndTheGameRestarts)
 {
     auto title = DownloadFrom(base + "zombies.dvmod");
-    EXPECT_EQ(Read("Data/Mod/zombies.dvmod"), newMod);
-    EXPECT_EQ(Read("Data/Mod/zombies.dvmod.old"), oldMod);
-    EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"Data/Mod/zombies.dvmod", "Data/Mod/zombies.dvmod.old"}));
+    EXPECT_EQ(Read("data/Mod/zombies.dvmod"), newMod);
+    EXPECT_EQ(Read("data/Mod/zombies.dvmod.old"), oldMod);
+    EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"data/Mod/zombies.dvmod", "data/Mod/zombies.dvmod.old"}));
     ASSERT_NE(title->_restartMessageBox, nullptr);
     EXPECT_EQ(ShownBoxText(), "Mod has successfully been downloaded.\n\nGame will now be restarted to finish installation.");
     EXPECT_TRUE(title->Elements.Contains(title->_startButton.get())) << "the buttons are back";
@@ -149,8 +149,8 @@ TEST_F(ModDownloadTest, RefusedOrFailedDownloadsLeaveTheOldModAlone)
         EXPECT_NE(ShownBoxText().find(c.told), std::string::npos) << c.name << ": " << ShownBoxText();
         EXPECT_EQ(title->_restartMessageBox, nullptr) << c.name;
         EXPECT_TRUE(title->Elements.Contains(title->_startButton.get())) << c.name << ": the buttons are back";
-        EXPECT_EQ(Read("Data/Mod/zombies.dvmod"), oldMod) << c.name;
-        EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"Data/Mod/zombies.dvmod"}) << c.name;
+        EXPECT_EQ(Read("data/Mod/zombies.dvmod"), oldMod) << c.name;
+        EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"data/Mod/zombies.dvmod"}) << c.name;
     }
     EXPECT_TRUE(console->launched.empty());
 }

@@ -70,7 +70,7 @@ TEST_F(ModInstallTest, OnlyAPlainFileOnAWebServerNamesAMod)
         EXPECT_EQ(ModNameFromLocation(c.location, problem), c.name) << c.location;
         EXPECT_EQ(problem.empty(), *c.name != 0) << c.location;
     }
-    EXPECT_EQ(ModInstallPath("zombies"), ProgramFolder() + "\\Data\\Mod\\zombies.dvmod");
+    EXPECT_EQ(ModInstallPath("zombies"), ProgramFolder() + "\\data\\Mod\\zombies.dvmod");
 }
 
 TEST_F(ModInstallTest, ReplacingAModKeepsTheOldOneAndReleasesItsArchive)
@@ -86,7 +86,7 @@ TEST_F(ModInstallTest, ReplacingAModKeepsTheOldOneAndReleasesItsArchive)
     EXPECT_FALSE(PakFileList().Contains(loaded.get())) << "the archive that had the old file open is released";
     EXPECT_EQ(ModText(path), "second");
     EXPECT_EQ(ModText(path + ".old"), "first");
-    EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"Data/Mod/zombies.dvmod", "Data/Mod/zombies.dvmod.old"}));
+    EXPECT_EQ(FilesOnDisk(), (std::vector<std::string>{"data/Mod/zombies.dvmod", "data/Mod/zombies.dvmod.old"}));
 }
 
 TEST_F(ModInstallTest, AFileThatIsNoArchiveLeavesTheOldModAlone)
@@ -98,7 +98,7 @@ TEST_F(ModInstallTest, AFileThatIsNoArchiveLeavesTheOldModAlone)
     EXPECT_FALSE(InstallModFile(TBank(std::vector<uint8_t>(page.begin(), page.end())), path, problem));
     EXPECT_FALSE(problem.empty());
     EXPECT_EQ(ModText(path), "first");
-    EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"Data/Mod/zombies.dvmod"}) << "no temporary file, no copy";
+    EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"data/Mod/zombies.dvmod"}) << "no temporary file, no copy";
 }
 
 }  // namespace
