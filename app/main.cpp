@@ -15,6 +15,7 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
@@ -200,6 +201,7 @@ TProgramHooks MakeProgramHooks()
         RegisterConsoleCommands();
     };
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.CloseServerProcess = CloseServerProcess;
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
