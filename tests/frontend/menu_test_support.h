@@ -148,6 +148,23 @@ protected:
     {
         for (int passed = 0; passed < ms; passed += each) Step(each);
     }
+    // A new screen of type T, activated and past its transition.
+    template <class T>
+    Ref<T> Show()
+    {
+        auto screen = std::make_shared<T>();
+        screen->Activate(0);
+        StepFor(720);
+        return screen;
+    }
+    // Fire on an element (a button: long enough for its flash and the screen's next update).
+    void Press(const Ref<TMenuElement>& element)
+    {
+        TMenuScreen::FocusElement(element);
+        Tap(32);
+        Step();
+        StepFor(336);
+    }
     // Every event drained from the menu queue, as (id, source) pairs of a given id.
     static int CountEvents(const std::vector<TMenuEvent>& events, int id, const TObject* source)
     {

@@ -24,22 +24,6 @@ protected:
         BGMPath.clear();
         TMenuTest::TearDown();
     }
-    template <class T>
-    Ref<T> Show()
-    {
-        auto screen = std::make_shared<T>();
-        screen->Activate(0);
-        StepFor(720);
-        return screen;
-    }
-    // Fire on the focused button, and long enough for its flash and the screen's next update.
-    void Press(const Ref<TMenuElement>& element)
-    {
-        TMenuScreen::FocusElement(element);
-        Tap(KEY_SPACE);
-        Step();
-        StepFor(336);
-    }
     static std::string KeyCell(const TKeyBindingMenuScreen& screen, std::size_t row)
     {
         return std::static_pointer_cast<TMenuListRow>(screen._listBox->Items.at(row))->Cells.at(1);

@@ -1,0 +1,48 @@
+#pragma once
+// The menu test set-up for the screens around joining and hosting a game: the NAT result, the
+// chat client, the profile, the achievements, the session's and the profile screens' hooks and
+// the in-game test are each put back to nothing after a test.
+#include "engine/core/engine_services.h"
+#include "frontend/menus/menu_session_services.h"
+#include "frontend/menus/profile_screen_hooks.h"
+#include "frontend/profile/achievement.h"
+#include "frontend/profile/engine_profile.h"
+#include "frontend/profile/profile.h"
+#include "menu_test_support.h"
+#include "net/irc_bot.h"
+#include "net/nat_result.h"
+
+class TGameMenusTest : public TMenuTest {
+protected:
+    void SetUp() override
+    {
+        TMenuTest::SetUp();
+        ResetGameMenuServices();
+    }
+    void TearDown() override
+    {
+        ResetGameMenuServices();
+        TMenuTest::TearDown();
+    }
+    static void ResetGameMenuServices()
+    {
+        StartupNatResult() = TNATResult::New();
+        GameIRC.reset();
+        EngineProfile().reset();
+        AchievementList.Clear();
+        ProfileScreenHooks() = TProfileScreenHooks();
+        MenuSessionServices() = TMenuSessionServices();
+        EngineServices() = TEngineServices();
+    }
+    // The menus take the engine's current state for the in-game state.
+    static void PretendInGame()
+    {
+        EngineServices().Gameplay.IsGameState = [](const TState* state) { return state && state == GameEngine->_state.get(); };
+        GameEngine->_state = std::make_shared<TState>();
+    }
+    template <class T>
+    static bool ActiveIs()
+    {
+        return std::dynamic_pointer_cast<T>(TMenuScreen::ActiveScreen) != nullptr;
+    }
+};
