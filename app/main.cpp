@@ -4,6 +4,7 @@
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
+#include "engine/console/console_statistics.h"
 #include "engine/core/engine_console_wiring.h"
 #include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
@@ -15,10 +16,15 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/network.h"
+#include "net/network_entity_snapshot.h"
+#include "net/network_statistics.h"
+#include "net/packet.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
@@ -62,6 +68,22 @@ void WireMasterServer()
     client.PumpEvents = PumpSocketsAndWindow;
 }
 
+// The game session: the main loop's network phase, the socket pump of every pass and blocking
+// wait, the flag broadcast and the traffic figures of the console.
+void WireGameSession()
+{
+    auto& network = EngineServices().Network;
+    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
+    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    network.PumpSockets = ENet_UpdateSockets;
+    network.BroadcastPacket = [](int packetID, const std::string& payload) {
+        auto packet = TPacket::Create(packetID);
+        packet->Stream->WriteString(payload);
+        packet->Broadcast(-1, nullptr, 1, 0);
+    };
+    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
+}
+
 // Weapon, modifier and item definitions load one file at a time during start-up; the
 // camera follows and draws its overlays in every client frame.
 void WireWorld()
@@ -78,10 +100,7 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
-    NativeGameState().InGame = [] {
-        const auto& isGameState = EngineServices().Gameplay.IsGameState;
-        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
-    };
+    NativeGameState().InGame = InGameState;
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
@@ -100,6 +119,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
+        RegisterNetworkClasses();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -110,7 +130,10 @@ TProgramHooks MakeProgramHooks()
         RegisterScriptNatives();
         RegisterConsoleCommands();
     };
-    hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.CloseNetworkSockets = [] {
+        TGameInfo::Disconnect();
+        ENet_CloseSockets();
+    };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
@@ -118,6 +141,7 @@ TProgramHooks MakeProgramHooks()
     hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
         WireMasterServer();
+        WireGameSession();
         WireWorld();
         UseEngineConsoleAndInput();
         RunGameEngine();

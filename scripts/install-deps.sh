@@ -14,6 +14,8 @@ packages=(
   libsqlite3-dev libsodium-dev
   # the script benchmark's reference interpreter
   lua5.4
+  # an ENet peer that is not our code, for the game-protocol tests (Debian's own python3)
+  python3-enet
 )
 
 missing=()
