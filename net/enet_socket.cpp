@@ -17,8 +17,10 @@ void InitializeENetOnce()
 
 TObjectList<TENetSocket>& TENetSocket::Sockets()
 {
-    static TObjectList<TENetSocket> sockets;
-    return sockets;
+    // Never destroyed: sockets still open at exit must not tear each other down in whatever
+    // order a static's destruction picks.
+    static auto* sockets = new TObjectList<TENetSocket>();
+    return *sockets;
 }
 
 std::shared_ptr<TENetSocket> TENetSocket::New()

@@ -8,6 +8,8 @@
 #include "net/packet_catalogue.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 TPacket::TPacket() : Data(std::make_shared<TBank>()), Stream(std::make_shared<TBankStream>(Data)) {}
 
 std::shared_ptr<TPacket> TPacket::Create(int id)
@@ -29,7 +31,19 @@ bool TPacket::Send(TStream& stream, int reliable, int channel, int raw)
         Log("Unable to send packet " + std::to_string(ID) + ", packet IDs run from 0 to 127.", 1);
         return false;
     }
+    // A packet sent to several clients is compressed once: the frame of unchanged bytes is the same.
+    const bool reusable = framed_ && framedID_ == ID && framedPayload_ == Data->Bytes;
+    if (!reusable && !MakeFrame()) return false;
     TNetwork& network = CurrentNetwork();
+    network.CompressionSavings += framedSavings_;
+    stream.WriteBytes(framed_->Buf(), static_cast<int64_t>(framed_->Size()));
+    ++network.PacketsSent;
+    return true;
+}
+
+bool TPacket::MakeFrame()
+{
+    framed_ = nullptr;
     const auto compressed = CompressBank(*Data, COMPRESSION_LEVEL);
     const bool useCompressed = compressed->Size() < Data->Size();
     const TBank& chosen = useCompressed ? *compressed : *Data;
@@ -39,11 +53,14 @@ bool TPacket::Send(TStream& stream, int reliable, int channel, int raw)
             1);
         return false;
     }
-    if (useCompressed) network.CompressionSavings += static_cast<int64_t>(Data->Size() - compressed->Size());
-    stream.WriteByte(static_cast<uint8_t>(useCompressed ? ID + 128 : ID));
-    stream.WriteShort(static_cast<uint16_t>(chosen.Size()));
-    stream.WriteBytes(chosen.Buf(), static_cast<int64_t>(chosen.Size()));
-    ++network.PacketsSent;
+    framed_ = std::make_shared<TBank>(HEADER_SIZE + chosen.Size());
+    framed_->Bytes[0] = static_cast<uint8_t>(useCompressed ? ID + 128 : ID);
+    framed_->Bytes[1] = static_cast<uint8_t>(chosen.Size());
+    framed_->Bytes[2] = static_cast<uint8_t>(chosen.Size() >> 8);
+    std::copy(chosen.Bytes.begin(), chosen.Bytes.end(), framed_->Bytes.begin() + HEADER_SIZE);
+    framedID_ = ID;
+    framedPayload_ = Data->Bytes;
+    framedSavings_ = useCompressed ? static_cast<int64_t>(Data->Size() - compressed->Size()) : 0;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class TNetworkClient;
 
@@ -51,4 +52,14 @@ public:
     // Host: sends to every client of the session that has a connection, whose id is key
     // (any for -1), except the client except.
     void Broadcast(int key, const TNetworkClient* except, int reliable, int channel);
+
+private:
+    // Frames the payload into framed_; false (with an error line) when it cannot be framed.
+    bool MakeFrame();
+
+    // The last frame made and what it was made of.
+    std::shared_ptr<TBank> framed_;
+    int32_t framedID_ = 0;
+    std::vector<uint8_t> framedPayload_;
+    int64_t framedSavings_ = 0;
 };

@@ -13,7 +13,6 @@
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
 
-#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -81,10 +80,11 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
 
 std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
 {
+    const bool everything = client._snapshotCount < 1;
     std::vector<std::pair<std::shared_ptr<TEntity>, const TEntitySnapshotState*>> included;
     for (const auto& state : States) {
         auto entity = state->Entity.lock();
-        if (!entity || (state->Changed == 0 && client._snapshotCount >= 1)) continue;
+        if (!entity || (state->Changed == 0 && !everything)) continue;
         if (state->Bank->Size() > MAX_RECORD) {
             Log("The snapshot record of entity " + std::to_string(entity->UniqueID) + " is too large to send.", 1);
             continue;
@@ -92,8 +92,13 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
         included.emplace_back(std::move(entity), state.get());
     }
     for (const auto& [entity, state] : included) entity->SnapshotSent();
+    ++client._snapshotCount;
 
-    auto packet = TPacket::Create(PACKET_WORLD_STATE);
+    // Every client gets one of two packets: all records, or the changed ones. Each is written
+    // (with its game-state block) once, so the clients of one snapshot read the same block.
+    auto& packet = everything ? everythingPacket_ : changedPacket_;
+    if (packet) return packet;
+    packet = TPacket::Create(PACKET_WORLD_STATE);
     TStream& out = *packet->Stream;
     out.WriteInt(static_cast<int32_t>(included.size()));
     out.WriteInt(static_cast<int32_t>(Time));
@@ -103,7 +108,6 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
         out.WriteInt(entity->UniqueID);
         out.WriteBytes(state->Bank->Buf(), static_cast<int64_t>(state->Bank->Size()));
     }
-    ++client._snapshotCount;
     return packet;
 }
 
@@ -154,6 +158,7 @@ int TWorldSnapshot::Recieve(TPacket& packet)
             state->EntitySnapshot = std::move(record);
             state->Changed = 1;
         }
+        ++state->ListedBy;
         States.push_back(std::move(state));
     }
 
@@ -164,6 +169,7 @@ int TWorldSnapshot::Recieve(TPacket& packet)
             const auto entity = state->Entity.lock();
             if (!entity || entity->Disposed || present.count(entity.get())) continue;
             ++state->CopyCount;
+            ++state->ListedBy;
             States.push_back(state);
         }
     }
@@ -188,15 +194,8 @@ std::shared_ptr<TEntitySnapshotState> TWorldSnapshot::FindState(const TEntity& e
 
 void TWorldSnapshot::Dispose()
 {
-    // Only a carried-forward state can be listed by another snapshot.
-    std::unordered_set<const TEntitySnapshotState*> listedElsewhere;
-    if (std::any_of(States.begin(), States.end(), [](const auto& state) { return state->CopyCount > 0; })) {
-        for (const auto& other : CurrentNetwork().Snapshots)
-            if (other.get() != this)
-                for (const auto& state : other->States) listedElsewhere.insert(state.get());
-    }
     for (const auto& state : States)
-        if (!listedElsewhere.count(state.get())) state->Entity.reset();
+        if (--state->ListedBy <= 0) state->Entity.reset();
     States.clear();
     StatesMap.reset();
 }

@@ -25,6 +25,7 @@ public:
     std::shared_ptr<TBankStream> Stream;
     int32_t Changed = 0;
     int32_t CopyCount = 0;
+    int32_t ListedBy = 0;  // a client's snapshots that list it; the last one to go lets go of the entity
 
     TEntitySnapshotState();
     // 1 when other holds exactly the same bytes.
@@ -49,13 +50,17 @@ public:
     // state, else 1. Raises TMalformedPacket when counts or lengths do not fit the bytes.
     virtual int Recieve(TPacket& packet);
     virtual void RebuildStatesMap();
-    // Client: lets go of the entities of states no other kept snapshot lists, and empties.
+    // Client: lets go of the entities of states no other snapshot lists, and empties.
     void Dispose() override;
 
     // Packet 16 for one client (counting it as sent to that client).
     std::shared_ptr<TPacket> BuildPacket(TNetworkClient& client);
     // The state of the entity here, or null; builds the map on first use.
     std::shared_ptr<TEntitySnapshotState> FindState(const TEntity& entity);
+
+private:
+    std::shared_ptr<TPacket> everythingPacket_;
+    std::shared_ptr<TPacket> changedPacket_;
 };
 
 // Client: packet 16 from the host joins the session's snapshots.

@@ -133,6 +133,30 @@ TEST(PacketFrame, CountersFollowFramesWrittenReadAndBytesSaved)
     EXPECT_EQ(network.CompressionSavings, saved + 1000 - static_cast<int64_t>(packed.size() - 3));
 }
 
+// A packet sent to several clients is framed once; every send still writes and counts its
+// frame, and a changed payload gets a new one.
+TEST(PacketFrame, ResendingAPacketWritesTheSameFrameUntilItsPayloadChanges)
+{
+    TNetwork& network = CurrentNetwork();
+    auto packet = TPacket::Create(18);
+    packet->Stream->WriteBytes(std::vector<uint8_t>(500, 3).data(), 500);
+    auto frameOf = [&] {
+        TBankStream out(std::make_shared<TBank>());
+        EXPECT_TRUE(packet->Send(out, 1, 0, 1));
+        return out.Bank()->Bytes;
+    };
+    const int64_t sent = network.PacketsSent, saved = network.CompressionSavings;
+    const auto first = frameOf();
+    EXPECT_EQ(frameOf(), first);
+    EXPECT_EQ(network.PacketsSent, sent + 2);
+    EXPECT_EQ(network.CompressionSavings, saved + 2 * (500 - static_cast<int64_t>(first.size() - 3)));
+    packet->Stream->WriteByte(9);
+    const auto changed = frameOf();
+    EXPECT_EQ(Parse(changed)->Data->Size(), 501u);
+    packet->ID = 19;
+    EXPECT_EQ(frameOf()[0], 19 + 128);
+}
+
 TEST(PacketCatalogue, NamesAndChannels)
 {
     struct TCatalogueRow {
