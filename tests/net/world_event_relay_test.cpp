@@ -88,7 +88,8 @@ protected:
         return bytes;
     }
 
-    TLogCapture log_{"world_event_relay.log"};
+    // Test cases run side by side in one folder: each writes its own log.
+    TLogCapture log_{std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log"};
     TLoopbackSession session_{3};
     std::shared_ptr<TTestZombie> zombie_;
     std::shared_ptr<TTestAvatar> avatarA_, avatarB_;
