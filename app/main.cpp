@@ -21,6 +21,7 @@
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/nat_punch.h"
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
 #include "net/network_statistics.h"
@@ -61,11 +62,19 @@ void WireMasterServer()
     network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
     network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
     network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
+    network.DetectNatType = [](const std::string& host, int32_t port) {
+        StartupNatResult() = TNATPunch::DetermineNATType(host, port, nullptr, 0);
+        return StartupNatResult()->NatType;
+    };
 
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
+    client.EngineNatResult = [] {
+        const TNATResult& nat = *StartupNatResult();
+        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
+    };
 }
 
 // The game session: the main loop's network phase, the socket pump of every pass and blocking

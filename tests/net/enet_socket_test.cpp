@@ -38,41 +38,15 @@ protected:
     }
 };
 
-// A plain UDP socket on a loopback port.
-class TUdpProbe {
-public:
-    TUdpProbe() : fd_(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        socklen_t length = sizeof(address);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        Port = ntohs(address.sin_port);
-    }
-    ~TUdpProbe() { close(fd_); }
-    std::string Receive()
-    {
-        char buffer[256];
-        const auto size = recv(fd_, buffer, sizeof(buffer), MSG_DONTWAIT);
-        return size > 0 ? std::string(buffer, static_cast<std::size_t>(size)) : "";
-    }
-    int Port = 0;
-
-private:
-    int fd_;
-};
-
 TEST_F(ENetSockets, ABusyPortLeavesTheSocketNotListening)
 {
     TLogCapture log("enet_socket.log");
-    TUdpProbe holder;
-    auto socket = Listen(holder.Port);
+    const auto holder = TUdpSocket::Bind();
+    auto socket = Listen(holder->LocalPort());
     EXPECT_EQ(socket->_enetHost, nullptr);
     EXPECT_EQ(socket->_listening, 0);
     EXPECT_EQ(ENet_SocketConnected(socket), 0);
-    EXPECT_TRUE(log.Contains("[ERROR]Unable to listen on port " + std::to_string(holder.Port) +
+    EXPECT_TRUE(log.Contains("[ERROR]Unable to listen on port " + std::to_string(holder->LocalPort()) +
                              ", it may already be in use."));
     socket->Update();  // nothing to service
 }
@@ -134,9 +108,9 @@ TEST_F(ENetSockets, AConnectionNobodyAnswersGivesUpAfter5000Ms)
         now += 100;
         ENet_UpdateSockets();
     };
-    TUdpProbe silent;  // takes datagrams, answers nothing
+    const auto silent = TUdpSocket::Bind();  // takes datagrams, answers nothing
     auto socket = ENet_CreateTCPSocket(0, 0);
-    EXPECT_EQ(ENet_ConnectSocket(socket, LOOPBACK_ADDRESS, silent.Port, 0, 1), 0);
+    EXPECT_EQ(ENet_ConnectSocket(socket, LOOPBACK_ADDRESS, silent->LocalPort(), 0, 1), 0);
     EXPECT_EQ(pumps, 50);
     EXPECT_NE(socket->_enetHost, nullptr) << "keepHost 1";
     EXPECT_EQ(socket->_enetPeer, nullptr);
@@ -144,22 +118,24 @@ TEST_F(ENetSockets, AConnectionNobodyAnswersGivesUpAfter5000Ms)
     SetCurrentInput(std::make_shared<TInputDevice>());
     CurrentInput().KeyEvent(27, true);
     pumps = 0;
-    EXPECT_EQ(ENet_ConnectSocket(socket, LOOPBACK_ADDRESS, silent.Port, 0, 0), 0);
+    EXPECT_EQ(ENet_ConnectSocket(socket, LOOPBACK_ADDRESS, silent->LocalPort(), 0, 0), 0);
     EXPECT_EQ(pumps, 1) << "Escape ends the wait";
     EXPECT_EQ(socket->_enetHost, nullptr) << "keepHost 0";
 }
 
 TEST_F(ENetSockets, RawDatagramsLeaveFromTheHostsOwnSocket)
 {
-    TUdpProbe probe;
+    const auto probe = TUdpSocket::Bind();
     auto socket = ENet_CreateTCPSocket(0, 0);
-    ENet_SendRawPacket(socket, LOOPBACK_ADDRESS, probe.Port, "UDPPunchthrough");  // no host: nothing
-    ASSERT_EQ(ENet_PreAllocSocket(socket, 0), 1);
+    ENet_SendRawPacket(socket, LOOPBACK_ADDRESS, probe->LocalPort(), "UDPPunchthrough");  // no host: nothing
+    const int hostPort = FreeUdpPort();
+    ASSERT_EQ(ENet_PreAllocSocket(socket, hostPort), 1);
     EXPECT_EQ(ENet_PreAllocSocket(socket, 0), 0) << "it has a host already";
-    ENet_SendRawPacket(socket, LOOPBACK_ADDRESS, probe.Port, "UDPPunchthrough");
-    std::string received;
-    ASSERT_TRUE(PumpUntil([&] { return !(received = probe.Receive()).empty(); }));
-    EXPECT_EQ(received, "UDPPunchthrough");
+    ENet_SendRawPacket(socket, LOOPBACK_ADDRESS, probe->LocalPort(), "UDPPunchthrough");
+    std::optional<TDatagram> received;
+    ASSERT_TRUE(PumpUntil([&] { return (received = probe->Receive()).has_value(); }));
+    EXPECT_EQ(received->Bytes, "UDPPunchthrough");
+    EXPECT_EQ(received->Port, hostPort) << "from the host's own socket";
     EXPECT_EQ(ENet_WritePacket(socket, TBank(3), 1, 0), 0) << "no peer";
 }
 

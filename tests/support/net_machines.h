@@ -8,16 +8,14 @@
 #include "net/network.h"
 #include "net/network_client.h"
 
-#include <arpa/inet.h>
+#include "net/udp_socket.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 constexpr int32_t LOOPBACK_ADDRESS = 0x7F000001;
@@ -25,17 +23,9 @@ constexpr int32_t LOOPBACK_ADDRESS = 0x7F000001;
 // A UDP port that nothing on this machine holds right now.
 inline int FreeUdpPort()
 {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no free UDP port");
-    close(fd);
-    return ntohs(address.sin_port);
+    const auto probe = TUdpSocket::Bind();
+    if (!probe) throw std::runtime_error("no free UDP port");
+    return probe->LocalPort();
 }
 
 // Polls until the condition holds, servicing every ENet socket; false after timeoutMs of
