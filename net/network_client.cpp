@@ -64,7 +64,8 @@ void TNetworkClient::RecieveWorldEventPacket(TPacket& packet)
     const std::string refusal = WorldEventRefusal(*event, *this);
     if (!refusal.empty()) {
         _stream->RefusePacket("world event " + std::to_string(event->ID) + " for entity " +
-                              std::to_string(event->Entity->UniqueID) + " from client " + Describe() + " refused, " + refusal);
+                              std::to_string(event->Entity->UniqueID) + " from client " + Describe() +
+                              " refused, " + refusal);
         return;
     }
     CurrentNetwork().WorldEvents.push_back(event);

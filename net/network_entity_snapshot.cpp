@@ -100,7 +100,11 @@ void TNetworkEntitySnapshot::Load(TStream& stream)
         case TFieldKind::Long: field->Ref<int64_t>(*this) = stream.ReadLong(); break;
         case TFieldKind::Float: field->Ref<float>(*this) = stream.ReadFloat(); break;
         case TFieldKind::Double: field->Ref<double>(*this) = stream.ReadDouble(); break;
-        case TFieldKind::String: field->Ref<std::string>(*this) = BytesToText(stream.ReadString(stream.ReadShort())); break;
+        case TFieldKind::String: {
+            const uint16_t length = stream.ReadShort();
+            field->Ref<std::string>(*this) = BytesToText(stream.ReadString(length));
+            break;
+        }
         default: break;
         }
     }

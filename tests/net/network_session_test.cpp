@@ -68,7 +68,8 @@ TEST_F(NetworkSessionOverLoopback, ABroadcastReachesTheClientsItNames)
     });
     ASSERT_TRUE(PumpUntil([&] {
         Collect();
-        return std::all_of(received_.begin(), received_.end(), [](const auto& ids) { return !ids.empty() && ids.back() == LAST; });
+        return std::all_of(received_.begin(), received_.end(),
+                           [](const auto& ids) { return !ids.empty() && ids.back() == LAST; });
     }));
     EXPECT_EQ(received_[0], (std::vector<int>{7, LAST}));
     EXPECT_EQ(received_[1], (std::vector<int>{7, 8, 9, LAST}));

@@ -71,7 +71,8 @@ TEST(PacketFrame, APayloadThatStaysAbove65535BytesIsRefusedNotWrapped)
     TBankStream out(std::make_shared<TBank>());
     EXPECT_FALSE(packet->Send(out, 1, 1, 1));
     EXPECT_EQ(out.Bank()->Size(), 0u);
-    EXPECT_TRUE(log.Contains("[ERROR]Unable to send packet 16, its payload of 70000 bytes is larger than 65535 bytes."));
+    EXPECT_TRUE(
+        log.Contains("[ERROR]Unable to send packet 16, its payload of 70000 bytes is larger than 65535 bytes."));
 
     // 70000 equal bytes shrink below the limit: they go out compressed.
     packet = TPacket::Create(16);

@@ -1,4 +1,4 @@
-// A host and three clients over loopback: which machines apply a world event, who relays it,
+// A host and four clients over loopback: which machines apply a world event, who relays it,
 // and which events the host refuses from a client.
 #include "engine/log_capture.h"
 #include "net/packet.h"
@@ -90,7 +90,7 @@ protected:
 
     // Test cases run side by side in one folder: each writes its own log.
     TLogCapture log_{std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".log"};
-    TLoopbackSession session_{3};
+    TLoopbackSession session_{4};
     std::shared_ptr<TTestZombie> zombie_;
     std::shared_ptr<TTestAvatar> avatarA_, avatarB_;
     int sentinels_ = 0;
@@ -106,7 +106,7 @@ TEST_F(WorldEventRelay, EachMachineAppliesWhatTheAuthorityLetsThrough)
         std::string Payload;
         std::set<std::string> Appliers;
     };
-    const std::set<std::string> everyone = {"host", "client 0", "client 1", "client 2"};
+    const std::set<std::string> everyone = {"host", "client 0", "client 1", "client 2", "client 3"};
     const std::vector<TRelayCase> cases = {
         {"the host's event", -1, zombie_, DAMAGE, "host hits", everyone},
         {"a client's damage to a zombie, allowed by the base class's row", 0, zombie_, DAMAGE, "A hits", everyone},
@@ -131,7 +131,8 @@ TEST_F(WorldEventRelay, EachMachineAppliesWhatTheAuthorityLetsThrough)
 
     const auto lines = log_.Lines();
     const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.rfind("[WARNING]Dropped a packet from 127.0.0.1:", 0) == 0 && line.find(" refused, ") != std::string::npos;
+        return line.rfind("[WARNING]Dropped a packet from 127.0.0.1:", 0) == 0 &&
+               line.find(" refused, ") != std::string::npos;
     });
     EXPECT_EQ(refusals, 4) << "one line per refused event";
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
@@ -190,17 +191,21 @@ TEST_F(WorldEventRelay, APeerThatKeepsSendingRefusedPacketsIsDisconnected)
             packet->Send(*CurrentNetwork().Stream, 1, 0, 0);
         }
     });
+    const auto stillJoined = session_.Clients.size() - 1;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return !ENet_SocketConnected(client.Session->Socket) && session_.Host.Session->ClientList.Count() == 2;
+            return !ENet_SocketConnected(client.Session->Socket) &&
+                   session_.Host.Session->ClientList.Count() == stillJoined;
         },
-                          [&] {
-                              ENet_UpdateSockets();
-                              session_.Host.Update();
-                          }));
+        [&] {
+            ENet_UpdateSockets();
+            session_.Host.Update();
+        }));
     const auto lines = log_.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) { return line.rfind("[WARNING]Dropped a packet from ", 0) == 0; }),
+                            [](const std::string& line) {
+                                return line.rfind("[WARNING]Dropped a packet from ", 0) == 0;
+                            }),
               TAuxSocketStream::MAX_REFUSED_PACKETS);
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const std::string& line) {

@@ -264,7 +264,8 @@ TEST_F(WorldSnapshots, CountsAndLengthsThatDoNotFitTheBytesAreRefused)
         ASSERT_EQ(snapshot->States.size(), 1u);
         EXPECT_EQ(snapshot->States[0]->Entity.lock(), second_);
     });
-    EXPECT_TRUE(log.Contains("[WARNING]Dropped the snapshot record of entity 1, it is shorter than a TTestNetEntitySnapshot."));
+    EXPECT_TRUE(log.Contains(
+        "[WARNING]Dropped the snapshot record of entity 1, it is shorter than a TTestNetEntitySnapshot."));
 }
 
 TEST_F(WorldSnapshots, TheInterpolationClockFollowsTheTwoNewestSnapshots)
