@@ -65,7 +65,6 @@ void TENetSocket::OnConnect(_ENetPeer* peer)
     auto peerSocket = New();
     peerSocket->_enetPeer = peer;
     peerSocket->_connected = 1;
-    peer->data = peerSocket.get();
     _peers.push_back(peerSocket);
     _connections.push_back(peerSocket);
 }
@@ -75,7 +74,6 @@ void TENetSocket::OnDisconnect(_ENetPeer* peer)
     if (peer == _enetPeer) {
         _connected = 0;
     } else if (auto peerSocket = PeerSocket(peer)) {
-        peer->data = nullptr;
         peerSocket->_enetPeer = nullptr;
         peerSocket->_connected = 0;
         peerSocket->_disconnecting = 0;
@@ -152,7 +150,6 @@ void TENetSocket::Release()
         _enetPeer = nullptr;
     }
     if (_enetPeer) {
-        _enetPeer->data = nullptr;
         enet_peer_disconnect(_enetPeer, 0);
         _enetPeer = nullptr;
     }

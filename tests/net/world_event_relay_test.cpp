@@ -165,6 +165,25 @@ TEST_F(WorldEventRelay, AnEventForAnEntityTheReceiverLacksIsDroppedAndNotRelayed
     EXPECT_FALSE(log_.Contains("refused")) << "an unknown entity is no refusal";
 }
 
+TEST_F(WorldEventRelay, AnEventWhosePayloadLengthDoesNotMatchItsBytesIsRefused)
+{
+    session_.Client(0).Act([] {
+        auto packet = TPacket::Create(PACKET_WORLD_EVENT);
+        TStream& out = *packet->Stream;
+        out.WriteByte(DAMAGE);
+        out.WriteInt(0);
+        out.WriteInt(10);  // the zombie
+        out.WriteShort(50);
+        out.WriteString("abc");
+        packet->Send(*CurrentNetwork().Stream, 1, 2, 0);
+    });
+    Settle(session_.Client(0));
+    EXPECT_TRUE(Appliers(*zombie_, DAMAGE, "abc").empty());
+    EXPECT_TRUE(log_.Contains("[WARNING]Dropped a packet from " + session_.Host.Act([] {
+        return CurrentNetwork().ClientList.First()->_stream->PeerName();
+    }) + ": packet 17 is malformed, world event 5 declares 50 payload bytes but carries 3."));
+}
+
 TEST_F(WorldEventRelay, AMapChangeBeforeTheNextUpdateDiscardsReceivedEvents)
 {
     Invoke(session_.Host, zombie_, DAMAGE, "before the map change");
