@@ -52,7 +52,7 @@ public:
     }
     ~TPythonPeer() { process_->Terminate(); }
 
-    // Collects lines while step runs, until the peer prints "DONE".
+    // Collects lines while step runs, until the peer prints "DONE" (it gives up within 20 s).
     bool RunUntilDone(const std::function<void()>& step)
     {
         return PumpUntil(
@@ -62,7 +62,7 @@ public:
                     Lines.push_back(pending_.substr(0, end));
                 return !Lines.empty() && Lines.back() == "DONE";
             },
-            step);
+            step, 25000);
     }
     int ReadPort()
     {

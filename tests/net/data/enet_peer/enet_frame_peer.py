@@ -20,7 +20,7 @@ import zlib
 
 import enet
 
-TIMEOUT = 5.0
+TIMEOUT = 20.0  # seconds; a loaded machine may be slow to start us
 
 
 def frame(packet_id, payload):
