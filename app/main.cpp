@@ -16,6 +16,9 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_services.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
@@ -48,6 +51,7 @@
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
+#include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
 #include "world/objects/world_object_classes.h"
@@ -183,6 +187,13 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The menu system serves the main-menu state; the shop rows draw with its font.
+void WireMenus()
+{
+    WireMenuServices();
+    ItemServices().MenuFont = [] { return MenuMedia().Font; };
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
@@ -199,6 +210,7 @@ TProgramHooks MakeProgramHooks()
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
         RegisterNetworkClasses();
+        AllocateMenuEvents();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -224,6 +236,7 @@ TProgramHooks MakeProgramHooks()
         WireGameSession();
         WireOnlineServices();
         WireWorld();
+        WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };
