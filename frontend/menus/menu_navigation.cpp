@@ -1,15 +1,8 @@
 #include "frontend/menus/menu_navigation.h"
 
-#include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "frontend/menus/game_menu_screen.h"
 #include "frontend/menus/sub_menu_screen.h"
-
-bool InGameState()
-{
-    const auto& isGameState = EngineServices().Gameplay.IsGameState;
-    return GameEngine && isGameState && isGameState(GameEngine->_state.get());
-}
 
 void ReturnToGameMenu()
 {

@@ -22,7 +22,15 @@ protected:
     void TearDown() override
     {
         ResetGameMenuServices();
+        for (const auto& pak : maps_) pak->Dispose();
         TMenuTest::TearDown();
+    }
+    // An archive of (empty) files under "Bin\Maps\", as the game data ships its maps.
+    void ShipMaps(const std::vector<std::string>& names)
+    {
+        auto pak = CreatePakFile();
+        for (const auto& name : names) pak->AddFile("Bin/Maps/" + name, std::make_shared<TBank>(std::vector<uint8_t>{1}));
+        maps_.push_back(pak);
     }
     static void ResetGameMenuServices()
     {
@@ -45,4 +53,7 @@ protected:
     {
         return std::dynamic_pointer_cast<T>(TMenuScreen::ActiveScreen) != nullptr;
     }
+
+private:
+    std::vector<std::shared_ptr<TPakFile>> maps_;
 };

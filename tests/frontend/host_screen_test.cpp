@@ -43,7 +43,6 @@ protected:
     void TearDown() override
     {
         CloseServerProcess();
-        for (const auto& pak : maps_) pak->Dispose();
         MasterClientServices().EngineNatResult = nullptr;
         TGameMenusTest::TearDown();
     }
@@ -54,18 +53,11 @@ protected:
         ASSERT_TRUE(SaveBytes(ProgramFile(), text.data(), text.size()));
         chmod(ProgramFile().c_str(), 0755);
     }
-    void ShipMaps(const std::vector<std::string>& names)
-    {
-        auto pak = CreatePakFile();
-        for (const auto& name : names) pak->AddFile("Bin/Maps/" + name, std::make_shared<TBank>(std::vector<uint8_t>{1}));
-        maps_.push_back(pak);
-    }
     static Ref<TMessageBoxMenuDialog> OpenBox() { return std::dynamic_pointer_cast<TMessageBoxMenuDialog>(TMenuScreen::ActiveDialog); }
 
     std::vector<std::string> joined;
     std::vector<std::string> loading;
     int pumps = 0;
-    std::vector<std::shared_ptr<TPakFile>> maps_;
 };
 
 TEST_F(HostScreenTest, MapChoicesAreTheMapFilesWithHubChosen)
