@@ -9,8 +9,16 @@
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 #include "menu_test_support.h"
+#include "net/game_info.h"
 #include "net/irc_bot.h"
 #include "net/nat_result.h"
+
+// A chat client that writes down the game's own announcements.
+class TAnnouncementRecorder : public TIRCBot {
+public:
+    void SendInternal(const std::string& text) override { announced.push_back(text); }
+    std::vector<std::string> announced;
+};
 
 class TGameMenusTest : public TMenuTest {
 protected:
@@ -48,11 +56,22 @@ protected:
         EngineServices().Gameplay.IsGameState = [](const TState* state) { return state && state == GameEngine->_state.get(); };
         GameEngine->_state = std::make_shared<TState>();
     }
+    // Joins are written down as "ip:port password" and answered with joinResult.
+    void RecordJoins()
+    {
+        MenuSessionServices().ConnectToServer = [this](TGameInfo& server) {
+            joined.push_back(server.IP + ":" + std::to_string(server.Port) + " " + server.Password);
+            return joinResult;
+        };
+    }
     template <class T>
     static bool ActiveIs()
     {
         return std::dynamic_pointer_cast<T>(TMenuScreen::ActiveScreen) != nullptr;
     }
+
+    std::vector<std::string> joined;
+    int joinResult = 0;
 
 private:
     std::vector<std::shared_ptr<TPakFile>> maps_;

@@ -13,23 +13,13 @@
 
 namespace {
 
-// A chat client that writes down the game's own announcements.
-class TAnnouncementRecorder : public TIRCBot {
-public:
-    void SendInternal(const std::string& text) override { announced.push_back(text); }
-    std::vector<std::string> announced;
-};
-
 class HostScreenTest : public TGameMenusTest {
 protected:
     void SetUp() override
     {
         TGameMenusTest::SetUp();
+        RecordJoins();
         auto& session = MenuSessionServices();
-        session.ConnectToServer = [this](TGameInfo& server) {
-            joined.push_back(server.IP + ":" + std::to_string(server.Port) + " " + server.Password);
-            return 0;
-        };
         session.RenderLoading = [this](const std::string& text) { loading.push_back(text); };
         EngineServices().Network.PumpSockets = [this] { ++pumps; };
         GameEngine->_configFile->Game_Port = 23456;
@@ -55,7 +45,6 @@ protected:
     }
     static Ref<TMessageBoxMenuDialog> OpenBox() { return std::dynamic_pointer_cast<TMessageBoxMenuDialog>(TMenuScreen::ActiveDialog); }
 
-    std::vector<std::string> joined;
     std::vector<std::string> loading;
     int pumps = 0;
 };

@@ -11,12 +11,6 @@
 
 namespace {
 
-class TAnnouncementCounter : public TIRCBot {
-public:
-    void SendInternal(const std::string& text) override { announced.push_back(text); }
-    std::vector<std::string> announced;
-};
-
 std::shared_ptr<TGameInfo> Record(const std::string& name, const std::string& map, int players, int ping,
                                   int protectedByPassword = 0)
 {
@@ -37,12 +31,8 @@ protected:
     void SetUp() override
     {
         TGameMenusTest::SetUp();
-        auto& session = MenuSessionServices();
-        session.ConnectToServer = [this](TGameInfo& server) {
-            joined.push_back(server.IP + ":" + std::to_string(server.Port) + " " + server.Password);
-            return result;
-        };
-        session.FinishRenderLoading = [this] { ++loadingFinished; };
+        RecordJoins();
+        MenuSessionServices().FinishRenderLoading = [this] { ++loadingFinished; };
     }
     void TearDown() override
     {
@@ -84,8 +74,6 @@ protected:
         TGameInfo::RegisterClient();
     }
 
-    int result = 0;
-    std::vector<std::string> joined;
     int loadingFinished = 0;
     std::shared_ptr<TProcess> master_;
 };
@@ -187,7 +175,7 @@ TEST_F(ServerBrowserTest, EveryRefusalBecomesItsMessageAndTheGameIsNotEntered)
     };
     for (const TRefusalCase& c : cases) {
         TMenuScreen::ResetMenuSystem();
-        result = c.code;
+        joinResult = c.code;
         TGameInfo server;
         server.IP = "10.0.0.7";
         EXPECT_EQ(TJoinMenuScreen::ConnectToServer(server), 0);
@@ -211,7 +199,7 @@ TEST_F(ServerBrowserTest, WithoutAUserNameNoConnectionIsTried)
 
 TEST_F(ServerBrowserTest, AJoinedGameIsEnteredAndOnlyARemoteOneAnnounced)
 {
-    auto chat = std::make_shared<TAnnouncementCounter>();
+    auto chat = std::make_shared<TAnnouncementRecorder>();
     GameIRC = chat;
     Ref<TState> entered;
     EngineServices().Gameplay.NewGameState = [&] { return entered = std::make_shared<TState>(); };
