@@ -117,7 +117,7 @@ void TJoinMenuScreen::Update(float amount)
         // Cleared first: a join that fails must not be tried again by the next update.
         const auto server = std::move(ManualJoinServer);
         ManualJoinServer = nullptr;
-        ConnectToServer(*server);
+        ConnectToServer(server);
         return;
     }
     for (const auto& event : DrainMenuEvents()) HandleMenuEvent(event);
@@ -156,7 +156,7 @@ void TJoinMenuScreen::HandleMenuEvent(const TMenuEvent& event)
         _passwordDialog = nullptr;
         if (result == 0 && !Trim(password).empty() && server) {
             server->Password = password;
-            ConnectToServer(*server);
+            ConnectToServer(server);
         }
     }
 }
@@ -175,7 +175,7 @@ void TJoinMenuScreen::JoinSelectedServer()
         _passwordDialog->InputBox->Masked = 1;
         return;
     }
-    ConnectToServer(*row->Server);
+    ConnectToServer(row->Server);
 }
 
 std::string TJoinMenuScreen::RefusalMessage(int result)
@@ -194,7 +194,7 @@ std::string TJoinMenuScreen::RefusalMessage(int result)
     }
 }
 
-int TJoinMenuScreen::ConnectToServer(TGameInfo& server)
+int TJoinMenuScreen::ConnectToServer(const std::shared_ptr<TGameInfo>& server)
 {
     if (!GameEngine || GameEngine->_configFile->Profile_Username.empty()) {
         TMessageBoxMenuDialog::Create("You need a username to enter a game! Please enter one in the loadout menu.", "",
@@ -202,7 +202,7 @@ int TJoinMenuScreen::ConnectToServer(TGameInfo& server)
         return 0;
     }
     auto& session = MenuSessionServices();
-    const std::string address = server.IP + ":" + std::to_string(server.Port);
+    const std::string address = server->IP + ":" + std::to_string(server->Port);
     CallService(session.RenderLoading, "Connecting to " + address + "...");
     Log("Connecting to " + address + "...", 3);
     const int result = session.ConnectToServer ? session.ConnectToServer(server) : RESULT_UNREACHABLE;
@@ -211,7 +211,7 @@ int TJoinMenuScreen::ConnectToServer(TGameInfo& server)
         CallService(session.FinishRenderLoading);
         return 0;
     }
-    if (!LocalAddress(server.IP) && GameIRC)
+    if (!LocalAddress(server->IP) && GameIRC)
         GameIRC->SendInternal("{username} connected to [c=0,200,0]" + address + "[/c].");
     Log("Saving server configuration ...", 3);
     GameEngine->SaveConfig();

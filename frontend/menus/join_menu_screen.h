@@ -42,7 +42,7 @@ public:
     void UpdateServerList();
     void DownloadGameList();
     // 1 when the game was entered; 0 after the message box that says why not.
-    static int ConnectToServer(TGameInfo& server);
+    static int ConnectToServer(const std::shared_ptr<TGameInfo>& server);
     static void RenderServerListItem(TListMenuElement& list, const Ref<TObject>& item, int selected, float x, float y,
                                      float w, float h);
 

@@ -24,10 +24,10 @@ void WireMenuServices()
     menus.BeginCredits = [] { std::make_shared<TCreditsMenuScreen>()->Activate(0); };
     menus.StartLocalServer = [] { THostMenuScreen::StartLocalServer(); };
     menus.ConnectToServer = [](const std::string& address, int32_t port, const std::string& password) {
-        TGameInfo server;
-        server.IP = address;
-        server.Port = port;
-        server.Password = password;
+        auto server = std::make_shared<TGameInfo>();
+        server->IP = address;
+        server->Port = port;
+        server->Password = password;
         TJoinMenuScreen::ConnectToServer(server);
     };
     menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {

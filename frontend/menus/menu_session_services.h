@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct TMenuParticipant {
 struct TMenuSessionServices {
     // Joins the server: 0 when the game was entered, else the refusal (1 full, 3 wrong
     // password, 4 other version, 5 damaged data, 6 banned, anything else unreachable).
-    std::function<int(TGameInfo& server)> ConnectToServer;
+    std::function<int(const std::shared_ptr<TGameInfo>& server)> ConnectToServer;
     std::function<void()> CloseSession;
     // The session's participants in list order, the local one included.
     std::function<std::vector<TMenuParticipant>()> Participants;

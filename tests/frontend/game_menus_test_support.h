@@ -59,8 +59,8 @@ protected:
     // Joins are written down as "ip:port password" and answered with joinResult.
     void RecordJoins()
     {
-        MenuSessionServices().ConnectToServer = [this](TGameInfo& server) {
-            joined.push_back(server.IP + ":" + std::to_string(server.Port) + " " + server.Password);
+        MenuSessionServices().ConnectToServer = [this](const std::shared_ptr<TGameInfo>& server) {
+            joined.push_back(server->IP + ":" + std::to_string(server->Port) + " " + server->Password);
             return joinResult;
         };
     }

@@ -176,8 +176,8 @@ TEST_F(ServerBrowserTest, EveryRefusalBecomesItsMessageAndTheGameIsNotEntered)
     for (const TRefusalCase& c : cases) {
         TMenuScreen::ResetMenuSystem();
         joinResult = c.code;
-        TGameInfo server;
-        server.IP = "10.0.0.7";
+        auto server = std::make_shared<TGameInfo>();
+        server->IP = "10.0.0.7";
         EXPECT_EQ(TJoinMenuScreen::ConnectToServer(server), 0);
         ASSERT_NE(OpenBox(), nullptr);
         EXPECT_EQ(OpenBox()->Text, c.message) << c.code;
@@ -190,8 +190,7 @@ TEST_F(ServerBrowserTest, EveryRefusalBecomesItsMessageAndTheGameIsNotEntered)
 TEST_F(ServerBrowserTest, WithoutAUserNameNoConnectionIsTried)
 {
     GameEngine->_configFile->Profile_Username = "";
-    TGameInfo server;
-    EXPECT_EQ(TJoinMenuScreen::ConnectToServer(server), 0);
+    EXPECT_EQ(TJoinMenuScreen::ConnectToServer(std::make_shared<TGameInfo>()), 0);
     EXPECT_TRUE(joined.empty());
     ASSERT_NE(OpenBox(), nullptr);
     EXPECT_EQ(OpenBox()->Text, "You need a username to enter a game! Please enter one in the loadout menu.");
@@ -204,9 +203,9 @@ TEST_F(ServerBrowserTest, AJoinedGameIsEnteredAndOnlyARemoteOneAnnounced)
     Ref<TState> entered;
     EngineServices().Gameplay.NewGameState = [&] { return entered = std::make_shared<TState>(); };
     for (const char* ip : {"127.0.0.1", "localhost", "10.0.0.9"}) {
-        TGameInfo server;
-        server.IP = ip;
-        server.Port = 27015;
+        auto server = std::make_shared<TGameInfo>();
+        server->IP = ip;
+        server->Port = 27015;
         EXPECT_EQ(TJoinMenuScreen::ConnectToServer(server), 1);
         EXPECT_EQ(GameEngine->_state, entered) << ip;
     }
