@@ -11,6 +11,7 @@
 #include "update_archives.h"
 
 #include "support/temp_dir.h"
+#include "support/web_server.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ protected:
         UpdatePublicKey() = keys_.Public;
         IncbinRegister("Updater\\Updater", reinterpret_cast<const uint8_t*>(FAKE_UPDATER.data()), FAKE_UPDATER.size());
         fs::create_directory("www");
-        server_ = TProcess::Create({"/usr/bin/python3", std::string(DROVASK_TEST_DATA_DIR) + "/update_server.py", "www"});
+        server_ = TProcess::Create({"/usr/bin/python3", TestWebServerScript(), "www"});
         ASSERT_TRUE(server_);
         std::string port;
         ASSERT_TRUE(server_->ReadOutputLine(port));
@@ -127,6 +128,17 @@ protected:
             if (progress) progress->push_back(updater.CurrentProgress);
         }
         return statuses;
+    }
+
+    // The self-update run without GUI: what it printed before it ended the program.
+    std::string RunWithoutGui(const std::string& location)
+    {
+        AvailableUpdateLocation = location;
+        AvailableUpdateVersion = 324;
+        auto updater = std::make_shared<TUpdater>();
+        testing::internal::CaptureStdout();
+        updater->Run(1);
+        return testing::internal::GetCapturedStdout();
     }
 
     static bool NothingSaved()
@@ -227,13 +239,7 @@ TEST_F(UpdaterTest, TheDownloadShowsItsProgressThenTheAnnouncementsOkHandsOver)
 
 TEST_F(UpdaterTest, WithoutGuiTheAnnouncementIsPrintedOnceAndTheUpdaterStarted)
 {
-    AvailableUpdateLocation = base_ + "release";
-    AvailableUpdateVersion = 324;
-    auto updater = std::make_shared<TUpdater>();
-    testing::internal::CaptureStdout();
-    updater->Run(1);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed,
+    EXPECT_EQ(RunWithoutGui(base_ + "release"),
               "Update for version 324 has been downloaded.\n\nGame will now restart to finish installation.\n\nPlease "
               "be patient, this may take a minute or so during which time nothing will happen!\n");
     EXPECT_TRUE(boxes_.empty());
@@ -245,12 +251,7 @@ TEST_F(UpdaterTest, WithoutGuiTheAnnouncementIsPrintedOnceAndTheUpdaterStarted)
 
 TEST_F(UpdaterTest, WithoutGuiAnErrorIsPrintedAndTheProgramEndsAtOnce)
 {
-    AvailableUpdateLocation = base_ + "missing";
-    AvailableUpdateVersion = 324;
-    auto updater = std::make_shared<TUpdater>();
-    testing::internal::CaptureStdout();
-    updater->Run(1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(RunWithoutGui(base_ + "missing"),
               "ERROR:Unable to start download, our server may be overloaded or your internet may be down.\n");
     EXPECT_EQ(endings_, std::vector<int>{1});
 }

@@ -11,7 +11,9 @@
 #include "platform/reflection.h"
 #include "platform/text.h"
 
-#include "../../net/python_http_server.h"
+#include "net/python_http_server.h"
+#include "net/update_archives.h"
+#include "support/file_bytes.h"
 #include "support/folder_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -19,8 +21,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -29,32 +29,6 @@ namespace {
 
 constexpr int OFFERED_VERSION = 324;
 constexpr const char* UPDATE_FILE = "drovask_v324_linux";
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-std::string PakBytes(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& version,
-                     const fs::path& scratch)
-{
-    auto pak = TPakFile::Create();
-    pak->PakVersion = version;
-    for (const auto& [path, bytes] : entries)
-        pak->AddFile(path, std::make_shared<TBank>(std::vector<uint8_t>(bytes.begin(), bytes.end())));
-    EXPECT_EQ(pak->Save(scratch.string()), 1);
-    pak->Dispose();
-    return ReadFile(scratch);
-}
 
 class SelfUpdateEndToEndTest : public ::testing::Test {
 protected:
@@ -68,19 +42,18 @@ protected:
         ASSERT_TRUE(WriteUpdateKeyFile((root_ / "keys/update.pub").string(), keys_.Public, false));
 
         // The release as installed: the old game, its data and its settings.
-        WriteFile(Game() / "Drovask", "#!/bin/sh\necho old > old-started.marker\n");
+        WriteWholeFile(Game() / "Drovask", "#!/bin/sh\necho old > old-started.marker\n");
         fs::permissions(Game() / "Drovask", fs::perms(0755));
-        WriteFile(Game() / "data/game.dat",
-                  PakBytes({{"Bin\\Config\\Ranks.ini", "old ranks"}}, "323", root_ / "old-data.pak"));
-        WriteFile(Game() / "cfg/standalone.cfg", "");
-        WriteFile(Game() / "cfg/drovask.ini", "[Game]\n");
+        WriteWholeFile(Game() / "data/game.dat", PakArchiveBytes({{"Bin\\Config\\Ranks.ini", "old ranks"}}));
+        WriteWholeFile(Game() / "cfg/standalone.cfg", "");
+        WriteWholeFile(Game() / "cfg/drovask.ini", "[Game]\n");
 
         // The new release: a game that tells where it was started, and new data.
-        const std::string newData = PakBytes({{"Bin\\Config\\Ranks.ini", "new ranks"}}, "323", root_ / "new-data.pak");
-        archive_ = PakBytes({{"Drovask", "#!/bin/sh\necho \"new $(pwd)\" > started.marker\n"},
-                             {"data\\game.dat", newData},
-                             {"cfg\\drovask.ini", "[Game]\n"}},
-                            std::to_string(OFFERED_VERSION), root_ / "archive.pak");
+        const std::string newData = PakArchiveBytes({{"Bin\\Config\\Ranks.ini", "new ranks"}});
+        archive_ = UpdateArchiveBytes({{"Drovask", "#!/bin/sh\necho \"new $(pwd)\" > started.marker\n"},
+                                       {"data\\game.dat", newData},
+                                       {"cfg\\drovask.ini", "[Game]\n"}},
+                                      OFFERED_VERSION);
         PublishRelease();
 
         web_ = std::make_unique<TPythonHttpServer>((root_ / "www").string());
@@ -110,9 +83,8 @@ protected:
     // The archive and its signature as "-compile" makes them.
     void PublishRelease()
     {
-        WriteFile(Served(), archive_);
-        WriteFile(ServedSignature(),
-                  SignUpdate(reinterpret_cast<const uint8_t*>(archive_.data()), archive_.size(), keys_.Private));
+        WriteWholeFile(Served(), archive_);
+        WriteWholeFile(ServedSignature(), SignedBy(archive_, keys_.Private));
     }
 
     // Runs the driver to its end; returns its status and keeps what it printed.
@@ -160,9 +132,9 @@ TEST_F(SelfUpdateEndToEndTest, TheOfferedReleaseIsDownloadedCheckedUnpackedAndSt
     EXPECT_NE(printed_.find("Starting up: " + Game().string() + "/Drovask\n"), std::string::npos) << printed_;
 
     ASSERT_TRUE(WaitForFile(Game() / "started.marker", 30)) << printed_;
-    EXPECT_EQ(ReadFile(Game() / "started.marker"), "new " + Game().string() + "\n");
+    EXPECT_EQ(ReadWholeFile(Game() / "started.marker"), "new " + Game().string() + "\n");
     EXPECT_FALSE(fs::exists(Game() / "old-started.marker"));
-    EXPECT_EQ(ReadFile(Game() / "updater.pak"), archive_);
+    EXPECT_EQ(ReadWholeFile(Game() / "updater.pak"), archive_);
     EXPECT_EQ(fs::status(Game() / "Updater").permissions(), fs::perms(0755));
     EXPECT_EQ(fs::status(Game() / "Drovask").permissions(), fs::perms(0755));
     auto data = TPakFile::Create();
@@ -184,7 +156,7 @@ TEST_F(SelfUpdateEndToEndTest, AnAlteredOrUnsignedReleaseChangesNothing)
          [&] {
              std::string altered = archive_;
              altered[altered.size() / 2] ^= 0x01;
-             WriteFile(Served(), altered);
+             WriteWholeFile(Served(), altered);
          }},
         {"no signature", [&] { fs::remove(ServedSignature()); }},
     };

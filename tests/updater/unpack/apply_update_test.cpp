@@ -6,17 +6,17 @@
 #include "updater/apply_update.h"
 #include "updater/updater_actions.h"
 
+#include "support/file_bytes.h"
 #include "support/folder_snapshot.h"
+#include "support/pak_bytes.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
-#include <locale>
+#include <regex>
 #include <sstream>
 #include <sys/resource.h>
 #include <utility>
@@ -25,8 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using TArchiveEntries = std::vector<std::pair<std::string, std::string>>;
 
 // A folder outside the game folder, for links that lead out of it.
 class TOutsideFolder {
@@ -47,20 +45,6 @@ private:
     fs::path path_;
 };
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -69,15 +53,11 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-// Writes an archive with the entries stored under exactly the paths given.
-void WriteArchive(const fs::path& path, const TArchiveEntries& entries, int compressed = 0)
+void WriteArchive(const fs::path& path, const TPakEntries& entries, int compressed = 0)
 {
-    auto pak = TPakFile::Create();
-    pak->Compressed = compressed;
-    for (const auto& [stored, bytes] : entries)
-        pak->AddFile(stored, std::make_shared<TBank>(std::vector<uint8_t>(bytes.begin(), bytes.end())));
-    ASSERT_EQ(pak->Save(path.string()), 1);
-    pak->Dispose();
+    const std::string bytes = PakArchiveBytes(entries, "324", compressed);
+    ASSERT_FALSE(bytes.empty());
+    WriteWholeFile(path, bytes);
 }
 
 class ApplyUpdateTest : public ::testing::Test {
@@ -102,7 +82,7 @@ protected:
     }
 
     fs::path Folder() const { return dir_.Path(); }
-    void WriteUpdate(const TArchiveEntries& entries) { WriteArchive(Folder() / "updater.pak", entries); }
+    void WriteUpdate(const TPakEntries& entries) { WriteArchive(Folder() / "updater.pak", entries); }
 
     // Runs the updater, keeping its status and what it printed.
     std::vector<std::string> Run()
@@ -120,24 +100,26 @@ protected:
     int status_ = -1;
 };
 
-std::string TodayInFolderNames()
+// The one folder "Bin" was moved to: "Bin - " and the day as "%d %b %Y" in the C locale.
+fs::path MovedBinFolder(const fs::path& folder)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::put_time(&local, "%d %b %Y");
-    return text.str();
+    const std::regex name("Bin - [0-3][0-9] (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [0-9]{4}");
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!std::regex_match(entry.path().filename().string(), name)) continue;
+        EXPECT_TRUE(found.empty()) << "one moved folder";
+        found = entry.path();
+    }
+    return found;
 }
 
 TEST_F(ApplyUpdateTest, UnpacksOverTheFolderMovesBinAsideAndStartsTheGame)
 {
     const std::string folder = Folder().string();
-    WriteFile(Folder() / "data/old/inside.txt", "a folder the update replaces by a file");
-    WriteFile(Folder() / "tool.sh", "old tool");
+    WriteWholeFile(Folder() / "data/old/inside.txt", "a folder the update replaces by a file");
+    WriteWholeFile(Folder() / "tool.sh", "old tool");
     fs::permissions(Folder() / "tool.sh", fs::perms(0700));
-    WriteFile(Folder() / "Bin/Config/loose.ini", "a developer's loose data");
+    WriteWholeFile(Folder() / "Bin/Config/loose.ini", "a developer's loose data");
     const std::string big(12000, 'x');
     WriteUpdate({{"one\\two\\deep.txt", "two folders down"},
                  {"data", "now a file"},
@@ -165,18 +147,20 @@ TEST_F(ApplyUpdateTest, UnpacksOverTheFolderMovesBinAsideAndStartsTheGame)
                                             "Starting up: " + folder + "/Drovask"};
     EXPECT_EQ(lines, expected);
 
-    EXPECT_EQ(ReadFile(Folder() / "one/two/deep.txt"), "two folders down");
+    EXPECT_EQ(ReadWholeFile(Folder() / "one/two/deep.txt"), "two folders down");
     ASSERT_TRUE(fs::is_regular_file(Folder() / "data"));
-    EXPECT_EQ(ReadFile(Folder() / "data"), "now a file");
+    EXPECT_EQ(ReadWholeFile(Folder() / "data"), "now a file");
     ASSERT_TRUE(fs::is_regular_file(Folder() / "empty.txt"));
     EXPECT_EQ(fs::file_size(Folder() / "empty.txt"), 0u);
-    EXPECT_EQ(ReadFile(Folder() / "big.bin"), big);
-    EXPECT_EQ(ReadFile(Folder() / "tool.sh"), "new tool");
+    EXPECT_EQ(ReadWholeFile(Folder() / "big.bin"), big);
+    EXPECT_EQ(ReadWholeFile(Folder() / "tool.sh"), "new tool");
     EXPECT_EQ(fs::status(Folder() / "tool.sh").permissions(), fs::perms(0700)) << "a replaced file keeps its mode";
     EXPECT_EQ(fs::status(Folder() / "Drovask").permissions(), fs::perms(0755));
 
     EXPECT_FALSE(fs::exists(Folder() / "Bin"));
-    EXPECT_EQ(ReadFile(Folder() / ("Bin - " + TodayInFolderNames()) / "Config/loose.ini"), "a developer's loose data");
+    const fs::path movedBin = MovedBinFolder(Folder());
+    ASSERT_FALSE(movedBin.empty());
+    EXPECT_EQ(ReadWholeFile(movedBin / "Config/loose.ini"), "a developer's loose data");
     EXPECT_TRUE(fs::exists(Folder() / "updater.pak")) << "the game removes it at its next start";
     for (const auto& entry : fs::recursive_directory_iterator(Folder()))
         EXPECT_EQ(entry.path().string().find(".update-part"), std::string::npos) << entry.path();
@@ -188,7 +172,7 @@ TEST_F(ApplyUpdateTest, UnpacksOverTheFolderMovesBinAsideAndStartsTheGame)
 TEST_F(ApplyUpdateTest, HostileNamesStopTheUpdateBeforeAnythingIsWritten)
 {
     TOutsideFolder outside;
-    WriteFile(outside.Path() / "secret.txt", "outside the game folder");
+    WriteWholeFile(outside.Path() / "secret.txt", "outside the game folder");
     struct THostileName {
         std::string stored;
         std::string refusal;
@@ -208,7 +192,7 @@ TEST_F(ApplyUpdateTest, HostileNamesStopTheUpdateBeforeAnythingIsWritten)
     fs::create_symlink(outside.Path() / "secret.txt", Folder() / "secret-link");
     fs::create_symlink(outside.Path() / "not-yet", Folder() / "broken");
     fs::create_directory_symlink(Folder(), Folder() / "itself");
-    WriteFile(Folder() / "first.txt", "old");
+    WriteWholeFile(Folder() / "first.txt", "old");
     for (const THostileName& c : cases) {
         // A harmless entry comes first: it must not be written either.
         WriteUpdate({{"first.txt", "new"}, {c.stored, "hostile"}, {"Drovask", "#!/bin/sh\n"}});
@@ -238,7 +222,7 @@ TEST_F(ApplyUpdateTest, FailuresEndWithTheirMessageAndStatusOne)
         {"no archive", [] {}, "Unable to complete update, update file could not be found!"},
         {"a folder part that is a file",
          [this] {
-             WriteFile(Folder() / "blocker", "a file where a folder should be");
+             WriteWholeFile(Folder() / "blocker", "a file where a folder should be");
              WriteUpdate({{"blocker\\x.txt", "new"}, {"Drovask", "#!/bin/sh\n"}});
          },
          "Failed to access file: blocker/x.txt."},
@@ -272,7 +256,7 @@ TEST_F(ApplyUpdateTest, FailuresEndWithTheirMessageAndStatusOne)
 
 TEST_F(ApplyUpdateTest, AWriteThatMakesNoProgressLeavesTheOldFileWhole)
 {
-    WriteFile(Folder() / "big.bin", "the old file");
+    WriteWholeFile(Folder() / "big.bin", "the old file");
     WriteUpdate({{"small.txt", "fits"}, {"big.bin", std::string(64 * 1024, 'n')}, {"Drovask", "#!/bin/sh\n"}});
     // A file-size limit below the entry: each write past it moves nothing, as on a full disk.
     rlimit saved = {};
@@ -288,16 +272,16 @@ TEST_F(ApplyUpdateTest, AWriteThatMakesNoProgressLeavesTheOldFileWhole)
     EXPECT_EQ(status_, 1);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Failed to access file: big.bin.\r");
-    EXPECT_EQ(ReadFile(Folder() / "big.bin"), "the old file");
+    EXPECT_EQ(ReadWholeFile(Folder() / "big.bin"), "the old file");
     EXPECT_FALSE(fs::exists(Folder() / "big.bin.update-part"));
-    EXPECT_EQ(ReadFile(Folder() / "small.txt"), "fits") << "what was unpacked before stays";
+    EXPECT_EQ(ReadWholeFile(Folder() / "small.txt"), "fits") << "what was unpacked before stays";
     EXPECT_TRUE(started_.empty());
 }
 
 TEST_F(ApplyUpdateTest, AnArchiveThatCannotBeReadStartsTheGameAsItIs)
 {
-    WriteFile(Folder() / "updater.pak", "not an archive at all");
-    WriteFile(Folder() / "Drovask", "#!/bin/sh\n");
+    WriteWholeFile(Folder() / "updater.pak", "not an archive at all");
+    WriteWholeFile(Folder() / "Drovask", "#!/bin/sh\n");
     const auto lines = Run();
     EXPECT_EQ(status_, 0);
     ASSERT_GE(lines.size(), 2u);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""A web server for the self-update tests, on 127.0.0.1 and a free port it prints: files
-from the folder given (404 for others); "/nolength/<name>", which sends the file without a
-length; "/cut/<name>", which announces the file's length and stops half way through it;
-and "/big/<name>", which announces 600 MiB and sends nothing."""
+"""A web server for the download tests (mods, self-updates), on 127.0.0.1 and a free port
+it prints: files from the folder given (404 for others); "/cut/<name>", which announces the
+file's length and stops half way through it; "/nolength/<name>", which sends the file
+without a length; and "/big/<name>", which announces 600 MiB and sends nothing."""
 import http.server
 import os
 import sys
