@@ -34,9 +34,10 @@ public:
     static constexpr int START_ATTEMPTS = 10;
     // The largest update archive accepted; a reply announcing more is a failed start.
     static constexpr int64_t MAX_ARCHIVE_BYTES = 512LL * 1024 * 1024;
-    // A large archive over a slow line takes long; a stalled one is given up sooner.
+    // A large archive over a slow line takes long; a server that sends nothing for a while
+    // (also before its reply, while a start attempt waits) is given up on.
     static constexpr int DOWNLOAD_TOTAL_MS = 4 * 3600 * 1000;
-    static constexpr int DOWNLOAD_STALL_MS = 60000;
+    static constexpr int DOWNLOAD_STALL_MS = 20000;
 
     std::string UpdateLocation;
     int32_t UpdateVersion = 0;
