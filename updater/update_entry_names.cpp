@@ -2,6 +2,8 @@
 
 #include "platform/text.h"
 
+#include <string_view>
+
 namespace fs = std::filesystem;
 
 std::string UpdateEntryTarget(const std::string& storedPath)
@@ -17,11 +19,8 @@ namespace {
 bool IsInsideFolder(const fs::path& path, const fs::path& folder)
 {
     auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-        // A trailing "/" of the folder leaves an empty last element.
-        if (f->empty() && std::next(f) == folder.end()) break;
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
         if (p == path.end() || *p != *f) return false;
-    }
     return p != path.end();
 }
 
@@ -29,7 +28,9 @@ bool IsInsideFolder(const fs::path& path, const fs::path& folder)
 
 std::string UnsafeEntryReason(const std::string& target, const fs::path& gameFolder)
 {
-    if (target.empty() || target == ".") return "it names no file";
+    // (Without a "/", rfind gives npos and the file name starts at 0.)
+    const std::string_view fileName = std::string_view(target).substr(target.rfind('/') + 1);
+    if (fileName.empty() || fileName == ".") return "it names no file";
     if (target.front() == '/') return "it is an absolute path";
     if (target.find('\0') != std::string::npos) return "it holds a zero character";
     std::size_t begin = 0;

@@ -186,7 +186,9 @@ TEST_F(ApplyUpdateTest, HostileNamesStopTheUpdateBeforeAnythingIsWritten)
         {"linked\\x.txt", "Refused to unpack \"linked/x.txt\": it leads outside the game folder. Nothing was changed."},
         {"secret-link", "Refused to unpack \"secret-link\": it leads outside the game folder. Nothing was changed."},
         {"broken\\x.txt", "Refused to unpack \"broken/x.txt\": it passes through a broken link. Nothing was changed."},
-        {"itself\\", "Refused to unpack \"itself/\": it names the game folder itself. Nothing was changed."},
+        {"itself", "Refused to unpack \"itself\": it names the game folder itself. Nothing was changed."},
+        {"data\\", "Refused to unpack \"data/\": it names no file. Nothing was changed."},
+        {"data\\.", "Refused to unpack \"data/.\": it names no file. Nothing was changed."},
     };
     fs::create_directory_symlink(outside.Path(), Folder() / "linked");
     fs::create_symlink(outside.Path() / "secret.txt", Folder() / "secret-link");
