@@ -1,5 +1,6 @@
 #include "updater/update_entry_names.h"
 
+#include "platform/filesystem.h"
 #include "platform/text.h"
 
 #include <string_view>
@@ -12,19 +13,6 @@ std::string UpdateEntryTarget(const std::string& storedPath)
     if (StartsWith(name, "./")) name.erase(0, 2);
     return name;
 }
-
-namespace {
-
-// True when path lies strictly below folder; both are canonical.
-bool IsInsideFolder(const fs::path& path, const fs::path& folder)
-{
-    auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
-        if (p == path.end() || *p != *f) return false;
-    return p != path.end();
-}
-
-}  // namespace
 
 std::string UnsafeEntryReason(const std::string& target, const fs::path& gameFolder)
 {
@@ -55,6 +43,6 @@ std::string UnsafeEntryReason(const std::string& target, const fs::path& gameFol
     const fs::path resolved = fs::weakly_canonical(folder / target, error);
     if (error) return "its path cannot be resolved";
     if (resolved == folder) return "it names the game folder itself";
-    if (!IsInsideFolder(resolved, folder)) return "it leads outside the game folder";
+    if (!IsStrictlyInside(resolved.string(), folder.string())) return "it leads outside the game folder";
     return "";
 }
