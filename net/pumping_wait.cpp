@@ -15,6 +15,8 @@ void PumpSocketsAndWindow()
     ProcessWindowEvents();
 }
 
+bool WaitCancelRequested() { return AppTerminateRequested() || CurrentInput().KeyHits(KEY_ESCAPE) > 0; }
+
 TWaitResult WaitWithPumping(const std::function<bool()>& done, int timeoutMs, bool escapeCancels)
 {
     const int64_t deadline = MilliSecs() + timeoutMs;
@@ -23,7 +25,6 @@ TWaitResult WaitWithPumping(const std::function<bool()>& done, int timeoutMs, bo
         if (MilliSecs() >= deadline) return TWaitResult::TimedOut;
         PumpSocketsAndWindow();
         Delay(1);
-        if (escapeCancels && (AppTerminateRequested() || CurrentInput().KeyHits(KEY_ESCAPE) > 0))
-            return TWaitResult::Cancelled;
+        if (escapeCancels && WaitCancelRequested()) return TWaitResult::Cancelled;
     }
 }
