@@ -70,7 +70,7 @@ int TNetwork::ConnectToServer(const std::shared_ptr<TGameInfo>& server)
 int TNetwork::ConnectDirectlyOrThroughPunch(int32_t address, int32_t port, int32_t localPort)
 {
     if (ENet_ConnectSocket(Socket, address, port, localPort, 1)) return 1;
-    if (WaitCancelRequested()) return 0;
+    if (LastWaitCancelled()) return 0;
     const int32_t ownHost = ResolveIPv4(NatResult->ExternalHost);
     PendingPunch = nullptr;
     if (TGameInfo::RequestHolePunch(address, port, ownHost, NatResult->ExternalPort) == 1 && PendingPunch) {
@@ -80,6 +80,7 @@ int TNetwork::ConnectDirectlyOrThroughPunch(int32_t address, int32_t port, int32
         PendingPunch = nullptr;
         if (waited == TWaitResult::Cancelled) return 0;
         if (waited == TWaitResult::Done && ENet_ConnectSocket(Socket, punch->IP, punch->Port, localPort, 1)) return 1;
+        if (LastWaitCancelled()) return 0;
     }
     return ENet_ConnectSocket(Socket, address, port, localPort, 1);
 }
