@@ -25,6 +25,7 @@
 #include <filesystem>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,16 +77,19 @@ public:
         return Host.Act([] { return CurrentNetwork().Listen() == 1; });
     }
 
-    // One update of every machine but the one that is waiting.
+    // One update of every machine but the ones whose update (or join) is waiting.
     void StepOthers()
     {
-        if (stepping_) return;
-        stepping_ = true;
-        const TNetwork* waiting = &CurrentNetwork();
-        if (Host.Session.get() != waiting) Host.Update();
-        for (auto& client : Clients)
-            if (client->Session.get() != waiting) client->Update();
-        stepping_ = false;
+        const bool waiting = busy_.insert(&CurrentNetwork()).second;
+        auto step = [&](TMachine& machine) {
+            if (busy_.count(machine.Session.get())) return;
+            busy_.insert(machine.Session.get());
+            machine.Update();
+            busy_.erase(machine.Session.get());
+        };
+        step(Host);
+        for (auto& client : Clients) step(*client);
+        if (waiting) busy_.erase(&CurrentNetwork());
     }
 
     // A new machine joins as name with the password; its result code goes to result.
@@ -120,7 +124,7 @@ private:
     std::shared_ptr<TPakFile> gameData_;
     TGameINIFile savedConfig_;
     std::function<void()> previousPump_;
-    bool stepping_ = false;
+    std::set<const TNetwork*> busy_;
 };
 
 // A connection that speaks raw frames to the host: it sends what a test builds and keeps
