@@ -21,16 +21,17 @@
 
 namespace {
 
+// Never destroyed: the at-exit hooks close the session after static objects are gone.
 std::shared_ptr<TNetwork>& ProcessSession()
 {
-    static std::shared_ptr<TNetwork> session = std::make_shared<TNetwork>();
-    return session;
+    static auto* session = new std::shared_ptr<TNetwork>(std::make_shared<TNetwork>());
+    return *session;
 }
 
 std::shared_ptr<TNetwork>& CurrentSession()
 {
-    static std::shared_ptr<TNetwork> session = ProcessSession();
-    return session;
+    static auto* session = new std::shared_ptr<TNetwork>(ProcessSession());
+    return *session;
 }
 
 }  // namespace
