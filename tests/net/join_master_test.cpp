@@ -101,6 +101,7 @@ TEST_F(JoinAgainstMaster, OnlyAFirstUsergroupBannedKeepsAPlayerOut)
 
 TEST(JoinAgainstASilentMaster, TheHostKeepsServingItsPlayersWhileItWaits)
 {
+    RegisterMasterClasses();
     // Twenty times fast: the master's ten seconds pass in half a second.
     const auto start = std::chrono::steady_clock::now();
     SetClockSource([start] {
