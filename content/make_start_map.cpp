@@ -3,7 +3,6 @@
 // four participants, facing the middle.
 //   drovask-make-start-map <content folder>
 #include "content/map_building.h"
-#include "world/objects/player_start.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
 
@@ -22,13 +21,9 @@ constexpr TStartSpot START_SPOTS[] = {{0, 4, 4, 4}, {1, 27, 4, 5}, {2, 4, 19, 1}
 void PlaceStarts()
 {
     for (const TStartSpot& spot : START_SPOTS) {
-        auto start = Place<TPlayerStart>(static_cast<float>(spot.Column * TILE), static_cast<float>(spot.Row * TILE), 1, 0, 0);
-        start->CollisionBoxX = 26, start->CollisionBoxY = 43, start->CollisionBoxWidth = 10, start->CollisionBoxHeight = 14;
-        start->BoundingBoxX = 19, start->BoundingBoxY = 19, start->BoundingBoxWidth = 25, start->BoundingBoxHeight = 39;
+        auto start = PlaceStart(static_cast<float>(spot.Column * TILE), static_cast<float>(spot.Row * TILE), 1,
+                                spot.PlayerID, spot.Direction);
         start->Name = "start_" + std::to_string(spot.PlayerID);
-        start->_playerID = spot.PlayerID;
-        start->_direction = spot.Direction;
-        start->_mapStart = 1;
     }
 }
 }  // namespace

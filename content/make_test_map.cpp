@@ -42,11 +42,7 @@ std::shared_ptr<TImage> NamedImage(const char* url)
 // zones, lights and weather.
 void PlaceBasicObjects()
 {
-    auto start = Place<TPlayerStart>(40, 100, 1, 0, 0);
-    start->CollisionBoxX = 26, start->CollisionBoxY = 43, start->CollisionBoxWidth = 10, start->CollisionBoxHeight = 14;
-    start->BoundingBoxX = 19, start->BoundingBoxY = 19, start->BoundingBoxWidth = 25, start->BoundingBoxHeight = 39;
-    start->_direction = 6;
-    start->_mapStart = 1;
+    PlaceStart(40, 100, 1, 0, 6);
 
     Place<TMarker>(300, 240, 1, 16, 16)->Name = "yard_gate";
 

@@ -6,6 +6,7 @@
 #include "world/entity.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/objects/player_start.h"
 
 #include <cstdio>
 #include <memory>
@@ -61,6 +62,18 @@ std::shared_ptr<T> Place(float x, float y, int layer, int width, int height)
     entity->CollisionBoxWidth = entity->BoundingBoxWidth = width;
     entity->CollisionBoxHeight = entity->BoundingBoxHeight = height;
     return entity;
+}
+
+// A map start of the given participant with the boxes the editor gives one.
+inline std::shared_ptr<TPlayerStart> PlaceStart(float x, float y, int layer, int32_t playerID, int32_t direction)
+{
+    auto start = Place<TPlayerStart>(x, y, layer, 0, 0);
+    start->CollisionBoxX = 26, start->CollisionBoxY = 43, start->CollisionBoxWidth = 10, start->CollisionBoxHeight = 14;
+    start->BoundingBoxX = 19, start->BoundingBoxY = 19, start->BoundingBoxWidth = 25, start->BoundingBoxHeight = 39;
+    start->_playerID = playerID;
+    start->_direction = direction;
+    start->_mapStart = 1;
+    return start;
 }
 
 // Writes content/Bin/Maps/<file>, then lets the map and its objects go; 0 on success.

@@ -204,6 +204,9 @@ private:
     bool cacheValid_ = false;
 };
 
+// Packet 7 as both ends write it: to, from, the line and its kind.
+std::shared_ptr<TPacket> ChatPacket(const std::string& text, int32_t to, int32_t from, int32_t action);
+
 // The session of the machine acting now; the process's own unless a test switched.
 TNetwork& CurrentNetwork();
 // Makes session current (an empty pointer: the process's own), parking the previous one's

@@ -118,11 +118,5 @@ void TNetworkClient::SendChat(const std::string& text, int32_t to, int32_t from,
     if (showLocally == 1) {
         if (const auto& show = NetworkGameServices().ShowChat) show(text, to, _id, 0);
     }
-    if (!_stream) return;
-    auto packet = TPacket::Create(PACKET_CHAT);
-    packet->Stream->WriteInt(to);
-    packet->Stream->WriteInt(from);
-    WriteWireText(*packet->Stream, text, TLengthWidth::Int);
-    packet->Stream->WriteByte(static_cast<uint8_t>(action));
-    _stream->SendPacket(*packet, 1, PacketChannel(PACKET_CHAT));
+    if (_stream) _stream->SendPacket(*ChatPacket(text, to, from, action), 1, PacketChannel(PACKET_CHAT));
 }

@@ -36,6 +36,16 @@ void TellChatChannel(const std::string& text)
 
 }  // namespace
 
+std::shared_ptr<TPacket> ChatPacket(const std::string& text, int32_t to, int32_t from, int32_t action)
+{
+    auto packet = TPacket::Create(PACKET_CHAT);
+    packet->Stream->WriteInt(to);
+    packet->Stream->WriteInt(from);
+    WriteWireText(*packet->Stream, text, TLengthWidth::Int);
+    packet->Stream->WriteByte(static_cast<uint8_t>(action));
+    return packet;
+}
+
 void TNetwork::SendChat(const std::string& text, int32_t to, int32_t from, int32_t action)
 {
     Log(NameOf(from, "Unknown") + "(" + NameOf(to, "Broadcast") + "): " + PrintableText(text));
@@ -46,14 +56,7 @@ void TNetwork::SendChat(const std::string& text, int32_t to, int32_t from, int32
         }
         return;
     }
-    if (Stream) {
-        auto packet = TPacket::Create(PACKET_CHAT);
-        packet->Stream->WriteInt(to);
-        packet->Stream->WriteInt(from);
-        WriteWireText(*packet->Stream, text, TLengthWidth::Int);
-        packet->Stream->WriteByte(static_cast<uint8_t>(action));
-        Stream->SendPacket(*packet, 1, PacketChannel(PACKET_CHAT));
-    }
+    if (Stream) Stream->SendPacket(*ChatPacket(text, to, from, action), 1, PacketChannel(PACKET_CHAT));
     if (const auto& show = NetworkGameServices().ShowChat) show(text, to, from, action);
 }
 

@@ -56,10 +56,7 @@ public:
 
     ~TSessionHarness()
     {
-        for (auto& client : Clients) client->Act([] { CurrentNetwork().Close(); });
-        Host.Act([] { CurrentNetwork().Close(); });
-        PumpUntil([] { return TENetSocket::Sockets().IsEmpty(); });
-        for (const auto& socket : TENetSocket::Sockets().ToVector()) socket->Dispose();
+        CloseMachines(Host, Clients);
         EngineServices().Network.PumpSockets = previousPump_;
         NetworkConfig() = savedConfig_;
         gameData_->Dispose();
