@@ -4,13 +4,12 @@
 #include "engine/log.h"
 #include "net/master/master_server.h"
 #include "net/master_messages.h"
+#include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 
 #include <csignal>
-#include <ctime>
-#include <unistd.h>
 #include <iostream>
 
 namespace {
@@ -33,9 +32,8 @@ int main(int argc, char** argv)
     ProgramFolder() = ExtractDir(ProgramFile());
     AppArgs().assign(argv, argv + argc);
 
-    // Message ids are drawn from the one generator; one left at its fixed start would draw the
-    // same ids as the games it talks to, and its pings would pass for their replies.
-    SeedRnd(static_cast<int32_t>(std::time(nullptr) ^ getpid()));
+    // Transaction ids are drawn from the generator: a fixed sequence would repeat the game's.
+    SeedRnd(static_cast<int32_t>(MilliSecs()));
     RegisterPlatformClasses();
     RegisterMasterClasses();
     RegisterMasterServerClasses();
