@@ -5,11 +5,13 @@
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_screen.h"
+#include "frontend/menus/menu_session_wiring.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
 
 void WireMenuServices()
 {
+    WireMenuSession();
     auto& menus = EngineServices().Menus;
     menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
     menus.Update = [] { TMenuScreen::UpdateActive(); };

@@ -1,0 +1,60 @@
+#include "frontend/menus/menu_session_wiring.h"
+
+#include "frontend/menus/menu_session_services.h"
+#include "net/enet_socket.h"
+#include "net/game_info.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/participant_profile.h"
+#include "net/tcp_socket.h"
+
+#include <array>
+
+namespace {
+
+// The chat's player colours, by participant id + 1 (0 is the server's).
+constexpr std::array<std::array<int, 3>, 5> CHAT_PLAYER_COLOURS = {
+    {{128, 128, 128}, {248, 0, 0}, {24, 128, 248}, {16, 168, 64}, {255, 240, 25}}};
+
+TMenuParticipant MenuParticipant(const TNetworkClient& client)
+{
+    TMenuParticipant participant;
+    participant.Id = client._id;
+    participant.Username = client._username;
+    participant.Rank = client._profile ? client._profile->ParticipantRank() : 0;
+    participant.HasPlayer = client._player != nullptr;
+    participant.Ping = static_cast<int32_t>(client._pingAverage);
+    if (client._geoIPResult) participant.Flag = client._geoIPResult->CountryFlag;
+    const std::size_t entry = static_cast<std::size_t>(client._id + 1);
+    if (entry < CHAT_PLAYER_COLOURS.size()) {
+        participant.Red = CHAT_PLAYER_COLOURS[entry][0];
+        participant.Green = CHAT_PLAYER_COLOURS[entry][1];
+        participant.Blue = CHAT_PLAYER_COLOURS[entry][2];
+    }
+    return participant;
+}
+
+}  // namespace
+
+void WireMenuSession()
+{
+    auto& session = MenuSessionServices();
+    session.ConnectToServer = [](const std::shared_ptr<TGameInfo>& server) {
+        return CurrentNetwork().ConnectToServer(server);
+    };
+    session.CloseSession = [] { CurrentNetwork().Close(); };
+    session.Participants = [] {
+        std::vector<TMenuParticipant> participants;
+        CurrentNetwork().ClientList.ForEach(
+            [&](const std::shared_ptr<TNetworkClient>& client) { participants.push_back(MenuParticipant(*client)); });
+        return participants;
+    };
+    session.RemoteAddress = [] {
+        const auto& socket = CurrentNetwork().Socket;
+        return socket ? DottedIP(ENet_SocketRemoteIP(socket)) : std::string();
+    };
+    session.RemotePort = [] {
+        const auto& socket = CurrentNetwork().Socket;
+        return socket ? ENet_SocketRemotePort(socket) : 0;
+    };
+}
