@@ -8,6 +8,7 @@
 #include "net/master_messages.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
+#include "support/master_process.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         TGameInfo::Disconnect();
-        if (master_) master_->Terminate();
+        master_.reset();
         TGameMenusTest::TearDown();
     }
     static std::vector<std::string> RowCells(const TJoinMenuScreen& browser, std::size_t row)
@@ -63,19 +64,14 @@ protected:
     void StartMaster()
     {
         RegisterMasterClasses();
-        master_ = TProcess::Create({DROVASK_MASTER_EXE, "-port", "0", "-database", (dir_.Path() / "master.db").string()});
-        ASSERT_TRUE(master_);
-        int port = 0;
-        std::string line;
-        while (port == 0 && master_->ReadOutputLine(line))
-            if (StartsWith(line, "listening ")) port = TextToInt(line.substr(10));
-        ASSERT_NE(port, 0);
-        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", port), 1);
+        master_ = std::make_unique<TMasterProcess>((dir_.Path() / "master.db").string());
+        ASSERT_TRUE(master_->Started());
+        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_->Port), 1);
         TGameInfo::RegisterClient();
     }
 
     int loadingFinished = 0;
-    std::shared_ptr<TProcess> master_;
+    std::unique_ptr<TMasterProcess> master_;
 };
 
 TEST_F(ServerBrowserTest, RowsFollowTheRecordsUnsorted)
