@@ -1,0 +1,135 @@
+#pragma once
+// The in-game state of one machine for gameplay tests: the classes registered, the gameplay
+// services wired, a replaced clock, an engine whose state is a fresh in-game state, and a
+// fake session that answers what the game asks of participants and map changes and records
+// what it is told.
+#include "engine/core/game_engine.h"
+#include "engine/core/session_flags.h"
+#include "game/game_classes.h"
+#include "game/game_state.h"
+#include "game/gameplay_wiring.h"
+#include "game/in_game_menu_services.h"
+#include "game/object_hooks.h"
+#include "game/objective.h"
+#include "game/player.h"
+#include "game/profile_services.h"
+#include "game/session_link.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_entity_snapshot.h"
+#include "platform/clock.h"
+#include "platform/reflection.h"
+#include "world/entity_lists.h"
+#include "world/objects/world_object_classes.h"
+#include "world/world_classes.h"
+#include "world/world_services.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Participants' avatars and per-map state as the session would keep them, and the session
+// calls the game made.
+struct TFakeSession {
+    std::map<const TNetworkClient*, Ref<TEntity>> Avatars;
+    std::map<const TNetworkClient*, bool> Spawned;
+    std::map<const TNetworkClient*, int64_t> DeadTimers;
+    std::map<const TNetworkClient*, int32_t> Scores;
+    int64_t MapStart = 0;
+    std::string Map = "start";
+    std::vector<std::string> MapChanges;
+    int GamesFinished = 0;
+    std::vector<std::string> Disconnects;
+    std::vector<std::pair<const TNetworkClient*, const TEntity*>> Spawns;
+
+    void Install()
+    {
+        auto& link = SessionLink();
+        link.Avatar = [this](const TNetworkClient& c) {
+            auto found = Avatars.find(&c);
+            return found == Avatars.end() ? nullptr : found->second;
+        };
+        link.ClearAvatar = [this](TNetworkClient& c) { Avatars.erase(&c); };
+        link.HasSpawned = [this](const TNetworkClient& c) { return Spawned[&c]; };
+        link.DeadTimer = [this](const TNetworkClient& c) { return DeadTimers[&c]; };
+        link.Score = [this](const TNetworkClient& c) { return Scores[&c]; };
+        link.SetScore = [this](TNetworkClient& c, int32_t score) { Scores[&c] = score; };
+        link.MapStartTime = [this] { return MapStart; };
+        link.CurrentMap = [this] { return Map; };
+        link.ChangeMap = [this](const std::string& name) { MapChanges.push_back(name); };
+        link.FinishGame = [this] { ++GamesFinished; };
+        link.Disconnect = [this](const std::string& message) { Disconnects.push_back(message); };
+        GameObjectHooks().SpawnClient = [this](TEntity& chamber, TNetworkClient& c) {
+            Spawns.emplace_back(&c, &chamber);
+            Avatars[&c] = NewEntity<TPlayer>();
+        };
+    }
+};
+
+class GameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterWorldClasses();
+        RegisterWorldObjectClasses();
+        RegisterNetworkClasses();
+        RegisterGameClasses();
+        WireGameplayServices();
+        SetClockSource([this] { return now_; });
+        session_.Install();
+        GameEngine = std::make_shared<TGameEngine>();
+        state_ = std::make_shared<TGameState>();
+        state_->Activate();
+    }
+    void TearDown() override
+    {
+        if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
+        GameEngine.reset();
+        state_.reset();
+        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+        for (const auto& objective : ObjectiveList.ToVector()) objective->Dispose();
+        PlayerList.Clear();
+        TNetwork& network = CurrentNetwork();
+        network.Close();
+        network.LocalClient = nullptr;
+        network.WorldEvents.clear();
+        network.Snapshots.clear();
+        network.SetIsServer(0);
+        SessionLink() = TSessionLink();
+        GameProfileServices() = TGameProfileServices();
+        GameObjectHooks() = TGameObjectHooks();
+        InGameMenuServices() = TInGameMenuServices();
+        SetClockSource(nullptr);
+    }
+
+    void BeHost() { CurrentNetwork().SetIsServer(1); }
+
+    // A participant of the session with that id.
+    Ref<TNetworkClient> Participant(int32_t id)
+    {
+        auto participant = TNetworkClient::Create();
+        participant->_id = id;
+        return participant;
+    }
+    // Makes the participant the local one of this machine.
+    void BeLocal(const Ref<TNetworkClient>& participant)
+    {
+        participant->_isSelf = 1;
+        CurrentNetwork().LocalClient = participant;
+    }
+    // A player in PlayerList owned by the participant, which the session knows as its avatar.
+    Ref<TPlayer> GiveAvatar(const Ref<TNetworkClient>& participant)
+    {
+        auto player = NewEntity<TPlayer>();
+        player->_clientID = participant->_id;
+        PlayerList.AddLast(player);
+        session_.Avatars[participant.get()] = player;
+        return player;
+    }
+
+    int64_t now_ = 100000;
+    TFakeSession session_;
+    Ref<TGameState> state_;
+};
