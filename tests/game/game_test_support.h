@@ -3,7 +3,9 @@
 // services wired, a replaced clock, an engine whose state is a fresh in-game state, and a
 // fake session that answers what the game asks of participants and map changes and records
 // what it is told.
+#include "engine/app_args.h"
 #include "engine/core/game_engine.h"
+#include "engine/pak_stream_factory.h"
 #include "engine/core/session_flags.h"
 #include "game/game_classes.h"
 #include "game/game_state.h"
@@ -18,14 +20,23 @@
 #include "net/network_client.h"
 #include "net/network_entity_snapshot.h"
 #include "platform/clock.h"
+#include "platform/filesystem.h"
 #include "platform/reflection.h"
+#include "platform/stream.h"
+#include "script/compiler.h"
+#include "script/natives/script_natives.h"
+#include "script/virtual_machine.h"
+#include "support/temp_dir.h"
 #include "world/entity_lists.h"
+#include "world/map.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
 #include "world/world_services.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,4 +143,52 @@ protected:
     int64_t now_ = 100000;
     TFakeSession session_;
     Ref<TGameState> state_;
+};
+
+// A program folder of its own (the working directory) with the common script header, for tests
+// that load maps and scripts; every native is registered.
+class GameFolderTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        savedFolder_ = ProgramFolder();
+        ProgramFolder() = folder_.Path().string();
+        InstallPakStreamFactory();
+        RegisterScriptNatives();
+        WriteFile("Bin/Config/Scripts/header.mc", "// empty\n");
+        GameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GameTest::TearDown();
+        while (!TVirtualMachine::Processes().empty())
+            TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
+        ProgramFolder() = savedFolder_;
+    }
+
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        const std::string dir = ExtractDir(path);
+        if (!dir.empty()) CreateDir(dir, true);
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // Saves the entities of EntityList (then disposes them) as a map of one 4 x 4 layer with
+    // the given properties.
+    static void SaveMapFile(const std::string& path, const std::function<void(TMap&)>& properties = {})
+    {
+        TMap map;
+        auto layer = std::make_shared<TMapLayer>();
+        map.AddLayer(layer);
+        layer->Resize(4, 4);
+        map.OnGet_Size();
+        if (properties) properties(map);
+        const std::string dir = ExtractDir(path);
+        if (!dir.empty()) CreateDir(dir, true);
+        ASSERT_EQ(map.Save(path), 1) << path;
+        map.Dispose();
+        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    }
+
+    TTempDir folder_;
+    std::string savedFolder_;
 };

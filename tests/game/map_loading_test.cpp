@@ -1,0 +1,242 @@
+// Loading and unloading maps, restarting them, and the dynamic paths with packet 22.
+#include "engine/log_capture.h"
+#include "game/dynamic_paths.h"
+#include "game/interactive_entity.h"
+#include "game/profile_slot_flags.h"
+#include "game_test_support.h"
+#include "net/packet.h"
+#include "platform/random.h"
+#include "world/objects/marker.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class MapLoadingTest : public GameFolderTest {
+protected:
+    // A map with one marker and one networked gate, each in a dynamic group when given.
+    void SaveYard(const std::string& path, const std::function<void(TMap&)>& properties = {})
+    {
+        auto marker = NewEntity<TMarker>();
+        marker->Name = "goal";
+        auto gate = NewEntity<TInteractiveEntity>();
+        gate->Name = "gate";
+        SaveMapFile(path, properties);
+    }
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        EntityList.ForEach([&](const Ref<TEntity>& e) {
+            if (!e->Name.empty()) names.push_back(e->Name);
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(MapLoadingTest, LoadingLogsItsStepsInOrder)
+{
+    SaveYard("maps/yard.map");
+    for (const bool host : {true, false}) {
+        CurrentNetwork().SetIsServer(host ? 1 : 0);
+        TLogCapture log;
+        state_->LoadMap("maps/yard.map");
+        std::vector<std::string> expected = {"Unloading map...",
+                                             "Loading map 'maps/yard.map'.",
+                                             "Loading internal map ...",
+                                             "Calculating dynamic paths ...",
+                                             "Loading map settings ...",
+                                             "Loading background and audio ...",
+                                             "Loading game mode script ...",
+                                             "[ERROR]Unable to compile game mode script 'Wave', file dosen't exist.",
+                                             "Checking for map script ...",
+                                             "Invoking OnMapStart event ...",
+                                             "Invoking PostLoad on all entities ...",
+                                             "Finished loading map."};
+        if (!host) expected.insert(expected.end() - 2, "Clearing entity list of networked entities. ..");
+        std::vector<std::string> steps;
+        for (const auto& line : log.Lines())
+            if (std::find(expected.begin(), expected.end(), line) != expected.end()) steps.push_back(line);
+        EXPECT_EQ(steps, expected) << (host ? "host" : "client");
+    }
+}
+
+TEST_F(MapLoadingTest, ClientsDropTheMapsNetworkedEntitiesTheHostKeepsThem)
+{
+    SaveYard("maps/yard.map");
+    BeHost();
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"gate", "goal"}));
+    CurrentNetwork().SetIsServer(0);
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(Names(), std::vector<std::string>{"goal"}) << "the host makes them with packet 13";
+}
+
+TEST_F(MapLoadingTest, InternalMapsAreKnownByTheirFileName)
+{
+    for (const std::string source : {"pak::Bin\\Maps\\yard.map", "PAK::BIN\\MAPS\\yard.map", "pak::bin\\maps\\yard.map"}) {
+        state_->LoadMap(source);
+        EXPECT_EQ(state_->_mapUID, "yard.map") << source;
+        EXPECT_EQ(state_->_mapURL, source);
+    }
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(state_->_mapUID, "maps/yard.map");
+}
+
+TEST_F(MapLoadingTest, EveryMapStartsAtItsStartScoreWithItsSpawnRules)
+{
+    SaveYard("maps/yard.map", [](TMap& map) {
+        map.StartScore = 750;
+        map.IntroDelay = 3000;
+        map.SpawnTime = 20000;
+    });
+    BeHost();
+    auto participant = Participant(0);
+    session_.Scores[participant.get()] = 40;
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(state_->_score, 750);
+    EXPECT_EQ(state_->_spawnDelay, 3000);
+    EXPECT_EQ(state_->_spawnTimeslot, 20000);
+    EXPECT_EQ(session_.Scores[participant.get()], 0);
+    EXPECT_EQ(state_->_clientStateChanged, 1);
+
+    state_->_score = 100;
+    state_->RestartMap();
+    EXPECT_EQ(session_.MapChanges, std::vector<std::string>{"start"});
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(state_->_score, 750) << "a restarted map starts at its own score again";
+}
+
+TEST_F(MapLoadingTest, OnlyTheHostRestarts)
+{
+    state_->RestartMap();
+    EXPECT_TRUE(session_.MapChanges.empty());
+}
+
+TEST_F(MapLoadingTest, UnloadingForgetsTheMapsStateAndEveryAvatar)
+{
+    BeHost();
+    auto first = Participant(0);
+    auto second = Participant(1);
+    GiveAvatar(first);
+    GiveAvatar(second);
+    TObjective::Create();
+    state_->_currentObjective = TObjective::Create();
+    state_->_inventory.push_back(NewEntity<TInteractiveEntity>());
+    state_->_checkpointSpawnChamber = NewEntity<TInteractiveEntity>();
+    state_->_manualSpawning = 1;
+    state_->_isPVP = 1;
+    ProfileSlotFlags = {0, 0, 0};
+    TPlayer::StartingWeaponName = "Shotgun";
+    GameEngine->SetFlag("door", "open");
+    state_->_score = 640;
+
+    state_->DisposeMap();
+    EXPECT_TRUE(session_.Avatars.empty()) << "every participant's avatar, not only the local one";
+    EXPECT_TRUE(EntityList.IsEmpty());
+    EXPECT_TRUE(PlayerList.IsEmpty());
+    EXPECT_TRUE(ObjectiveList.IsEmpty());
+    EXPECT_EQ(NextObjectiveID, 0);
+    EXPECT_FALSE(state_->_currentObjective);
+    EXPECT_TRUE(state_->_inventory.empty());
+    EXPECT_FALSE(state_->_checkpointSpawnChamber.lock());
+    EXPECT_EQ(state_->_manualSpawning, 0);
+    EXPECT_EQ(state_->_isPVP, 0);
+    EXPECT_EQ(ProfileSlotFlags, (std::array<int32_t, 3>{1, 1, 0})) << "the third keeps its value";
+    EXPECT_EQ(TPlayer::StartingWeaponName, "Pistol");
+    EXPECT_EQ(GameEngine->GetFlag("door"), "");
+    EXPECT_EQ(state_->_scoreAtStartOfMap, 640);
+    EXPECT_TRUE(CurrentNetwork().WorldEvents.empty()) << "nothing is announced";
+}
+
+TEST_F(MapLoadingTest, ExceptedGroupsAreNeverRemovedAfterTheirExceptions)
+{
+    // "b" lists "a": drawn first, "a" follows it; drawn second, it never goes.
+    auto a = NewEntity<TMarker>();
+    a->DynamicGroup = "A";
+    auto b = NewEntity<TMarker>();
+    b->DynamicGroup = "b";
+    b->ExceptDynamicGroups = "x, A";
+    EXPECT_FALSE(state_->CanWeAddGroup("b", {"a"}));
+    EXPECT_TRUE(state_->CanWeAddGroup("a", {"b"}));
+    std::set<std::vector<std::string>> outcomes;
+    for (int32_t seed = 50000000; seed < 2000000000; seed += 50000000) {
+        SeedRnd(seed);
+        state_->CalculateDynamicPaths();
+        const auto first = DynamicPathList;
+        SeedRnd(seed);
+        state_->CalculateDynamicPaths();
+        EXPECT_EQ(DynamicPathList, first) << "seed " << seed;
+        outcomes.insert(first);
+    }
+    EXPECT_EQ(outcomes, (std::set<std::vector<std::string>>{{"a"}, {"b", "a"}}));
+
+    DynamicPathList = {"a"};
+    state_->CullDynamicPaths();
+    EXPECT_EQ(a->Disposed, 1);
+    EXPECT_EQ(b->Disposed, 0);
+}
+
+TEST_F(MapLoadingTest, DynamicPathPacketCarriesTheRemovedGroups)
+{
+    auto bytesOf = [] {
+        auto packet = TPacket::Create(22);
+        SaveDynamicPathList(*packet->Stream);
+        packet->Stream->Seek(0);
+        return packet->Stream->ReadString(packet->Stream->Size());
+    };
+    DynamicPathList.clear();
+    EXPECT_EQ(bytesOf(), std::string(4, '\0')) << "a map without groups sends count 0";
+    DynamicPathList = {"east", "west"};
+    EXPECT_EQ(bytesOf(), std::string("\x02\x00\x00\x00\x04"
+                                     "east\x04west",
+                                     14));
+
+    // A client drops the same groups.
+    auto east = NewEntity<TMarker>();
+    east->DynamicGroup = "East";
+    auto stay = NewEntity<TMarker>();
+    auto packet = TPacket::Create(22);
+    packet->Stream->WriteString(std::string("\x01\x00\x00\x00\x04"
+                                            "east",
+                                            9));
+    packet->Stream->Seek(0);
+    RecieveDynamicPathList(*packet->Stream);
+    EXPECT_EQ(DynamicPathList, std::vector<std::string>{"east"});
+    EXPECT_EQ(east->Disposed, 1);
+    EXPECT_EQ(stay->Disposed, 0);
+}
+
+TEST_F(MapLoadingTest, HostileDynamicPathPacketsChangeNothing)
+{
+    DynamicPathList = {"keep"};
+    for (const std::string hostile : {std::string("\xE8\x03\x00\x00\x01x", 6), std::string("\xFF\xFF\xFF\xFF", 4),
+                                      std::string("\x02\x00\x00\x00\x05" "ab", 7)}) {
+        auto packet = TPacket::Create(22);
+        packet->Stream->WriteString(hostile);
+        packet->Stream->Seek(0);
+        bool refused = false;
+        try {
+            RecieveDynamicPathList(*packet->Stream);
+        } catch (const TMalformedPacket&) {
+            refused = true;
+        } catch (const TStreamReadException&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(DynamicPathList, std::vector<std::string>{"keep"});
+    }
+}
+
+TEST_F(MapLoadingTest, AMissingMapScriptIsLoggedAndSkipped)
+{
+    TLogCapture log;
+    SaveYard("maps/yard.map", [](TMap& map) { map.ScriptPath = "maps/missing.mc"; });
+    state_->LoadMap("maps/yard.map");
+    EXPECT_TRUE(log.Contains("Compiling map script 'maps/missing.mc'."));
+    EXPECT_TRUE(log.Contains("[ERROR]Unable to compile map script 'maps/missing.mc', file dosen't exist."));
+    EXPECT_FALSE(state_->_mapScriptThread);
+}
+
+}  // namespace
