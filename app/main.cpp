@@ -16,6 +16,9 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "game/game_classes.h"
+#include "game/gameplay_wiring.h"
+#include "game/profile_slot_flags.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
@@ -23,6 +26,7 @@
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_classes.h"
+#include "frontend/profile/profile_slots.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
@@ -187,6 +191,14 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The in-game state and its entities serve the natives, the world, the engine and the
+// snapshots; the profile reads the loadout-slot switches scripts set.
+void WireGameplay()
+{
+    WireGameplayServices();
+    ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
+}
+
 // The menu system serves the main-menu state; the shop rows draw with its font.
 void WireMenus()
 {
@@ -210,6 +222,7 @@ TProgramHooks MakeProgramHooks()
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
         RegisterNetworkClasses();
+        RegisterGameClasses();
         AllocateMenuEvents();
     };
     hooks.InitializeTables = [] {
@@ -236,6 +249,7 @@ TProgramHooks MakeProgramHooks()
         WireGameSession();
         WireOnlineServices();
         WireWorld();
+        WireGameplay();
         WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();

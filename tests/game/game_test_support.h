@@ -7,6 +7,8 @@
 #include "engine/core/game_engine.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/core/session_flags.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/ini_classes.h"
 #include "game/game_classes.h"
 #include "game/game_state.h"
 #include "game/gameplay_wiring.h"
@@ -83,6 +85,8 @@ class GameTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterIniClasses();
+        RegisterGraphicsClasses();
         RegisterWorldClasses();
         RegisterWorldObjectClasses();
         RegisterNetworkClasses();
