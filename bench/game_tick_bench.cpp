@@ -21,6 +21,7 @@
 #include "platform/stream.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
+#include "support/participant_natives.h"
 #include "script/natives/script_natives.h"
 #include "world/entity_lists.h"
 #include "world/objects/world_object_classes.h"
@@ -78,20 +79,7 @@ void SetUpHost()
     link.Avatar = [](const TNetworkClient& c) { return avatars.count(&c) ? avatars[&c] : nullptr; };
     link.HasSpawned = [](const TNetworkClient&) { return true; };
     link.MapStartTime = [] { return benchClock; };
-    auto& natives = NativeSessionServices();
-    natives.Participants = [] {
-        std::vector<Ref<TObject>> all;
-        for (const auto& participant : CurrentNetwork().ClientList.ToVector()) all.push_back(participant);
-        return all;
-    };
-    natives.Participant = [](const TObject& object) -> std::optional<TParticipantFacts> {
-        const auto* participant = dynamic_cast<const TNetworkClient*>(&object);
-        if (!participant) return std::nullopt;
-        TParticipantFacts facts;
-        facts.ID = participant->_id;
-        facts.Avatar = ParticipantAvatar(*participant);
-        return facts;
-    };
+    InstallParticipantNatives();
 
     GameEngine = std::make_shared<TGameEngine>();
     auto state = std::make_shared<TGameState>();

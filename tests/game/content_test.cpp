@@ -7,6 +7,7 @@
 #include "game_test_support.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
+#include "support/participant_natives.h"
 #include "script/script_thread.h"
 #include "world/objects/marker.h"
 #include "world/objects/player_start.h"
@@ -27,21 +28,7 @@ protected:
         RegisterScriptNatives();
         GameTest::SetUp();
         NativeGameState().InGame = InGameState;
-        // The session's side of the participant natives.
-        auto& natives = NativeSessionServices();
-        natives.Participants = [] {
-            std::vector<Ref<TObject>> all;
-            for (const auto& participant : CurrentNetwork().ClientList.ToVector()) all.push_back(participant);
-            return all;
-        };
-        natives.Participant = [](const TObject& object) -> std::optional<TParticipantFacts> {
-            const auto* participant = dynamic_cast<const TNetworkClient*>(&object);
-            if (!participant) return std::nullopt;
-            TParticipantFacts facts;
-            facts.ID = participant->_id;
-            facts.Avatar = ParticipantAvatar(*participant);
-            return facts;
-        };
+        InstallParticipantNatives();
     }
     void TearDown() override
     {
