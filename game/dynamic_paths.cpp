@@ -34,7 +34,7 @@ void RecieveDynamicPathList(TStream& stream)
 
 namespace {
 
-bool Contains(const std::vector<std::string>& names, const std::string& name)
+bool ListHas(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -46,17 +46,17 @@ void TGameState::CalculateDynamicPaths()
     std::vector<std::string> groups;
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         const std::string group = ToLower(entity->DynamicGroup);
-        if (!group.empty() && !Contains(groups, group)) groups.push_back(group);
+        if (!group.empty() && !ListHas(groups, group)) groups.push_back(group);
     });
     std::vector<std::string> chosen;
     const auto anyLeft = [&] {
         return std::any_of(groups.begin(), groups.end(), [&](const std::string& group) {
-            return !Contains(chosen, group) && CanWeAddGroup(group, chosen);
+            return !ListHas(chosen, group) && CanWeAddGroup(group, chosen);
         });
     };
     while (chosen.size() < groups.size() && anyLeft()) {
         const std::string& group = groups[static_cast<std::size_t>(Rand(0, static_cast<int32_t>(groups.size()) - 1))];
-        if (!Contains(chosen, group) && CanWeAddGroup(group, chosen)) chosen.push_back(group);
+        if (!ListHas(chosen, group) && CanWeAddGroup(group, chosen)) chosen.push_back(group);
     }
     DynamicPathList = std::move(chosen);
 }
@@ -67,7 +67,7 @@ bool TGameState::CanWeAddGroup(const std::string& group, const std::vector<std::
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         if (!allowed || entity->ExceptDynamicGroups.empty() || !EqualsIgnoreCase(entity->DynamicGroup, group)) return;
         for (const auto& except : SplitString(entity->ExceptDynamicGroups, ',', false))
-            if (Contains(chosen, ToLower(except))) allowed = false;
+            if (ListHas(chosen, ToLower(except))) allowed = false;
     });
     return allowed;
 }
@@ -75,6 +75,6 @@ bool TGameState::CanWeAddGroup(const std::string& group, const std::vector<std::
 void TGameState::CullDynamicPaths()
 {
     for (const auto& entity : EntityList.ToVector())
-        if (!entity->DynamicGroup.empty() && Contains(DynamicPathList, ToLower(entity->DynamicGroup)))
+        if (!entity->DynamicGroup.empty() && ListHas(DynamicPathList, ToLower(entity->DynamicGroup)))
             DisposeQuietly(entity);
 }

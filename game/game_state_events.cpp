@@ -48,8 +48,8 @@ private:
     int32_t& depth_;
 };
 
-TRuntimeValue IntegerArgument(int32_t value) { return TRuntimeValue::CreateInteger(value); }
-TRuntimeValue FloatArgument(float value) { return TRuntimeValue::CreateFloat(value); }
+TRuntimeValue ScriptInteger(int32_t value) { return TRuntimeValue::CreateInteger(value); }
+TRuntimeValue ScriptFloat(float value) { return TRuntimeValue::CreateFloat(value); }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void TGameState::TriggerEvent(const std::string& text, const Ref<TEntity>& entit
     TEventDepthGuard depth(_eventDepth);
     if (depth.TooDeep(text)) return;
     if (StartsWithIgnoreCase(text, "script::")) {
-        InvokeScriptEvent(text.substr(8), {ObjectArgument(entity)});
+        InvokeScriptEvent(text.substr(8), {ScriptObject(entity)});
         return;
     }
     std::size_t begin = 0;
@@ -90,59 +90,59 @@ void TGameState::OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TE
         PlayGameSound("pak::Bin\\Audio\\SFX\\HUD\\checkpoint.wav");
         IncreaseLocalStat("player::spawn_count", 1);
     }
-    InvokeScriptEvent("OnPlayerSpawn", {ObjectArgument(client), ObjectArgument(spawner)});
+    InvokeScriptEvent("OnPlayerSpawn", {ScriptObject(client), ScriptObject(spawner)});
 }
 
 void TGameState::OnPlayerShoot(const Ref<TNetworkClient>& client, const Ref<TWeapon>& weapon)
 {
     if (IsLocal(client)) IncreaseLocalStat("player::bullets_shot", 1);
-    InvokeScriptEvent("OnPlayerShoot", {ObjectArgument(client), ObjectArgument(weapon)});
+    InvokeScriptEvent("OnPlayerShoot", {ScriptObject(client), ScriptObject(weapon)});
 }
 
 void TGameState::OnPickupWeapon(const Ref<TNetworkClient>& client, int32_t id)
 {
     if (IsLocal(client)) IncreaseLocalStat("player::weapon_pickup_count", 1);
-    InvokeScriptEvent("OnPlayerPickupWeapon", {ObjectArgument(client), IntegerArgument(id)});
+    InvokeScriptEvent("OnPlayerPickupWeapon", {ScriptObject(client), ScriptInteger(id)});
 }
 
 void TGameState::OnZombieKilled(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie, int32_t flag)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("zombie::kill_count", 1);
-    InvokeScriptEvent("OnZombieKilled", {ObjectArgument(weapon), ObjectArgument(zombie), IntegerArgument(flag)});
+    InvokeScriptEvent("OnZombieKilled", {ScriptObject(weapon), ScriptObject(zombie), ScriptInteger(flag)});
 }
 
 void TGameState::OnRicochetZombieKill(const Ref<TEntity>& zombie, const Ref<TWeapon>& weapon, int32_t flag)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("zombie::ricochet_kill_count", 1);
-    InvokeScriptEvent("OnRicochetZombieKill", {ObjectArgument(zombie), ObjectArgument(weapon), IntegerArgument(flag)});
+    InvokeScriptEvent("OnRicochetZombieKill", {ScriptObject(zombie), ScriptObject(weapon), ScriptInteger(flag)});
 }
 
 void TGameState::OnZombieSpawned(const Ref<TEntity>& zombie)
 {
-    InvokeScriptEvent("OnZombieSpawned", {ObjectArgument(zombie)});
+    InvokeScriptEvent("OnZombieSpawned", {ScriptObject(zombie)});
 }
 
 void TGameState::OnDisposeOffscreenZombie(const Ref<TEntity>& zombie)
 {
-    InvokeScriptEvent("OnDisposeOffscreenZombie", {ObjectArgument(zombie)});
+    InvokeScriptEvent("OnDisposeOffscreenZombie", {ScriptObject(zombie)});
 }
 
 void TGameState::OnZombieExploded(const Ref<TWeapon>& weapon, const std::vector<Ref<TEntity>>& zombies)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("zombie::explode_count", 1);
-    InvokeScriptEvent("OnZombieExploded", {ObjectArgument(weapon), EntityListArgument(zombies)});
+    InvokeScriptEvent("OnZombieExploded", {ScriptObject(weapon), ScriptEntityList(zombies)});
 }
 
 void TGameState::OnDestroyObject(const Ref<TEntity>& destroyable, const Ref<TWeapon>& weapon)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("destroyable:destroyed", 1);
-    InvokeScriptEvent("OnDestroyObject", {ObjectArgument(destroyable), ObjectArgument(weapon)});
+    InvokeScriptEvent("OnDestroyObject", {ScriptObject(destroyable), ScriptObject(weapon)});
 }
 
 void TGameState::OnProjectileDaisyChain(const Ref<TWeapon>& weapon, const std::vector<Ref<TEntity>>& entities)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("weapon::daisy_chain_count", 1);
-    InvokeScriptEvent("OnProjectileDaisyChain", {ObjectArgument(weapon), EntityListArgument(entities)});
+    InvokeScriptEvent("OnProjectileDaisyChain", {ScriptObject(weapon), ScriptEntityList(entities)});
 }
 
 void TGameState::OnZombieDamaged(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie, int32_t headshot,
@@ -155,14 +155,14 @@ void TGameState::OnZombieDamaged(const Ref<TWeapon>& weapon, const Ref<TEntity>&
             IncreaseLocalStat("zombie::headshot_count", 1);
     }
     InvokeScriptEvent("OnZombieDamaged",
-                      {ObjectArgument(weapon), FloatArgument(damage), ObjectArgument(zombie), IntegerArgument(headshot)});
+                      {ScriptObject(weapon), ScriptFloat(damage), ScriptObject(zombie), ScriptInteger(headshot)});
 }
 
 void TGameState::OnPlayerKilled(const Ref<TNetworkClient>& client, const Ref<TWeapon>& weapon,
                                 const Ref<TEntity>& zombie)
 {
     if (IsLocal(client)) IncreaseLocalStat("player::kill_count", 1);
-    InvokeScriptEvent("OnPlayerKilled", {ObjectArgument(client), ObjectArgument(weapon), ObjectArgument(zombie)});
+    InvokeScriptEvent("OnPlayerKilled", {ScriptObject(client), ScriptObject(weapon), ScriptObject(zombie)});
 }
 
 void TGameState::OnPlayerDamaged(const Ref<TNetworkClient>& client, float damage, const Ref<TWeapon>& weapon,
@@ -170,25 +170,25 @@ void TGameState::OnPlayerDamaged(const Ref<TNetworkClient>& client, float damage
 {
     if (IsLocal(client)) IncreaseLocalStat("player::damage_amount", damage);
     InvokeScriptEvent("OnPlayerDamaged",
-                      {ObjectArgument(client), FloatArgument(damage), ObjectArgument(weapon), ObjectArgument(zombie)});
+                      {ScriptObject(client), ScriptFloat(damage), ScriptObject(weapon), ScriptObject(zombie)});
 }
 
 void TGameState::OnPlayerMoved(const Ref<TNetworkClient>& client, float a, float b)
 {
     if (IsLocal(client)) IncreaseLocalStat("player::pixels_moved", 1);
-    InvokeScriptEvent("OnPlayerMoved", {ObjectArgument(client), FloatArgument(a), FloatArgument(b)});
+    InvokeScriptEvent("OnPlayerMoved", {ScriptObject(client), ScriptFloat(a), ScriptFloat(b)});
 }
 
 void TGameState::OnZombieIgnited(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("zombie::ignite_count", 1);
-    InvokeScriptEvent("OnZombieIgnited", {ObjectArgument(weapon), ObjectArgument(zombie)});
+    InvokeScriptEvent("OnZombieIgnited", {ScriptObject(weapon), ScriptObject(zombie)});
 }
 
 void TGameState::OnZombieFrozen(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie)
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("zombie::freeze_count", 1);
-    InvokeScriptEvent("OnZombieFrozen", {ObjectArgument(weapon), ObjectArgument(zombie)});
+    InvokeScriptEvent("OnZombieFrozen", {ScriptObject(weapon), ScriptObject(zombie)});
 }
 
 int TGameState::OnBulletPenetration(const Ref<TWeapon>& weapon, const Ref<TProjectile>& projectile,
@@ -196,6 +196,6 @@ int TGameState::OnBulletPenetration(const Ref<TWeapon>& weapon, const Ref<TProje
 {
     if (OwnedLocally(weapon)) IncreaseLocalStat("weapon::penetration_count", static_cast<float>(entities.size()));
     InvokeScriptEvent("OnBulletPenetration",
-                      {ObjectArgument(weapon), ObjectArgument(projectile), EntityListArgument(entities)});
+                      {ScriptObject(weapon), ScriptObject(projectile), ScriptEntityList(entities)});
     return 0;
 }

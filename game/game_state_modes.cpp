@@ -71,7 +71,7 @@ void TGameState::InventoryAdd(const Ref<TEntity>& pickup, const Ref<TEntity>& pl
     _inventory.push_back(pickup);
     _inventoryChanged = 1;
     if (const auto& setHolder = GameObjectHooks().SetPickupHolder) setHolder(*pickup, player);
-    InvokeScriptEvent("OnInventoryAdd", {ObjectArgument(pickup)});
+    InvokeScriptEvent("OnInventoryAdd", {ScriptObject(pickup)});
 }
 
 void TGameState::InventoryRemove(const Ref<TEntity>& pickup)
@@ -80,5 +80,5 @@ void TGameState::InventoryRemove(const Ref<TEntity>& pickup)
         _inventory.erase(found);
     _inventoryChanged = 1;
     if (const auto& setHolder = GameObjectHooks().SetPickupHolder) setHolder(*pickup, nullptr);
-    InvokeScriptEvent("OnInventoryRemove", {ObjectArgument(pickup)});
+    InvokeScriptEvent("OnInventoryRemove", {ScriptObject(pickup)});
 }

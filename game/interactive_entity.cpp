@@ -27,7 +27,7 @@ void CollisionCentre(const TEntity& entity, float& x, float& y)
     y = entity.Y + static_cast<float>(entity.CollisionBoxY + entity.CollisionBoxHeight / 2);
 }
 
-std::shared_ptr<TPlayer> LocalPlayer()
+std::shared_ptr<TPlayer> LocalAvatarAsPlayer()
 {
     const auto& local = CurrentNetwork().LocalClient;
     return local ? std::dynamic_pointer_cast<TPlayer>(ParticipantAvatar(*local)) : nullptr;
@@ -176,7 +176,7 @@ std::string TInteractiveEntity::PromptFor(const std::shared_ptr<TPlayer>& player
 
 void TInteractiveEntity::UpdatePrompt()
 {
-    const auto player = LocalPlayer();
+    const auto player = LocalAvatarAsPlayer();
     TGameState* state = CurrentGameState();
     if (!player || !state || Interactable != 1 || !InReach(*player)) return;
     const std::string text = PromptFor(player);

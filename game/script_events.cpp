@@ -33,12 +33,12 @@ void InvokeGuarded(TScriptThread& thread, const std::string& event, const std::v
     thread.Invoke(event, 0);
 }
 
-TRuntimeValue ObjectArgument(const Ref<TObject>& object)
+TRuntimeValue ScriptObject(const Ref<TObject>& object)
 {
     return object ? TRuntimeValue::CreateObject(object) : TRuntimeValue::Cleared();
 }
 
-TRuntimeValue EntityListArgument(const std::vector<Ref<TEntity>>& entities)
+TRuntimeValue ScriptEntityList(const std::vector<Ref<TEntity>>& entities)
 {
     auto list = std::make_shared<TScriptList>();
     for (const auto& entity : entities)

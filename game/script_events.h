@@ -14,5 +14,5 @@ class TScriptThread;
 void InvokeGuarded(TScriptThread& thread, const std::string& event, const std::vector<TRuntimeValue>& arguments);
 
 // Script arguments: an object (null stays null and is then left out), a list of entities.
-TRuntimeValue ObjectArgument(const Ref<TObject>& object);
-TRuntimeValue EntityListArgument(const std::vector<Ref<TEntity>>& entities);
+TRuntimeValue ScriptObject(const Ref<TObject>& object);
+TRuntimeValue ScriptEntityList(const std::vector<Ref<TEntity>>& entities);
