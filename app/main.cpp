@@ -22,6 +22,7 @@
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
@@ -41,6 +42,7 @@
 #include "net/network_statistics.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
+#include "net/updater_signature.h"
 #include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
@@ -67,6 +69,8 @@
 #include <csignal>
 
 void RegisterEmbeddedFiles();
+void RegisterEmbeddedUpdater();
+std::string BuiltInUpdatePublicKey();
 
 namespace {
 
@@ -199,10 +203,12 @@ void WireGameplay()
     ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
 }
 
-// The menu system serves the main-menu state; the shop rows draw with its font.
+// The menu system serves the main-menu state, with the self-update on the title screen; the
+// shop rows draw with its font.
 void WireMenus()
 {
     WireMenuServices();
+    WireTitleScreenUpdater();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
@@ -268,5 +274,7 @@ int main(int argc, char** argv)
     AppArgs().assign(argv, argv + argc);
     AppArgs()[0] = ProgramFile();
     RegisterEmbeddedFiles();
+    RegisterEmbeddedUpdater();
+    UpdatePublicKey() = BuiltInUpdatePublicKey();
     return ProgramMain(MakeProgramHooks());
 }
