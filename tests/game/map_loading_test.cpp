@@ -5,6 +5,7 @@
 #include "game/profile_slot_flags.h"
 #include "game_test_support.h"
 #include "net/packet.h"
+#include "net/pumping_wait.h"
 #include "platform/random.h"
 #include "world/objects/marker.h"
 
@@ -237,6 +238,18 @@ TEST_F(MapLoadingTest, AMissingMapScriptIsLoggedAndSkipped)
     EXPECT_TRUE(log.Contains("Compiling map script 'maps/missing.mc'."));
     EXPECT_TRUE(log.Contains("[ERROR]Unable to compile map script 'maps/missing.mc', file dosen't exist."));
     EXPECT_FALSE(state_->_mapScriptThread);
+}
+
+TEST_F(MapLoadingTest, ALongLoadKeepsThePeersServiced)
+{
+    const auto* pump = WorldServices().PumpDuringLoad.target<void (*)()>();
+    ASSERT_TRUE(pump);
+    EXPECT_EQ(*pump, &PumpSocketsAndWindow) << "the map loader services the sockets and the window";
+    SaveYard("maps/yard.map");
+    CurrentNetwork().LastReceiveTime = 0;
+    now_ += 5000;
+    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(CurrentNetwork().LastReceiveTime, now_) << "the load does not count as silence";
 }
 
 }  // namespace
