@@ -39,7 +39,8 @@
 #include "net/nat_punch.h"
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
-#include "net/network_statistics.h"
+#include "net/participant_profile.h"
+#include "net/session_wiring.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
 #include "net/updater_signature.h"
@@ -94,26 +95,11 @@ void WireMasterServer()
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
-    client.EngineNatResult = [] {
-        const TNATResult& nat = *StartupNatResult();
-        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
-    };
+    client.EngineNatResult = [] { return ToNatEndpoints(*StartupNatResult()); };
 }
 
-// The game session: the main loop's network phase, the flag broadcast and the traffic figures
-// of the console.
-void WireGameSession()
-{
-    auto& network = EngineServices().Network;
-    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
-    network.CloseNetwork = [] { CurrentNetwork().Close(); };
-    network.BroadcastPacket = [](int packetID, const std::string& payload) {
-        auto packet = TPacket::Create(packetID);
-        packet->Stream->WriteString(payload);
-        packet->Broadcast(-1, nullptr, 1, 0);
-    };
-    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
-}
+// The game session serves the main loop, the console, the natives and the master client.
+void WireGameSession() { WireSessionServices(); }
 
 template <class F>
 void WithEngineProfile(F&& use)
@@ -143,6 +129,8 @@ void WireProfile()
     objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
     objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
+    ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
+    ParticipantProfileServices().Local = []() -> std::shared_ptr<TParticipantProfile> { return EngineProfile(); };
 }
 
 // The online services: server pings, port mappings, the chat client, the country database.

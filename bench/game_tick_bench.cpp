@@ -13,7 +13,7 @@
 #include "game/gameplay_wiring.h"
 #include "game/interactive_entity.h"
 #include "game/player.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_entity_snapshot.h"
@@ -21,7 +21,7 @@
 #include "platform/stream.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
-#include "support/participant_natives.h"
+#include "net/session_wiring.h"
 #include "script/natives/script_natives.h"
 #include "world/entity_lists.h"
 #include "world/objects/world_object_classes.h"
@@ -41,7 +41,6 @@ constexpr int OBJECTS = 400;
 constexpr int TICKS = 3000;
 
 int64_t benchClock = 1000000;
-std::map<const TNetworkClient*, Ref<TEntity>> avatars;
 
 struct TFigures {
     std::vector<double> Micros;
@@ -74,12 +73,7 @@ void SetUpHost()
     SetClockSource([] { return benchClock; });
     CurrentNetwork().SetIsServer(1);
 
-    // The session's side: participants and their avatars.
-    auto& link = SessionLink();
-    link.Avatar = [](const TNetworkClient& c) { return avatars.count(&c) ? avatars[&c] : nullptr; };
-    link.HasSpawned = [](const TNetworkClient&) { return true; };
-    link.MapStartTime = [] { return benchClock; };
-    InstallParticipantNatives();
+    WireSessionServices();
 
     GameEngine = std::make_shared<TGameEngine>();
     auto state = std::make_shared<TGameState>();
@@ -94,7 +88,8 @@ void SetUpHost()
         player->Y = 96;
         player->CollisionBoxWidth = player->CollisionBoxHeight = 16;
         PlayerList.AddLast(player);
-        avatars[participant.get()] = player;
+        participant->_player = player;
+        participant->_hasSpawned = 1;
     }
     for (int i = 0; i < OBJECTS; ++i) {
         auto object = NewEntity<TInteractiveEntity>();

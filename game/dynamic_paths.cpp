@@ -3,10 +3,7 @@
 #include "engine/text_format.h"
 #include "game/game_state.h"
 #include "game/network_entity.h"
-#include "game/wire_text.h"
-#include "net/packet.h"
 #include "platform/random.h"
-#include "platform/stream.h"
 #include "platform/text.h"
 #include "world/entity_lists.h"
 
@@ -14,21 +11,10 @@
 
 std::vector<std::string> DynamicPathList;
 
-void SaveDynamicPathList(TStream& stream)
+void SetDynamicPathList(const std::vector<std::string>& names)
 {
-    stream.WriteInt(static_cast<int32_t>(DynamicPathList.size()));
-    for (const auto& name : DynamicPathList) WriteByteText(stream, name);
-}
-
-void RecieveDynamicPathList(TStream& stream)
-{
-    const int32_t count = stream.ReadInt();
-    // Each name takes at least its length byte.
-    if (count < 0 || count > stream.Size() - stream.Pos())
-        throw TMalformedPacket("a dynamic path list of " + std::to_string(count) + " groups does not fit its packet");
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < count; ++i) names.push_back(ToLower(ReadByteText(stream)));
-    DynamicPathList = std::move(names);
+    DynamicPathList.clear();
+    for (const auto& name : names) DynamicPathList.push_back(ToLower(name));
     if (TGameState* state = CurrentGameState()) state->CullDynamicPaths();
 }
 

@@ -45,7 +45,8 @@ void RegisterGameClasses()
 
     RegisterType<TPlayer, TNetworkEntity>("TPlayer")
         .Field("_interactDown", &TPlayer::_interactDown)
-        .Field("_placingGrenade", &TPlayer::_placingGrenade);
+        .Field("_placingGrenade", &TPlayer::_placingGrenade)
+        .Field("_dead", &TPlayer::_dead);
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -1,7 +1,7 @@
 #include "game/game_sounds.h"
 
 #include "engine/sound/sound.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 
 void PlayGameSound(const std::string& path)
 {

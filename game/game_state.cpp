@@ -8,8 +8,9 @@
 #include "game/game_sounds.h"
 #include "game/in_game_menu_services.h"
 #include "game/profile_services.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/network.h"
+#include "net/hosted_server.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "script/natives/native_session_services.h"
@@ -36,9 +37,7 @@ TGameState::TGameState()
     _finishingMapFadeTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
-        const auto& listen = SessionLink().Listen;
-        if (!listen || !listen(GameEngine->_configFile->Game_Port))
-            Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
+        if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
         RegisterServer();
     }
     _inGameStart = MilliSecs();
@@ -122,6 +121,8 @@ void TGameState::AddScore(int32_t amount)
         _score = 0;
     }
 }
+
+void TGameState::RegisterServer() { RegisterHostedServer(_mapURL); }
 
 int TGameState::HasEnoughScore(int32_t amount) const { return amount <= _score ? 1 : 0; }
 

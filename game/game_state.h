@@ -90,12 +90,9 @@ public:
     int32_t _messageBoxState = 0;
     // The game mode every participant has been sent by URL.
     std::string _lastGameModeURL;
-    // The map's spawn delay and spawn timeslot (ms), which the session's spawn rules and the
-    // team-dead restart read.
-    int32_t _spawnDelay = 0;
-    int32_t _spawnTimeslot = 0;
 
-    // Starts listening in a server process (fatal when the port is taken).
+    // Starts listening in a server process (fatal when the port is taken) and registers the
+    // server.
     TGameState();
 
     int Update() override;
@@ -114,7 +111,7 @@ public:
     // Script events (game_state_events.cpp).
     virtual void InvokeScriptEvent(const std::string& name, const std::vector<TRuntimeValue>& arguments);
     virtual void TriggerEvent(const std::string& text, const Ref<TEntity>& entity);
-    virtual void OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TEntity>& spawner);
+    virtual void OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TNetworkClient>& spawner);
     virtual void OnPlayerShoot(const Ref<TNetworkClient>& client, const Ref<TWeapon>& weapon);
     virtual void OnPickupWeapon(const Ref<TNetworkClient>& client, int32_t id);
     virtual void OnZombieKilled(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie, int32_t flag);
@@ -159,7 +156,8 @@ public:
     // Later parts of the game draw the HUD and run the message box here.
     virtual void UpdateHUD() {}
     virtual void UpdateMessageBox() {}
-    virtual void RegisterServer() {}
+    // The server's entry on the master server (a server process only).
+    virtual void RegisterServer();
     static void RenderLoading(const std::string& text) {}
     static void FinishRenderLoading() {}
 

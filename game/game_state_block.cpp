@@ -9,7 +9,7 @@
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "game/script_sync.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "game/wire_text.h"
 #include "net/network.h"
 #include "net/network_client.h"
@@ -32,7 +32,7 @@ constexpr uint8_t NO_CURRENT_OBJECTIVE = 255;
 [[noreturn]] void RefuseBlock(const std::string& message)
 {
     Log(message, 1);
-    if (const auto& disconnect = SessionLink().Disconnect) disconnect(message);
+    CurrentNetwork().LeaveWithError(0, message);
     throw TMalformedPacket(message);
 }
 
@@ -118,12 +118,14 @@ void TGameState::SaveState(TStream& stream, int full, int forceGameMode)
     stream.WriteByte(participantCount);
     for (uint8_t i = 0; i < participantCount; ++i) {
         stream.WriteByte(static_cast<uint8_t>(participants[i]->_id));
-        stream.WriteShort(static_cast<uint16_t>(ParticipantScore(*participants[i])));
+        participants[i]->SaveState(stream);
     }
 }
 
 void TGameState::LoadState(TStream& stream, int flag)
 {
+    // A refused block leaves the game, which replaces this state while it reads.
+    const auto keepAlive = shared_from_this();
     const int64_t received = stream.ReadInt();
     const int64_t known = int64_t{_score} + _scoreToAdd;
     if (received != known) _scoreToAdd = static_cast<int32_t>(_scoreToAdd + (received - known));
@@ -172,9 +174,10 @@ void TGameState::LoadState(TStream& stream, int flag)
 
     const uint8_t participantCount = stream.ReadByte();
     for (uint8_t i = 0; i < participantCount; ++i) {
-        const auto participant = TNetworkClient::FindByID(stream.ReadByte());
-        const uint16_t score = stream.ReadShort();
-        if (participant && SessionLink().SetScore) SessionLink().SetScore(*participant, score);
+        if (const auto participant = TNetworkClient::FindByID(stream.ReadByte()))
+            participant->LoadState(stream);
+        else
+            stream.ReadShort();
     }
 }
 

@@ -84,7 +84,7 @@ void TGameState::TriggerEvent(const std::string& text, const Ref<TEntity>& entit
     }
 }
 
-void TGameState::OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TEntity>& spawner)
+void TGameState::OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TNetworkClient>& spawner)
 {
     if (IsLocal(client)) {
         PlayGameSound("pak::Bin\\Audio\\SFX\\HUD\\checkpoint.wav");

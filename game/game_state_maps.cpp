@@ -10,7 +10,7 @@
 #include "game/objective.h"
 #include "game/player.h"
 #include "game/script_run.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
@@ -66,8 +66,8 @@ void TGameState::LoadMap(const std::string& source)
 
     Log("Loading map settings ...");
     _score = _map->StartScore;
-    _spawnDelay = _map->IntroDelay;
-    _spawnTimeslot = _map->SpawnTime;
+    CurrentNetwork().SpawnDelay = _map->IntroDelay;
+    CurrentNetwork().SpawnTimeslot = _map->SpawnTime;
 
     Log("Loading background and audio ...");
     if (!_map->BackgroundPath.empty() && MapResourceExists(_map->BackgroundPath))
@@ -113,8 +113,7 @@ void TGameState::LoadMap(const std::string& source)
     _lowHealthShaderOverlay = NewShaderEntity<TLowHealthShaderEntity>();
     _normalMapShaderOverlay = NewShaderEntity<TNormalMapShaderEntity>();
 
-    if (const auto& setScore = SessionLink().SetScore)
-        for (const auto& participant : Participants()) setScore(*participant, 0);
+    for (const auto& participant : Participants()) participant->ResetState();
     _clientStateChanged = 1;
 
     FinishRenderLoading();
@@ -130,8 +129,9 @@ void TGameState::DisposeMap()
 
     // The old map's snapshots and events name entities that are about to go.
     CurrentNetwork().ForgetSnapshotsAndEvents();
-    if (const auto& clearAvatar = SessionLink().ClearAvatar)
-        for (const auto& participant : Participants()) clearAvatar(*participant);
+    // Every participant's avatar goes with the map, not only the local one.
+    CurrentNetwork().LocalPlayer = nullptr;
+    for (const auto& participant : Participants()) participant->_player = nullptr;
 
     for (const auto& entity : EntityList.ToVector()) DisposeQuietly(entity);
 
@@ -191,6 +191,6 @@ void TGameState::RestartMap()
     if (!IsHost()) return;
     _newMapLoadTimer = 0;
     _score = _scoreAtStartOfMap;
-    const auto& link = SessionLink();
-    if (link.ChangeMap && link.CurrentMap) link.ChangeMap(link.CurrentMap());
+    TNetwork& network = CurrentNetwork();
+    network.ChangeMap(network.CurrentMap, "", "", "", "", nullptr);
 }

@@ -9,7 +9,7 @@
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "game/script_events.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "world/world_services.h"

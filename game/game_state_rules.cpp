@@ -7,7 +7,8 @@
 #include "game/in_game_menu_services.h"
 #include "game/interactive_entity.h"
 #include "game/object_hooks.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
+#include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
@@ -20,14 +21,14 @@ void TGameState::UpdateTeamDeadRestart()
     if (participants.empty() || _manualSpawning != 0) return;
     int alive = 0, spawned = 0;
     for (const auto& participant : participants) {
-        if (ParticipantAvatar(*participant)) ++alive;
-        if (ParticipantHasSpawned(*participant)) ++spawned;
+        if (participant->_player) ++alive;
+        if (participant->_hasSpawned == 1) ++spawned;
     }
     const int64_t now = MilliSecs();
     // The timeslot counts from the map's start, as the spawn rules count it: until it has
     // passed a dead team may still spawn.
-    const int64_t mapStart = SessionLink().MapStartTime ? SessionLink().MapStartTime() : 0;
-    const bool teamDead = alive == 0 && spawned > 0 && now - mapStart > _spawnTimeslot;
+    const TNetwork& network = CurrentNetwork();
+    const bool teamDead = alive == 0 && spawned > 0 && now - network.MapStartTime > network.SpawnTimeslot;
     if (!teamDead) {
         _newMapLoadTimer = 0;
     } else if (_newMapLoadTimer == 0) {
@@ -51,11 +52,10 @@ void TGameState::UpdateFinishMapFade()
     }
     _doNotUpdate = 1;
     if (elapsed <= 2 * FINISH_MAP_FADE_INTERVAL) return;
-    if (_map->NextMapPath.empty()) {
-        if (const auto& finish = SessionLink().FinishGame) finish();
-    } else if (const auto& change = SessionLink().ChangeMap) {
-        change(StripAll(_map->NextMapPath));
-    }
+    if (_map->NextMapPath.empty())
+        CurrentNetwork().FinishGame();
+    else
+        CurrentNetwork().ChangeMap(StripAll(_map->NextMapPath), "", "", "", "", nullptr);
 }
 
 void TGameState::UpdateCheckpointRespawn()
@@ -66,17 +66,17 @@ void TGameState::UpdateCheckpointRespawn()
     const int64_t now = MilliSecs();
     bool everybodyDead = true, allReady = true;
     for (const auto& participant : participants) {
-        if (ParticipantAvatar(*participant)) {
+        if (participant->_player) {
             everybodyDead = false;
             continue;
         }
-        if (now - ParticipantDeadTimer(*participant) < CHECKPOINT_RESPAWN_DELAY) allReady = false;
+        if (now - participant->_deadTimer < CHECKPOINT_RESPAWN_DELAY) allReady = false;
     }
     if (!allReady || (_checkpointSpawnType == 1 && !everybodyDead)) return;
     const auto* interactive = dynamic_cast<const TInteractiveEntity*>(chamber.get());
     const int32_t price = interactive ? interactive->InteractPrice : 0;
     for (const auto& participant : participants) {
-        if (ParticipantAvatar(*participant)) continue;
+        if (participant->_player) continue;
         if (price != 0 && price > _score) continue;
         if (const auto& spawn = GameObjectHooks().SpawnClient) spawn(*chamber, *participant);
         if (price != 0) AddScore(-price);

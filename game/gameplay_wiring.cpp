@@ -1,13 +1,13 @@
 #include "game/gameplay_wiring.h"
 
 #include "engine/core/engine_services.h"
+#include "game/dynamic_paths.h"
 #include "game/game_state.h"
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
-#include "game/session_link.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
@@ -161,13 +161,63 @@ void WireWorld()
     ObjectServices().LocalParticipant = []() -> std::optional<TLocalParticipant> {
         const auto& local = CurrentNetwork().LocalClient;
         if (!local) return std::nullopt;
-        return TLocalParticipant{local->_id, ParticipantAvatar(*local)};
+        return TLocalParticipant{local->_id, local->_player};
+    };
+}
+
+// Host: the participant's avatar at a start, announced to every client.
+Ref<TEntity> SpawnAvatar(TNetworkClient& participant, int32_t x, int32_t y, int32_t layer)
+{
+    auto player = NewEntity<TPlayer>();
+    player->X = static_cast<float>(x);
+    player->Y = static_cast<float>(y);
+    player->LayerIndex = layer;
+    player->_clientID = participant._id;
+    player->_client = std::static_pointer_cast<TNetworkClient>(participant.shared_from_this());
+    PlayerList.AddLast(player);
+    player->CreateOnClients(-1);
+    return player;
+}
+
+void WireSessionHooks()
+{
+    auto& network = NetworkGameServices();
+    network.CreateObject = [](TStream& payload) { TNetworkEntity::CreateFromPacket(payload); };
+    network.LoadMap = [](const std::string& path) {
+        WithGameState([&](TGameState& state) { state.LoadMap(path); });
+    };
+    network.DynamicPaths = [] { return DynamicPathList; };
+    network.SetDynamicPaths = SetDynamicPathList;
+    network.Score = [] { return SharedScore(); };
+    network.SetScore = [](int32_t score) { WithGameState([&](TGameState& state) { state._score = score; }); };
+    network.BeginGame = [] { WithGameState([](TGameState& state) { state._scoreAtStartOfMap = 0; }); };
+    network.ManualSpawning = [] {
+        const TGameState* state = CurrentGameState();
+        return state && state->_manualSpawning != 0;
+    };
+    network.RandomSpawning = [] {
+        const TGameState* state = CurrentGameState();
+        return state && state->_useRandomSpawning != 0;
+    };
+    network.SpawnAvatar = [](TNetworkClient& participant, int32_t x, int32_t y, int32_t layer, int32_t,
+                             TNetworkClient*) { return SpawnAvatar(participant, x, y, layer); };
+    network.IsAvatar = [](const TEntity& entity) { return dynamic_cast<const TPlayer*>(&entity) != nullptr; };
+    network.AvatarDead = [](const TEntity& avatar) {
+        const auto* player = dynamic_cast<const TPlayer*>(&avatar);
+        return player && player->_dead != 0;
+    };
+    network.OnPlayerSpawned = [](TNetworkClient& participant, TNetworkClient* spawner) {
+        WithGameState([&](TGameState& state) {
+            state.OnPlayerSpawned(std::static_pointer_cast<TNetworkClient>(participant.shared_from_this()),
+                                  spawner ? std::static_pointer_cast<TNetworkClient>(spawner->shared_from_this()) : nullptr);
+        });
     };
 }
 
 void WireEngineAndSession()
 {
     auto& gameplay = EngineServices().Gameplay;
+    gameplay.NewGameState = []() -> Ref<TState> { return std::make_shared<TGameState>(); };
     gameplay.IsGameState = [](const TState* state) { return dynamic_cast<const TGameState*>(state) != nullptr; };
     gameplay.MapSize = [](int& width, int& height) {
         WithGameState([&](TGameState& state) {
@@ -194,4 +244,5 @@ void WireGameplayServices()
     WireRules();
     WireWorld();
     WireEngineAndSession();
+    WireSessionHooks();
 }

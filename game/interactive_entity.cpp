@@ -6,7 +6,7 @@
 #include "game/game_state.h"
 #include "game/player.h"
 #include "game/profile_services.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/world_event.h"
@@ -30,7 +30,7 @@ void CollisionCentre(const TEntity& entity, float& x, float& y)
 std::shared_ptr<TPlayer> LocalAvatarAsPlayer()
 {
     const auto& local = CurrentNetwork().LocalClient;
-    return local ? std::dynamic_pointer_cast<TPlayer>(ParticipantAvatar(*local)) : nullptr;
+    return local ? std::dynamic_pointer_cast<TPlayer>(local->_player) : nullptr;
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void TInteractiveEntity::RecieveWorldEvent(const std::shared_ptr<TWorldEvent>& e
 {
     if (event->ID != WORLD_EVENT_ID_INTERACT) return;
     const auto participant = TNetworkClient::FindByID(event->Stream->ReadByte());
-    const auto player = participant ? std::dynamic_pointer_cast<TPlayer>(ParticipantAvatar(*participant)) : nullptr;
+    const auto player = participant ? std::dynamic_pointer_cast<TPlayer>(participant->_player) : nullptr;
     if (player) Interact(player);
 }
 

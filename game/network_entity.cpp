@@ -1,7 +1,7 @@
 #include "game/network_entity.h"
 
 #include "engine/log.h"
-#include "game/session_link.h"
+#include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_entity_snapshot.h"
@@ -44,7 +44,7 @@ bool IsNetworkEntityClass(const TTypeId* type)
     return type && type->CanCreate() && type->ExtendsType(TypeIdOf<TNetworkEntity>());
 }
 
-int TNetworkEntity::CreateOnClients(int32_t clientID)
+void TNetworkEntity::CreateOnClients(int32_t clientID)
 {
     if (clientID == -1) GenerateDynamicID();
     const std::string name = ClassNameOf(*this);
@@ -55,12 +55,10 @@ int TNetworkEntity::CreateOnClients(int32_t clientID)
     SaveState(*packet->Stream);
     packet->Broadcast(clientID, nullptr, 1, PacketChannel(PACKET_CREATE_OBJECT));
     Log("Sending object creation " + name + " with UID " + std::to_string(UniqueID) + " to all clients.");
-    return 0;
 }
 
-std::shared_ptr<TNetworkEntity> TNetworkEntity::CreateFromPacket(TPacket& packet)
+std::shared_ptr<TNetworkEntity> TNetworkEntity::CreateFromPacket(TStream& in)
 {
-    TStream& in = *packet.Stream;
     const int32_t length = in.ReadInt();
     if (length < 0 || length > in.Size() - in.Pos() || length > MAX_CLASS_NAME_LENGTH)
         throw TMalformedPacket("an object creation names a class of " + std::to_string(length) + " characters");

@@ -12,7 +12,6 @@
 
 class TNetworkClient;
 class TNetworkEntitySnapshot;
-class TPacket;
 class TWorldSnapshot;
 
 class TNetworkEntity : public TEntity, public TNetworkEntityInterface {
@@ -32,11 +31,11 @@ public:
     std::shared_ptr<TWorldSnapshot> _lastPrevState;
 
     // Host: a fresh unique id first for -1; packet 13 to that participant, or to all for -1.
-    virtual int CreateOnClients(int32_t clientID);
-    // Client: the entity that packet 13 describes, or null for a class that is no networked
-    // entity class. An entity whose state does not load is disposed again. A name length past
-    // the payload raises TMalformedPacket.
-    static std::shared_ptr<TNetworkEntity> CreateFromPacket(TPacket& packet);
+    void CreateOnClients(int32_t clientID) override;
+    // Client: the entity that the payload of packet 13 describes, or null for a class that is
+    // no networked entity class. An entity whose state does not load is disposed again. A name
+    // length past the payload raises TMalformedPacket.
+    static std::shared_ptr<TNetworkEntity> CreateFromPacket(TStream& payload);
     virtual void Initialize() {}
     // Client, unless _doNotInterpolateState: follows the snapshots.
     virtual void UpdateNetworkState();

@@ -1,6 +1,7 @@
 #pragma once
-// The avatar of a participant, as far as the in-game state and the interactive objects read it
-// so far: its owner, whether its interact key is down and whether it is placing a grenade.
+// The avatar of a participant, as far as the in-game state, the session and the interactive
+// objects read it so far: its owner, whether its interact key is down, whether it is placing a
+// grenade and whether it is dead.
 // Every live player is in PlayerList; the starting weapon names are the class's own, set by
 // scripts and put back by every game-mode reset.
 #include "game/network_entity.h"
@@ -16,6 +17,7 @@ public:
 
     int32_t _interactDown = 0;
     int32_t _placingGrenade = 0;
+    int32_t _dead = 0;  // 1 once killed
 
     // Leaves PlayerList.
     void Dispose() override;

@@ -7,7 +7,7 @@
 #include "game_test_support.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
-#include "support/participant_natives.h"
+#include "net/session_wiring.h"
 #include "script/script_thread.h"
 #include "world/objects/marker.h"
 #include "world/objects/player_start.h"
@@ -28,12 +28,11 @@ protected:
         RegisterScriptNatives();
         GameTest::SetUp();
         NativeGameState().InGame = InGameState;
-        InstallParticipantNatives();
+        WireSessionServices();
     }
     void TearDown() override
     {
-        NativeSessionServices().Participants = nullptr;
-        NativeSessionServices().Participant = nullptr;
+        NativeSessionServices() = TNativeSessionServices();
         NativeGameState().InGame = nullptr;
         GameTest::TearDown();
         while (!TVirtualMachine::Processes().empty())

@@ -1,5 +1,6 @@
 // The game-state block: its bytes, the game-mode flag per recipient, what a client takes from
 // it, and blocks a client refuses.
+#include "engine/states/main_menu_state.h"
 #include "game/game_mode.h"
 #include "game/interactive_entity.h"
 #include "game/profile_slot_flags.h"
@@ -134,8 +135,8 @@ TEST_F(GameStateBlockTest, TheFullBlockCarriesObjectivesInventoryAndParticipants
     };
     auto first = Participant(0);
     auto second = Participant(2);
-    session_.Scores[first.get()] = 70000;
-    session_.Scores[second.get()] = 12;
+    first->_score = 70000;
+    second->_score = 12;
     auto player = GiveAvatar(first);
     player->UniqueID = 30;
     auto key = NewEntity<TInteractiveEntity>();
@@ -160,7 +161,7 @@ TEST_F(GameStateBlockTest, TheFullBlockCarriesObjectivesInventoryAndParticipants
     ProfileSlotFlags = {1, 1, 1};
     for (const auto& objective : ObjectiveList.ToVector()) objective->Dispose();
     NextObjectiveID = 9;
-    session_.Scores.clear();
+    first->_score = 0;
     CurrentNetwork().ClientList.Remove(second.get());
     Load(block);
 
@@ -175,8 +176,8 @@ TEST_F(GameStateBlockTest, TheFullBlockCarriesObjectivesInventoryAndParticipants
     EXPECT_EQ(objectives[0]->Targets, (std::vector<Ref<TEntity>>{key, goal})) << "a target without UID by its name";
     EXPECT_EQ(objectives[1]->ID, 1);
     EXPECT_EQ(state_->_currentObjective, objectives[1]);
-    EXPECT_EQ(session_.Scores[first.get()], 70000 % 65536) << "scores travel in 16 bits";
-    EXPECT_EQ(session_.Scores.size(), 1u) << "the record of a participant not here is skipped";
+    EXPECT_EQ(first->_score, 70000 % 65536) << "scores travel in 16 bits";
+    EXPECT_EQ(second->_score, 12) << "the record of a participant not here is read past";
 }
 
 TEST_F(GameStateBlockTest, NoCurrentObjectiveIsByte255)
@@ -233,15 +234,22 @@ TEST_F(GameStateBlockTest, ABadBlockDisconnectsTheClientWithItsMessage)
         {"no game mode here", std::string("\0\0\0\0\x01", 5) + tail,
          "Unable to load game mode sync information - Game mode was not loaded on client."},
     };
+    std::vector<std::string> shown;
+    EngineServices().Menus.MessageBox = [&](const std::string& text, const std::string&) { shown.push_back(text); };
     for (const auto& bad : cases) {
-        session_.Disconnects.clear();
+        shown.clear();
+        state_->Activate();
         state_->_gameMode = nullptr;
         EXPECT_THROW(Load(bad.Bytes), TMalformedPacket) << bad.Why;
-        EXPECT_EQ(session_.Disconnects, std::vector<std::string>{bad.Message}) << bad.Why;
+        EXPECT_EQ(shown, std::vector<std::string>{bad.Message}) << bad.Why;
+        EXPECT_TRUE(std::dynamic_pointer_cast<TMainMenuState>(GameEngine->_state)) << "back in the menu";
     }
-    session_.Disconnects.clear();
+    shown.clear();
+    state_->Activate();
     EXPECT_THROW(Load(std::string("\0\0\0\0\x00\xFF\xFF", 7)), TStreamReadException) << "cut short";
-    EXPECT_TRUE(session_.Disconnects.empty());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(GameEngine->_state, state_);
+    EngineServices().Menus.MessageBox = nullptr;
 }
 
 // A host with one participant that has snapshots and one that has none yet: the snapshot after

@@ -16,20 +16,31 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        state_->_spawnTimeslot = 45000;
-        session_.MapStart = now_;
+        TNetwork& network = CurrentNetwork();
+        network.SpawnTimeslot = 45000;
+        network.MapStartTime = now_;
+        network.CurrentMap = "start";
+        GameObjectHooks().SpawnClient = [this](TEntity&, TNetworkClient& participant) {
+            spawns_.push_back(&participant);
+            participant._player = NewEntity<TPlayer>();
+        };
     }
 
     // Two participants who both spawned on this map.
     void TwoSpawnedParticipants()
     {
-        for (int32_t id : {0, 1}) session_.Spawned[Participant(id).get()] = true;
+        for (int32_t id : {0, 1}) Participant(id)->_hasSpawned = 1;
     }
+    // The map the session last changed to; "" before any change.
+    static std::string LoadedMap() { return CurrentNetwork().LoadedMap; }
     void Tick(int64_t ms)
     {
         now_ += ms;
         state_->Update();
     }
+
+    // The participants the checkpoint chamber gave an avatar, in order.
+    std::vector<const TNetworkClient*> spawns_;
 };
 
 TEST_F(GameStateRulesTest, ADeadTeamRestartsTheMapTenSecondsAfterTheLastDeath)
@@ -39,9 +50,9 @@ TEST_F(GameStateRulesTest, ADeadTeamRestartsTheMapTenSecondsAfterTheLastDeath)
     Tick(45001);
     EXPECT_EQ(state_->_newMapLoadTimer, now_ + 10000);
     Tick(10000);
-    EXPECT_TRUE(session_.MapChanges.empty()) << "not before the deadline has passed";
+    EXPECT_EQ(LoadedMap(), "") << "not before the deadline has passed";
     Tick(1);
-    EXPECT_EQ(session_.MapChanges, std::vector<std::string>{"start"});
+    EXPECT_EQ(LoadedMap(), "start");
 }
 
 TEST_F(GameStateRulesTest, ARespawnDisarmsTheRestart)
@@ -53,12 +64,12 @@ TEST_F(GameStateRulesTest, ARespawnDisarmsTheRestart)
     Tick(5000);
     EXPECT_EQ(state_->_newMapLoadTimer, 0);
     back->Dispose();
-    session_.Avatars.clear();
+    TNetworkClient::FindByID(1)->_player = nullptr;
     Tick(1);
     Tick(10000);
-    EXPECT_TRUE(session_.MapChanges.empty()) << "a new count of ten seconds began";
+    EXPECT_EQ(LoadedMap(), "") << "a new count of ten seconds began";
     Tick(1);
-    EXPECT_EQ(session_.MapChanges.size(), 1u);
+    EXPECT_EQ(LoadedMap(), "start");
 }
 
 TEST_F(GameStateRulesTest, NoRestartWhileTheTeamMayStillSpawn)
@@ -68,20 +79,19 @@ TEST_F(GameStateRulesTest, NoRestartWhileTheTeamMayStillSpawn)
         std::function<void()> Arrange;
     };
     const std::vector<TNoRestart> cases = {
-        {"within the spawn timeslot", [this] { session_.MapStart = now_ + 20000; }},
-        {"nobody has spawned", [this] { session_.Spawned.clear(); }},
+        {"within the spawn timeslot", [this] { CurrentNetwork().MapStartTime = now_ + 20000; }},
+        {"nobody has spawned", [] { CurrentNetwork().ClientList.ForEach([](const auto& p) { p->_hasSpawned = 0; }); }},
         {"manual spawning", [this] { state_->_manualSpawning = 1; }},
     };
     BeHost();
     TwoSpawnedParticipants();
     for (const auto& c : cases) {
-        const auto savedSpawned = session_.Spawned;
         c.Arrange();
         Tick(60000);
         Tick(20000);
-        EXPECT_TRUE(session_.MapChanges.empty()) << c.Why;
-        session_.MapStart = now_;
-        session_.Spawned = savedSpawned;
+        EXPECT_EQ(LoadedMap(), "") << c.Why;
+        CurrentNetwork().MapStartTime = now_;
+        CurrentNetwork().ClientList.ForEach([](const auto& p) { p->_hasSpawned = 1; });
         state_->_manualSpawning = 0;
         state_->_newMapLoadTimer = 0;
     }
@@ -93,28 +103,24 @@ TEST_F(GameStateRulesTest, AClientCountsDownButNeverRestarts)
     Tick(45001);
     EXPECT_EQ(state_->_newMapLoadTimer, now_ + 10000);
     Tick(20000);
-    EXPECT_TRUE(session_.MapChanges.empty());
+    EXPECT_EQ(LoadedMap(), "");
 }
 
 TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)
 {
     BeHost();
     for (const std::string next : {"", "pak::Bin\\Maps\\test.map"}) {
-        session_.MapChanges.clear();
-        session_.GamesFinished = 0;
+        CurrentNetwork().LoadedMap.clear();
+        CurrentNetwork().SetGameRunning(1);
         state_->_map->NextMapPath = next;
         state_->FinishMap();
         EXPECT_EQ(state_->_doNotUpdate, 1);
         Tick(2000);
-        EXPECT_EQ(session_.GamesFinished + session_.MapChanges.size(), 0u) << "still fading";
+        EXPECT_EQ(CurrentNetwork().IsGameRunning(), 1) << "still fading";
+        EXPECT_EQ(LoadedMap(), "");
         Tick(1);
-        if (next.empty()) {
-            EXPECT_EQ(session_.GamesFinished, 1);
-            EXPECT_TRUE(session_.MapChanges.empty());
-        } else {
-            EXPECT_EQ(session_.GamesFinished, 0);
-            EXPECT_EQ(session_.MapChanges, std::vector<std::string>{"test"});
-        }
+        EXPECT_EQ(CurrentNetwork().IsGameRunning(), next.empty() ? 0 : 1);
+        EXPECT_EQ(LoadedMap(), next.empty() ? "" : "test") << "the next map by its name alone";
         // Unloading for the next map turns the fade around; a second later play goes on.
         state_->DisposeMap();
         EXPECT_EQ(state_->_finishingMapFadeDir, 2);
@@ -133,18 +139,16 @@ TEST_F(GameStateRulesTest, CheckpointRespawnsWhoeverTheScoreCanPayFor)
     auto chamber = NewEntity<TInteractiveEntity>();
     chamber->UniqueID = 77;
     chamber->InteractPrice = 50;
-    GameObjectHooks().IsSpawnChamber = [&](const TEntity& e) { return &e == chamber.get(); };
     state_->_checkpointSpawnChamber = chamber;
     state_->_score = 80;
     auto first = Participant(0);
     auto second = Participant(1);
-    session_.DeadTimers[first.get()] = now_ - 2500;
-    session_.DeadTimers[second.get()] = now_ - 1000;
+    first->_deadTimer = now_ - 2500;
+    second->_deadTimer = now_ - 1000;
     Tick(0);
-    EXPECT_TRUE(session_.Spawns.empty()) << "the second one died less than 2.5 s ago";
+    EXPECT_TRUE(spawns_.empty()) << "the second one died less than 2.5 s ago";
     Tick(1500);
-    ASSERT_EQ(session_.Spawns.size(), 1u);
-    EXPECT_EQ(session_.Spawns[0].first, first.get());
+    EXPECT_EQ(spawns_, std::vector<const TNetworkClient*>{first.get()});
     EXPECT_EQ(state_->_score, 30);
     EXPECT_TRUE(log.Contains("Player 0 spawned at checkpoint ID:77."));
 }
@@ -159,13 +163,13 @@ TEST_F(GameStateRulesTest, ATeamCheckpointWaitsForEverybodyToDie)
     auto alive = Participant(0);
     auto dead = Participant(1);
     GiveAvatar(alive);
-    session_.DeadTimers[dead.get()] = now_ - 5000;
+    dead->_deadTimer = now_ - 5000;
     Tick(0);
-    EXPECT_TRUE(session_.Spawns.empty());
-    session_.Avatars.clear();
-    session_.DeadTimers[alive.get()] = now_ - 5000;
+    EXPECT_TRUE(spawns_.empty());
+    alive->_player = nullptr;
+    alive->_deadTimer = now_ - 5000;
     Tick(0);
-    EXPECT_EQ(session_.Spawns.size(), 2u) << "a free chamber respawns everybody";
+    EXPECT_EQ(spawns_.size(), 2u) << "a free chamber respawns everybody";
 }
 
 TEST_F(GameStateRulesTest, EscapeOpensTheMenuUnlessTheChatIsOpen)

@@ -1,8 +1,7 @@
 #pragma once
 // The in-game state of one machine for gameplay tests: the classes registered, the gameplay
-// services wired, a replaced clock, an engine whose state is a fresh in-game state, and a
-// fake session that answers what the game asks of participants and map changes and records
-// what it is told.
+// services wired, a replaced clock, a session of its own with no connection, and an engine
+// whose state is a fresh in-game state.
 #include "engine/app_args.h"
 #include "engine/core/game_engine.h"
 #include "engine/pak_stream_factory.h"
@@ -17,7 +16,6 @@
 #include "game/objective.h"
 #include "game/player.h"
 #include "game/profile_services.h"
-#include "game/session_link.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_entity_snapshot.h"
@@ -43,44 +41,6 @@
 #include <string>
 #include <vector>
 
-// Participants' avatars and per-map state as the session would keep them, and the session
-// calls the game made.
-struct TFakeSession {
-    std::map<const TNetworkClient*, Ref<TEntity>> Avatars;
-    std::map<const TNetworkClient*, bool> Spawned;
-    std::map<const TNetworkClient*, int64_t> DeadTimers;
-    std::map<const TNetworkClient*, int32_t> Scores;
-    int64_t MapStart = 0;
-    std::string Map = "start";
-    std::vector<std::string> MapChanges;
-    int GamesFinished = 0;
-    std::vector<std::string> Disconnects;
-    std::vector<std::pair<const TNetworkClient*, const TEntity*>> Spawns;
-
-    void Install()
-    {
-        auto& link = SessionLink();
-        link.Avatar = [this](const TNetworkClient& c) {
-            auto found = Avatars.find(&c);
-            return found == Avatars.end() ? nullptr : found->second;
-        };
-        link.ClearAvatar = [this](TNetworkClient& c) { Avatars.erase(&c); };
-        link.HasSpawned = [this](const TNetworkClient& c) { return Spawned[&c]; };
-        link.DeadTimer = [this](const TNetworkClient& c) { return DeadTimers[&c]; };
-        link.Score = [this](const TNetworkClient& c) { return Scores[&c]; };
-        link.SetScore = [this](TNetworkClient& c, int32_t score) { Scores[&c] = score; };
-        link.MapStartTime = [this] { return MapStart; };
-        link.CurrentMap = [this] { return Map; };
-        link.ChangeMap = [this](const std::string& name) { MapChanges.push_back(name); };
-        link.FinishGame = [this] { ++GamesFinished; };
-        link.Disconnect = [this](const std::string& message) { Disconnects.push_back(message); };
-        GameObjectHooks().SpawnClient = [this](TEntity& chamber, TNetworkClient& c) {
-            Spawns.emplace_back(&c, &chamber);
-            Avatars[&c] = NewEntity<TPlayer>();
-        };
-    }
-};
-
 class GameTest : public testing::Test {
 protected:
     void SetUp() override
@@ -93,7 +53,8 @@ protected:
         RegisterGameClasses();
         WireGameplayServices();
         SetClockSource([this] { return now_; });
-        session_.Install();
+        previousSession_ = std::static_pointer_cast<TNetwork>(CurrentNetwork().shared_from_this());
+        SetCurrentNetwork(std::make_shared<TNetwork>());
         GameEngine = std::make_shared<TGameEngine>();
         state_ = std::make_shared<TGameState>();
         state_->Activate();
@@ -106,13 +67,8 @@ protected:
         for (const auto& entity : EntityList.ToVector()) entity->Dispose();
         for (const auto& objective : ObjectiveList.ToVector()) objective->Dispose();
         PlayerList.Clear();
-        TNetwork& network = CurrentNetwork();
-        network.Close();
-        network.LocalClient = nullptr;
-        network.WorldEvents.clear();
-        network.Snapshots.clear();
-        network.SetIsServer(0);
-        SessionLink() = TSessionLink();
+        CurrentNetwork().Close();
+        SetCurrentNetwork(previousSession_);
         GameProfileServices() = TGameProfileServices();
         GameObjectHooks() = TGameObjectHooks();
         InGameMenuServices() = TInGameMenuServices();
@@ -134,19 +90,19 @@ protected:
         participant->_isSelf = 1;
         CurrentNetwork().LocalClient = participant;
     }
-    // A player in PlayerList owned by the participant, which the session knows as its avatar.
+    // A player in PlayerList owned by the participant, its avatar.
     Ref<TPlayer> GiveAvatar(const Ref<TNetworkClient>& participant)
     {
         auto player = NewEntity<TPlayer>();
         player->_clientID = participant->_id;
         PlayerList.AddLast(player);
-        session_.Avatars[participant.get()] = player;
+        participant->_player = player;
         return player;
     }
 
     int64_t now_ = 100000;
-    TFakeSession session_;
     Ref<TGameState> state_;
+    std::shared_ptr<TNetwork> previousSession_;
 };
 
 // A program folder of its own (the working directory) with the common script header, for tests

@@ -226,14 +226,14 @@ TEST_F(InteractiveEntityTest, PromptWaitsOutTheDelayAfterAUse)
     auto local = Participant(0);
     BeLocal(local);
     PlayerAtGate(0);
-    gate_->Interact(std::static_pointer_cast<TPlayer>(session_.Avatars[local.get()]));
+    gate_->Interact(std::static_pointer_cast<TPlayer>(local->_player));
     now_ += 499;
     gate_->Update();
     EXPECT_EQ(state_->_interactableText, "");
     now_ += 1;
     gate_->Update();
     EXPECT_EQ(state_->_interactableText, "Hold Interact Key To Rebuild For 100 points?");
-    session_.Avatars[local.get()]->X = 500;
+    local->_player->X = 500;
     state_->Update();
     EXPECT_EQ(state_->_interactableText, "") << "every tick starts without a prompt";
 }

@@ -4,9 +4,12 @@
 #include "game/interactive_entity.h"
 #include "game/profile_slot_flags.h"
 #include "game_test_support.h"
+#include "net/aux_socket_stream.h"
 #include "net/packet.h"
+#include "net/packet_catalogue.h"
 #include "net/pumping_wait.h"
 #include "platform/random.h"
+#include "support/net_machines.h"
 #include "world/objects/marker.h"
 
 #include <algorithm>
@@ -87,32 +90,33 @@ TEST_F(MapLoadingTest, InternalMapsAreKnownByTheirFileName)
 
 TEST_F(MapLoadingTest, EveryMapStartsAtItsStartScoreWithItsSpawnRules)
 {
-    SaveYard("maps/yard.map", [](TMap& map) {
+    SaveYard("Bin/Maps/yard.map", [](TMap& map) {
         map.StartScore = 750;
         map.IntroDelay = 3000;
         map.SpawnTime = 20000;
     });
     BeHost();
     auto participant = Participant(0);
-    session_.Scores[participant.get()] = 40;
-    state_->LoadMap("maps/yard.map");
+    participant->_score = 40;
+    state_->LoadMap("pak::Bin\\Maps\\yard.map");
     EXPECT_EQ(state_->_score, 750);
-    EXPECT_EQ(state_->_spawnDelay, 3000);
-    EXPECT_EQ(state_->_spawnTimeslot, 20000);
-    EXPECT_EQ(session_.Scores[participant.get()], 0);
+    EXPECT_EQ(CurrentNetwork().SpawnDelay, 3000);
+    EXPECT_EQ(CurrentNetwork().SpawnTimeslot, 20000);
+    EXPECT_EQ(participant->_score, 0);
     EXPECT_EQ(state_->_clientStateChanged, 1);
 
+    CurrentNetwork().CurrentMap = "yard";
     state_->_score = 100;
     state_->RestartMap();
-    EXPECT_EQ(session_.MapChanges, std::vector<std::string>{"start"});
-    state_->LoadMap("maps/yard.map");
+    EXPECT_EQ(CurrentNetwork().LoadedMap, "yard");
     EXPECT_EQ(state_->_score, 750) << "a restarted map starts at its own score again";
 }
 
 TEST_F(MapLoadingTest, OnlyTheHostRestarts)
 {
+    CurrentNetwork().CurrentMap = "yard";
     state_->RestartMap();
-    EXPECT_TRUE(session_.MapChanges.empty());
+    EXPECT_EQ(CurrentNetwork().LoadedMap, "");
 }
 
 TEST_F(MapLoadingTest, UnloadingForgetsTheMapsStateAndEveryAvatar)
@@ -134,7 +138,8 @@ TEST_F(MapLoadingTest, UnloadingForgetsTheMapsStateAndEveryAvatar)
     state_->_score = 640;
 
     state_->DisposeMap();
-    EXPECT_TRUE(session_.Avatars.empty()) << "every participant's avatar, not only the local one";
+    EXPECT_FALSE(first->_player) << "every participant's avatar, not only the local one";
+    EXPECT_FALSE(second->_player);
     EXPECT_TRUE(EntityList.IsEmpty());
     EXPECT_TRUE(PlayerList.IsEmpty());
     EXPECT_TRUE(ObjectiveList.IsEmpty());
@@ -179,55 +184,33 @@ TEST_F(MapLoadingTest, ExceptedGroupsAreNeverRemovedAfterTheirExceptions)
     EXPECT_EQ(b->Disposed, 0);
 }
 
-TEST_F(MapLoadingTest, DynamicPathPacketCarriesTheRemovedGroups)
+TEST_F(MapLoadingTest, ClientsRemoveTheGroupsThePacketNames)
 {
-    auto bytesOf = [] {
-        auto packet = TPacket::Create(22);
-        SaveDynamicPathList(*packet->Stream);
-        packet->Stream->Seek(0);
-        return packet->Stream->ReadString(packet->Stream->Size());
-    };
-    DynamicPathList.clear();
-    EXPECT_EQ(bytesOf(), std::string(4, '\0')) << "a map without groups sends count 0";
-    DynamicPathList = {"east", "west"};
-    EXPECT_EQ(bytesOf(), std::string("\x02\x00\x00\x00\x04"
-                                     "east\x04west",
-                                     14));
+    TLoopbackSession session(1);
+    for (const auto& [groups, payload] :
+         {std::pair{std::vector<std::string>{}, std::string(4, '\0')},
+          std::pair{std::vector<std::string>{"east", "west"}, std::string("\x02\x00\x00\x00\x04" "east\x04west", 14)}}) {
+        DynamicPathList = groups;
+        session.Host.Act([] { CurrentNetwork().SendDynamicPathList(nullptr); });
+        std::shared_ptr<TPacket> packet;
+        ASSERT_TRUE(PumpUntil([&] {
+            return session.Client(0).Act([&] {
+                CurrentNetwork().Stream->Update(0);
+                packet = CurrentNetwork().Stream->PopPacket();
+                return packet != nullptr;
+            });
+        }));
+        EXPECT_EQ(packet->ID, PACKET_DYNAMIC_PATH_LIST);
+        EXPECT_EQ(packet->Stream->ReadString(packet->Stream->Size()), payload) << "a map without groups sends count 0";
+    }
 
-    // A client drops the same groups.
     auto east = NewEntity<TMarker>();
     east->DynamicGroup = "East";
     auto stay = NewEntity<TMarker>();
-    auto packet = TPacket::Create(22);
-    packet->Stream->WriteString(std::string("\x01\x00\x00\x00\x04"
-                                            "east",
-                                            9));
-    packet->Stream->Seek(0);
-    RecieveDynamicPathList(*packet->Stream);
+    SetDynamicPathList({"EAST"});
     EXPECT_EQ(DynamicPathList, std::vector<std::string>{"east"});
     EXPECT_EQ(east->Disposed, 1);
     EXPECT_EQ(stay->Disposed, 0);
-}
-
-TEST_F(MapLoadingTest, HostileDynamicPathPacketsChangeNothing)
-{
-    DynamicPathList = {"keep"};
-    for (const std::string hostile : {std::string("\xE8\x03\x00\x00\x01x", 6), std::string("\xFF\xFF\xFF\xFF", 4),
-                                      std::string("\x02\x00\x00\x00\x05" "ab", 7)}) {
-        auto packet = TPacket::Create(22);
-        packet->Stream->WriteString(hostile);
-        packet->Stream->Seek(0);
-        bool refused = false;
-        try {
-            RecieveDynamicPathList(*packet->Stream);
-        } catch (const TMalformedPacket&) {
-            refused = true;
-        } catch (const TStreamReadException&) {
-            refused = true;
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_EQ(DynamicPathList, std::vector<std::string>{"keep"});
-    }
 }
 
 TEST_F(MapLoadingTest, AMissingMapScriptIsLoggedAndSkipped)

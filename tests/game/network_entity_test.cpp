@@ -117,7 +117,7 @@ TEST_F(NetworkEntityTest, ClientBuildsTheEntityFromItsStateAndCountsIt)
     TLogCapture log;
     NextDynamicEntityID = 0;
     const size_t before = EntityCount();
-    auto built = TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, GatePayload(12)));
+    auto built = TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, GatePayload(12))->Stream);
     ASSERT_TRUE(built);
     auto gate = std::dynamic_pointer_cast<TInteractiveEntity>(built);
     ASSERT_TRUE(gate);
@@ -139,7 +139,7 @@ TEST_F(NetworkEntityTest, OwnerByteNamesTheParticipantWhenThereIsOne)
     std::string payload = GatePayload(5);
     payload[4 + 18 + 4] = 1;
     auto gate = std::dynamic_pointer_cast<TInteractiveEntity>(
-        TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, payload)));
+        TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, payload)->Stream));
     ASSERT_TRUE(gate);
     EXPECT_EQ(gate->_clientID, 1);
     EXPECT_EQ(gate->_client.lock(), owner);
@@ -167,7 +167,7 @@ TEST_F(NetworkEntityTest, HostilePacketsBuildNothing)
         std::shared_ptr<TNetworkEntity> built;
         bool malformed = false;
         try {
-            built = TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, hostile.Payload));
+            built = TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, hostile.Payload)->Stream);
         } catch (const TMalformedPacket&) {
             malformed = true;
         }
@@ -182,7 +182,7 @@ TEST_F(NetworkEntityTest, StateThatFailsToLoadStillCountsAndLogs)
     TLogCapture log;
     NextDynamicEntityID = 4;
     const std::string cut = GatePayload(9).substr(0, 40);
-    EXPECT_FALSE(TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, cut)));
+    EXPECT_FALSE(TNetworkEntity::CreateFromPacket(*PacketWith(PACKET_CREATE_OBJECT, cut)->Stream));
     EXPECT_EQ(NextDynamicEntityID, 5);
     EXPECT_TRUE(log.Contains("Created object TInteractiveEntity with UID 9"));
 }
