@@ -1,10 +1,13 @@
-// A game across processes, inside a network namespace of the test's own that holds only
-// loopback: stund, drovask-master and a dedicated `drovask -server 1` on the shipped start map;
-// this test process joins it as a player with its own in-game state, and a Python ENet peer
-// (not the game's code) joins beside it. Both must be told the same game, and the peer's forged
-// host events change nothing. The outer test starts this program again inside the namespace,
-// where the inner test runs.
+// Games across processes, inside a network namespace of the test's own that holds only
+// loopback. A dedicated `drovask -server 1` on the shipped start map (with stund and
+// drovask-master): this test process joins it as a player with its own in-game state, and a
+// Python ENet peer (not the game's code) joins beside it; both must be told the same game, and
+// the peer's forged host events change nothing. A host in this test process, joined by a player
+// in another process (this program again): a dead team restarts the map, and finished maps lead
+// to the next map and to the end of the game. The outer tests start this program again inside
+// the namespace, where the inner tests run.
 #include "engine/core/engine_services.h"
+#include "engine/log_capture.h"
 #include "engine/core/game_engine.h"
 #include "engine/game_ini_file.h"
 #include "engine/graphics/graphics_classes.h"
@@ -20,6 +23,7 @@
 #include "game/gameplay_wiring.h"
 #include "game/network_entity.h"
 #include "game/objective.h"
+#include "game/player.h"
 #include "net/game_info.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
@@ -48,12 +52,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <set>
 
 namespace {
 
 constexpr const char* GAME_NAMESPACE_VARIABLE = "DROVASK_GAME_NAMESPACE";
+// Set for the player process that a host in a test starts: the host's port.
+constexpr const char* HOST_PORT_VARIABLE = "DROVASK_GAME_HOST_PORT";
 constexpr int GAME_PORT = 12345;
 constexpr int STUN_PORT = 3478;
 // A dedicated server's start includes the port-mapping discovery and the NAT tests.
@@ -73,14 +83,17 @@ TEST(GameNamespace, ADedicatedServersPlayersAreToldTheSameGame)
 {
     ExpectInnerTestsPass("GameInNamespace.PlayersAreToldTheSameGame*", 1);
 }
+TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
+{
+    ExpectInnerTestsPass("GameInNamespace.MapsEndAndRestart*", 1);
+}
 
-// Inside: stund, the master, and this process as a player with the game's data and its own
-// in-game state.
-class GameInNamespace : public testing::Test {
+// This process as one machine of a game: the classes, the game's data, the session's and the
+// gameplay's services, and an in-game state of its own.
+class GameMachineTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUpMachine()
     {
-        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
         RegisterPlatformClasses();
         RegisterIniClasses();
         RegisterPakClasses();
@@ -93,9 +106,6 @@ protected:
         InstallPakStreamFactory();
         RegisterScriptNatives();
         gameData_ = LoadPakFile(GameDataArchive(), "", 0);
-        ASSERT_TRUE(stun_.Start(STUN_PORT, STUN_PORT + 1)) << "stund";
-        ASSERT_TRUE(master_.Started());
-
         GameEngine = std::make_shared<TGameEngine>();
         WireSessionServices();
         WireGameplayServices();
@@ -108,21 +118,14 @@ protected:
         master.GameName = [] { return std::string("Drovask"); };
         master.Username = [] { return std::string("Player"); };
         master.PumpEvents = PumpSocketsAndWindow;
-        TGameINIFile& config = NetworkConfig();
-        config.Profile_Username = "Player";
-        config.STUN_Hostname = "127.0.0.1";
-        config.STUN_Port = STUN_PORT;
-        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_.Port), 1);
-        TGameInfo::RegisterClient();
+        NetworkConfig().Profile_Username = "Player";
         std::make_shared<TGameState>()->Activate();
     }
-    void TearDown() override
+    void TearDownMachine()
     {
-        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) return;
         CurrentNetwork().Close();
         if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
         GameEngine.reset();
-        TGameInfo::Disconnect();
         ParticipantProfileServices() = TParticipantProfileServices{};
         NativeGameState().InGame = nullptr;
     }
@@ -130,25 +133,6 @@ protected:
     static std::string GameDataArchive()
     {
         return (std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "data" / "game.dat").string();
-    }
-    std::unique_ptr<TGameServerProcess> StartServer()
-    {
-        const std::string home = (temp_.Path() / "home").string();
-        std::filesystem::create_directories(home);
-        return std::make_unique<TGameServerProcess>(
-            home, std::vector<std::string>{"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port),
-                                           "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
-                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"});
-    }
-    std::shared_ptr<TGameInfo> ListedServer()
-    {
-        std::shared_ptr<TGameInfo> found;
-        PumpUntil([&] {
-            for (const auto& game : TGameInfo::GetGames({}))
-                if (game->Name == "Objective Yard") found = game;
-            return found != nullptr;
-        }, [] {}, 10000);
-        return found;
     }
     // Our machine's main loop: sockets, the session, then the in-game tick.
     static void Step()
@@ -186,10 +170,70 @@ protected:
         }
     }
 
-    TTempDir temp_;
     std::shared_ptr<TPakFile> gameData_;
+};
+
+// Inside: stund, the master, and this process as a player or a host.
+class GameInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        SetUpMachine();
+        ASSERT_TRUE(stun_.Start(STUN_PORT, STUN_PORT + 1)) << "stund";
+        ASSERT_TRUE(master_.Started());
+        TGameINIFile& config = NetworkConfig();
+        config.STUN_Hostname = "127.0.0.1";
+        config.STUN_Port = STUN_PORT;
+        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_.Port), 1);
+        TGameInfo::RegisterClient();
+    }
+    void TearDown() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) return;
+        TearDownMachine();
+        TGameInfo::Disconnect();
+    }
+
+    std::unique_ptr<TGameServerProcess> StartServer()
+    {
+        const std::string home = (temp_.Path() / "home").string();
+        std::filesystem::create_directories(home);
+        return std::make_unique<TGameServerProcess>(
+            home, std::vector<std::string>{"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port),
+                                           "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
+                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"});
+    }
+    std::shared_ptr<TGameInfo> ListedServer()
+    {
+        std::shared_ptr<TGameInfo> found;
+        PumpUntil([&] {
+            for (const auto& game : TGameInfo::GetGames({}))
+                if (game->Name == "Objective Yard") found = game;
+            return found != nullptr;
+        }, [] {}, 10000);
+        return found;
+    }
+    TTempDir temp_;
     StunServer stun_;
     TMasterProcess master_{(temp_.Path() / "master.db").string()};
+};
+
+// The player process a host in a test starts: it joins the host and reports each map it
+// loads ("LOADED name") until the host ends the session.
+class GameClientInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE) || !std::getenv(HOST_PORT_VARIABLE))
+            GTEST_SKIP() << "runs only as the player process of a host in a test";
+        SetUpMachine();
+        NetworkConfig().STUN_Hostname = "";
+    }
+    void TearDown() override
+    {
+        if (InsideTestNamespace(GAME_NAMESPACE_VARIABLE) && std::getenv(HOST_PORT_VARIABLE)) TearDownMachine();
+    }
 };
 
 TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
@@ -262,6 +306,90 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     for (int i = 0; i < 100; ++i) Step();
     EXPECT_TRUE(TEntity::EntityByUID(std::stoi(uid))) << "still here";
     EXPECT_EQ(state._score + state._scoreToAdd, score);
+}
+
+// This process hosts; a player in another process joins. The whole team dies and the map starts
+// again; then each finished map leads on: the start map to the test map, the test map (which
+// names no next map) to the end of the game.
+TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
+{
+    TLogCapture log("host.log");
+    TGameINIFile& config = NetworkConfig();
+    config.Game_Port = GAME_PORT;
+    config.Game_StartMap = "start";
+    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    TNetwork& session = CurrentNetwork();
+    TGameState& state = *CurrentGameState();
+
+    setenv(HOST_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto player = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=GameClientInNamespace.*", "--gtest_brief=1"});
+    unsetenv(HOST_PORT_VARIABLE);
+    ASSERT_TRUE(player);
+    std::string playerOutput;
+    std::vector<std::string> loaded;
+    const auto hostStep = [&] {
+        Step();
+        playerOutput += player->ReadAvailableOutput();
+        loaded.clear();
+        for (std::size_t at = 0; (at = playerOutput.find("LOADED ", at)) != std::string::npos; at += 7)
+            loaded.push_back(playerOutput.substr(at + 7, playerOutput.find('\n', at) - at - 7));
+    };
+    const auto hostUntil = [&](const std::function<bool()>& condition, int timeoutMs = 30000) {
+        return PumpUntil(condition, hostStep, timeoutMs);
+    };
+    ASSERT_TRUE(hostUntil([&] {
+        const auto participant = session.ClientList.First();
+        return participant && participant->_player && loaded == std::vector<std::string>{"start"};
+    })) << "the player joined, loaded the start map and spawned\n" << playerOutput;
+
+    // The whole team is dead once its spawn time is over: after the intro delay the map
+    // starts again, for the player too.
+    const auto participant = session.ClientList.First();
+    std::static_pointer_cast<TPlayer>(participant->_player)->_dead = 1;
+    participant->_player = nullptr;
+    participant->_deadTimer = MilliSecs();
+    session.SpawnTimeslot = 0;
+    state._introDelay = 500;
+    ASSERT_TRUE(hostUntil([&] { return loaded == std::vector<std::string>{"start", "start"}; })) << playerOutput;
+
+    state.FinishMap();
+    ASSERT_TRUE(hostUntil([&] { return loaded.size() == 3; })) << playerOutput;
+    EXPECT_EQ(loaded.back(), "test") << "the start map names the test map after it";
+    EXPECT_EQ(session.LoadedMap, "test");
+    EXPECT_EQ(session.IsGameRunning(), 1);
+
+    state.FinishMap();
+    ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, 10000));
+    EXPECT_EQ(loaded.size(), 3u) << "the last map leads to the end, not to another map";
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Finishing game ..."), 1);
+
+    session.Close();
+    for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
+    EXPECT_EQ(player->Wait(), 0) << playerOutput;
+}
+
+TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
+{
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Host";
+    host->IP = "127.0.0.1";
+    host->Port = std::atoi(std::getenv(HOST_PORT_VARIABLE));
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(host), 0);
+    int32_t reported = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (CurrentNetwork().Socket && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        const TGameState* state = CurrentGameState();
+        if (state && state->_mapLoadCOunter != reported) {
+            reported = state->_mapLoadCOunter;
+            std::printf("LOADED %s\n", CurrentNetwork().LoadedMap.c_str());
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace
