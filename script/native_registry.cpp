@@ -28,6 +28,7 @@ std::shared_ptr<TNativeFunction> TNativeFunction::Create(std::string name,
     auto native = std::make_shared<TNativeFunction>();
     native->Name = std::move(name);
     native->Callback = std::move(callback);
+    if (const auto* handler = native->Callback.target<void (*)(TScriptThread&)>()) native->Handler = *handler;
     return native;
 }
 

@@ -1,7 +1,7 @@
 #include "script/runtime_value.h"
 
 #include "platform/text.h"
-#include "script/number_conversion.h"
+#include "script/script_value.h"
 
 #include <cmath>
 
@@ -77,14 +77,7 @@ TRuntimeValue TRuntimeValue::Cleared()
     return v;
 }
 
-void TRuntimeValue::CopySharedPayloads(const TRuntimeValue& other)
-{
-    StringValue = other.StringValue;
-    // Object counts change atomically, which costs more than the rest of a copy; a cell that
-    // already holds the object (a stack cell that held it last round) keeps its count.
-    const bool sameOwner = !ObjectValue.owner_before(other.ObjectValue) && !other.ObjectValue.owner_before(ObjectValue);
-    if (ObjectValue != other.ObjectValue || !sameOwner) ObjectValue = other.ObjectValue;
-}
+void TRuntimeValue::Clear() { *this = Cleared(); }
 
 bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const
 {
@@ -106,50 +99,14 @@ bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const
     }
 }
 
-bool TRuntimeValue::IsTrue() const
-{
-    switch (DataType) {
-    case TDataType::Float: return FloatValue != 0.0 && !std::isnan(FloatValue);
-    case TDataType::Int: return IntegerValue != 0;
-    case TDataType::String: return !StringValue.empty();
-    case TDataType::Object: return ObjectValue != nullptr;
-    default: return false;
-    }
-}
+// The conversions are those of the machine's own values.
+bool TRuntimeValue::IsTrue() const { return TScriptValue(*this).IsTrue(); }
 
-double TRuntimeValue::ToFloat() const
-{
-    switch (DataType) {
-    case TDataType::Float: return FloatValue;
-    case TDataType::Int: return IntegerValue;
-    case TDataType::Object: return ObjectValue ? 1.0 : 0.0;
-    case TDataType::String: return ScriptTextToFloat(std::string(StringValue.View()));
-    default: return 0.0;
-    }
-}
+double TRuntimeValue::ToFloat() const { return TScriptValue(*this).ToFloat(); }
 
-int32_t TRuntimeValue::ToInt() const
-{
-    switch (DataType) {
-    case TDataType::Float: return FloatToScriptInt(FloatValue);
-    case TDataType::Int: return IntegerValue;
-    case TDataType::Object: return ObjectValue ? 1 : 0;
-    case TDataType::String: return ScriptTextToInt(StringValue.View());
-    default: return 0;
-    }
-}
+int32_t TRuntimeValue::ToInt() const { return TScriptValue(*this).ToInt(); }
 
-std::string TRuntimeValue::ToString() const
-{
-    switch (DataType) {
-    case TDataType::Float: return DoubleToText(FloatValue);
-    case TDataType::Int: return std::to_string(IntegerValue);
-    case TDataType::Object: return ObjectValue ? "1" : "0";
-    case TDataType::String: return std::string(StringValue.View());
-    case TDataType::Null: return "null";
-    default: return "0";
-    }
-}
+std::string TRuntimeValue::ToString() const { return TScriptValue(*this).ToString(); }
 
 std::shared_ptr<TObject> TRuntimeValue::ToObject() const
 {

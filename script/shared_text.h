@@ -70,20 +70,12 @@ public:
 
     TSharedText& operator+=(std::string_view tail);
 
-    friend bool operator==(const TSharedText& left, const TSharedText& right) { return left.View() == right.View(); }
-    friend bool operator==(const TSharedText& left, std::string_view right) { return left.View() == right; }
-    friend bool operator==(const TSharedText& left, const std::string& right) { return left.View() == right; }
-    friend bool operator==(const TSharedText& left, const char* right) { return left.View() == right; }
-    friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.View(); }
-
-private:
+    // The buffer that copies share. Script values live on the main thread only, so counting
+    // needs no atomic operations, which would cost more than the rest of a copy.
     struct TBuffer {
-        // Script values live on the main thread only, so counting needs no atomic operations,
-        // which would cost more than the rest of a copy.
         int32_t Holders = 1;
         std::string Bytes;
     };
-
     static void Retain(TBuffer* buffer)
     {
         if (buffer) ++buffer->Holders;
@@ -92,6 +84,32 @@ private:
     {
         if (buffer && --buffer->Holders == 0) delete buffer;
     }
+    // Another holder of the first size bytes of buffer (the machine's values keep their texts
+    // as buffer and size).
+    static TSharedText Share(TBuffer* buffer, size_t size)
+    {
+        TSharedText text;
+        Retain(buffer);
+        text.buffer_ = buffer;
+        text.size_ = buffer ? size : 0;
+        return text;
+    }
+    // Hands this holder's count to the caller; the text is empty afterwards.
+    TBuffer* Detach()
+    {
+        TBuffer* buffer = buffer_;
+        buffer_ = nullptr;
+        size_ = 0;
+        return buffer;
+    }
+
+    friend bool operator==(const TSharedText& left, const TSharedText& right) { return left.View() == right.View(); }
+    friend bool operator==(const TSharedText& left, std::string_view right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const std::string& right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const char* right) { return left.View() == right; }
+    friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.View(); }
+
+private:
     bool SoleHolder() const { return buffer_->Holders == 1; }
     void Assign(std::string_view text);
     // Takes the text's own storage as the buffer.

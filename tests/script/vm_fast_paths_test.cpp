@@ -1,9 +1,10 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
-// single steps leave: every field of every register, stack cell and global (stale fields
-// included), the stack top, the instruction count at every deadline check and any error.
-// Random programs built from the sequences the compiler emits (operands, conditions, counting
-// up, moves with pops, arithmetic) and from single instructions, over values of every kind,
-// run once as decoded and once as plain steps.
+// single steps leave: every register, stack cell (above the top too) and global, kind and
+// payload, the stack top, the instruction count at every deadline check and any error. Random
+// programs built from the sequences the compiler emits (operands, operations on them,
+// conditions, assignments, counting up, moves with pops, each now and then followed by a JMP)
+// and from single instructions, over values of every kind, run once as decoded and once as
+// plain steps.
 #include "vm_test_support.h"
 
 #include <cmath>
@@ -48,6 +49,7 @@ public:
     std::shared_ptr<TCompiledScript> Build()
     {
         TScriptBuilder b(Globals + 1);
+        literal_ = &b.Literal("abc");
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         // Now and then the code starts by popping into its own frame: marker and locals.
@@ -78,6 +80,7 @@ public:
     std::shared_ptr<TCompiledScript> BuildLoop()
     {
         TScriptBuilder b(Globals + 1);
+        literal_ = &b.Literal("abc");
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(20 + Pick(100)))});
@@ -92,33 +95,21 @@ public:
         return b.Script;
     }
 
-    // A value of a random kind, mostly ints; stale fields set too.
-    TRuntimeValue Value()
+    // A value of a random kind, mostly ints.
+    TScriptValue Value()
     {
         static const int32_t ints[] = {0, 1, -1, 2, 7, 1000, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()};
         static const double floats[] = {0.0, 0.5, 1.5, -2.5, std::nan("")};
         static const char* const texts[] = {"", "3", "abc"};
-        TRuntimeValue value;
-        value.IntegerValue = ints[Pick(8)];
-        value.FloatValue = floats[Pick(5)];
-        value.Register = static_cast<int32_t>(Pick(100));
-        value.InstructionIndex = static_cast<int32_t>(Pick(100));
         switch (Pick(14)) {
         case 0:
-        case 1: value.DataType = TDataType::Float; break;
-        case 2:
-            value.DataType = TDataType::String;
-            value.StringValue = texts[Pick(3)];
-            break;
-        case 3:
-            value.DataType = TDataType::Object;
-            if (Pick(2) == 0) value.ObjectValue = SharedObject();
-            break;
-        case 4: value.DataType = TDataType::Null; break;
-        default: value.DataType = TDataType::Int; break;
+        case 1: return TScriptValue::FromFloat(floats[Pick(5)]);
+        case 2: return TScriptValue::FromText(texts[Pick(3)]);
+        case 3: return TScriptValue::FromObject(Pick(2) == 0 ? SharedObject() : nullptr);
+        case 4: return TScriptValue::Cleared();
+        default: return TScriptValue::FromInt(ints[Pick(8)]);
         }
-        return value;
     }
 
     uint32_t Pick(uint32_t count) { return std::uniform_int_distribution<uint32_t>(0, count - 1)(random_); }
@@ -126,6 +117,7 @@ public:
 private:
     std::mt19937 random_;
     int32_t depth_ = 0;
+    const TStringSymbol* literal_ = nullptr;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
 
     TRuntimeValue AnyRegister()
@@ -164,21 +156,26 @@ private:
             // An operand: PUSH a; LOAD_INT or LOAD a; MOV other a; POP a; then maybe the
             // operation on the two, or a condition on them.
             b.Emit(TOpCode::PUSH, {a});
-            if (Pick(2) == 0) b.Emit(TOpCode::LOAD_INT, {a, I(static_cast<int32_t>(Pick(20)) - 5)});
-            else b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            EmitLoad(b, a);
             b.Emit(TOpCode::MOV, {other, a});
             b.Emit(TOpCode::POP, {a});
             if (Pick(3) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
             else if (Pick(2) == 0) EmitCondition(b, a, other);
+            MaybeJumpOn(b);
             break;
         }
-        case 2:
-            // An operand past a variable: PUSH a; LOAD a v; POP other; MOV a other.
+        case 2: {
+            // An assignment: PUSH a; LOAD a v; POP other; MOV a other; STORE a v (now and then
+            // without the STORE, or storing elsewhere).
+            const TRuntimeValue variable = AnyVariable();
             b.Emit(TOpCode::PUSH, {a});
-            b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            b.Emit(TOpCode::LOAD, {a, variable});
             b.Emit(TOpCode::POP, {other});
             b.Emit(TOpCode::MOV, {a, other});
+            if (Pick(4) != 0) b.Emit(TOpCode::STORE, {a, Pick(4) == 0 ? AnyVariable() : variable});
+            MaybeJumpOn(b);
             break;
+        }
         case 3: EmitCondition(b, a, other); break;
         case 4: {
             // Counting a variable up (or down), sometimes followed by a jump on.
@@ -186,7 +183,7 @@ private:
             b.Emit(TOpCode::LOAD, {a, variable});
             b.Emit(Pick(4) == 0 ? TOpCode::DEC : TOpCode::INC, {a});
             b.Emit(TOpCode::STORE, {a, variable});
-            if (Pick(3) == 0) b.Emit(TOpCode::JMP, {J(b.Here() + 1)});
+            MaybeJumpOn(b);
             break;
         }
         default:
@@ -198,8 +195,26 @@ private:
                 --depth_;
                 if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {popped, a});
             }
+            MaybeJumpOn(b);
             break;
         }
+    }
+
+    // A load of any kind into a register: an int, a float, a text or a variable.
+    void EmitLoad(TScriptBuilder& b, const TRuntimeValue& target)
+    {
+        switch (Pick(5)) {
+        case 0: b.Emit(TOpCode::LOAD_INT, {target, I(static_cast<int32_t>(Pick(20)) - 5)}); break;
+        case 1: b.Emit(TOpCode::LOAD_FLOAT, {target, F(Pick(2) == 0 ? 0.5 : 2.0)}); break;
+        case 2: b.Emit(TOpCode::LOAD_STR, {target, b.Y(*literal_)}); break;
+        default: b.Emit(TOpCode::LOAD, {target, AnyVariable()}); break;
+        }
+    }
+
+    // Now and then a JMP on to the next instruction, which a sequence before it takes in.
+    void MaybeJumpOn(TScriptBuilder& b)
+    {
+        if (Pick(3) == 0) b.Emit(TOpCode::JMP, {J(b.Here() + 1)});
     }
 
     // A condition: IS_x a other; POP c; NULLIFY d; CMP c d; JMP_EQ to the body's end.
@@ -212,6 +227,7 @@ private:
         b.Emit(TOpCode::NULLIFY, {zero, I(1)});
         b.Emit(TOpCode::CMP, {popped, zero});
         pendingJumps_.push_back(b.Emit(TOpCode::JMP_EQ, {J(0)}));
+        MaybeJumpOn(b);
     }
 
     void EmitOne(TScriptBuilder& b)
@@ -221,7 +237,7 @@ private:
         case 1: b.Emit(TOpCode::STORE, {AnyRegister(), AnyVariable()}); break;
         case 2: b.Emit(TOpCode::MOV, {AnyRegister(), AnyRegister()}); break;
         case 3: b.Emit(TOpCode::LOAD_INT, {AnyRegister(), I(static_cast<int32_t>(Pick(2000)) - 1000)}); break;
-        case 4: b.Emit(TOpCode::LOAD_FLOAT, {AnyRegister(), F(Pick(2) == 0 ? 0.0 : 1.5)}); break;
+        case 4: EmitLoad(b, AnyRegister()); break;
         case 5:
             b.Emit(TOpCode::PUSH, {AnyRegister()});
             ++depth_;
@@ -248,19 +264,20 @@ private:
     }
 };
 
-bool SameFloat(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string Difference(const TRuntimeValue& a, const TRuntimeValue& b)
+// What differs between two values, kind and payload and the int slot beside a float.
+std::string Difference(const TScriptValue& a, const TScriptValue& b)
 {
-    if (a.DataType != b.DataType) return "kind";
-    if (a.IntegerValue != b.IntegerValue) return "int";
-    if (!SameFloat(a.FloatValue, b.FloatValue)) return "float";
-    if (!(a.StringValue == b.StringValue)) return "text";
-    if (a.ObjectValue != b.ObjectValue) return "object";
-    if (a.Register != b.Register || a.InstructionIndex != b.InstructionIndex || a.SymbolIndex != b.SymbolIndex ||
-        a.StackIndex != b.StackIndex || a.JumpTargetSymbol != b.JumpTargetSymbol || a.Symbol != b.Symbol)
-        return "operand fields";
-    return "";
+    if (a.Kind() != b.Kind()) return "kind";
+    switch (a.Kind()) {
+    case TDataType::String: return a.Text() == b.Text() ? "" : "text";
+    case TDataType::Object: return a.ObjectPointer() == b.ObjectPointer() ? "" : "object";
+    case TDataType::FrameMarker:
+    case TDataType::SyncBoundary:
+        return a.Int() == b.Int() && a.Symbol() == b.Symbol() ? "" : "frame";
+    default: return a.Int() == b.Int() && SameBits(a.Float(), b.Float()) ? "" : "payload";
+    }
 }
 
 struct TOutcome {
@@ -316,13 +333,14 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
 }
 
 // The decoded opcodes of the script that differ from the plain ones: the fast paths it takes.
-std::set<uint8_t> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
+std::set<TStepOp> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
 {
-    const auto fast = DecodeInstructions(*script, true);
-    const auto plain = DecodeInstructions(*script, false);
-    std::set<uint8_t> paths;
-    for (size_t i = 0; i < fast.size(); ++i)
-        if (fast[i].OpCode != plain[i].OpCode) paths.insert(fast[i].OpCode);
+    const auto code = DecodeInstructions(*script, true);
+    std::set<TStepOp> paths;
+    for (size_t i = 0; i < code.Fast.size(); ++i) {
+        if (code.Fast[i].Op != code.Plain[i].Op) paths.insert(code.Fast[i].Op);
+        if (code.Fast[i].Jumped) paths.insert(TStepOp::Jump);
+    }
     return paths;
 }
 
@@ -332,17 +350,18 @@ using VmFastPaths = VmTest;
 
 TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
 {
-    std::map<uint8_t, int32_t> programsPerPath;
+    std::map<TStepOp, int32_t> programsPerPath;
     for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TRandomProgram program(seed);
         const auto script = seed % 3 == 0 ? program.BuildLoop() : program.Build();
-        for (uint8_t path : FastPathsOf(script)) ++programsPerPath[path];
+        for (TStepOp path : FastPathsOf(script)) ++programsPerPath[path];
         ExpectFastPathsRunAsPlainSteps(script, seed);
     }
-    // Every fast path the decoder has must be met, and often.
-    for (uint8_t path = DecodedOperandFromConstant; path <= DecodedStraightBlock; ++path)
-        EXPECT_GT(programsPerPath[path], 20) << "fast path " << static_cast<int>(path);
+    // Every fast step the decoder has must be met, and often; Jump stands for a JMP taken in.
+    for (auto path = static_cast<int>(TStepOp::Operand); path <= static_cast<int>(TStepOp::Count); ++path)
+        EXPECT_GT(programsPerPath[static_cast<TStepOp>(path)], 20) << "fast step " << path;
+    EXPECT_GT(programsPerPath[TStepOp::Jump], 20);
 }
 
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.
@@ -362,35 +381,50 @@ TEST_F(VmFastPaths, CountingUpAFloatVariableAddsOne)
     process->_globalHeap[0] = TRuntimeValue::CreateFloat(1.5);
     auto thread = process->CreateThread();
     ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-    EXPECT_EQ(process->_globalHeap[0].DataType, TDataType::Float);
-    EXPECT_EQ(process->_globalHeap[0].FloatValue, 3.5);
+    EXPECT_EQ(process->_globalHeap[0].Kind(), TDataType::Float);
+    EXPECT_EQ(process->_globalHeap[0].Float(), 3.5);
     ExpectFastPathsRunAsPlainSteps(b.Script, 1);
 }
 
-// Code that pops below what it pushed reaches its own frame's marker and locals: a local
-// written there and the popped cells are one and the same.
+// Code that pops below what it pushed reaches its own frame's marker and locals. A push then
+// lands in a local's cell, which the local reads back; a local above the top is no variable
+// any more, and counting it up is an error, as LOAD alone makes it.
 TEST_F(VmFastPaths, PoppingBelowTheFrameReachesItsLocals)
 {
-    TScriptBuilder b(1);
-    b.Emit(TOpCode::RETURN);
-    b.Function("Straight", 2, 0);
-    b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
-    b.Emit(TOpCode::STORE, {R(0), V(-2)});
-    b.Emit(TOpCode::POP, {R(0)});  // the marker
-    b.Emit(TOpCode::POP, {R(1)});  // the local at -2, which holds 7
-    b.Emit(TOpCode::LOAD_INT, {R(2), I(5)});
-    b.Emit(TOpCode::PUSH, {R(2)});  // into the local's cell
-    b.Emit(TOpCode::LOAD, {R(3), V(-2)});
-    b.Emit(TOpCode::STORE, {R(3), V(0)});
-    b.Emit(TOpCode::PUSH, {R(0)});
-    // Long enough that the code is worth running as one piece.
-    for (int i = 0; i < 12; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
-    b.Emit(TOpCode::RETURN);
-    auto process = TVirtualMachine::CreateProcess(b.Script);
-    auto thread = process->CreateThread();
-    ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-    EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
-    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    for (const bool countAboveTop : {false, true}) {
+        SCOPED_TRACE(countAboveTop ? "counting a local above the top" : "reading a pushed local");
+        TScriptBuilder b(1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", 2, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
+        b.Emit(TOpCode::STORE, {R(0), V(-2)});
+        b.Emit(TOpCode::POP, {R(0)});  // the marker
+        b.Emit(TOpCode::POP, {R(1)});  // the local at -2, which holds 7: the top is its cell now
+        if (countAboveTop) {
+            b.Emit(TOpCode::LOAD, {R(2), V(-2)});
+            b.Emit(TOpCode::INC, {R(2)});
+            b.Emit(TOpCode::STORE, {R(2), V(-2)});
+        }
+        b.Emit(TOpCode::LOAD_INT, {R(2), I(5)});
+        b.Emit(TOpCode::PUSH, {R(2)});  // into the local's cell, then read back
+        b.Emit(TOpCode::LOAD, {R(2), V(-2)});
+        b.Emit(TOpCode::MOV, {R(3), R(2)});
+        b.Emit(TOpCode::POP, {R(2)});
+        b.Emit(TOpCode::STORE, {R(3), V(0)});
+        b.Emit(TOpCode::PUSH, {R(1)});
+        b.Emit(TOpCode::PUSH, {R(0)});
+        b.Emit(TOpCode::RETURN);
+        auto process = TVirtualMachine::CreateProcess(b.Script);
+        auto thread = process->CreateThread();
+        const std::string error = ErrorOf([&] { thread->Invoke("Straight", 0); });
+        if (countAboveTop) {
+            EXPECT_NE(error.find("Stack index -2 lies outside the script stack."), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
+        }
+        ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    }
 }
 
 // A loop whose body turns an int it reads into a float: the second time round the fast path
