@@ -3,14 +3,13 @@
 // resolved and checked once, so the loop never reads outside registers, variables or code.
 //
 // There are two step arrays of the same length. Plain steps run every instruction on its own.
-// Fast steps are the same, except that the first instruction of each common compiler
-// sequence (an operand fetched, an operation on a fetched operand, a condition, an assignment,
-// a variable counted up) becomes one step that does the whole sequence; the instructions after
-// it keep their plain steps, so a jump into a sequence still works. A fast step whose values or
-// check budget do not allow it hands over to the plain step of its first instruction, which is
-// also the yardstick the fast steps are tested against.
+// Fast steps are the same, except where straight code starts (straight_block.h): there one step
+// runs the whole block; the instructions inside keep their plain steps, so a jump into a block
+// still works. A block whose values or check budget do not allow it hands over to the plain
+// step of its first instruction; plain steps are also the yardstick blocks are tested against.
 #include "script/compiled_script.h"
 #include "script/script_value.h"
+#include "script/straight_block.h"
 
 #include <cstdint>
 #include <deque>
@@ -20,8 +19,12 @@ class TNativeFunction;
 
 enum class TStepOp : uint8_t {
     // One instruction each.
-    Load,           // LOAD, LOAD_INT, LOAD_FLOAT, LOAD_STR, NULLIFY: A := the value at Place/Index
-    Store,          // A into the variable at Place/Index
+    LoadConstant,   // LOAD_INT, LOAD_FLOAT, LOAD_STR, NULLIFY: A := Constant
+    LoadLocal,      // LOAD: A := the variable at Index
+    LoadGlobal,
+    StoreLocal,     // STORE: the variable at Index := A
+    StoreGlobal,
+    Outside,        // LOAD or STORE of a global beyond the globals, an error when run
     Move,           // A := B
     Push,           // A pushed
     PushNull,       // a null object pushed
@@ -43,14 +46,7 @@ enum class TStepOp : uint8_t {
     NoOperation,    // opcode 12 and unknown opcodes
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
-    // Compiler sequences, fast steps only; Length instructions each.
-    Operand,             // PUSH A; LOAD A x; MOV B A; POP A (x at Place/Index)
-    OperandArithmetic,   // the Operand, then A := A Operation B
-    OperandCondition,    // the Operand, then the Condition
-    Condition,           // IS_x A B; POP C; NULLIFY D; CMP C D; JMP_EQ Target (Operation IS_x)
-    PopArithmetic,       // MOV B A; POP A; A := A Operation B
-    Assign,              // PUSH A; LOAD A v; POP B; MOV A B; STORE A v (v at Place/Index)
-    Count,               // LOAD A v; INC or DEC A (Operation); STORE A v
+    Block,          // a straight block, fast steps only
 };
 
 // Where a value a step reads or writes lives.
@@ -73,21 +69,15 @@ struct TStep {
     TStepOp Op = TStepOp::NoOperation;
     uint8_t A = 0;  // registers
     uint8_t B = 0;
-    uint8_t C = 0;
-    uint8_t D = 0;
     uint8_t Operation = 0;  // the opcode an arithmetic, unary, relation or conditional step carries out
     TPlace Place = TPlace::Constant;
-    // Instructions the step stands for, for the deadline checks. A sequence followed by a JMP
-    // takes the JMP in too (Jumped), and then goes on at its target.
-    uint8_t Length = 1;
-    int32_t At = 0;      // the step's (first) instruction
+    int32_t At = 0;      // the step's instruction
     int32_t Target = 0;  // where a jump goes
-    int32_t Next = 0;    // where a sequence goes on when it does not jump
-    bool Jumped = false;
     union {
         int32_t Index;  // a variable's stack index
         const TScriptValue* Constant = nullptr;
         TCallSite* Call;
+        const TStraightBlock* Block;
     };
 };
 
@@ -96,6 +86,7 @@ struct TDecodedCode {
     std::vector<TStep> Plain;
     std::deque<TScriptValue> Constants;  // never moves, as steps point into it
     std::deque<TCallSite> CallSites;
+    std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
 
     TDecodedCode() = default;
     TDecodedCode(TDecodedCode&&) = default;

@@ -52,24 +52,6 @@ const char* ObjectOrderingError(uint8_t opcode)
     }
 }
 
-// a := a op b for two numbers, or two texts added: the cases that cannot fail, done without
-// balancing (an int a beside a float b becomes a float, as balancing makes it). False, with
-// nothing changed, for any other operands.
-__attribute__((always_inline)) inline bool QuickArithmetic(uint8_t opcode, TScriptValue& a, const TScriptValue& b)
-{
-    if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) {
-        a.ChangeInt(IntArithmetic(opcode, a.Int(), b.Int()));
-    } else if (IsNumber(a) && IsNumber(b)) {
-        if (a.Is(TDataType::Int)) a = TScriptValue::FromFloat(a.Int());
-        a.ChangeFloat(FloatArithmetic(opcode, a.Float(), b.ToFloat()));
-    } else if (opcode == static_cast<uint8_t>(TOpCode::ADD) && a.Is(TDataType::String) && b.Is(TDataType::String)) {
-        a.AppendText(b.Text());
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // ADD to BIT_SHR on operands of any kind; false when a's kind has no such operation.
 bool Arithmetic(uint8_t opcode, TScriptValue& a, TScriptValue& b)
 {
@@ -89,26 +71,9 @@ bool Arithmetic(uint8_t opcode, TScriptValue& a, TScriptValue& b)
 // INC, DEC, NEG, ABS and BIT_NOT; false for anything but a number.
 bool Unary(uint8_t opcode, TScriptValue& a)
 {
-    if (a.Is(TDataType::Int)) {
-        const int32_t n = a.Int();
-        switch (static_cast<TOpCode>(opcode)) {
-        case TOpCode::INC: a.ChangeInt(WrapAdd(n, 1)); break;
-        case TOpCode::DEC: a.ChangeInt(WrapSub(n, 1)); break;
-        case TOpCode::NEG: a.ChangeInt(WrapNeg(n)); break;
-        case TOpCode::ABS: a.ChangeInt(n < 0 ? WrapNeg(n) : n); break;
-        default: a.ChangeInt(~n); break;
-        }
-        return true;
-    }
-    if (!a.Is(TDataType::Float)) return false;
-    const double x = a.Float();
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::INC: a.ChangeFloat(x + 1.0); break;
-    case TOpCode::DEC: a.ChangeFloat(x - 1.0); break;
-    case TOpCode::NEG: a.ChangeFloat(-x); break;
-    case TOpCode::ABS: a.ChangeFloat(std::fabs(x)); break;
-    default: a.ChangeFloat(~FloatToScriptInt(x)); break;
-    }
+    if (a.Is(TDataType::Int)) a.ChangeInt(IntUnary(opcode, a.Int()));
+    else if (a.Is(TDataType::Float)) a.ChangeFloat(FloatUnary(opcode, a.Float()));
+    else return false;
     return true;
 }
 
@@ -125,28 +90,14 @@ int32_t Compare(TScriptValue& a, TScriptValue& b)
     }
 }
 
-// IS_EQ to IS_NE of two numbers or two texts, which cannot fail: 1 or 0, or -1 (nothing
-// changed) for other operands.
-__attribute__((always_inline)) inline int QuickRelation(uint8_t opcode, TScriptValue& a, const TScriptValue& b)
-{
-    if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) return Ordered(opcode, Order(a.Int(), b.Int()));
-    if (IsNumber(a) && IsNumber(b)) {
-        if (a.Is(TDataType::Int)) a = TScriptValue::FromFloat(a.Int());
-        return FloatRelation(opcode, a.Float(), b.ToFloat());
-    }
-    if (a.Is(TDataType::String) && b.Is(TDataType::String))
-        return Ordered(opcode, CompareScriptText(a.Text(), b.Text()));
-    return -1;
-}
-
-// The same for operands of any kind; -1 when objects are ordered, which is an error.
+// IS_EQ to IS_NE: 1 or 0, or -1 when objects are ordered, which is an error.
 int Relation(uint8_t opcode, TScriptValue& a, TScriptValue& b)
 {
     BalanceTypes(a, b);
     switch (a.Kind()) {
-    case TDataType::Float:
-    case TDataType::Int:
-    case TDataType::String: return QuickRelation(opcode, a, b);
+    case TDataType::Float: return FloatRelation(opcode, a.Float(), b.ToFloat());
+    case TDataType::Int: return Ordered(opcode, Order(a.Int(), b.ToInt()));
+    case TDataType::String: return Ordered(opcode, CompareScriptText(a.Text(), b.Text()));
     case TDataType::Object:
         if (opcode == static_cast<uint8_t>(TOpCode::IS_EQ)) return a.ObjectPointer() == b.ToObject().get();
         if (opcode == static_cast<uint8_t>(TOpCode::IS_NE)) return a.ObjectPointer() != b.ToObject().get();
@@ -186,20 +137,33 @@ int32_t TScriptThread::Execute(int32_t ms)
     }
 }
 
-// Steps that stand for instructions count them against the budget of the next check; a step
-// that would reach past it runs as plain steps. The stack's top, frame and cells live in
-// locals while the loop runs and go back to the stack before anything else may look at it:
-// a transfer, a check, an error.
+// Every step that stands for instructions counts them against the budget of the next check
+// first; a block that would reach past it runs as plain steps. The stack's top, frame and cells
+// live in locals while the loop runs and go back to the stack before anything else may look
+// at it: a transfer, a check, an error.
 int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
     static const void* const handlers[] = {
-        &&Load,   &&Store,      &&Move,      &&Push,         &&PushNull,  &&Pop,        &&Arithmetic_,
-        &&Unary_, &&Compare_,   &&Jump,      &&JumpIf,       &&Relation_, &&Logic,      &&LogicalNot,
-        &&EnumCount, &&EnumItem, &&Call,     &&Return,       &&Exit,      &&Pause_,     &&NoOperation,
-        &&BadOperand, &&EndOfCode, &&Operand, &&OperandArithmetic, &&OperandCondition, &&Condition,
-        &&PopArithmetic, &&Assign, &&Count,
+        &&LoadConstant, &&LoadLocal,  &&LoadGlobal,   &&StoreLocal,  &&StoreGlobal, &&Outside,
+        &&Move,         &&Push,       &&PushNull,     &&Pop,         &&Arithmetic_, &&Unary_,
+        &&Compare_,     &&Jump,       &&JumpIf,       &&Relation_,   &&Logic,       &&LogicalNot,
+        &&EnumCount,    &&EnumItem,   &&Call,         &&Return,      &&Exit,        &&Pause_,
+        &&NoOperation,  &&BadOperand, &&EndOfCode,    &&Block,
     };
-    static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Count) + 1);
+    static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
+    // A block's operations (straight_block.h), in the order of their codes.
+    static const void* const operations[] = {
+        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
+        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
+        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
+        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
+        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
+        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
+    };
+    using TCode = TBlockOp::TCode;
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
 
     const TStep* const fast = Process->_code.Fast.data();
     const TStep* const plain = Process->_code.Plain.data();
@@ -217,6 +181,16 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
+    std::string failure;  // the error of a failing step
+    // A running block: its operations, the bases of its locations (registers, globals, frame,
+    // the stack's top when it started), its temporaries, and where it goes on.
+    const TStraightBlock* block = nullptr;
+    const TBlockOp* op = nullptr;
+    TScriptValue* places[] = {r, globals, nullptr, nullptr};
+    int32_t ints[TStraightBlock::MaxTemporaries];
+    double floats[TStraightBlock::MaxTemporaries];
+    bool firstRound = true;
+    int32_t next = 0;
 
     const auto load = [&]() __attribute__((always_inline)) {
         cells = _stack.Stack.data();
@@ -230,20 +204,11 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         mark = budget;
         taken = 0;
     };
-    // The value a step reads or writes; null when a local lies outside the frame or a global
-    // outside the globals.
-    const auto cellOf = [&](const TStep* step) __attribute__((always_inline)) -> TScriptValue* {
-        switch (step->Place) {
-        case TPlace::Constant: return const_cast<TScriptValue*>(step->Constant);
-        case TPlace::Local: {
-            const auto cell = static_cast<uint32_t>(frame + step->Index);
-            return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
-        }
-        case TPlace::Global: return globals + step->Index;
-        default: return nullptr;
-        }
+    // A local's cell, null when it lies outside the frame.
+    const auto local = [&](int32_t index) __attribute__((always_inline)) -> TScriptValue* {
+        const auto cell = static_cast<uint32_t>(frame + index);
+        return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
     };
-    std::string failure;  // the error of a failing step
 
 #define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
 #define NEXT()      \
@@ -251,82 +216,99 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         ++s;        \
         DISPATCH(); \
     } while (0)
-#define COUNT(n)                                     \
-    if (__builtin_expect(budget < (n), 0)) goto overflow; \
-    budget -= (n);
-#define JUMP(target)           \
-    do {                       \
-        ++taken;               \
-        s = fast + (target);   \
-        DISPATCH();            \
+#define COUNT()                                          \
+    if (__builtin_expect(budget <= 0, 0)) goto overflow; \
+    --budget;
+#define JUMP(target)         \
+    do {                     \
+        ++taken;             \
+        s = fast + (target); \
+        DISPATCH();          \
     } while (0)
-#define SETTLE_FAILING_STEP()     \
-    do {                          \
+#define SETTLE_FAILING_STEP()        \
+    do {                             \
         _instructionPointer = s->At; \
-        ++budget;                 \
-        store();                  \
-        flush();                  \
+        ++budget;                    \
+        store();                     \
+        flush();                     \
     } while (0)
-#define FAIL(message)     \
-    do {                  \
+#define FAIL(message)      \
+    do {                   \
         failure = message; \
-        goto fail;        \
+        goto fail;         \
     } while (0)
-// A sequence that cannot go on quickly from its done-th instruction hands the rest to plain steps.
-#define HAND_OVER(done)                          \
-    do {                                         \
-        budget += s->Length - (done);            \
-        s = plain + s->At + (done);              \
-        DISPATCH();                              \
+#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
+#define INT(expression)                        \
+    do {                                       \
+        const int32_t left = ints[op->Left];   \
+        const int32_t right = ints[op->Right]; \
+        ints[op->Target] = (expression);       \
+        NEXT_OPERATION();                      \
     } while (0)
-// A sequence done: on after it, or at the target of the JMP it took in.
-#define SEQUENCE_DONE()     \
-    do {                    \
-        taken += s->Jumped; \
-        s = fast + s->Next; \
-        DISPATCH();         \
+#define FLOAT_TO(temporaries, expression)       \
+    do {                                        \
+        const double x = floats[op->Left];      \
+        const double y = floats[op->Right];     \
+        temporaries[op->Target] = (expression); \
+        NEXT_OPERATION();                       \
     } while (0)
+#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
 
     FireDueTimeouts();
     load();
     s = fast + _instructionPointer;
     DISPATCH();
 
-Load: {
-    COUNT(1);
-    const TScriptValue* cell = cellOf(s);
+LoadConstant:
+    COUNT();
+    r[s->A] = *s->Constant;
+    NEXT();
+LoadLocal: {
+    COUNT();
+    const TScriptValue* cell = local(s->Index);
     if (!cell) goto outside;
     r[s->A] = *cell;
     NEXT();
 }
-Store: {
-    COUNT(1);
-    TScriptValue* cell = cellOf(s);
+LoadGlobal:
+    COUNT();
+    r[s->A] = globals[s->Index];
+    NEXT();
+StoreLocal: {
+    COUNT();
+    TScriptValue* cell = local(s->Index);
     if (!cell) goto outside;
     *cell = r[s->A];
     NEXT();
 }
+StoreGlobal:
+    COUNT();
+    globals[s->Index] = r[s->A];
+    NEXT();
+Outside:
+    COUNT();
+    goto outside;
 Move:
-    COUNT(1);
+    COUNT();
     r[s->A] = r[s->B];
     NEXT();
 Push:
-    COUNT(1);
+    COUNT();
     if (top >= capacity) goto grow;
     cells[top++] = r[s->A];
     NEXT();
 PushNull:
-    COUNT(1);
+    COUNT();
     if (top >= capacity) goto grow;
     cells[top++] = nullObject;
     NEXT();
 Pop:
-    COUNT(1);
+    COUNT();
     if (top <= 0) goto underflow;
     r[s->A] = cells[--top];
     NEXT();
 Arithmetic_: {
-    COUNT(1);
+    COUNT();
     TScriptValue& a = r[s->A];
     const TScriptValue& b = r[s->B];
     if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) a.ChangeInt(IntArithmetic(s->Operation, a.Int(), b.Int()));
@@ -334,59 +316,59 @@ Arithmetic_: {
     NEXT();
 }
 Unary_:
-    COUNT(1);
+    COUNT();
     if (!Unary(s->Operation, r[s->A])) FAIL(ArithmeticError(s->Operation));
     NEXT();
 Compare_: {
-    COUNT(1);
+    COUNT();
     const int32_t result = Compare(r[s->A], r[s->B]);
     r[5].SetCompareResult(result);
     NEXT();
 }
 Jump:
-    COUNT(1);
+    COUNT();
     JUMP(s->Target);
 JumpIf:
-    COUNT(1);
+    COUNT();
     if (JumpTaken(s->Operation, r[5].Int())) JUMP(s->Target);
     NEXT();
 Relation_: {
-    COUNT(1);
+    COUNT();
     if (top >= capacity) goto grow;
     const int holds = Relation(s->Operation, r[s->A], r[s->B]);
     if (holds < 0) FAIL(ObjectOrderingError(s->Operation));
-    cells[top++] = TScriptValue::FromInt(holds);
+    cells[top++].SetInt(holds);
     NEXT();
 }
 Logic: {
-    COUNT(1);
+    COUNT();
     if (top >= capacity) goto grow;
     TScriptValue& a = r[s->A];
     TScriptValue& b = r[s->B];
     BalanceTypes(a, b);
     const bool holds = s->Operation == static_cast<uint8_t>(TOpCode::LOG_AND) ? a.IsTrue() && b.IsTrue()
                                                                            : a.IsTrue() || b.IsTrue();
-    cells[top++] = TScriptValue::FromInt(holds ? 1 : 0);
+    cells[top++].SetInt(holds ? 1 : 0);
     NEXT();
 }
 LogicalNot: {
-    COUNT(1);
+    COUNT();
     TScriptValue& a = r[s->A];
     if (!IsNumber(a) && !a.Is(TDataType::String) && !a.Is(TDataType::Object))
         FAIL("Attempt to preform logical not operation on invalid data type.");
-    a = TScriptValue::FromInt(a.IsTrue() ? 0 : 1);
+    a.SetInt(a.IsTrue() ? 0 : 1);
     NEXT();
 }
 EnumCount: {
-    COUNT(1);
+    COUNT();
     const char* error = nullptr;
     const TScriptList* list = EnumeratedList(r[s->A], error);
     if (!list) FAIL(error);
-    r[s->B] = TScriptValue::FromInt(static_cast<int32_t>(list->Values.size()));
+    r[s->B].SetInt(static_cast<int32_t>(list->Values.size()));
     NEXT();
 }
 EnumItem: {
-    COUNT(1);
+    COUNT();
     const char* error = nullptr;
     const TScriptList* list = EnumeratedList(r[s->A], error);
     if (!list) FAIL(error);
@@ -395,7 +377,7 @@ EnumItem: {
     if (position < 0 || position >= count)
         FAIL("List index " + std::to_string(position) + " is out of range (the list holds " + std::to_string(count) +
              ").");
-    TScriptValue* cell = cellOf(s);
+    TScriptValue* cell = s->Place == TPlace::Local ? local(s->Index) : s->Place == TPlace::Global ? globals + s->Index : nullptr;
     if (!cell) goto outside;
     *cell = list->Values[static_cast<size_t>(position)];
     NEXT();
@@ -441,84 +423,131 @@ Pause_:
     Pause(r[s->A].Int());
     goto transfer;
 NoOperation:
-    COUNT(1);
+    COUNT();
     NEXT();
 BadOperand:
-    COUNT(1);
+    COUNT();
     FAIL("Instruction has an operand it cannot use.");
 EndOfCode:
-    COUNT(1);
+    COUNT();
     FAIL("Execution ran past the end of the script's code.");
 
-Operand:
-OperandArithmetic:
-OperandCondition: {
-    // PUSH A; LOAD A x; MOV B A; POP A: A is pushed and comes back, B gets x.
-    COUNT(s->Length);
-    const TScriptValue* x = cellOf(s);
-    if (!x || top >= capacity) HAND_OVER(0);
-    TScriptValue& a = r[s->A];
-    TScriptValue& b = r[s->B];
-    cells[top] = a;
-    b = *x;
-    if (s->Op == TStepOp::Operand) SEQUENCE_DONE();
-    if (s->Op == TStepOp::OperandCondition) goto condition;
-    if (!QuickArithmetic(s->Operation, a, b)) HAND_OVER(4);
-    SEQUENCE_DONE();
+Block: {
+    // Straight code as one little program; plain steps run it when the stack does not allow
+    // it (its locals must lie below every stack cell it touches, so none is both).
+    block = s->Block;
+    if (budget < block->Length) goto overflow;
+    const int64_t lowestCell = static_cast<int64_t>(top) + block->LowestStack;
+    if (lowestCell < 0 || top + block->HighestStack > capacity || frame + block->LowestLocal < 0 ||
+        frame + block->HighestLocal >= lowestCell)
+        goto plainBlock;
+    places[2] = cells + frame;
+    places[3] = cells + top;
+    firstRound = true;
+    op = block->Ops.data();
+    goto* operations[static_cast<uint8_t>(op->Code)];
 }
-PopArithmetic: {
-    // MOV B A; POP A; A := A op B.
-    COUNT(s->Length);
-    if (top <= 0) HAND_OVER(0);
-    TScriptValue& a = r[s->A];
-    r[s->B] = a;
-    a = cells[--top];
-    if (!QuickArithmetic(s->Operation, a, r[s->B])) HAND_OVER(2);
-    SEQUENCE_DONE();
-}
-Condition:
-    COUNT(s->Length);
-condition: {
-    // IS_x A B; POP C; NULLIFY D; CMP C D; JMP_EQ: the relation's int pushed and popped into
-    // C, compared with a float 0.0 in D.
-    const int32_t before = s->Op == TStepOp::Condition ? 0 : 4;
-    if (top >= capacity) HAND_OVER(before);
-    const int holds = QuickRelation(s->Operation, r[s->A], r[s->B]);
-    if (holds < 0) HAND_OVER(before);
-    cells[top] = TScriptValue::FromInt(holds);
-    r[s->D] = TScriptValue();
-    // An int C against the float becomes a float; a C that is D is the float itself.
-    const int32_t compared = s->C == s->D ? 0 : holds;
-    if (s->C != s->D) r[s->C] = TScriptValue::FromFloat(holds);
-    r[5].SetCompareResult(compared);
-    if (compared == 0) {
-        budget += s->Jumped;  // the JMP after the JMP_EQ is not reached
-        JUMP(s->Target);
+plainBlock:
+    s = plain + s->At;
+    DISPATCH();
+
+IntOf: {
+    const TScriptValue& value = LOCATION();
+    // A value of another kind than the decoding assumed: plain steps run the block, or after
+    // rounds of a loop, the block again, which then finds it.
+    if (!value.Is(TDataType::Int)) {
+        if (firstRound) goto plainBlock;
+        s = fast + block->Start;
+        DISPATCH();
     }
-    SEQUENCE_DONE();
+    ints[op->Target] = value.Int();
+    NEXT_OPERATION();
 }
-Assign: {
-    // PUSH A; LOAD A v; POP B; MOV A B; STORE A v: v, B and the pushed cell get A.
-    COUNT(s->Length);
-    TScriptValue* v = cellOf(s);
-    if (!v || top >= capacity) HAND_OVER(0);
-    const TScriptValue& a = r[s->A];
-    cells[top] = a;
-    r[s->B] = a;
-    *v = a;
-    SEQUENCE_DONE();
+IntConstant:
+    ints[op->Target] = op->Value;
+    NEXT_OPERATION();
+FloatConstant:
+    floats[op->Target] = block->FloatValues[op->Value];
+    NEXT_OPERATION();
+IntToFloat:
+    floats[op->Target] = ints[op->Left];
+    NEXT_OPERATION();
+IntAdd: INT(WrapAdd(left, right));
+IntSub: INT(WrapSub(left, right));
+IntMul: INT(WrapMul(left, right));
+IntDiv: INT(IntDivide(left, right));
+IntMod: INT(IntRemainder(left, right));
+IntOr: INT(left | right);
+IntXor: INT(left ^ right);
+IntAnd: INT(left & right);
+IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqual: INT(left == right);
+IntIsLess: INT(left < right);
+IntIsGreater: INT(left > right);
+IntIsLessOrEqual: INT(left <= right);
+IntIsGreaterOrEqual: INT(left >= right);
+IntIsNotEqual: INT(left != right);
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntUnary: INT(::IntUnary(op->Operation, left));
+IntNot: INT(left == 0);
+FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
+FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
+FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
+FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
+FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
+WriteCopy:
+    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
+    NEXT_OPERATION();
+WriteConstant:
+    LOCATION() = block->Constants[op->Value];
+    NEXT_OPERATION();
+WriteInt:
+    LOCATION().SetInt(ints[op->Left]);
+    NEXT_OPERATION();
+WriteFloat:
+    LOCATION().SetFloat(floats[op->Left]);
+    NEXT_OPERATION();
+WriteIntAsFloat:
+    LOCATION().SetFloat(ints[op->Left]);
+    NEXT_OPERATION();
+WriteCompare:
+    r[5].SetCompareResult(ints[op->Left]);
+    NEXT_OPERATION();
+Decide: {
+    // A predictable loop's round: where it goes on is known before its writes.
+    const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
+                       (block->End == TStraightBlock::TEnd::Branch && JumpTaken(block->BranchOpCode, ints[block->BranchTemporary]));
+    budget -= block->Length;
+    taken += block->Jumps + jumps;
+    next = jumps ? block->Target : block->Otherwise;
+    op = block->Ops.data() + (next == block->Start && budget >= block->Length ? op->Value : op->Index);
+    goto* operations[static_cast<uint8_t>(op->Code)];
 }
-Count: {
-    // LOAD A v; INC or DEC A; STORE A v.
-    COUNT(s->Length);
-    TScriptValue* v = cellOf(s);
-    if (!v || !IsNumber(*v)) HAND_OVER(0);
-    const bool up = s->Operation == static_cast<uint8_t>(TOpCode::INC);
-    if (v->Is(TDataType::Int)) v->ChangeInt(up ? WrapAdd(v->Int(), 1) : WrapSub(v->Int(), 1));
-    else v->ChangeFloat(up ? v->Float() + 1.0 : v->Float() - 1.0);
-    r[s->A] = *v;
-    SEQUENCE_DONE();
-}
+Carry:
+    ints[op->Target] = ints[op->Left];
+    NEXT_OPERATION();
+Repeat:
+    op = block->Ops.data() + op->Value;
+    goto* operations[static_cast<uint8_t>(op->Code)];
+BlockExit:
+    if (!block->PredictableLoop) {
+        const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
+                           (block->End == TStraightBlock::TEnd::Branch && JumpTaken(block->BranchOpCode, r[5].Int()));
+        budget -= block->Length;
+        taken += block->Jumps + jumps;
+        next = jumps ? block->Target : block->Otherwise;
+        // A loop of the block alone goes round here while its values and the budget allow.
+        if (next == block->Start && block->FinalDepth == 0 && budget >= block->Length) {
+            firstRound = false;
+            op = block->Ops.data();
+            goto* operations[static_cast<uint8_t>(op->Code)];
+        }
+    }
+    top += block->FinalDepth;
+    s = fast + next;
+    DISPATCH();
 
 overflow:
     if (budget == 0) {
@@ -534,9 +563,8 @@ overflow:
         s = fast + _instructionPointer;
         DISPATCH();
     }
-    // A sequence the next check falls inside runs one instruction at a time.
-    s = plain + s->At;
-    DISPATCH();
+    // A block the next check falls inside runs one instruction at a time.
+    goto plainBlock;
 
 transfer:
     load();
@@ -575,6 +603,8 @@ grow:
 #undef JUMP
 #undef FAIL
 #undef SETTLE_FAILING_STEP
-#undef HAND_OVER
-#undef SEQUENCE_DONE
+#undef NEXT_OPERATION
+#undef INT
+#undef FLOAT_TO
+#undef LOCATION
 }

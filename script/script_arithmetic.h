@@ -58,6 +58,30 @@ inline double FloatArithmetic(uint8_t opcode, double a, double b)
     }
 }
 
+// INC, DEC, NEG, ABS and BIT_NOT of an int; the most negative int negated stays itself.
+inline int32_t IntUnary(uint8_t opcode, int32_t n)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::INC: return WrapAdd(n, 1);
+    case TOpCode::DEC: return WrapSub(n, 1);
+    case TOpCode::NEG: return WrapNeg(n);
+    case TOpCode::ABS: return n < 0 ? WrapNeg(n) : n;
+    default: return ~n;
+    }
+}
+
+// The same of a float, BIT_NOT on it truncated to an int.
+inline double FloatUnary(uint8_t opcode, double x)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::INC: return x + 1.0;
+    case TOpCode::DEC: return x - 1.0;
+    case TOpCode::NEG: return -x;
+    case TOpCode::ABS: return std::fabs(x);
+    default: return ~FloatToScriptInt(x);
+    }
+}
+
 // Whether IS_EQ to IS_NE holds for an order that is negative, zero or positive.
 inline bool Ordered(uint8_t opcode, int order)
 {

@@ -95,8 +95,8 @@ public:
     }
     std::shared_ptr<TObject> GetParameterObject(int32_t index);
     void SetReturnValueString(const std::string& text);
-    void SetReturnValueFloat(double value) { _registers[4] = TScriptValue::FromFloat(value); }
-    void SetReturnValueInteger(int32_t value) { _registers[4] = TScriptValue::FromInt(value); }
+    void SetReturnValueFloat(double value) { _registers[4].SetFloat(value); }
+    void SetReturnValueInteger(int32_t value) { _registers[4].SetInt(value); }
     void SetReturnValueObject(std::shared_ptr<TObject> object);
     void SetReturnValue(const TScriptValue& value) { _registers[4] = value; }
 

@@ -131,12 +131,12 @@ void TScriptThread::SetVariableString(const std::string& name, const std::string
 
 void TScriptThread::SetVariableFloat(const std::string& name, float value)
 {
-    if (TScriptValue* cell = GetVariable(name)) *cell = TScriptValue::FromFloat(value);
+    if (TScriptValue* cell = GetVariable(name)) cell->SetFloat(value);
 }
 
 void TScriptThread::SetVariableInteger(const std::string& name, int32_t value)
 {
-    if (TScriptValue* cell = GetVariable(name)) *cell = TScriptValue::FromInt(value);
+    if (TScriptValue* cell = GetVariable(name)) cell->SetInt(value);
 }
 
 void TScriptThread::SetVariableObject(const std::string& name, std::shared_ptr<TObject> object)

@@ -7,19 +7,15 @@
 #include <limits>
 #include <stdexcept>
 
-TScriptValue::TScriptValue(const TRuntimeValue& value) : payload_{}
+TScriptValue::TScriptValue(const TRuntimeValue& value)
 {
     switch (value.DataType) {
-    case TDataType::Float: payload_.Float = value.FloatValue; break;
+    case TDataType::Float: payload_ = std::bit_cast<uint64_t>(value.FloatValue); break;
     case TDataType::Int: *this = FromInt(value.IntegerValue); break;
     case TDataType::String: *this = FromText(value.StringValue); break;
     case TDataType::Object: *this = FromObject(value.ObjectValue); break;
     case TDataType::Null: *this = Cleared(); break;
-    default:
-        kind_ = static_cast<uint8_t>(value.DataType);
-        int_ = value.InstructionIndex;
-        payload_.Symbol = value.Symbol;
-        break;
+    default: *this = TScriptValue(Head(value.DataType, value.InstructionIndex), reinterpret_cast<uintptr_t>(value.Symbol)); break;
     }
 }
 
@@ -27,31 +23,27 @@ TScriptValue TScriptValue::FromText(TSharedText text)
 {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw std::length_error("A script text cannot be longer than 2147483647 bytes.");
-    TScriptValue v(TDataType::String, static_cast<int32_t>(text.size()));
-    if ((v.payload_.Text = text.Detach())) v.shared_ = HoldsText;
-    return v;
+    const auto size = static_cast<int32_t>(text.size());
+    TSharedText::TBuffer* buffer = text.Detach();
+    return TScriptValue(Head(TDataType::String, size, buffer ? HoldsText : NotShared), reinterpret_cast<uintptr_t>(buffer));
 }
 
 TScriptValue TScriptValue::FromObject(std::shared_ptr<TObject> object)
 {
-    TScriptValue v(TDataType::Object, 0);
-    if (object) {
-        v.payload_.Object = new TObjectHolder{1, std::move(object)};
-        v.shared_ = HoldsObject;
-    }
-    return v;
+    if (!object) return TScriptValue(Head(TDataType::Object, 0), 0);
+    return TScriptValue(Head(TDataType::Object, 0, HoldsObject), reinterpret_cast<uintptr_t>(new TObjectHolder{1, std::move(object)}));
 }
 
 const std::shared_ptr<TObject>& TScriptValue::Object() const
 {
     static const std::shared_ptr<TObject> none;
-    return shared_ == HoldsObject ? payload_.Object->Object : none;
+    return Shared() == HoldsObject ? Pointer<TObjectHolder>()->Object : none;
 }
 
 void TScriptValue::ReleaseShared()
 {
-    if (shared_ == HoldsText) TSharedText::Release(payload_.Text);
-    else if (--payload_.Object->Holders == 0) delete payload_.Object;
+    if (Shared() == HoldsText) TSharedText::Release(Pointer<TSharedText::TBuffer>());
+    else if (--Pointer<TObjectHolder>()->Holders == 0) delete Pointer<TObjectHolder>();
 }
 
 TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)
@@ -59,7 +51,8 @@ TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)
     // Counted up first, so a value assigned to itself keeps its payload.
     other.Retain();
     Release();
-    Bitwise(other);
+    head_ = other.head_;
+    payload_ = other.payload_;
     return *this;
 }
 
@@ -75,7 +68,7 @@ double TScriptValue::OtherToFloat() const
 int32_t TScriptValue::OtherToInt() const
 {
     switch (Kind()) {
-    case TDataType::Float: return FloatToScriptInt(payload_.Float);
+    case TDataType::Float: return FloatToScriptInt(Float());
     case TDataType::Object: return ObjectPointer() ? 1 : 0;
     case TDataType::String: return ScriptTextToInt(Text());
     default: return 0;
@@ -85,8 +78,8 @@ int32_t TScriptValue::OtherToInt() const
 std::string TScriptValue::ToString() const
 {
     switch (Kind()) {
-    case TDataType::Float: return DoubleToText(payload_.Float);
-    case TDataType::Int: return std::to_string(int_);
+    case TDataType::Float: return DoubleToText(Float());
+    case TDataType::Int: return std::to_string(Int());
     case TDataType::Object: return ObjectPointer() ? "1" : "0";
     case TDataType::String: return std::string(Text());
     case TDataType::Null: return "null";
@@ -99,9 +92,9 @@ std::shared_ptr<TObject> TScriptValue::ToObject() const { return Object(); }
 bool TScriptValue::IsTrue() const
 {
     switch (Kind()) {
-    case TDataType::Float: return payload_.Float != 0.0 && !std::isnan(payload_.Float);
-    case TDataType::Int: return int_ != 0;
-    case TDataType::String: return int_ != 0;
+    case TDataType::Float: return Float() != 0.0 && !std::isnan(Float());
+    case TDataType::Int:
+    case TDataType::String: return Int() != 0;
     case TDataType::Object: return ObjectPointer() != nullptr;
     default: return false;
     }
@@ -109,32 +102,31 @@ bool TScriptValue::IsTrue() const
 
 bool TScriptValue::EqualTo(const TScriptValue& other) const
 {
-    if (kind_ != other.kind_) return false;
+    if (Kind() != other.Kind()) return false;
     switch (Kind()) {
-    case TDataType::Float:
-        return payload_.Float == other.payload_.Float || std::isnan(payload_.Float) || std::isnan(other.payload_.Float);
+    case TDataType::Float: return Float() == other.Float() || std::isnan(Float()) || std::isnan(other.Float());
     case TDataType::Object: return ObjectPointer() == other.ObjectPointer();
     case TDataType::String: return Text() == other.Text();
     case TDataType::Null: return true;
-    case TDataType::Symbol: return payload_.Symbol == other.payload_.Symbol;
+    case TDataType::Symbol: return Symbol() == other.Symbol();
     case TDataType::SyncBoundary: return false;
-    default: return int_ == other.int_;
+    default: return Int() == other.Int();
     }
 }
 
 TRuntimeValue TScriptValue::ToRuntimeValue() const
 {
     switch (Kind()) {
-    case TDataType::Float: return TRuntimeValue::CreateFloat(payload_.Float);
-    case TDataType::Int: return TRuntimeValue::CreateInteger(int_);
+    case TDataType::Float: return TRuntimeValue::CreateFloat(Float());
+    case TDataType::Int: return TRuntimeValue::CreateInteger(Int());
     case TDataType::String: return TRuntimeValue::CreateRealString(SharedText());
     case TDataType::Object: return TRuntimeValue::CreateObject(Object());
     case TDataType::Null: return TRuntimeValue::Cleared();
     default: {
         TRuntimeValue value;
         value.DataType = Kind();
-        value.InstructionIndex = int_;
-        value.Symbol = payload_.Symbol;
+        value.InstructionIndex = Int();
+        value.Symbol = Symbol();
         return value;
     }
     }

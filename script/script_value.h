@@ -11,8 +11,8 @@
 // natives exchange whole values as; the two convert into each other.
 #include "script/runtime_value.h"
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,91 +25,99 @@ struct TObjectHolder {
 
 class TScriptValue {
 public:
-    TScriptValue() noexcept : payload_{} {}  // float 0.0
-    TScriptValue(const TScriptValue& other) noexcept
-    {
-        Bitwise(other);
-        Retain();
-    }
-    TScriptValue(TScriptValue&& other) noexcept
-    {
-        Bitwise(other);
-        other.Forget();
-    }
+    TScriptValue() noexcept = default;  // float 0.0
+    TScriptValue(const TScriptValue& other) noexcept : head_(other.head_), payload_(other.payload_) { Retain(); }
+    TScriptValue(TScriptValue&& other) noexcept : head_(other.head_), payload_(other.payload_) { other.Forget(); }
     // Kind and the payload of that kind; frame and operand kinds keep index and symbol.
     TScriptValue(const TRuntimeValue& value);
     ~TScriptValue() { Release(); }
 
-    TScriptValue& operator=(const TScriptValue& other) noexcept
+    // Inline everywhere, even in the interpreter's long loop: a copy is a few instructions.
+    __attribute__((always_inline)) TScriptValue& operator=(const TScriptValue& other) noexcept
     {
         // Numbers, the most copied, skip the counts.
-        if (__builtin_expect((shared_ | other.shared_) != 0, 0)) return AssignShared(other);
-        Bitwise(other);
+        if (__builtin_expect(((head_ | other.head_) & SharedMask) != 0, 0)) return AssignShared(other);
+        head_ = other.head_;
+        payload_ = other.payload_;
         return *this;
     }
     TScriptValue& operator=(TScriptValue&& other) noexcept
     {
         if (this != &other) {
             Release();
-            Bitwise(other);
+            head_ = other.head_;
+            payload_ = other.payload_;
             other.Forget();
         }
         return *this;
     }
 
-    static TScriptValue FromInt(int32_t value) noexcept { return TScriptValue(TDataType::Int, value); }
+    static TScriptValue FromInt(int32_t value) noexcept { return TScriptValue(Head(TDataType::Int, value), 0); }
     static TScriptValue FromFloat(double value) noexcept
     {
-        TScriptValue v;
-        v.payload_.Float = value;
-        return v;
+        return TScriptValue(Head(TDataType::Float, 0), std::bit_cast<uint64_t>(value));
     }
     static TScriptValue FromText(TSharedText text);
     static TScriptValue FromObject(std::shared_ptr<TObject> object);
     // Kind null with nothing in it.
-    static TScriptValue Cleared() noexcept { return TScriptValue(TDataType::Null, 0); }
+    static TScriptValue Cleared() noexcept { return TScriptValue(Head(TDataType::Null, 0), 0); }
     static TScriptValue ReturnAddress(int32_t instruction) noexcept
     {
-        return TScriptValue(TDataType::ReturnAddress, instruction);
+        return TScriptValue(Head(TDataType::ReturnAddress, instruction), 0);
     }
     // A frame marker (or synchronous-call boundary) of a call of function from callerFrame.
     static TScriptValue FrameMarker(TDataType kind, TSymbol* function, int32_t callerFrame) noexcept
     {
-        TScriptValue v(kind, callerFrame);
-        v.payload_.Symbol = function;
-        return v;
+        return TScriptValue(Head(kind, callerFrame), reinterpret_cast<uintptr_t>(function));
     }
 
-    TDataType Kind() const { return static_cast<TDataType>(kind_); }
-    bool Is(TDataType kind) const { return kind_ == static_cast<uint8_t>(kind); }
+    // A number stored as the whole value, in place.
+    __attribute__((always_inline)) void SetInt(int32_t value) noexcept
+    {
+        Release();
+        head_ = Head(TDataType::Int, value);
+        payload_ = 0;
+    }
+    __attribute__((always_inline)) void SetFloat(double value) noexcept
+    {
+        Release();
+        head_ = Head(TDataType::Float, 0);
+        payload_ = std::bit_cast<uint64_t>(value);
+    }
+
+    TDataType Kind() const { return static_cast<TDataType>(head_ & 0xFF); }
+    bool Is(TDataType kind) const { return (head_ & 0xFF) == static_cast<uint8_t>(kind); }
     // The int slot: an int's number, the instruction of a return address, the caller's frame
     // of a marker, CMP's result in register 5.
-    int32_t Int() const { return int_; }
-    int32_t InstructionIndex() const { return int_; }
-    double Float() const { return payload_.Float; }
+    int32_t Int() const { return static_cast<int32_t>(head_ >> 32); }
+    int32_t InstructionIndex() const { return Int(); }
+    double Float() const { return std::bit_cast<double>(payload_); }
     std::string_view Text() const
     {
-        return shared_ == HoldsText ? std::string_view(payload_.Text->Bytes.data(), static_cast<size_t>(int_))
+        return Shared() == HoldsText ? std::string_view(Pointer<TSharedText::TBuffer>()->Bytes.data(), static_cast<size_t>(Int()))
                                      : std::string_view();
     }
-    TSharedText SharedText() const { return TSharedText::Share(shared_ == HoldsText ? payload_.Text : nullptr, int_); }
-    TObject* ObjectPointer() const { return shared_ == HoldsObject ? payload_.Object->Object.get() : nullptr; }
+    TSharedText SharedText() const
+    {
+        return TSharedText::Share(Shared() == HoldsText ? Pointer<TSharedText::TBuffer>() : nullptr, Int());
+    }
+    TObject* ObjectPointer() const { return Shared() == HoldsObject ? Pointer<TObjectHolder>()->Object.get() : nullptr; }
     const std::shared_ptr<TObject>& Object() const;
-    TSymbol* Symbol() const { return payload_.Symbol; }
+    TSymbol* Symbol() const { return Pointer<TSymbol>(); }
 
     // In place, the kind unchanged: an int's or a float's number, CMP's result (a text in the
     // register gives way, as its size shares the slot).
-    void ChangeInt(int32_t value) { int_ = value; }
-    void ChangeFloat(double value) { payload_.Float = value; }
+    void ChangeInt(int32_t value) { head_ = (head_ & 0xFFFFFFFF) | (static_cast<uint64_t>(static_cast<uint32_t>(value)) << 32); }
+    void ChangeFloat(double value) { payload_ = std::bit_cast<uint64_t>(value); }
     void SetCompareResult(int32_t result)
     {
-        if (shared_ == HoldsText) *this = TScriptValue();
-        int_ = result;
+        if (Shared() == HoldsText) *this = TScriptValue();
+        ChangeInt(result);
     }
 
     // The conversions every operation reads its operands through.
-    double ToFloat() const { return kind_ == Float_ ? payload_.Float : kind_ == Int_ ? int_ : OtherToFloat(); }
-    int32_t ToInt() const { return kind_ == Int_ ? int_ : OtherToInt(); }
+    double ToFloat() const { return Is(TDataType::Float) ? Float() : Is(TDataType::Int) ? Int() : OtherToFloat(); }
+    int32_t ToInt() const { return Is(TDataType::Int) ? Int() : OtherToInt(); }
     std::string ToString() const;
     std::shared_ptr<TObject> ToObject() const;
     // Truth for conditions: a non-zero number (not NaN), a non-empty text, a set object.
@@ -126,47 +134,49 @@ public:
     void AppendText(std::string_view tail);
 
 private:
-    static constexpr uint8_t Float_ = static_cast<uint8_t>(TDataType::Float);
-    static constexpr uint8_t Int_ = static_cast<uint8_t>(TDataType::Int);
-    // What payload_ holds a count of.
+    // What the payload holds a count of.
     enum : uint8_t { NotShared = 0, HoldsText = 1, HoldsObject = 2 };
+    static constexpr uint64_t SharedMask = 0xFF00;
 
-    TScriptValue(TDataType kind, int32_t slot) noexcept : kind_(static_cast<uint8_t>(kind)), int_(slot), payload_{} {}
+    // Kind, what the payload holds a count of, and the int slot, as one word: a value is
+    // always written and read whole words at a time, so a read just after a write is served
+    // from that write.
+    static constexpr uint64_t Head(TDataType kind, int32_t slot, uint8_t shared = NotShared)
+    {
+        return static_cast<uint8_t>(kind) | static_cast<uint64_t>(shared) << 8 |
+               static_cast<uint64_t>(static_cast<uint32_t>(slot)) << 32;
+    }
+    TScriptValue(uint64_t head, uint64_t payload) noexcept : head_(head), payload_(payload) {}
 
-    void Bitwise(const TScriptValue& other) { std::memcpy(static_cast<void*>(this), &other, sizeof *this); }
+    uint8_t Shared() const { return static_cast<uint8_t>(head_ >> 8); }
+    template <class T>
+    T* Pointer() const
+    {
+        return reinterpret_cast<T*>(static_cast<uintptr_t>(payload_));
+    }
     // After a move: the count went with the payload.
     void Forget()
     {
-        kind_ = Float_;
-        shared_ = NotShared;
-        int_ = 0;
-        payload_.Float = 0.0;
+        head_ = Head(TDataType::Float, 0);
+        payload_ = 0;
     }
     void Retain() const
     {
-        if (shared_ == HoldsText) ++payload_.Text->Holders;
-        else if (shared_ == HoldsObject) ++payload_.Object->Holders;
+        if (Shared() == HoldsText) ++Pointer<TSharedText::TBuffer>()->Holders;
+        else if (Shared() == HoldsObject) ++Pointer<TObjectHolder>()->Holders;
     }
     // The payload stays as it was: every caller overwrites it next.
     void Release()
     {
-        if (shared_) ReleaseShared();
+        if (Shared()) ReleaseShared();
     }
     void ReleaseShared();
     TScriptValue& AssignShared(const TScriptValue& other);
     double OtherToFloat() const;
     int32_t OtherToInt() const;
 
-    uint8_t kind_ = Float_;
-    uint8_t shared_ = NotShared;
-    uint16_t unused_ = 0;
-    int32_t int_ = 0;
-    union {
-        double Float;
-        TSharedText::TBuffer* Text;
-        TObjectHolder* Object;
-        TSymbol* Symbol;
-    } payload_;
+    uint64_t head_ = Head(TDataType::Float, 0);
+    uint64_t payload_ = 0;  // a float's bits, or the text buffer, object holder or symbol
 };
 
 // Brings the two operands of a two-operand instruction to a common kind, in place.

@@ -76,9 +76,11 @@ public:
         return b.Script;
     }
 
-    // Random code run as a loop body many times, across deadline checks.
-    std::shared_ptr<TCompiledScript> BuildLoop()
+    // Random code run as a loop body many times, across deadline checks; with intsOnly, code
+    // that loads no floats or texts, which mostly keeps its values ints round after round.
+    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false)
     {
+        intsOnly_ = intsOnly;
         TScriptBuilder b(Globals + 1);
         literal_ = &b.Literal("abc");
         b.Emit(TOpCode::RETURN);
@@ -118,6 +120,7 @@ private:
     std::mt19937 random_;
     int32_t depth_ = 0;
     const TStringSymbol* literal_ = nullptr;
+    bool intsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
 
     TRuntimeValue AnyRegister()
@@ -159,7 +162,7 @@ private:
             EmitLoad(b, a);
             b.Emit(TOpCode::MOV, {other, a});
             b.Emit(TOpCode::POP, {a});
-            if (Pick(3) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
+            if (Pick(3) == 0 || intsOnly_) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
             else if (Pick(2) == 0) EmitCondition(b, a, other);
             MaybeJumpOn(b);
             break;
@@ -176,7 +179,10 @@ private:
             MaybeJumpOn(b);
             break;
         }
-        case 3: EmitCondition(b, a, other); break;
+        case 3:
+            // A condition, which an ints-only loop body leaves out to stay one straight block.
+            if (!intsOnly_) EmitCondition(b, a, other);
+            break;
         case 4: {
             // Counting a variable up (or down), sometimes followed by a jump on.
             const TRuntimeValue variable = AnyVariable();
@@ -203,7 +209,7 @@ private:
     // A load of any kind into a register: an int, a float, a text or a variable.
     void EmitLoad(TScriptBuilder& b, const TRuntimeValue& target)
     {
-        switch (Pick(5)) {
+        switch (intsOnly_ ? Pick(2) * 3 : Pick(5)) {
         case 0: b.Emit(TOpCode::LOAD_INT, {target, I(static_cast<int32_t>(Pick(20)) - 5)}); break;
         case 1: b.Emit(TOpCode::LOAD_FLOAT, {target, F(Pick(2) == 0 ? 0.5 : 2.0)}); break;
         case 2: b.Emit(TOpCode::LOAD_STR, {target, b.Y(*literal_)}); break;
@@ -249,7 +255,7 @@ private:
                 --depth_;
             }
             break;
-        case 7: b.Emit(TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
+        case 7: b.Emit(intsOnly_ ? TOpCode::LOAD_INT : TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
         case 8:
         case 9: b.Emit(ArithmeticOpCodes[Pick(5)], {AnyRegister(), AnyRegister()}); break;
         case 10: b.Emit(Pick(2) == 0 ? TOpCode::INC : TOpCode::DEC, {AnyRegister()}); break;
@@ -276,7 +282,10 @@ std::string Difference(const TScriptValue& a, const TScriptValue& b)
     case TDataType::FrameMarker:
     case TDataType::SyncBoundary:
         return a.Int() == b.Int() && a.Symbol() == b.Symbol() ? "" : "frame";
-    default: return a.Int() == b.Int() && SameBits(a.Float(), b.Float()) ? "" : "payload";
+    default:
+        if (a.Int() == b.Int() && SameBits(a.Float(), b.Float())) return "";
+        return "payload: int " + std::to_string(a.Int()) + " against " + std::to_string(b.Int()) + ", float " +
+               std::to_string(a.Float()) + " against " + std::to_string(b.Float());
     }
 }
 
@@ -332,14 +341,26 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     TVirtualMachine::DestroyProcess(plain.Process.get());
 }
 
-// The decoded opcodes of the script that differ from the plain ones: the fast paths it takes.
-std::set<TStepOp> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
+// The kinds of block the script's fast code holds: every fast path a block can take.
+std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
 {
+    using TCode = TBlockOp::TCode;
     const auto code = DecodeInstructions(*script, true);
-    std::set<TStepOp> paths;
-    for (size_t i = 0; i < code.Fast.size(); ++i) {
-        if (code.Fast[i].Op != code.Plain[i].Op) paths.insert(code.Fast[i].Op);
-        if (code.Fast[i].Jumped) paths.insert(TStepOp::Jump);
+    std::set<std::string> paths;
+    for (const auto& block : code.Blocks) {
+        if (!block) continue;
+        paths.insert("block");
+        const bool loops = block->End != TStraightBlock::TEnd::FallThrough &&
+                           (block->Target == block->Start || block->Otherwise == block->Start);
+        if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
+        for (const TBlockOp& op : block->Ops) {
+            if (op.Code == TCode::Carry) paths.insert("int carried to the next round");
+            if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
+            if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
+            if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
+                paths.insert("float operation");
+            if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+        }
     }
     return paths;
 }
@@ -350,18 +371,19 @@ using VmFastPaths = VmTest;
 
 TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
 {
-    std::map<TStepOp, int32_t> programsPerPath;
+    std::map<std::string, int32_t> programsPerPath;
     for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TRandomProgram program(seed);
-        const auto script = seed % 3 == 0 ? program.BuildLoop() : program.Build();
-        for (TStepOp path : FastPathsOf(script)) ++programsPerPath[path];
+        const auto script = seed % 4 == 0 ? program.BuildLoop() : seed % 4 == 1 ? program.BuildLoop(true) : program.Build();
+        for (const std::string& path : FastPathsOf(script)) ++programsPerPath[path];
         ExpectFastPathsRunAsPlainSteps(script, seed);
     }
-    // Every fast step the decoder has must be met, and often; Jump stands for a JMP taken in.
-    for (auto path = static_cast<int>(TStepOp::Operand); path <= static_cast<int>(TStepOp::Count); ++path)
-        EXPECT_GT(programsPerPath[static_cast<TStepOp>(path)], 20) << "fast step " << path;
-    EXPECT_GT(programsPerPath[TStepOp::Jump], 20);
+    // Every kind of block must be met, and often.
+    for (const char* path : {"block", "loop known before its writes", "loop checked each round",
+                             "int carried to the next round", "comparison kept beside a value", "starting value copied",
+                             "float operation", "starting int checked"})
+        EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.

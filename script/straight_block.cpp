@@ -1,0 +1,549 @@
+#include "script/straight_block.h"
+
+#include "script/decoded_code.h"
+#include "script/script_arithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Longer blocks gain nothing more and cost more to decode.
+constexpr int32_t MaximumBody = 64;
+// A shorter run is left to plain steps, as a block's set-up costs about as much.
+constexpr int32_t MinimumBody = 3;
+constexpr size_t MaxLocations = 32;
+constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
+
+using TPlace = TBlockOp::TPlace;
+using TCode = TBlockOp::TCode;
+
+bool EndsBlock(const TStep& step)
+{
+    switch (step.Op) {
+    case TStepOp::LoadConstant:
+    case TStepOp::LoadLocal:
+    case TStepOp::LoadGlobal:
+    case TStepOp::StoreLocal:
+    case TStepOp::StoreGlobal:
+    case TStepOp::Move:
+    case TStepOp::Push:
+    case TStepOp::PushNull:
+    case TStepOp::Pop:
+    case TStepOp::Arithmetic:
+    case TStepOp::Unary:
+    case TStepOp::Compare:
+    case TStepOp::Relation:
+    case TStepOp::LogicalNot:
+    case TStepOp::NoOperation:
+    case TStepOp::Jump: return false;
+    default: return true;
+    }
+}
+
+TCode IntArithmeticCode(uint8_t opcode)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::ADD: return TCode::IntAdd;
+    case TOpCode::SUB: return TCode::IntSub;
+    case TOpCode::MUL: return TCode::IntMul;
+    case TOpCode::DIV: return TCode::IntDiv;
+    case TOpCode::MOD: return TCode::IntMod;
+    case TOpCode::BIT_OR: return TCode::IntOr;
+    case TOpCode::BIT_XOR: return TCode::IntXor;
+    case TOpCode::BIT_AND: return TCode::IntAnd;
+    case TOpCode::BIT_SHL: return TCode::IntShl;
+    default: return TCode::IntShr;
+    }
+}
+
+TCode IntUnaryCode(uint8_t opcode)
+{
+    if (opcode == static_cast<uint8_t>(TOpCode::INC)) return TCode::IntIncrement;
+    return opcode == static_cast<uint8_t>(TOpCode::DEC) ? TCode::IntDecrement : TCode::IntUnary;
+}
+
+TCode IntRelationCode(uint8_t opcode)
+{
+    return static_cast<TCode>(static_cast<int>(TCode::IntIsEqual) + opcode - static_cast<uint8_t>(TOpCode::IS_EQ));
+}
+
+struct TLocation {
+    TPlace Place;
+    int32_t Index;
+};
+
+// A value while the block is followed: what a location held at the start, a constant, an int
+// or float temporary, or an int temporary that became a float.
+struct TValue {
+    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat };
+    TFrom From = TFrom::Start;
+    int16_t Index = 0;  // the location, constant or temporary
+
+    bool operator==(const TValue&) const = default;
+};
+using TFrom = TValue::TFrom;
+
+enum class TKnown { Int, Float, Other };
+
+class TBlockBuilder {
+public:
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start, int32_t bodyLimit)
+        : steps_(steps), start_(start), bodyLimit_(bodyLimit)
+    {
+        block_.Start = start;
+        // References to values stay valid while locations are added.
+        values_.reserve(MaxLocations);
+    }
+
+    // The block, or null when none is worth making.
+    std::shared_ptr<TStraightBlock> Build()
+    {
+        std::vector<bool> visited(steps_.size(), false);
+        int32_t body = 0;
+        for (int32_t at = start_;;) {
+            const TStep& step = steps_[at];
+            const bool full = body + block_.Jumps >= bodyLimit_ || !HasRoom();
+            if (step.Op == TStepOp::Jump && !full && step.Target != start_ && !visited[step.Target]) {
+                // Straight code goes on at the target.
+                visited[at] = true;
+                ++block_.Jumps;
+                at = step.Target;
+                continue;
+            }
+            if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) {
+                block_.End = step.Op == TStepOp::Jump ? TStraightBlock::TEnd::Jump : TStraightBlock::TEnd::Branch;
+                block_.BranchOpCode = step.Operation;
+                block_.Target = step.Target;
+                block_.Otherwise = at + 1;
+                block_.Length = body + block_.Jumps + 1;
+                break;
+            }
+            if (full || EndsBlock(step) || !Follow(step)) {
+                block_.Otherwise = at;
+                block_.Length = body + block_.Jumps;
+                // A full block goes on in another; one left out for its values runs alone first.
+                if (full) Continue = at;
+                else if (!EndsBlock(step)) Continue = at + 1;
+                break;
+            }
+            visited[at] = true;
+            ++body;
+            ++at;
+        }
+        followed_ = body + block_.Jumps;
+        const bool loops = block_.End != TStraightBlock::TEnd::FallThrough &&
+                           (block_.Target == start_ || block_.Otherwise == start_);
+        if (body < MinimumBody && !loops) return nullptr;
+        std::vector<TBlockOp> writes;
+        if (!OrderWrites(writes)) {
+            ShorterMayFit = true;
+            return nullptr;
+        }
+        block_.FinalDepth = depth_;
+        block_.Ops = reads_;
+        block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
+        if (loops) PlanLoop(writes);
+        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
+        block_.Ops.push_back({TCode::Exit});
+        return std::make_shared<TStraightBlock>(std::move(block_));
+    }
+
+    int32_t Followed() const { return followed_; }
+
+    // Where another block may start after this one's fall-through, or -1.
+    int32_t Continue = -1;
+    // Two copied values take each other's starting value, which no order of writes allows, or
+    // a location's index does not fit an operation: a shorter block may do.
+    bool ShorterMayFit = false;
+
+private:
+    const std::vector<TStep>& steps_;
+    const int32_t start_;
+    const int32_t bodyLimit_;
+    TStraightBlock block_;
+    std::vector<TLocation> locations_;
+    std::vector<TValue> values_;        // per location
+    std::vector<int16_t> startingInt_;  // per location: the temporary with its starting int, or -1
+    std::vector<TBlockOp> reads_;       // the starting ints and the constants
+    std::vector<TBlockOp> ops_;
+    int16_t compared_ = -1;  // CMP's result, in register 5's int slot
+    int16_t ints_ = 0;
+    int16_t floats_ = 0;
+    int32_t depth_ = 0;
+    int32_t followed_ = 0;
+
+    bool HasRoom() const
+    {
+        // An instruction adds at most three locations and five temporaries.
+        return locations_.size() + 3 <= MaxLocations && ints_ + 5 <= MaxTemporaries && floats_ + 5 <= MaxTemporaries;
+    }
+
+    int16_t Location(TPlace place, int32_t index)
+    {
+        for (size_t i = 0; i < locations_.size(); ++i) {
+            if (locations_[i].Place == place && locations_[i].Index == index) return static_cast<int16_t>(i);
+        }
+        const auto location = static_cast<int16_t>(locations_.size());
+        locations_.push_back({place, index});
+        values_.push_back({TFrom::Start, location});
+        startingInt_.push_back(-1);
+        return location;
+    }
+
+    TValue& Register(uint8_t index) { return values_[Location(TPlace::Register, index)]; }
+    // Writing register 5 replaces the whole value, comparison result and all.
+    TValue& Written(uint8_t index)
+    {
+        if (index == 5) compared_ = -1;
+        return Register(index);
+    }
+    // A register's value, unless it is register 5 holding a comparison result beside a value
+    // the block cannot follow as one.
+    bool Read(uint8_t index, TValue& value)
+    {
+        value = Register(index);
+        return index != 5 || compared_ < 0;
+    }
+    TValue& Variable(const TStep& step)
+    {
+        if (step.Place == ::TPlace::Global) return values_[Location(TPlace::Global, step.Index)];
+        block_.LowestLocal = std::min(block_.LowestLocal, step.Index);
+        block_.HighestLocal = std::max(block_.HighestLocal, step.Index);
+        return values_[Location(TPlace::Local, step.Index)];
+    }
+
+    TValue Constant(const TScriptValue& value)
+    {
+        block_.Constants.push_back(value);
+        return {TFrom::Constant, static_cast<int16_t>(block_.Constants.size() - 1)};
+    }
+
+    // A value's kind as far as the block knows: a starting value is taken to be an int, which
+    // the run checks first.
+    TKnown KindOf(const TValue& value) const
+    {
+        switch (value.From) {
+        case TFrom::Start:
+        case TFrom::Int: return TKnown::Int;
+        case TFrom::Float:
+        case TFrom::IntAsFloat: return TKnown::Float;
+        case TFrom::Constant: {
+            const TScriptValue& constant = block_.Constants[value.Index];
+            if (constant.Is(TDataType::Int)) return TKnown::Int;
+            return constant.Is(TDataType::Float) ? TKnown::Float : TKnown::Other;
+        }
+        }
+        return TKnown::Other;
+    }
+
+    int16_t AddOp(TCode code, uint8_t operation, int16_t target, int16_t left, int16_t right = 0)
+    {
+        TBlockOp op;
+        op.Code = code;
+        op.Operation = operation;
+        op.Target = target;
+        op.Left = left;
+        op.Right = right;
+        ops_.push_back(op);
+        return target;
+    }
+
+    int16_t IntOf(const TValue& value)
+    {
+        if (value.From == TFrom::Int) return value.Index;
+        TBlockOp read;
+        read.Target = ints_;
+        if (value.From == TFrom::Constant) {
+            read.Code = TCode::IntConstant;
+            read.Value = block_.Constants[value.Index].Int();
+        } else {
+            int16_t& starting = startingInt_[value.Index];
+            if (starting >= 0) return starting;
+            starting = ints_;
+            read.Code = TCode::IntOf;
+            read.Place = locations_[value.Index].Place;
+            read.Index = locations_[value.Index].Index;
+        }
+        reads_.push_back(read);
+        return ints_++;
+    }
+
+    int16_t FloatOf(const TValue& value)
+    {
+        if (value.From == TFrom::Float) return value.Index;
+        if (value.From == TFrom::IntAsFloat) return AddOp(TCode::IntToFloat, 0, floats_++, value.Index);
+        if (value.From == TFrom::Constant && KindOf(value) == TKnown::Float) {
+            TBlockOp read;
+            read.Code = TCode::FloatConstant;
+            read.Target = floats_;
+            read.Value = static_cast<int32_t>(block_.FloatValues.size());
+            block_.FloatValues.push_back(block_.Constants[value.Index].Float());
+            reads_.push_back(read);
+            return floats_++;
+        }
+        return AddOp(TCode::IntToFloat, 0, floats_++, IntOf(value));
+    }
+
+    // Two numbers brought to a common kind as balancing does, an int left turning into a float
+    // beside a float right; false when either is no number.
+    bool Numbers(uint8_t leftRegister, TValue left, const TValue& right, bool& floats, int16_t& leftTemporary,
+                 int16_t& rightTemporary)
+    {
+        const TKnown leftKind = KindOf(left);
+        const TKnown rightKind = KindOf(right);
+        if (leftKind == TKnown::Other || rightKind == TKnown::Other) return false;
+        floats = leftKind == TKnown::Float || rightKind == TKnown::Float;
+        if (!floats) {
+            leftTemporary = IntOf(left);
+            rightTemporary = IntOf(right);
+            return true;
+        }
+        if (leftKind == TKnown::Int) Written(leftRegister) = left = {TFrom::IntAsFloat, IntOf(left)};
+        leftTemporary = FloatOf(left);
+        rightTemporary = FloatOf(right);
+        return true;
+    }
+
+    bool IsFloatZero(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
+               block_.Constants[value.Index].Float() == 0.0;
+    }
+
+    // Follows one step; false when its values make it one the block cannot hold.
+    bool Follow(const TStep& step)
+    {
+        TValue a;
+        TValue b;
+        bool floats = false;
+        int16_t left = 0;
+        int16_t right = 0;
+        switch (step.Op) {
+        case TStepOp::LoadConstant: Written(step.A) = Constant(*step.Constant); return true;
+        case TStepOp::LoadLocal:
+        case TStepOp::LoadGlobal: Written(step.A) = Variable(step); return true;
+        case TStepOp::StoreLocal:
+        case TStepOp::StoreGlobal:
+            if (!Read(step.A, a)) return false;
+            Variable(step) = a;
+            return true;
+        case TStepOp::Move:
+            if (!Read(step.B, b)) return false;
+            Written(step.A) = b;
+            return true;
+        case TStepOp::Push:
+            if (!Read(step.A, a)) return false;
+            Push(a);
+            return true;
+        case TStepOp::PushNull: Push(Constant(TScriptValue::FromObject(nullptr))); return true;
+        case TStepOp::Pop: {
+            const TValue popped = Pop();
+            Written(step.A) = popped;
+            return true;
+        }
+        case TStepOp::Arithmetic:
+            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
+            else Written(step.A) = {TFrom::Int, AddOp(IntArithmeticCode(step.Operation), 0, ints_++, left, right)};
+            return true;
+        case TStepOp::Unary:
+            if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
+            if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatUnary, step.Operation, floats_++, FloatOf(a))};
+            else Written(step.A) = {TFrom::Int, AddOp(IntUnaryCode(step.Operation), step.Operation, ints_++, IntOf(a))};
+            return true;
+        case TStepOp::Relation:
+            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            Push({TFrom::Int,
+                  AddOp(floats ? TCode::FloatRelation : IntRelationCode(step.Operation), step.Operation, ints_++, left, right)});
+            return true;
+        case TStepOp::Compare: {
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            int16_t result = 0;
+            if (KindOf(a) == TKnown::Int && IsFloatZero(b)) {
+                // An int against a float 0.0 (a condition's test) compares as the int itself.
+                result = IntOf(a);
+                Written(step.A) = {TFrom::IntAsFloat, result};
+            } else {
+                if (!Numbers(step.A, a, b, floats, left, right)) return false;
+                result = floats ? AddOp(TCode::FloatCompare, 0, ints_++, left, right)
+                                : AddOp(TCode::IntSub, 0, ints_++, left, right);
+            }
+            // An int in register 5 is its int slot; anything else keeps its value beside it.
+            if (Register(5).From == TFrom::Int) Register(5) = {TFrom::Int, result};
+            else compared_ = result;
+            return true;
+        }
+        case TStepOp::LogicalNot:
+            if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
+            if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Int, AddOp(TCode::FloatNot, 0, ints_++, FloatOf(a))};
+            else Written(step.A) = {TFrom::Int, AddOp(TCode::IntNot, 0, ints_++, IntOf(a))};
+            return true;
+        default: return true;  // opcode 12
+        }
+    }
+
+    void Push(const TValue& value)
+    {
+        const int32_t cell = depth_++;
+        block_.HighestStack = std::max(block_.HighestStack, depth_);
+        values_[Location(TPlace::Stack, cell)] = value;
+    }
+
+    TValue Pop()
+    {
+        --depth_;
+        block_.LowestStack = std::min(block_.LowestStack, depth_);
+        return values_[Location(TPlace::Stack, depth_)];
+    }
+
+    // The write of a location's end value.
+    TBlockOp WriteOf(int16_t location, const TValue& value)
+    {
+        TBlockOp write;
+        write.Place = locations_[location].Place;
+        write.Index = locations_[location].Index;
+        write.Left = value.Index;
+        write.Value = value.Index;
+        switch (value.From) {
+        case TFrom::Start:
+            write.Code = TCode::WriteCopy;
+            write.SourcePlace = locations_[value.Index].Place;
+            write.Value = locations_[value.Index].Index;
+            break;
+        case TFrom::Constant: write.Code = TCode::WriteConstant; break;
+        case TFrom::Int: write.Code = TCode::WriteInt; break;
+        case TFrom::Float: write.Code = TCode::WriteFloat; break;
+        case TFrom::IntAsFloat: write.Code = TCode::WriteIntAsFloat; break;
+        }
+        return write;
+    }
+
+    // The writes of every changed location: first the copies of starting values, each before
+    // the write that overwrites its source, then the rest; false when two copies form a ring.
+    bool OrderWrites(std::vector<TBlockOp>& writes)
+    {
+        std::vector<std::pair<int16_t, TValue>> copies;
+        std::vector<TBlockOp> others;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const auto location = static_cast<int16_t>(i);
+            TValue value = values_[i];
+            if (value == TValue{TFrom::Start, location}) continue;
+            // A starting value the block checked to be an int is the int it read.
+            if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
+            if (value.From == TFrom::Start) copies.emplace_back(location, value);
+            else others.push_back(WriteOf(location, value));
+        }
+        while (!copies.empty()) {
+            const auto ready = std::find_if(copies.begin(), copies.end(), [&](const auto& candidate) {
+                return std::none_of(copies.begin(), copies.end(),
+                                    [&](const auto& other) { return other.second.Index == candidate.first; });
+            });
+            if (ready == copies.end()) return false;
+            writes.push_back(WriteOf(ready->first, ready->second));
+            copies.erase(ready);
+        }
+        writes.insert(writes.end(), others.begin(), others.end());
+        if (compared_ >= 0) {
+            TBlockOp compare;
+            compare.Code = TCode::WriteCompare;
+            compare.Index = 5;
+            compare.Left = compared_;
+            writes.push_back(compare);
+        }
+        return true;
+    }
+
+    // A loop whose next round is known before its writes: see TStraightBlock::Ops.
+    void PlanLoop(std::vector<TBlockOp>& writes)
+    {
+        if (block_.FinalDepth != 0) return;
+        int16_t branch = -1;
+        if (block_.End == TStraightBlock::TEnd::Branch) {
+            const TValue& register5 = Register(5);
+            if (compared_ >= 0) branch = compared_;
+            else if (register5.From == TFrom::Int) branch = register5.Index;
+            else return;
+        }
+        std::vector<TBlockOp> carries;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
+            if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
+                return;
+            TBlockOp carry;
+            carry.Code = TCode::Carry;
+            carry.Target = startingInt_[i];
+            carry.Left = values_[i].Index;
+            carries.push_back(carry);
+        }
+        // Carries take effect at once: none may feed on another's starting int.
+        for (const TBlockOp& carry : carries) {
+            if (std::any_of(carries.begin(), carries.end(), [&](const TBlockOp& other) { return other.Target == carry.Left; }))
+                return;
+        }
+        // What the next round reads from its location: the sources of copies.
+        std::vector<TBlockOp> loop;
+        for (const TBlockOp& write : writes) {
+            const bool read = std::any_of(writes.begin(), writes.end(), [&](const TBlockOp& other) {
+                return other.Code == TCode::WriteCopy && other.SourcePlace == write.Place && other.Value == write.Index;
+            });
+            if (read) loop.push_back(write);
+        }
+        const auto reads = static_cast<int32_t>(reads_.size());
+        block_.PredictableLoop = true;
+        block_.BranchTemporary = branch;
+        TBlockOp decide;
+        decide.Code = TCode::Decide;
+        decide.Value = static_cast<int32_t>(block_.Ops.size()) + 1;
+        decide.Index = decide.Value + static_cast<int32_t>(loop.size() + carries.size()) + 1;
+        block_.Ops.push_back(decide);
+        block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
+        block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
+        TBlockOp repeat;
+        repeat.Code = TCode::Repeat;
+        repeat.Value = reads;
+        block_.Ops.push_back(repeat);
+    }
+};
+
+std::vector<bool> BlockStarts(const std::vector<TStep>& steps, const std::vector<int32_t>& entryPoints)
+{
+    const auto count = static_cast<int32_t>(steps.size()) - 1;  // the end step starts nothing
+    std::vector<bool> starts(steps.size(), false);
+    if (count > 0) starts[0] = true;
+    for (int32_t entry : entryPoints) {
+        if (entry >= 0 && entry < count) starts[entry] = true;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const TStep& step = steps[i];
+        if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) starts[step.Target] = true;
+        if ((EndsBlock(step) || step.Op == TStepOp::Jump) && i + 1 < count) starts[i + 1] = true;
+    }
+    return starts;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
+                                                                       const std::vector<int32_t>& entryPoints)
+{
+    std::vector<std::shared_ptr<const TStraightBlock>> blocks(steps.size());
+    std::vector<bool> starts = BlockStarts(steps, entryPoints);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (!starts[i]) continue;
+        int32_t limit = MaximumBody;
+        for (bool first = true;; first = false) {
+            TBlockBuilder builder(steps, static_cast<int32_t>(i), limit);
+            auto block = builder.Build();
+            if (first && builder.Continue >= 0 && static_cast<size_t>(builder.Continue) + 1 < steps.size())
+                starts[builder.Continue] = true;
+            if (block) {
+                blocks[i] = std::move(block);
+                break;
+            }
+            if (!builder.ShorterMayFit || builder.Followed() <= 1) break;
+            limit = builder.Followed() - 1;
+        }
+    }
+    return blocks;
+}
