@@ -109,14 +109,173 @@ int Relation(uint8_t opcode, TScriptValue& a, TScriptValue& b)
 // The list an enumeration walks, or the error when a holds none.
 const TScriptList* EnumeratedList(const TScriptValue& a, const char*& error)
 {
-    if (!a.Is(TDataType::Object)) error = "Attempt to enumerate through non-list variable.";
-    else if (!a.ObjectPointer()) error = "Attempt to enumerate through null object.";
-    else if (const TScriptList* list = AsScriptList(a.ObjectPointer())) return list;
-    else error = "Attempt to enumerate through non-list variable.";
+    if (const TScriptList* list = a.List()) return list;
+    error = a.Is(TDataType::Object) && !a.ObjectPointer() ? "Attempt to enumerate through null object."
+                                                         : "Attempt to enumerate through non-list variable.";
     return nullptr;
 }
 
 const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
+
+// What a run of a block did: where the code goes on, the stack's new top, the instructions
+// it counted for the checks (-1 when it could not run) and the taken jumps among them.
+struct TBlockRun {
+    int32_t Next;
+    int32_t Top;
+    int32_t Counted;
+    int32_t Taken;
+};
+
+// Runs straight code as its block's little program (straight_block.h), again while it loops to
+// itself and budget (counted instructions before the next check) allows. It cannot run when
+// the stack does not allow it (its locals must lie below every stack cell it touches, so none
+// is both) or a value it reads first is no int.
+TBlockRun RunBlock(const TStraightBlock& block, TScriptValue* r, TScriptValue* globals, TScriptValue* cells, int32_t top,
+                   int32_t frame, int32_t capacity, int32_t budget)
+{
+    using TCode = TBlockOp::TCode;
+    static const void* const operations[] = {
+        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
+        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
+        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
+        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
+        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
+        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
+    };
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
+
+    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
+    if (lowestCell < 0 || top + block.HighestStack > capacity || frame + block.LowestLocal < 0 ||
+        frame + block.HighestLocal >= lowestCell)
+        return {0, 0, -1, 0};
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
+    TScriptValue* const places[] = {r, globals, cells + frame, cells + top};
+    int32_t ints[TStraightBlock::MaxTemporaries];
+    double floats[TStraightBlock::MaxTemporaries];
+    TBlockRun run{0, top + block.FinalDepth, 0, 0};
+    bool firstRound = true;
+    const TBlockOp* op = block.Ops.data();
+
+#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
+#define INT(expression)                        \
+    do {                                       \
+        [[maybe_unused]] const int32_t left = ints[op->Left];   \
+        [[maybe_unused]] const int32_t right = ints[op->Right]; \
+        ints[op->Target] = (expression);       \
+        NEXT_OPERATION();                      \
+    } while (0)
+#define FLOAT_TO(temporaries, expression)       \
+    do {                                        \
+        [[maybe_unused]] const double x = floats[op->Left];      \
+        [[maybe_unused]] const double y = floats[op->Right];     \
+        temporaries[op->Target] = (expression); \
+        NEXT_OPERATION();                       \
+    } while (0)
+#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
+    goto* operations[static_cast<uint8_t>(op->Code)];
+
+IntOf: {
+    const TScriptValue& value = LOCATION();
+    // A value of another kind than the decoding assumed: plain steps run the block, or after
+    // rounds of a loop, the block again, which then finds it.
+    if (!value.Is(TDataType::Int)) {
+        if (firstRound) return {0, 0, -1, 0};
+        return run;
+    }
+    ints[op->Target] = value.Int();
+    NEXT_OPERATION();
+}
+IntConstant:
+    ints[op->Target] = op->Value;
+    NEXT_OPERATION();
+FloatConstant:
+    floats[op->Target] = block.FloatValues[op->Value];
+    NEXT_OPERATION();
+IntToFloat:
+    floats[op->Target] = ints[op->Left];
+    NEXT_OPERATION();
+IntAdd: INT(WrapAdd(left, right));
+IntSub: INT(WrapSub(left, right));
+IntMul: INT(WrapMul(left, right));
+IntDiv: INT(IntDivide(left, right));
+IntMod: INT(IntRemainder(left, right));
+IntOr: INT(left | right);
+IntXor: INT(left ^ right);
+IntAnd: INT(left & right);
+IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqual: INT(left == right);
+IntIsLess: INT(left < right);
+IntIsGreater: INT(left > right);
+IntIsLessOrEqual: INT(left <= right);
+IntIsGreaterOrEqual: INT(left >= right);
+IntIsNotEqual: INT(left != right);
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntUnary: INT(::IntUnary(op->Operation, left));
+IntNot: INT(left == 0);
+FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
+FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
+FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
+FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
+FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
+WriteCopy:
+    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
+    NEXT_OPERATION();
+WriteConstant:
+    LOCATION() = block.Constants[op->Value];
+    NEXT_OPERATION();
+WriteInt:
+    LOCATION().SetInt(ints[op->Left]);
+    NEXT_OPERATION();
+WriteFloat:
+    LOCATION().SetFloat(floats[op->Left]);
+    NEXT_OPERATION();
+WriteIntAsFloat:
+    LOCATION().SetFloat(ints[op->Left]);
+    NEXT_OPERATION();
+WriteCompare:
+    r[5].SetCompareResult(ints[op->Left]);
+    NEXT_OPERATION();
+Decide: {
+    // A predictable loop's round: where it goes on is known before its writes.
+    const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
+                       (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, ints[block.BranchTemporary]));
+    run.Counted += block.Length;
+    run.Taken += block.Jumps + jumps;
+    run.Next = jumps ? block.Target : block.Otherwise;
+    op = block.Ops.data() + (run.Next == block.Start && run.Counted + block.Length <= budget ? op->Value : op->Index);
+    goto* operations[static_cast<uint8_t>(op->Code)];
+}
+Carry:
+    ints[op->Target] = ints[op->Left];
+    NEXT_OPERATION();
+Repeat:
+    op = block.Ops.data() + op->Value;
+    goto* operations[static_cast<uint8_t>(op->Code)];
+BlockExit:
+    if (!block.PredictableLoop) {
+        const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
+                           (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, r[5].Int()));
+        run.Counted += block.Length;
+        run.Taken += block.Jumps + jumps;
+        run.Next = jumps ? block.Target : block.Otherwise;
+        // A loop of the block alone goes round here while its values and the budget allow.
+        if (run.Next == block.Start && block.FinalDepth == 0 && run.Counted + block.Length <= budget) {
+            firstRound = false;
+            op = block.Ops.data();
+            goto* operations[static_cast<uint8_t>(op->Code)];
+        }
+    }
+    return run;
+#undef NEXT_OPERATION
+#undef INT
+#undef FLOAT_TO
+#undef LOCATION
+}
+
 
 }  // namespace
 
@@ -151,20 +310,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&NoOperation,  &&BadOperand, &&EndOfCode,    &&Block,
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
-    // A block's operations (straight_block.h), in the order of their codes.
-    static const void* const operations[] = {
-        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
-        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
-        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
-        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
-        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
-        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
-    };
-    using TCode = TBlockOp::TCode;
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
-
     const TStep* const fast = Process->_code.Fast.data();
     const TStep* const plain = Process->_code.Plain.data();
     TScriptValue* const r = _registers.data();
@@ -182,15 +327,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
-    // A running block: its operations, the bases of its locations (registers, globals, frame,
-    // the stack's top when it started), its temporaries, and where it goes on.
-    const TStraightBlock* block = nullptr;
-    const TBlockOp* op = nullptr;
-    TScriptValue* places[] = {r, globals, nullptr, nullptr};
-    int32_t ints[TStraightBlock::MaxTemporaries];
-    double floats[TStraightBlock::MaxTemporaries];
-    bool firstRound = true;
-    int32_t next = 0;
 
     const auto load = [&]() __attribute__((always_inline)) {
         cells = _stack.Stack.data();
@@ -237,22 +373,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         failure = message; \
         goto fail;         \
     } while (0)
-#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
-#define INT(expression)                        \
-    do {                                       \
-        const int32_t left = ints[op->Left];   \
-        const int32_t right = ints[op->Right]; \
-        ints[op->Target] = (expression);       \
-        NEXT_OPERATION();                      \
-    } while (0)
-#define FLOAT_TO(temporaries, expression)       \
-    do {                                        \
-        const double x = floats[op->Left];      \
-        const double y = floats[op->Right];     \
-        temporaries[op->Target] = (expression); \
-        NEXT_OPERATION();                       \
-    } while (0)
-#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
 
     FireDueTimeouts();
     load();
@@ -433,120 +553,18 @@ EndOfCode:
     FAIL("Execution ran past the end of the script's code.");
 
 Block: {
-    // Straight code as one little program; plain steps run it when the stack does not allow
-    // it (its locals must lie below every stack cell it touches, so none is both).
-    block = s->Block;
-    if (budget < block->Length) goto overflow;
-    const int64_t lowestCell = static_cast<int64_t>(top) + block->LowestStack;
-    if (lowestCell < 0 || top + block->HighestStack > capacity || frame + block->LowestLocal < 0 ||
-        frame + block->HighestLocal >= lowestCell)
-        goto plainBlock;
-    places[2] = cells + frame;
-    places[3] = cells + top;
-    firstRound = true;
-    op = block->Ops.data();
-    goto* operations[static_cast<uint8_t>(op->Code)];
+    const TStraightBlock& block = *s->Block;
+    if (budget < block.Length) goto overflow;
+    const TBlockRun run = RunBlock(block, r, globals, cells, top, frame, capacity, budget);
+    if (run.Counted < 0) goto plainBlock;
+    budget -= run.Counted;
+    taken += run.Taken;
+    top = run.Top;
+    s = fast + run.Next;
+    DISPATCH();
 }
 plainBlock:
     s = plain + s->At;
-    DISPATCH();
-
-IntOf: {
-    const TScriptValue& value = LOCATION();
-    // A value of another kind than the decoding assumed: plain steps run the block, or after
-    // rounds of a loop, the block again, which then finds it.
-    if (!value.Is(TDataType::Int)) {
-        if (firstRound) goto plainBlock;
-        s = fast + block->Start;
-        DISPATCH();
-    }
-    ints[op->Target] = value.Int();
-    NEXT_OPERATION();
-}
-IntConstant:
-    ints[op->Target] = op->Value;
-    NEXT_OPERATION();
-FloatConstant:
-    floats[op->Target] = block->FloatValues[op->Value];
-    NEXT_OPERATION();
-IntToFloat:
-    floats[op->Target] = ints[op->Left];
-    NEXT_OPERATION();
-IntAdd: INT(WrapAdd(left, right));
-IntSub: INT(WrapSub(left, right));
-IntMul: INT(WrapMul(left, right));
-IntDiv: INT(IntDivide(left, right));
-IntMod: INT(IntRemainder(left, right));
-IntOr: INT(left | right);
-IntXor: INT(left ^ right);
-IntAnd: INT(left & right);
-IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqual: INT(left == right);
-IntIsLess: INT(left < right);
-IntIsGreater: INT(left > right);
-IntIsLessOrEqual: INT(left <= right);
-IntIsGreaterOrEqual: INT(left >= right);
-IntIsNotEqual: INT(left != right);
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntUnary: INT(::IntUnary(op->Operation, left));
-IntNot: INT(left == 0);
-FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
-FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
-FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
-FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
-FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
-WriteCopy:
-    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
-    NEXT_OPERATION();
-WriteConstant:
-    LOCATION() = block->Constants[op->Value];
-    NEXT_OPERATION();
-WriteInt:
-    LOCATION().SetInt(ints[op->Left]);
-    NEXT_OPERATION();
-WriteFloat:
-    LOCATION().SetFloat(floats[op->Left]);
-    NEXT_OPERATION();
-WriteIntAsFloat:
-    LOCATION().SetFloat(ints[op->Left]);
-    NEXT_OPERATION();
-WriteCompare:
-    r[5].SetCompareResult(ints[op->Left]);
-    NEXT_OPERATION();
-Decide: {
-    // A predictable loop's round: where it goes on is known before its writes.
-    const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
-                       (block->End == TStraightBlock::TEnd::Branch && JumpTaken(block->BranchOpCode, ints[block->BranchTemporary]));
-    budget -= block->Length;
-    taken += block->Jumps + jumps;
-    next = jumps ? block->Target : block->Otherwise;
-    op = block->Ops.data() + (next == block->Start && budget >= block->Length ? op->Value : op->Index);
-    goto* operations[static_cast<uint8_t>(op->Code)];
-}
-Carry:
-    ints[op->Target] = ints[op->Left];
-    NEXT_OPERATION();
-Repeat:
-    op = block->Ops.data() + op->Value;
-    goto* operations[static_cast<uint8_t>(op->Code)];
-BlockExit:
-    if (!block->PredictableLoop) {
-        const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
-                           (block->End == TStraightBlock::TEnd::Branch && JumpTaken(block->BranchOpCode, r[5].Int()));
-        budget -= block->Length;
-        taken += block->Jumps + jumps;
-        next = jumps ? block->Target : block->Otherwise;
-        // A loop of the block alone goes round here while its values and the budget allow.
-        if (next == block->Start && block->FinalDepth == 0 && budget >= block->Length) {
-            firstRound = false;
-            op = block->Ops.data();
-            goto* operations[static_cast<uint8_t>(op->Code)];
-        }
-    }
-    top += block->FinalDepth;
-    s = fast + next;
     DISPATCH();
 
 overflow:
@@ -603,8 +621,4 @@ grow:
 #undef JUMP
 #undef FAIL
 #undef SETTLE_FAILING_STEP
-#undef NEXT_OPERATION
-#undef INT
-#undef FLOAT_TO
-#undef LOCATION
 }

@@ -82,6 +82,15 @@ public:
         return _stack.Stack[cell];
     }
     std::string GetParameterString(int32_t index);
+    // The same without copying a text argument: a view of its characters, or of spare, which
+    // gets the text of any other argument.
+    std::string_view GetParameterText(int32_t index, std::string& spare)
+    {
+        const TScriptValue& value = GetParameter(index);
+        if (value.Is(TDataType::String)) return value.Text();
+        spare = GetParameterString(index);
+        return spare;
+    }
     double GetParameterFloat(int32_t index)
     {
         const TScriptValue& value = GetParameter(index);
@@ -94,7 +103,7 @@ public:
         return value.Is(TDataType::Int) ? value.Int() : ParameterAsInteger(value);
     }
     std::shared_ptr<TObject> GetParameterObject(int32_t index);
-    void SetReturnValueString(const std::string& text);
+    void SetReturnValueString(std::string_view text);
     void SetReturnValueFloat(double value) { _registers[4].SetFloat(value); }
     void SetReturnValueInteger(int32_t value) { _registers[4].SetInt(value); }
     void SetReturnValueObject(std::shared_ptr<TObject> object);

@@ -53,7 +53,7 @@ int32_t TScriptThread::ParameterAsInteger(const TScriptValue& value)
 
 std::shared_ptr<TObject> TScriptThread::GetParameterObject(int32_t index) { return GetParameter(index).ToObject(); }
 
-void TScriptThread::SetReturnValueString(const std::string& text) { _registers[4] = TScriptValue::FromText(text); }
+void TScriptThread::SetReturnValueString(std::string_view text) { _registers[4] = TScriptValue::FromText(text); }
 
 void TScriptThread::SetReturnValueObject(std::shared_ptr<TObject> object)
 {

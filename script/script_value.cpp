@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 #include "script/number_conversion.h"
+#include "script/script_list.h"
 
 #include <cmath>
 #include <limits>
@@ -31,7 +32,9 @@ TScriptValue TScriptValue::FromText(TSharedText text)
 TScriptValue TScriptValue::FromObject(std::shared_ptr<TObject> object)
 {
     if (!object) return TScriptValue(Head(TDataType::Object, 0), 0);
-    return TScriptValue(Head(TDataType::Object, 0, HoldsObject), reinterpret_cast<uintptr_t>(new TObjectHolder{1, std::move(object)}));
+    TScriptList* const list = AsScriptList(object.get());
+    return TScriptValue(Head(TDataType::Object, 0, HoldsObject),
+                        reinterpret_cast<uintptr_t>(new TObjectHolder{1, std::move(object), list}));
 }
 
 const std::shared_ptr<TObject>& TScriptValue::Object() const

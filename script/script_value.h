@@ -17,10 +17,14 @@
 #include <string>
 #include <string_view>
 
-// An object a script value refers to, counted like texts.
+class TScriptList;
+
+// An object a script value refers to, counted like texts, and the object as a script list
+// (null for any other), which natives on lists ask for at every call.
 struct TObjectHolder {
     int32_t Holders = 1;
     std::shared_ptr<TObject> Object;
+    TScriptList* List = nullptr;
 };
 
 class TScriptValue {
@@ -102,6 +106,7 @@ public:
         return TSharedText::Share(Shared() == HoldsText ? Pointer<TSharedText::TBuffer>() : nullptr, Int());
     }
     TObject* ObjectPointer() const { return Shared() == HoldsObject ? Pointer<TObjectHolder>()->Object.get() : nullptr; }
+    TScriptList* List() const { return Shared() == HoldsObject ? Pointer<TObjectHolder>()->List : nullptr; }
     const std::shared_ptr<TObject>& Object() const;
     TSymbol* Symbol() const { return Pointer<TSymbol>(); }
 

@@ -11,7 +11,7 @@ namespace {
 // Longer blocks gain nothing more and cost more to decode.
 constexpr int32_t MaximumBody = 64;
 // A shorter run is left to plain steps, as a block's set-up costs about as much.
-constexpr int32_t MinimumBody = 3;
+constexpr int32_t MinimumBody = 5;
 constexpr size_t MaxLocations = 32;
 constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
 

@@ -5,7 +5,7 @@
 
 TScriptList& ListArgument(TScriptThread& thread, int32_t index)
 {
-    auto* const list = AsScriptList(thread.GetParameter(index).ObjectPointer());
+    auto* const list = thread.GetParameter(index).List();
     if (!list) thread.ThrowNullParameterError(index);
     return *list;
 }
