@@ -26,6 +26,21 @@ bool OperandFits(TOperandShape shape, const TRuntimeValue& operand, int32_t inst
     return false;
 }
 
+// The step of each opcode that needs no more than its registers and jump target.
+constexpr TStepOp OpOf[] = {
+    TStepOp::LoadLocal,  TStepOp::StoreLocal, TStepOp::Move,       TStepOp::Arithmetic, TStepOp::Arithmetic,
+    TStepOp::Arithmetic, TStepOp::Arithmetic, TStepOp::Unary,      TStepOp::Unary,      TStepOp::Unary,
+    TStepOp::Unary,      TStepOp::Arithmetic, TStepOp::NoOperation, TStepOp::Arithmetic, TStepOp::Arithmetic,
+    TStepOp::Arithmetic, TStepOp::Unary,      TStepOp::Arithmetic, TStepOp::Arithmetic, TStepOp::Compare,
+    TStepOp::Jump,       TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::JumpIf,
+    TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::Relation,   TStepOp::Relation,   TStepOp::Relation,
+    TStepOp::Relation,   TStepOp::Relation,   TStepOp::Relation,   TStepOp::Logic,      TStepOp::Logic,
+    TStepOp::LogicalNot, TStepOp::Push,       TStepOp::PushNull,   TStepOp::Pop,        TStepOp::Call,
+    TStepOp::Return,     TStepOp::LoadConstant, TStepOp::Exit,     TStepOp::Pause,      TStepOp::EnumCount,
+    TStepOp::EnumItem,   TStepOp::LoadConstant, TStepOp::LoadConstant, TStepOp::LoadConstant,
+};
+static_assert(sizeof OpOf / sizeof OpOf[0] == HighestOpCode + 1);
+
 class TDecoder {
 public:
     TDecoder(const TCompiledScript& script, TDecodedCode& code) : script_(script), code_(code)
@@ -74,7 +89,7 @@ public:
             return step;
         default: break;
         }
-        step.Op = OpOf(instruction.OpCode);
+        step.Op = OpOf[opcode];
         return step;
     }
 
@@ -101,43 +116,6 @@ private:
         step.Place = TPlace::Constant;
         step.Constant = &code_.Constants.emplace_back(std::move(value));
         return step;
-    }
-
-    static TStepOp OpOf(TOpCode opcode)
-    {
-        switch (opcode) {
-        case TOpCode::MOV: return TStepOp::Move;
-        case TOpCode::PUSH: return TStepOp::Push;
-        case TOpCode::PUSH_NULL: return TStepOp::PushNull;
-        case TOpCode::POP: return TStepOp::Pop;
-        case TOpCode::INC:
-        case TOpCode::DEC:
-        case TOpCode::NEG:
-        case TOpCode::ABS:
-        case TOpCode::BIT_NOT: return TStepOp::Unary;
-        case TOpCode::CMP: return TStepOp::Compare;
-        case TOpCode::JMP: return TStepOp::Jump;
-        case TOpCode::JMP_EQ:
-        case TOpCode::JMP_L:
-        case TOpCode::JMP_G:
-        case TOpCode::JMP_JE:
-        case TOpCode::JMP_GE:
-        case TOpCode::JMP_NE: return TStepOp::JumpIf;
-        case TOpCode::IS_EQ:
-        case TOpCode::IS_L:
-        case TOpCode::IS_G:
-        case TOpCode::IS_LE:
-        case TOpCode::IS_GE:
-        case TOpCode::IS_NE: return TStepOp::Relation;
-        case TOpCode::LOG_AND:
-        case TOpCode::LOG_OR: return TStepOp::Logic;
-        case TOpCode::LOG_NOT: return TStepOp::LogicalNot;
-        case TOpCode::RETURN: return TStepOp::Return;
-        case TOpCode::EXIT: return TStepOp::Exit;
-        case TOpCode::PAUSE: return TStepOp::Pause;
-        case TOpCode::ENUM_CNT: return TStepOp::EnumCount;
-        default: return TStepOp::Arithmetic;  // ADD to MOD, BIT_OR to BIT_SHR
-        }
     }
 };
 

@@ -18,13 +18,12 @@
 class TNativeFunction;
 
 enum class TStepOp : uint8_t {
-    // One instruction each.
+    // One instruction each; a block may hold those up to Jump.
     LoadConstant,   // LOAD_INT, LOAD_FLOAT, LOAD_STR, NULLIFY: A := Constant
     LoadLocal,      // LOAD: A := the variable at Index
     LoadGlobal,
     StoreLocal,     // STORE: the variable at Index := A
     StoreGlobal,
-    Outside,        // LOAD or STORE of a global beyond the globals, an error when run
     Move,           // A := B
     Push,           // A pushed
     PushNull,       // a null object pushed
@@ -32,18 +31,19 @@ enum class TStepOp : uint8_t {
     Arithmetic,     // A := A Operation B (ADD to BIT_SHR)
     Unary,          // A := Operation A (INC, DEC, NEG, ABS, BIT_NOT)
     Compare,        // CMP A B
+    Relation,       // A Operation B (IS_EQ to IS_NE) pushed as an int
+    LogicalNot,     // LOG_NOT
+    NoOperation,    // opcode 12 and unknown opcodes
     Jump,           // to Target
     JumpIf,         // to Target when register 5's int meets Operation (JMP_EQ to JMP_NE)
-    Relation,       // A Operation B (IS_EQ to IS_NE) pushed as an int
+    Outside,        // LOAD or STORE of a global beyond the globals, an error when run
     Logic,          // LOG_AND, LOG_OR pushed as an int
-    LogicalNot,     // LOG_NOT
     EnumCount,      // ENUM_CNT A B
     EnumItem,       // ENUM_ITM A B into the variable at Place/Index
     Call,           // CALL Call->Function
     Return,         // RETURN
     Exit,           // EXIT
     Pause,          // PAUSE A
-    NoOperation,    // opcode 12 and unknown opcodes
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
     Block,          // a straight block, fast steps only

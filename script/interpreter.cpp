@@ -117,166 +117,6 @@ const TScriptList* EnumeratedList(const TScriptValue& a, const char*& error)
 
 const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
 
-// What a run of a block did: where the code goes on, the stack's new top, the instructions
-// it counted for the checks (-1 when it could not run) and the taken jumps among them.
-struct TBlockRun {
-    int32_t Next;
-    int32_t Top;
-    int32_t Counted;
-    int32_t Taken;
-};
-
-// Runs straight code as its block's little program (straight_block.h), again while it loops to
-// itself and budget (counted instructions before the next check) allows. It cannot run when
-// the stack does not allow it (its locals must lie below every stack cell it touches, so none
-// is both) or a value it reads first is no int.
-TBlockRun RunBlock(const TStraightBlock& block, TScriptValue* r, TScriptValue* globals, TScriptValue* cells, int32_t top,
-                   int32_t frame, int32_t capacity, int32_t budget)
-{
-    using TCode = TBlockOp::TCode;
-    static const void* const operations[] = {
-        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
-        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
-        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
-        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
-        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
-        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
-    };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
-
-    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
-    if (lowestCell < 0 || top + block.HighestStack > capacity || frame + block.LowestLocal < 0 ||
-        frame + block.HighestLocal >= lowestCell)
-        return {0, 0, -1, 0};
-    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
-    TScriptValue* const places[] = {r, globals, cells + frame, cells + top};
-    int32_t ints[TStraightBlock::MaxTemporaries];
-    double floats[TStraightBlock::MaxTemporaries];
-    TBlockRun run{0, top + block.FinalDepth, 0, 0};
-    bool firstRound = true;
-    const TBlockOp* op = block.Ops.data();
-
-#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
-#define INT(expression)                        \
-    do {                                       \
-        [[maybe_unused]] const int32_t left = ints[op->Left];   \
-        [[maybe_unused]] const int32_t right = ints[op->Right]; \
-        ints[op->Target] = (expression);       \
-        NEXT_OPERATION();                      \
-    } while (0)
-#define FLOAT_TO(temporaries, expression)       \
-    do {                                        \
-        [[maybe_unused]] const double x = floats[op->Left];      \
-        [[maybe_unused]] const double y = floats[op->Right];     \
-        temporaries[op->Target] = (expression); \
-        NEXT_OPERATION();                       \
-    } while (0)
-#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
-    goto* operations[static_cast<uint8_t>(op->Code)];
-
-IntOf: {
-    const TScriptValue& value = LOCATION();
-    // A value of another kind than the decoding assumed: plain steps run the block, or after
-    // rounds of a loop, the block again, which then finds it.
-    if (!value.Is(TDataType::Int)) {
-        if (firstRound) return {0, 0, -1, 0};
-        return run;
-    }
-    ints[op->Target] = value.Int();
-    NEXT_OPERATION();
-}
-IntConstant:
-    ints[op->Target] = op->Value;
-    NEXT_OPERATION();
-FloatConstant:
-    floats[op->Target] = block.FloatValues[op->Value];
-    NEXT_OPERATION();
-IntToFloat:
-    floats[op->Target] = ints[op->Left];
-    NEXT_OPERATION();
-IntAdd: INT(WrapAdd(left, right));
-IntSub: INT(WrapSub(left, right));
-IntMul: INT(WrapMul(left, right));
-IntDiv: INT(IntDivide(left, right));
-IntMod: INT(IntRemainder(left, right));
-IntOr: INT(left | right);
-IntXor: INT(left ^ right);
-IntAnd: INT(left & right);
-IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqual: INT(left == right);
-IntIsLess: INT(left < right);
-IntIsGreater: INT(left > right);
-IntIsLessOrEqual: INT(left <= right);
-IntIsGreaterOrEqual: INT(left >= right);
-IntIsNotEqual: INT(left != right);
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntUnary: INT(::IntUnary(op->Operation, left));
-IntNot: INT(left == 0);
-FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
-FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
-FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
-FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
-FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
-WriteCopy:
-    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
-    NEXT_OPERATION();
-WriteConstant:
-    LOCATION() = block.Constants[op->Value];
-    NEXT_OPERATION();
-WriteInt:
-    LOCATION().SetInt(ints[op->Left]);
-    NEXT_OPERATION();
-WriteFloat:
-    LOCATION().SetFloat(floats[op->Left]);
-    NEXT_OPERATION();
-WriteIntAsFloat:
-    LOCATION().SetFloat(ints[op->Left]);
-    NEXT_OPERATION();
-WriteCompare:
-    r[5].SetCompareResult(ints[op->Left]);
-    NEXT_OPERATION();
-Decide: {
-    // A predictable loop's round: where it goes on is known before its writes.
-    const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
-                       (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, ints[block.BranchTemporary]));
-    run.Counted += block.Length;
-    run.Taken += block.Jumps + jumps;
-    run.Next = jumps ? block.Target : block.Otherwise;
-    op = block.Ops.data() + (run.Next == block.Start && run.Counted + block.Length <= budget ? op->Value : op->Index);
-    goto* operations[static_cast<uint8_t>(op->Code)];
-}
-Carry:
-    ints[op->Target] = ints[op->Left];
-    NEXT_OPERATION();
-Repeat:
-    op = block.Ops.data() + op->Value;
-    goto* operations[static_cast<uint8_t>(op->Code)];
-BlockExit:
-    if (!block.PredictableLoop) {
-        const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
-                           (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, r[5].Int()));
-        run.Counted += block.Length;
-        run.Taken += block.Jumps + jumps;
-        run.Next = jumps ? block.Target : block.Otherwise;
-        // A loop of the block alone goes round here while its values and the budget allow.
-        if (run.Next == block.Start && block.FinalDepth == 0 && run.Counted + block.Length <= budget) {
-            firstRound = false;
-            op = block.Ops.data();
-            goto* operations[static_cast<uint8_t>(op->Code)];
-        }
-    }
-    return run;
-#undef NEXT_OPERATION
-#undef INT
-#undef FLOAT_TO
-#undef LOCATION
-}
-
-
 }  // namespace
 
 int32_t TScriptThread::Execute(int32_t ms)
@@ -303,11 +143,10 @@ int32_t TScriptThread::Execute(int32_t ms)
 int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
     static const void* const handlers[] = {
-        &&LoadConstant, &&LoadLocal,  &&LoadGlobal,   &&StoreLocal,  &&StoreGlobal, &&Outside,
-        &&Move,         &&Push,       &&PushNull,     &&Pop,         &&Arithmetic_, &&Unary_,
-        &&Compare_,     &&Jump,       &&JumpIf,       &&Relation_,   &&Logic,       &&LogicalNot,
-        &&EnumCount,    &&EnumItem,   &&Call,         &&Return,      &&Exit,        &&Pause_,
-        &&NoOperation,  &&BadOperand, &&EndOfCode,    &&Block,
+        &&LoadConstant, &&LoadLocal,  &&LoadGlobal, &&StoreLocal, &&StoreGlobal, &&Move,       &&Push,
+        &&PushNull,     &&Pop,        &&Arithmetic_, &&Unary_,    &&Compare_,    &&Relation_,  &&LogicalNot,
+        &&NoOperation,  &&Jump,       &&JumpIf,     &&Outside,    &&Logic,       &&EnumCount,  &&EnumItem,
+        &&Call,         &&Return,     &&Exit,       &&Pause_,     &&BadOperand,  &&EndOfCode,  &&Block,
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
     const TStep* const fast = Process->_code.Fast.data();
@@ -347,32 +186,14 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     };
 
 #define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
-#define NEXT()      \
-    do {            \
-        ++s;        \
-        DISPATCH(); \
-    } while (0)
-#define COUNT()                                          \
-    if (__builtin_expect(budget <= 0, 0)) goto overflow; \
-    --budget;
-#define JUMP(target)         \
-    do {                     \
-        ++taken;             \
-        s = fast + (target); \
-        DISPATCH();          \
-    } while (0)
-#define SETTLE_FAILING_STEP()        \
-    do {                             \
-        _instructionPointer = s->At; \
-        ++budget;                    \
-        store();                     \
-        flush();                     \
-    } while (0)
-#define FAIL(message)      \
-    do {                   \
-        failure = message; \
-        goto fail;         \
-    } while (0)
+#define NEXT() do { ++s; DISPATCH(); } while (0)
+#define COUNT() if (__builtin_expect(budget <= 0, 0)) goto overflow; else --budget
+#define JUMP(target) do { ++taken; s = fast + (target); DISPATCH(); } while (0)
+// Before a transfer: the instruction pointer, the stack and the counts where others see them.
+#define LEAVE_AT(instruction) do { _instructionPointer = (instruction); store(); flush(); } while (0)
+// A plain step that fails does not count as executed.
+#define SETTLE_FAILING_STEP() do { ++budget; LEAVE_AT(s->At); } while (0)
+#define FAIL(message) do { failure = message; goto fail; } while (0)
 
     FireDueTimeouts();
     load();
@@ -505,9 +326,7 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
-    _instructionPointer = s->At + 1;
-    store();
-    flush();
+    LEAVE_AT(s->At + 1);
     TCallSite& site = *s->Call;
     TFunctionSymbol& function = *site.Function;
     if (function.IsDeclared) {
@@ -524,22 +343,16 @@ Call: {
 }
 Return:
     if (budget == 0) goto overflow;
-    _instructionPointer = s->At;
-    store();
-    flush();
+    LEAVE_AT(s->At);
     if (ReturnFromFunction()) return 1;
     goto transfer;
 Exit:
     if (budget == 0) goto overflow;
-    _instructionPointer = s->At;
-    store();
-    flush();
+    LEAVE_AT(s->At);  // not advancing: it runs again
     goto transfer;
 Pause_:
     if (budget == 0) goto overflow;
-    _instructionPointer = s->At;
-    store();
-    flush();
+    LEAVE_AT(s->At);  // not advancing: the pause over, it pauses again
     Pause(r[s->A].Int());
     goto transfer;
 NoOperation:
@@ -555,7 +368,7 @@ EndOfCode:
 Block: {
     const TStraightBlock& block = *s->Block;
     if (budget < block.Length) goto overflow;
-    const TBlockRun run = RunBlock(block, r, globals, cells, top, frame, capacity, budget);
+    const TBlockRun run = RunStraightBlock(block, r, globals, cells, top, frame, capacity, budget);
     if (run.Counted < 0) goto plainBlock;
     budget -= run.Counted;
     taken += run.Taken;
@@ -621,4 +434,5 @@ grow:
 #undef JUMP
 #undef FAIL
 #undef SETTLE_FAILING_STEP
+#undef LEAVE_AT
 }

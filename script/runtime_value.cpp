@@ -1,9 +1,19 @@
 #include "script/runtime_value.h"
 
-#include "platform/text.h"
 #include "script/script_value.h"
 
 #include <cmath>
+
+namespace {
+
+TRuntimeValue OfKind(TDataType kind)
+{
+    TRuntimeValue value;
+    value.DataType = kind;
+    return value;
+}
+
+}  // namespace
 
 TRuntimeValue TRuntimeValue::CreateFloat(double value)
 {
@@ -12,70 +22,26 @@ TRuntimeValue TRuntimeValue::CreateFloat(double value)
     return v;
 }
 
-TRuntimeValue TRuntimeValue::CreateInteger(int32_t value)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::Int;
-    v.IntegerValue = value;
-    return v;
-}
+// One field set beside the kind.
+#define CREATE(name, Parameter, kind, field)                                   \
+    TRuntimeValue TRuntimeValue::name(Parameter value)                         \
+    {                                                                          \
+        TRuntimeValue v = OfKind(TDataType::kind);                             \
+        v.field = std::move(value);                                            \
+        return v;                                                              \
+    }
+CREATE(CreateInteger, int32_t, Int, IntegerValue)
+CREATE(CreateRealString, TSharedText, String, StringValue)
+CREATE(CreateStackIndex, int32_t, StackIndex, StackIndex)
+CREATE(CreateRegister, int32_t, Register, Register)
+CREATE(CreateSymbol, TSymbol*, Symbol, Symbol)
+CREATE(CreateObject, std::shared_ptr<TObject>, Object, ObjectValue)
+CREATE(CreateInstructionIndex, TJumpTargetSymbol*, InstructionIndex, JumpTargetSymbol)
+#undef CREATE
 
 TRuntimeValue TRuntimeValue::CreateString(TSymbol* literal) { return CreateSymbol(literal); }
 
-TRuntimeValue TRuntimeValue::CreateRealString(TSharedText text)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::String;
-    v.StringValue = std::move(text);
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::CreateStackIndex(int32_t index)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::StackIndex;
-    v.StackIndex = index;
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::CreateRegister(int32_t index)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::Register;
-    v.Register = index;
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::CreateSymbol(TSymbol* symbol)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::Symbol;
-    v.Symbol = symbol;
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::CreateObject(std::shared_ptr<TObject> object)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::Object;
-    v.ObjectValue = std::move(object);
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::CreateInstructionIndex(TJumpTargetSymbol* target)
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::InstructionIndex;
-    v.JumpTargetSymbol = target;
-    return v;
-}
-
-TRuntimeValue TRuntimeValue::Cleared()
-{
-    TRuntimeValue v;
-    v.DataType = TDataType::Null;
-    return v;
-}
+TRuntimeValue TRuntimeValue::Cleared() { return OfKind(TDataType::Null); }
 
 void TRuntimeValue::Clear() { *this = Cleared(); }
 
@@ -113,45 +79,14 @@ std::shared_ptr<TObject> TRuntimeValue::ToObject() const
     return DataType == TDataType::Object ? ObjectValue : nullptr;
 }
 
-void TRuntimeValue::CoerceToFloat()
-{
-    FloatValue = ToFloat();
-    DataType = TDataType::Float;
-}
+// A coercion changes the kind and one field.
+void TRuntimeValue::CoerceToFloat() { FloatValue = ToFloat(); DataType = TDataType::Float; }
 
-void TRuntimeValue::CoerceToInt()
-{
-    IntegerValue = ToInt();
-    DataType = TDataType::Int;
-}
+void TRuntimeValue::CoerceToInt() { IntegerValue = ToInt(); DataType = TDataType::Int; }
 
-void TRuntimeValue::CoerceToString()
-{
-    StringValue = ToString();
-    DataType = TDataType::String;
-}
+void TRuntimeValue::CoerceToString() { StringValue = ToString(); DataType = TDataType::String; }
 
-void TRuntimeValue::CoerceToObject()
-{
-    ObjectValue = ToObject();
-    DataType = TDataType::Object;
-}
-
-void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right)
-{
-    if (left.DataType == right.DataType) return;
-    switch (left.DataType) {
-    case TDataType::Int:
-        if (right.DataType == TDataType::Float) left.CoerceToFloat();
-        else if (right.DataType == TDataType::String) left.CoerceToString();
-        break;
-    case TDataType::Float:
-        if (right.DataType == TDataType::String) left.CoerceToString();
-        break;
-    case TDataType::String: right.CoerceToString(); break;
-    default: break;
-    }
-}
+void TRuntimeValue::CoerceToObject() { ObjectValue = ToObject(); DataType = TDataType::Object; }
 
 int CompareScriptText(std::string_view left, std::string_view right)
 {

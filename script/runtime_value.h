@@ -75,9 +75,28 @@ public:
     void CoerceToInt();
     void CoerceToString();
     void CoerceToObject();
+
+    TDataType Kind() const { return DataType; }
+    bool Is(TDataType kind) const { return DataType == kind; }
 };
 
-// Brings the two operands of a two-operand instruction to a common kind, in place.
-void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);
+// Brings the two operands of a two-operand instruction to a common kind, in place: records
+// like these and the machine's own values (script_value.h) alike.
+template <class TValue>
+void BalanceTypes(TValue& left, TValue& right)
+{
+    if (left.Kind() == right.Kind()) return;
+    switch (left.Kind()) {
+    case TDataType::Int:
+        if (right.Is(TDataType::Float)) left.CoerceToFloat();
+        else if (right.Is(TDataType::String)) left.CoerceToString();
+        break;
+    case TDataType::Float:
+        if (right.Is(TDataType::String)) left.CoerceToString();
+        break;
+    case TDataType::String: right.CoerceToString(); break;
+    default: break;
+    }
+}
 // Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
 int CompareScriptText(std::string_view left, std::string_view right);

@@ -43,7 +43,14 @@ public:
         return Stack[TopIndex - 1];
     }
     // Reserves n cells (not cleared) and makes them the current frame.
-    void PushFrame(int32_t n);
+    void PushFrame(int32_t n)
+    {
+        const int64_t top = static_cast<int64_t>(TopIndex) + n;
+        if (n < 0) Underflow();
+        if (top >= static_cast<int64_t>(Stack.size())) Grow(top + 1);
+        TopIndex = static_cast<int32_t>(top);
+        FrameIndex = TopIndex;
+    }
     void PopFrame(int32_t n)
     {
         if (n < 0 || n > TopIndex) Underflow();
@@ -54,11 +61,9 @@ public:
     void PushCallFrame(int32_t returnTo, int32_t n, TSymbol* function)
     {
         const int32_t callerFrame = FrameIndex;
-        const int64_t top = static_cast<int64_t>(TopIndex) + 1 + n;
-        if (n > 0 && top < static_cast<int64_t>(Stack.size())) {
+        if (n > 0 && static_cast<int64_t>(TopIndex) + 1 + n < static_cast<int64_t>(Stack.size())) {
             Stack[TopIndex] = TScriptValue::ReturnAddress(returnTo);
-            TopIndex = static_cast<int32_t>(top);
-            FrameIndex = TopIndex;
+            FrameIndex = TopIndex += 1 + n;
         } else {
             // Growing, or a frame too small for a marker of its own.
             Push(TScriptValue::ReturnAddress(returnTo));

@@ -20,36 +20,25 @@ void TScriptThread::ThrowMissingParameterError(int32_t index, int32_t count) con
     Error("Parameter " + std::to_string(index) + " was asked for, the function has " + std::to_string(count) + ".");
 }
 
+namespace {
+
+// Natives read numbers and texts only: any other argument reads as 0 or an empty text.
+bool IsNumberOrText(const TScriptValue& value)
+{
+    return value.Is(TDataType::Int) || value.Is(TDataType::Float) || value.Is(TDataType::String);
+}
+
+}  // namespace
+
 std::string TScriptThread::GetParameterString(int32_t index)
 {
     const TScriptValue& value = GetParameter(index);
-    switch (value.Kind()) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToString();
-    default: return "";
-    }
+    return IsNumberOrText(value) ? value.ToString() : "";
 }
 
-double TScriptThread::ParameterAsFloat(const TScriptValue& value)
-{
-    switch (value.Kind()) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToFloat();
-    default: return 0.0;
-    }
-}
+double TScriptThread::ParameterAsFloat(const TScriptValue& value) { return IsNumberOrText(value) ? value.ToFloat() : 0.0; }
 
-int32_t TScriptThread::ParameterAsInteger(const TScriptValue& value)
-{
-    switch (value.Kind()) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToInt();
-    default: return 0;
-    }
-}
+int32_t TScriptThread::ParameterAsInteger(const TScriptValue& value) { return IsNumberOrText(value) ? value.ToInt() : 0; }
 
 std::shared_ptr<TObject> TScriptThread::GetParameterObject(int32_t index) { return GetParameter(index).ToObject(); }
 
@@ -100,6 +89,7 @@ TScriptValue* TScriptThread::GetVariable(const std::string& name)
     return FindVariableCell(name, from);
 }
 
+// A variable read as ToString, ToFloat, ToInt or ToObject read it; "", 0.0, 0 or null without one.
 std::string TScriptThread::GetVariableString(const std::string& name)
 {
     const TScriptValue* cell = GetVariable(name);
@@ -124,6 +114,7 @@ std::shared_ptr<TObject> TScriptThread::GetVariableObject(const std::string& nam
     return cell ? cell->ToObject() : nullptr;
 }
 
+// The first variable of the name gets the value; nothing when there is none.
 void TScriptThread::SetVariableString(const std::string& name, const std::string& text)
 {
     if (TScriptValue* cell = GetVariable(name)) *cell = TScriptValue::FromText(text);

@@ -141,19 +141,3 @@ void TScriptValue::AppendText(std::string_view tail)
     text += tail;
     *this = FromText(std::move(text));
 }
-
-void BalanceTypes(TScriptValue& left, TScriptValue& right)
-{
-    if (left.Kind() == right.Kind()) return;
-    switch (left.Kind()) {
-    case TDataType::Int:
-        if (right.Is(TDataType::Float)) left.CoerceToFloat();
-        else if (right.Is(TDataType::String)) left.CoerceToString();
-        break;
-    case TDataType::Float:
-        if (right.Is(TDataType::String)) left.CoerceToString();
-        break;
-    case TDataType::String: right.CoerceToString(); break;
-    default: break;
-    }
-}

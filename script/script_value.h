@@ -131,7 +131,12 @@ public:
     TRuntimeValue ToRuntimeValue() const;
     operator TRuntimeValue() const { return ToRuntimeValue(); }
 
-    void Clear() { *this = Cleared(); }
+    __attribute__((always_inline)) void Clear()
+    {
+        Release();
+        head_ = Head(TDataType::Null, 0);
+        payload_ = 0;
+    }
     void CoerceToFloat() { *this = FromFloat(ToFloat()); }
     void CoerceToInt() { *this = FromInt(ToInt()); }
     void CoerceToString() { *this = FromText(ToString()); }
@@ -183,6 +188,3 @@ private:
     uint64_t head_ = Head(TDataType::Float, 0);
     uint64_t payload_ = 0;  // a float's bits, or the text buffer, object holder or symbol
 };
-
-// Brings the two operands of a two-operand instruction to a common kind, in place.
-void BalanceTypes(TScriptValue& left, TScriptValue& right);

@@ -18,43 +18,19 @@ constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
 using TPlace = TBlockOp::TPlace;
 using TCode = TBlockOp::TCode;
 
-bool EndsBlock(const TStep& step)
-{
-    switch (step.Op) {
-    case TStepOp::LoadConstant:
-    case TStepOp::LoadLocal:
-    case TStepOp::LoadGlobal:
-    case TStepOp::StoreLocal:
-    case TStepOp::StoreGlobal:
-    case TStepOp::Move:
-    case TStepOp::Push:
-    case TStepOp::PushNull:
-    case TStepOp::Pop:
-    case TStepOp::Arithmetic:
-    case TStepOp::Unary:
-    case TStepOp::Compare:
-    case TStepOp::Relation:
-    case TStepOp::LogicalNot:
-    case TStepOp::NoOperation:
-    case TStepOp::Jump: return false;
-    default: return true;
-    }
-}
+// Steps up to Jump are straight code a block may hold.
+bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
 
+// ADD to BIT_SHR, whose codes follow in the order of the opcodes, MOD and BIT_NOT apart.
 TCode IntArithmeticCode(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::ADD: return TCode::IntAdd;
-    case TOpCode::SUB: return TCode::IntSub;
-    case TOpCode::MUL: return TCode::IntMul;
-    case TOpCode::DIV: return TCode::IntDiv;
-    case TOpCode::MOD: return TCode::IntMod;
-    case TOpCode::BIT_OR: return TCode::IntOr;
-    case TOpCode::BIT_XOR: return TCode::IntXor;
-    case TOpCode::BIT_AND: return TCode::IntAnd;
-    case TOpCode::BIT_SHL: return TCode::IntShl;
-    default: return TCode::IntShr;
-    }
+    const auto after = [opcode](TCode code, TOpCode first) {
+        return static_cast<TCode>(static_cast<int>(code) + opcode - static_cast<uint8_t>(first));
+    };
+    if (opcode <= static_cast<uint8_t>(TOpCode::DIV)) return after(TCode::IntAdd, TOpCode::ADD);
+    if (opcode == static_cast<uint8_t>(TOpCode::MOD)) return TCode::IntMod;
+    if (opcode <= static_cast<uint8_t>(TOpCode::BIT_AND)) return after(TCode::IntOr, TOpCode::BIT_OR);
+    return after(TCode::IntShl, TOpCode::BIT_SHL);
 }
 
 TCode IntUnaryCode(uint8_t opcode)
@@ -239,34 +215,24 @@ private:
 
     int16_t AddOp(TCode code, uint8_t operation, int16_t target, int16_t left, int16_t right = 0)
     {
-        TBlockOp op;
-        op.Code = code;
-        op.Operation = operation;
-        op.Target = target;
-        op.Left = left;
-        op.Right = right;
-        ops_.push_back(op);
+        ops_.push_back({.Code = code, .Operation = operation, .Target = target, .Left = left, .Right = right});
         return target;
     }
 
     int16_t IntOf(const TValue& value)
     {
         if (value.From == TFrom::Int) return value.Index;
-        TBlockOp read;
-        read.Target = ints_;
         if (value.From == TFrom::Constant) {
-            read.Code = TCode::IntConstant;
-            read.Value = block_.Constants[value.Index].Int();
-        } else {
-            int16_t& starting = startingInt_[value.Index];
-            if (starting >= 0) return starting;
-            starting = ints_;
-            read.Code = TCode::IntOf;
-            read.Place = locations_[value.Index].Place;
-            read.Index = locations_[value.Index].Index;
+            reads_.push_back({.Code = TCode::IntConstant, .Target = ints_, .Value = block_.Constants[value.Index].Int()});
+            return ints_++;
         }
-        reads_.push_back(read);
-        return ints_++;
+        int16_t& starting = startingInt_[value.Index];
+        if (starting < 0) {
+            const TLocation& location = locations_[value.Index];
+            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_, .Index = location.Index});
+            starting = ints_++;
+        }
+        return starting;
     }
 
     int16_t FloatOf(const TValue& value)
@@ -274,12 +240,9 @@ private:
         if (value.From == TFrom::Float) return value.Index;
         if (value.From == TFrom::IntAsFloat) return AddOp(TCode::IntToFloat, 0, floats_++, value.Index);
         if (value.From == TFrom::Constant && KindOf(value) == TKnown::Float) {
-            TBlockOp read;
-            read.Code = TCode::FloatConstant;
-            read.Target = floats_;
-            read.Value = static_cast<int32_t>(block_.FloatValues.size());
+            const auto index = static_cast<int32_t>(block_.FloatValues.size());
             block_.FloatValues.push_back(block_.Constants[value.Index].Float());
-            reads_.push_back(read);
+            reads_.push_back({.Code = TCode::FloatConstant, .Target = floats_, .Value = index});
             return floats_++;
         }
         return AddOp(TCode::IntToFloat, 0, floats_++, IntOf(value));
@@ -400,21 +363,13 @@ private:
     // The write of a location's end value.
     TBlockOp WriteOf(int16_t location, const TValue& value)
     {
-        TBlockOp write;
-        write.Place = locations_[location].Place;
-        write.Index = locations_[location].Index;
-        write.Left = value.Index;
-        write.Value = value.Index;
-        switch (value.From) {
-        case TFrom::Start:
-            write.Code = TCode::WriteCopy;
+        static constexpr TCode codes[] = {TCode::WriteCopy, TCode::WriteConstant, TCode::WriteInt, TCode::WriteFloat,
+                                          TCode::WriteIntAsFloat};
+        TBlockOp write{.Code = codes[static_cast<int>(value.From)], .Place = locations_[location].Place,
+                       .Left = value.Index, .Index = locations_[location].Index, .Value = value.Index};
+        if (value.From == TFrom::Start) {
             write.SourcePlace = locations_[value.Index].Place;
             write.Value = locations_[value.Index].Index;
-            break;
-        case TFrom::Constant: write.Code = TCode::WriteConstant; break;
-        case TFrom::Int: write.Code = TCode::WriteInt; break;
-        case TFrom::Float: write.Code = TCode::WriteFloat; break;
-        case TFrom::IntAsFloat: write.Code = TCode::WriteIntAsFloat; break;
         }
         return write;
     }
@@ -444,13 +399,7 @@ private:
             copies.erase(ready);
         }
         writes.insert(writes.end(), others.begin(), others.end());
-        if (compared_ >= 0) {
-            TBlockOp compare;
-            compare.Code = TCode::WriteCompare;
-            compare.Index = 5;
-            compare.Left = compared_;
-            writes.push_back(compare);
-        }
+        if (compared_ >= 0) writes.push_back({.Code = TCode::WriteCompare, .Left = compared_, .Index = 5});
         return true;
     }
 
@@ -470,11 +419,7 @@ private:
             if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
             if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
                 return;
-            TBlockOp carry;
-            carry.Code = TCode::Carry;
-            carry.Target = startingInt_[i];
-            carry.Left = values_[i].Index;
-            carries.push_back(carry);
+            carries.push_back({.Code = TCode::Carry, .Target = startingInt_[i], .Left = values_[i].Index});
         }
         // Carries take effect at once: none may feed on another's starting int.
         for (const TBlockOp& carry : carries) {
@@ -489,20 +434,15 @@ private:
             });
             if (read) loop.push_back(write);
         }
-        const auto reads = static_cast<int32_t>(reads_.size());
         block_.PredictableLoop = true;
         block_.BranchTemporary = branch;
-        TBlockOp decide;
-        decide.Code = TCode::Decide;
-        decide.Value = static_cast<int32_t>(block_.Ops.size()) + 1;
-        decide.Index = decide.Value + static_cast<int32_t>(loop.size() + carries.size()) + 1;
-        block_.Ops.push_back(decide);
+        // Decide goes on at the round's writes when it goes round, else at all writes.
+        const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
+        const auto all = round + static_cast<int32_t>(loop.size() + carries.size()) + 1;
+        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
         block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
-        TBlockOp repeat;
-        repeat.Code = TCode::Repeat;
-        repeat.Value = reads;
-        block_.Ops.push_back(repeat);
+        block_.Ops.push_back({.Code = TCode::Repeat, .Value = static_cast<int32_t>(reads_.size())});
     }
 };
 
@@ -546,4 +486,118 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
         }
     }
     return blocks;
+}
+
+TBlockRun RunStraightBlock(const TStraightBlock& block, TScriptValue* registers, TScriptValue* globals,
+                           TScriptValue* cells, int32_t top, int32_t frame, int32_t capacity, int32_t budget)
+{
+    static const void* const operations[] = {
+        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
+        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
+        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
+        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
+        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
+        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
+    };
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
+
+    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
+    if (lowestCell < 0 || top + block.HighestStack > capacity || frame + block.LowestLocal < 0 ||
+        frame + block.HighestLocal >= lowestCell)
+        return {0, 0, -1, 0};
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
+    TScriptValue* const places[] = {registers, globals, cells + frame, cells + top};
+    int32_t ints[TStraightBlock::MaxTemporaries];
+    double floats[TStraightBlock::MaxTemporaries];
+    TBlockRun run{0, top + block.FinalDepth, 0, 0};
+    bool firstRound = true;
+    const TBlockOp* op = block.Ops.data();
+    // A round's end, on register 5's int: counts and where the code goes on. True when the block
+    // may go round again.
+    const auto endRound = [&](int32_t compared) {
+        const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
+                           (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, compared));
+        run.Counted += block.Length;
+        run.Taken += block.Jumps + jumps;
+        run.Next = jumps ? block.Target : block.Otherwise;
+        return run.Next == block.Start && block.FinalDepth == 0 && run.Counted + block.Length <= budget;
+    };
+
+#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
+#define GO_TO(index) do { op = block.Ops.data() + (index); goto* operations[static_cast<uint8_t>(op->Code)]; } while (0)
+#define INT(expression) do { [[maybe_unused]] const int32_t left = ints[op->Left], right = ints[op->Right]; ints[op->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[op->Left], y = floats[op->Right]; temporaries[op->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
+    GO_TO(0);
+IntOf:
+    // A value of another kind than the decoding assumed: plain steps run the block, or after
+    // rounds of a loop, the block again, which then finds it.
+    if (!LOCATION().Is(TDataType::Int)) return firstRound ? TBlockRun{0, 0, -1, 0} : run;
+    ints[op->Target] = LOCATION().Int();
+    NEXT_OPERATION();
+IntConstant: INT(op->Value);
+FloatConstant: FLOAT_TO(floats, block.FloatValues[op->Value]);
+IntToFloat: FLOAT_TO(floats, ints[op->Left]);
+IntAdd: INT(WrapAdd(left, right));
+IntSub: INT(WrapSub(left, right));
+IntMul: INT(WrapMul(left, right));
+IntDiv: INT(IntDivide(left, right));
+IntMod: INT(IntRemainder(left, right));
+IntOr: INT(left | right);
+IntXor: INT(left ^ right);
+IntAnd: INT(left & right);
+IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqual: INT(left == right);
+IntIsLess: INT(left < right);
+IntIsGreater: INT(left > right);
+IntIsLessOrEqual: INT(left <= right);
+IntIsGreaterOrEqual: INT(left >= right);
+IntIsNotEqual: INT(left != right);
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntUnary: INT(::IntUnary(op->Operation, left));
+IntNot: INT(left == 0);
+FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
+FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
+FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
+FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
+FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
+WriteCopy:
+    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
+    NEXT_OPERATION();
+WriteConstant:
+    LOCATION() = block.Constants[op->Value];
+    NEXT_OPERATION();
+WriteInt:
+    LOCATION().SetInt(ints[op->Left]);
+    NEXT_OPERATION();
+WriteFloat:
+    LOCATION().SetFloat(floats[op->Left]);
+    NEXT_OPERATION();
+WriteIntAsFloat:
+    LOCATION().SetFloat(ints[op->Left]);
+    NEXT_OPERATION();
+WriteCompare:
+    registers[5].SetCompareResult(ints[op->Left]);
+    NEXT_OPERATION();
+Decide:
+    // A predictable loop's round: where it goes on is known before its writes.
+    GO_TO(endRound(block.BranchTemporary < 0 ? 0 : ints[block.BranchTemporary]) ? op->Value : op->Index);
+Carry: INT(left);
+Repeat: GO_TO(op->Value);
+BlockExit:
+    // A loop of the block alone goes round here while its values and the budget allow.
+    if (!block.PredictableLoop && endRound(registers[5].Int())) {
+        firstRound = false;
+        GO_TO(0);
+    }
+    return run;
+#undef NEXT_OPERATION
+#undef GO_TO
+#undef INT
+#undef FLOAT_TO
+#undef LOCATION
 }

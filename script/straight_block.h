@@ -103,3 +103,20 @@ struct TStraightBlock {
 // The blocks of decoded plain steps: one for each index where one starts, null elsewhere.
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
                                                                        const std::vector<int32_t>& entryPoints);
+
+// What a run of a block did: where the code goes on, the stack's new top, the instructions it
+// counted for the checks (-1 when it could not run) and the taken jumps among them.
+struct TBlockRun {
+    int32_t Next;
+    int32_t Top;
+    int32_t Counted;
+    int32_t Taken;
+};
+
+// Runs the block on the machine's registers, globals and stack (cells, top, frame and capacity
+// as the interpreter holds them), again while it loops to itself and budget (counted
+// instructions before the next check) allows. It cannot run when the stack does not allow it
+// (its locals must lie below every stack cell it touches, so none is both) or a value it reads
+// first is no int.
+TBlockRun RunStraightBlock(const TStraightBlock& block, TScriptValue* registers, TScriptValue* globals,
+                           TScriptValue* cells, int32_t top, int32_t frame, int32_t capacity, int32_t budget);

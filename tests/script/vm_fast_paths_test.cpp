@@ -20,7 +20,9 @@ constexpr int32_t Globals = 3;
 constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
 constexpr int32_t Locals = 3;
 
-const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD, TOpCode::SUB, TOpCode::MUL, TOpCode::DIV, TOpCode::MOD};
+const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD,    TOpCode::SUB,     TOpCode::MUL,     TOpCode::DIV,
+                                     TOpCode::MOD,    TOpCode::BIT_OR,  TOpCode::BIT_XOR, TOpCode::BIT_AND,
+                                     TOpCode::BIT_SHL, TOpCode::BIT_SHR};
 const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCode::IS_LE, TOpCode::IS_GE, TOpCode::IS_NE};
 
 // Objects shared by both runs, so object values compare equal across them.
@@ -162,7 +164,7 @@ private:
             EmitLoad(b, a);
             b.Emit(TOpCode::MOV, {other, a});
             b.Emit(TOpCode::POP, {a});
-            if (Pick(3) == 0 || intsOnly_) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
+            if (Pick(3) == 0 || intsOnly_) b.Emit(ArithmeticOpCodes[Pick(10)], {a, other});
             else if (Pick(2) == 0) EmitCondition(b, a, other);
             MaybeJumpOn(b);
             break;
@@ -199,7 +201,7 @@ private:
                 const TRuntimeValue popped = AnyRegister();
                 b.Emit(TOpCode::POP, {popped});
                 --depth_;
-                if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {popped, a});
+                if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(10)], {popped, a});
             }
             MaybeJumpOn(b);
             break;
@@ -257,7 +259,7 @@ private:
             break;
         case 7: b.Emit(intsOnly_ ? TOpCode::LOAD_INT : TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
         case 8:
-        case 9: b.Emit(ArithmeticOpCodes[Pick(5)], {AnyRegister(), AnyRegister()}); break;
+        case 9: b.Emit(ArithmeticOpCodes[Pick(10)], {AnyRegister(), AnyRegister()}); break;
         case 10: b.Emit(Pick(2) == 0 ? TOpCode::INC : TOpCode::DEC, {AnyRegister()}); break;
         case 11:
             b.Emit(Relations[Pick(6)], {AnyRegister(), AnyRegister()});
