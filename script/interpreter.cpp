@@ -21,35 +21,21 @@ constexpr int32_t TransfersBetweenClockReads = 32;
 
 bool IsNumber(const TScriptValue& value) { return value.Is(TDataType::Int) || value.Is(TDataType::Float); }
 
-const char* ArithmeticError(uint8_t opcode)
+// The error of an arithmetic or unary opcode (ADD to BIT_SHR) on operands it cannot take.
+std::string ArithmeticError(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::ADD: return "Attempt to add unrelated data types.";
-    case TOpCode::SUB: return "Attempt to subtract unrelated data types.";
-    case TOpCode::MUL: return "Attempt to multiply unrelated data types.";
-    case TOpCode::DIV: return "Attempt to divide unrelated data types.";
-    case TOpCode::MOD: return "Attempt to preform modulus on unrelated data types.";
-    case TOpCode::BIT_OR: return "Attempt to preform bitwise or on unrelated data types.";
-    case TOpCode::BIT_XOR: return "Attempt to preform bitwise xor on unrelated data types.";
-    case TOpCode::BIT_AND: return "Attempt to preform bitwise and on unrelated data types.";
-    case TOpCode::BIT_SHL: return "Attempt to preform bitwise shl on unrelated data types.";
-    case TOpCode::BIT_SHR: return "Attempt to preform bitwise shr on unrelated data types.";
-    case TOpCode::INC: return "Attempt to increment unrelated data types.";
-    case TOpCode::DEC: return "Attempt to decrement unrelated data types.";
-    case TOpCode::NEG: return "Attempt to negatate unrelated data types.";
-    case TOpCode::ABS: return "Attempt to absolute unrelated data types.";
-    default: return "Attempt to preform bitwise not on unrelated data types.";
-    }
+    static const char* const verbs[] = {"add", "subtract", "multiply", "divide", "increment", "decrement", "negatate",
+                                        "absolute", "preform modulus on", "", "preform bitwise or on",
+                                        "preform bitwise xor on", "preform bitwise and on", "preform bitwise not on",
+                                        "preform bitwise shl on", "preform bitwise shr on"};
+    return std::string("Attempt to ") + verbs[opcode - static_cast<uint8_t>(TOpCode::ADD)] + " unrelated data types.";
 }
 
+// The error of IS_L, IS_G, IS_LE or IS_GE on objects.
 const char* ObjectOrderingError(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::IS_L: return "Less that operator can't be used with object values.";
-    case TOpCode::IS_G: return "Greater that operator can't be used with object values.";
-    case TOpCode::IS_LE: return "Less or equal that operator can't be used with object values.";
-    default: return "Greater or equal that operator can't be used with object values.";
-    }
+    static const char* const errors[] = {"Less that", "Greater that", "Less or equal that", "Greater or equal that"};
+    return errors[opcode - static_cast<uint8_t>(TOpCode::IS_L)];
 }
 
 // ADD to BIT_SHR on operands of any kind; false when a's kind has no such operation.
@@ -200,10 +186,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     s = fast + _instructionPointer;
     DISPATCH();
 
-LoadConstant:
-    COUNT();
-    r[s->A] = *s->Constant;
-    NEXT();
+LoadConstant: COUNT(); r[s->A] = *s->Constant; NEXT();
 LoadLocal: {
     COUNT();
     const TScriptValue* cell = local(s->Index);
@@ -211,10 +194,7 @@ LoadLocal: {
     r[s->A] = *cell;
     NEXT();
 }
-LoadGlobal:
-    COUNT();
-    r[s->A] = globals[s->Index];
-    NEXT();
+LoadGlobal: COUNT(); r[s->A] = globals[s->Index]; NEXT();
 StoreLocal: {
     COUNT();
     TScriptValue* cell = local(s->Index);
@@ -222,17 +202,9 @@ StoreLocal: {
     *cell = r[s->A];
     NEXT();
 }
-StoreGlobal:
-    COUNT();
-    globals[s->Index] = r[s->A];
-    NEXT();
-Outside:
-    COUNT();
-    goto outside;
-Move:
-    COUNT();
-    r[s->A] = r[s->B];
-    NEXT();
+StoreGlobal: COUNT(); globals[s->Index] = r[s->A]; NEXT();
+Outside: COUNT(); goto outside;
+Move: COUNT(); r[s->A] = r[s->B]; NEXT();
 Push:
     COUNT();
     if (top >= capacity) goto grow;
@@ -266,9 +238,7 @@ Compare_: {
     r[5].SetCompareResult(result);
     NEXT();
 }
-Jump:
-    COUNT();
-    JUMP(s->Target);
+Jump: COUNT(); JUMP(s->Target);
 JumpIf:
     COUNT();
     if (JumpTaken(s->Operation, r[5].Int())) JUMP(s->Target);
@@ -277,7 +247,7 @@ Relation_: {
     COUNT();
     if (top >= capacity) goto grow;
     const int holds = Relation(s->Operation, r[s->A], r[s->B]);
-    if (holds < 0) FAIL(ObjectOrderingError(s->Operation));
+    if (holds < 0) FAIL(std::string(ObjectOrderingError(s->Operation)) + " operator can't be used with object values.");
     cells[top++].SetInt(holds);
     NEXT();
 }
@@ -355,15 +325,9 @@ Pause_:
     LEAVE_AT(s->At);  // not advancing: the pause over, it pauses again
     Pause(r[s->A].Int());
     goto transfer;
-NoOperation:
-    COUNT();
-    NEXT();
-BadOperand:
-    COUNT();
-    FAIL("Instruction has an operand it cannot use.");
-EndOfCode:
-    COUNT();
-    FAIL("Execution ran past the end of the script's code.");
+NoOperation: COUNT(); NEXT();
+BadOperand: COUNT(); FAIL("Instruction has an operand it cannot use.");
+EndOfCode: COUNT(); FAIL("Execution ran past the end of the script's code.");
 
 Block: {
     const TStraightBlock& block = *s->Block;
@@ -376,9 +340,7 @@ Block: {
     s = fast + run.Next;
     DISPATCH();
 }
-plainBlock:
-    s = plain + s->At;
-    DISPATCH();
+plainBlock: s = plain + s->At; DISPATCH();
 
 overflow:
     if (budget == 0) {

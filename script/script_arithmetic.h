@@ -110,15 +110,9 @@ inline bool FloatRelation(uint8_t opcode, double a, double b)
     return Ordered(opcode, Order(a, b));
 }
 
-// Whether a conditional jump (JMP_EQ to JMP_NE) is taken on register 5's int.
+// Whether a conditional jump (JMP_EQ to JMP_NE, in the order of IS_EQ to IS_NE) is taken on register 5's int.
 inline bool JumpTaken(uint8_t opcode, int32_t compared)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::JMP_EQ: return compared == 0;
-    case TOpCode::JMP_NE: return compared != 0;
-    case TOpCode::JMP_L: return compared < 0;
-    case TOpCode::JMP_G: return compared > 0;
-    case TOpCode::JMP_JE: return compared <= 0;
-    default: return compared >= 0;
-    }
+    constexpr int shift = static_cast<int>(TOpCode::IS_EQ) - static_cast<int>(TOpCode::JMP_EQ);
+    return Ordered(static_cast<uint8_t>(opcode + shift), compared);
 }

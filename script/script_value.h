@@ -48,9 +48,7 @@ public:
     TScriptValue& operator=(TScriptValue&& other) noexcept
     {
         if (this != &other) {
-            Release();
-            head_ = other.head_;
-            payload_ = other.payload_;
+            Store(other.head_, other.payload_);
             other.Forget();
         }
         return *this;
@@ -75,19 +73,10 @@ public:
         return TScriptValue(Head(kind, callerFrame), reinterpret_cast<uintptr_t>(function));
     }
 
-    // A number stored as the whole value, in place.
-    __attribute__((always_inline)) void SetInt(int32_t value) noexcept
-    {
-        Release();
-        head_ = Head(TDataType::Int, value);
-        payload_ = 0;
-    }
-    __attribute__((always_inline)) void SetFloat(double value) noexcept
-    {
-        Release();
-        head_ = Head(TDataType::Float, 0);
-        payload_ = std::bit_cast<uint64_t>(value);
-    }
+    // A number, or nothing, stored as the whole value in place.
+    void SetInt(int32_t value) noexcept { Store(Head(TDataType::Int, value), 0); }
+    void SetFloat(double value) noexcept { Store(Head(TDataType::Float, 0), std::bit_cast<uint64_t>(value)); }
+    void Clear() noexcept { Store(Head(TDataType::Null, 0), 0); }
 
     TDataType Kind() const { return static_cast<TDataType>(head_ & 0xFF); }
     bool Is(TDataType kind) const { return (head_ & 0xFF) == static_cast<uint8_t>(kind); }
@@ -131,14 +120,7 @@ public:
     TRuntimeValue ToRuntimeValue() const;
     operator TRuntimeValue() const { return ToRuntimeValue(); }
 
-    __attribute__((always_inline)) void Clear()
-    {
-        Release();
-        head_ = Head(TDataType::Null, 0);
-        payload_ = 0;
-    }
     void CoerceToFloat() { *this = FromFloat(ToFloat()); }
-    void CoerceToInt() { *this = FromInt(ToInt()); }
     void CoerceToString() { *this = FromText(ToString()); }
     // A text's end gets the tail, in place when no other holder sees that far.
     void AppendText(std::string_view tail);
@@ -163,6 +145,12 @@ private:
     T* Pointer() const
     {
         return reinterpret_cast<T*>(static_cast<uintptr_t>(payload_));
+    }
+    __attribute__((always_inline)) void Store(uint64_t head, uint64_t payload)
+    {
+        Release();
+        head_ = head;
+        payload_ = payload;
     }
     // After a move: the count went with the payload.
     void Forget()

@@ -9,53 +9,33 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TSharedText {
 public:
     TSharedText() = default;
-    TSharedText(std::string_view text) { Assign(text); }
-    TSharedText(const std::string& text) { Assign(text); }
-    TSharedText(std::string&& text) { Adopt(std::move(text)); }
-    TSharedText(const char* text) { Assign(text); }
-    TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
-    TSharedText(TSharedText&& other) noexcept : buffer_(other.buffer_), size_(other.size_)
+    TSharedText(std::string_view text) : TSharedText(std::string(text)) {}
+    TSharedText(const std::string& text) : TSharedText(std::string_view(text)) {}
+    TSharedText(const char* text) : TSharedText(std::string_view(text)) {}
+    // Takes the text's own storage as the buffer.
+    TSharedText(std::string&& text)
+        : buffer_(text.empty() ? nullptr : new TBuffer{1, std::move(text)}), size_(buffer_ ? buffer_->Bytes.size() : 0)
     {
-        other.buffer_ = nullptr;
-        other.size_ = 0;
+    }
+    TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
+    TSharedText(TSharedText&& other) noexcept
+        : buffer_(std::exchange(other.buffer_, nullptr)), size_(std::exchange(other.size_, 0))
+    {
     }
     ~TSharedText() { Release(buffer_); }
 
-    TSharedText& operator=(const TSharedText& other) noexcept
+    // Any text, or another holder of one, taken over whole.
+    TSharedText& operator=(TSharedText other) noexcept
     {
-        Retain(other.buffer_);
-        Release(buffer_);
-        buffer_ = other.buffer_;
-        size_ = other.size_;
+        std::swap(buffer_, other.buffer_);
+        std::swap(size_, other.size_);
         return *this;
     }
-    TSharedText& operator=(TSharedText&& other) noexcept
-    {
-        if (this != &other) {
-            Release(buffer_);
-            buffer_ = other.buffer_;
-            size_ = other.size_;
-            other.buffer_ = nullptr;
-            other.size_ = 0;
-        }
-        return *this;
-    }
-    TSharedText& operator=(std::string_view text)
-    {
-        Assign(text);
-        return *this;
-    }
-    TSharedText& operator=(const std::string& text) { return *this = std::string_view(text); }
-    TSharedText& operator=(std::string&& text)
-    {
-        Adopt(std::move(text));
-        return *this;
-    }
-    TSharedText& operator=(const char* text) { return *this = std::string_view(text); }
 
     std::string_view View() const
     {
@@ -111,9 +91,6 @@ public:
 
 private:
     bool SoleHolder() const { return buffer_->Holders == 1; }
-    void Assign(std::string_view text);
-    // Takes the text's own storage as the buffer.
-    void Adopt(std::string&& text);
 
     TBuffer* buffer_ = nullptr;
     size_t size_ = 0;

@@ -64,8 +64,7 @@ enum class TKnown { Int, Float, Other };
 
 class TBlockBuilder {
 public:
-    TBlockBuilder(const std::vector<TStep>& steps, int32_t start, int32_t bodyLimit)
-        : steps_(steps), start_(start), bodyLimit_(bodyLimit)
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start) : steps_(steps), start_(start)
     {
         block_.Start = start;
         // References to values stay valid while locations are added.
@@ -79,7 +78,7 @@ public:
         int32_t body = 0;
         for (int32_t at = start_;;) {
             const TStep& step = steps_[at];
-            const bool full = body + block_.Jumps >= bodyLimit_ || !HasRoom();
+            const bool full = body + block_.Jumps >= MaximumBody || !HasRoom();
             if (step.Op == TStepOp::Jump && !full && step.Target != start_ && !visited[step.Target]) {
                 // Straight code goes on at the target.
                 visited[at] = true;
@@ -107,15 +106,10 @@ public:
             ++body;
             ++at;
         }
-        followed_ = body + block_.Jumps;
         const bool loops = block_.End != TStraightBlock::TEnd::FallThrough &&
                            (block_.Target == start_ || block_.Otherwise == start_);
-        if (body < MinimumBody && !loops) return nullptr;
         std::vector<TBlockOp> writes;
-        if (!OrderWrites(writes)) {
-            ShorterMayFit = true;
-            return nullptr;
-        }
+        if ((body < MinimumBody && !loops) || !OrderWrites(writes)) return nullptr;
         block_.FinalDepth = depth_;
         block_.Ops = reads_;
         block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
@@ -125,18 +119,12 @@ public:
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
-    int32_t Followed() const { return followed_; }
-
     // Where another block may start after this one's fall-through, or -1.
     int32_t Continue = -1;
-    // Two copied values take each other's starting value, which no order of writes allows, or
-    // a location's index does not fit an operation: a shorter block may do.
-    bool ShorterMayFit = false;
 
 private:
     const std::vector<TStep>& steps_;
     const int32_t start_;
-    const int32_t bodyLimit_;
     TStraightBlock block_;
     std::vector<TLocation> locations_;
     std::vector<TValue> values_;        // per location
@@ -147,7 +135,6 @@ private:
     int16_t ints_ = 0;
     int16_t floats_ = 0;
     int32_t depth_ = 0;
-    int32_t followed_ = 0;
 
     bool HasRoom() const
     {
@@ -375,7 +362,8 @@ private:
     }
 
     // The writes of every changed location: first the copies of starting values, each before
-    // the write that overwrites its source, then the rest; false when two copies form a ring.
+    // the write that overwrites its source, then the rest; false when two copies form a ring,
+    // which no order of writes allows (no block then).
     bool OrderWrites(std::vector<TBlockOp>& writes)
     {
         std::vector<std::pair<int16_t, TValue>> copies;
@@ -471,19 +459,9 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
     std::vector<bool> starts = BlockStarts(steps, entryPoints);
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!starts[i]) continue;
-        int32_t limit = MaximumBody;
-        for (bool first = true;; first = false) {
-            TBlockBuilder builder(steps, static_cast<int32_t>(i), limit);
-            auto block = builder.Build();
-            if (first && builder.Continue >= 0 && static_cast<size_t>(builder.Continue) + 1 < steps.size())
-                starts[builder.Continue] = true;
-            if (block) {
-                blocks[i] = std::move(block);
-                break;
-            }
-            if (!builder.ShorterMayFit || builder.Followed() <= 1) break;
-            limit = builder.Followed() - 1;
-        }
+        TBlockBuilder builder(steps, static_cast<int32_t>(i));
+        blocks[i] = builder.Build();
+        if (builder.Continue >= 0 && static_cast<size_t>(builder.Continue) + 1 < steps.size()) starts[builder.Continue] = true;
     }
     return blocks;
 }

@@ -24,24 +24,10 @@ struct TBlockOp {
         IntConstant,    // Target := Value
         FloatConstant,  // Target := FloatValues[Value]
         IntToFloat,
-        IntAdd,         // ADD to BIT_SHR of ints, one code each
-        IntSub,
-        IntMul,
-        IntDiv,
-        IntMod,
-        IntOr,
-        IntXor,
-        IntAnd,
-        IntShl,
-        IntShr,
-        IntIsEqual,     // IS_EQ to IS_NE of ints, 1 or 0
-        IntIsLess,
-        IntIsGreater,
-        IntIsLessOrEqual,
-        IntIsGreaterOrEqual,
-        IntIsNotEqual,
-        IntIncrement,
-        IntDecrement,
+        // ADD to BIT_SHR of ints, one code each; IS_EQ to IS_NE of ints, 1 or 0.
+        IntAdd, IntSub, IntMul, IntDiv, IntMod, IntOr, IntXor, IntAnd, IntShl, IntShr,
+        IntIsEqual, IntIsLess, IntIsGreater, IntIsLessOrEqual, IntIsGreaterOrEqual, IntIsNotEqual,
+        IntIncrement, IntDecrement,
         IntUnary,       // NEG, ABS, BIT_NOT
         IntNot,         // LOG_NOT
         FloatArithmetic,
