@@ -92,13 +92,11 @@ int Relation(uint8_t opcode, TScriptValue& a, TScriptValue& b)
     }
 }
 
-// The list an enumeration walks, or the error when a holds none.
-const TScriptList* EnumeratedList(const TScriptValue& a, const char*& error)
+// The error of an enumeration through a, which holds no list.
+const char* EnumerationError(const TScriptValue& a)
 {
-    if (const TScriptList* list = a.List()) return list;
-    error = a.Is(TDataType::Object) && !a.ObjectPointer() ? "Attempt to enumerate through null object."
+    return a.Is(TDataType::Object) && !a.ObjectPointer() ? "Attempt to enumerate through null object."
                                                          : "Attempt to enumerate through non-list variable.";
-    return nullptr;
 }
 
 const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
@@ -272,17 +270,15 @@ LogicalNot: {
 }
 EnumCount: {
     COUNT();
-    const char* error = nullptr;
-    const TScriptList* list = EnumeratedList(r[s->A], error);
-    if (!list) FAIL(error);
+    const TScriptList* list = r[s->A].List();
+    if (!list) FAIL(EnumerationError(r[s->A]));
     r[s->B].SetInt(static_cast<int32_t>(list->Values.size()));
     NEXT();
 }
 EnumItem: {
     COUNT();
-    const char* error = nullptr;
-    const TScriptList* list = EnumeratedList(r[s->A], error);
-    if (!list) FAIL(error);
+    const TScriptList* list = r[s->A].List();
+    if (!list) FAIL(EnumerationError(r[s->A]));
     const int32_t position = r[s->B].Int();
     const auto count = static_cast<int32_t>(list->Values.size());
     if (position < 0 || position >= count)
