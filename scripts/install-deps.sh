@@ -14,6 +14,8 @@ packages=(
   libsqlite3-dev libsodium-dev
   # the script benchmark's reference interpreter
   lua5.4
+  # fuzzing (fuzz.sh): clang with libFuzzer and the sanitizer runtimes, symbolized reports
+  clang libclang-rt-dev llvm
 )
 
 missing=()
