@@ -2,7 +2,7 @@
 # Builds every fuzzing harness (clang, libFuzzer, AddressSanitizer + UBSan) and runs each for
 # the given number of seconds (default 60), two at a time. Seeds come from the project's own
 # content and test fixtures; a crashing, leaking or hanging input is kept under
-# build/fuzz/findings/<format>/ and the harness's log beside it. Move a kept input into
+# build/fuzz/findings/<format>/ and the harness's log beside it; fuzzing goes on past a finding. Move a kept input into
 # fuzz/regressions/<format>/ once its cause is mended, so the test suite replays it.
 #   ./fuzz.sh [seconds] [format...]
 set -euo pipefail
@@ -24,8 +24,8 @@ cmake --build "$build" --target fuzzers game_data -j "$jobs"
 
 formats=("$@")
 if [ ${#formats[@]} -eq 0 ]; then
-  formats=($(sed -n '/^set(DROVASK_FUZZ_FORMATS/,/)/p' fuzz/CMakeLists.txt | tr -d '()' | tr ' ' '\n' |
-             grep -v -e '^set$' -e '^DROVASK_FUZZ_FORMATS$' -e '^$'))
+  # The list in fuzz/CMakeLists.txt: the words after "set(DROVASK_FUZZ_FORMATS" up to ")".
+  formats=($(sed -n '/^set(DROVASK_FUZZ_FORMATS/,/)/p' fuzz/CMakeLists.txt | sed 's/set(DROVASK_FUZZ_FORMATS//; s/)//'))
 fi
 
 # Seeds: copies of the project's own files of each format (kept small: no file over 64 KB).
@@ -46,46 +46,63 @@ sound_seed() {
   [ "$(stat -c %s "$f")" -le 65536 ] && { printf "\\x$pick"; cat "$f"; } >"$build/seeds/sound/$(echo "$f" | tr '/ ' '__')"
   return 0
 }
+# found FORMAT FIND-ARGS...: seeds the format with the files find lists (names may hold blanks).
+found() {
+  local format=$1
+  shift
+  local files
+  mapfile -t files < <(find "$@" 2>/dev/null | head -32)
+  seed "$format" "${files[@]}"
+}
 prepare_seeds() {
   rm -rf "$build/seeds"
-  mapfile -t ini_files < <(find content tests -name '*.ini')
-  mapfile -t image_inis < <(grep -l -i '^\s*\[image\]' "${ini_files[@]}" 2>/dev/null || true)
-  seed ini "${ini_files[@]}"
+  local image_inis sounds
+  found ini content tests -name '*.ini'
+  mapfile -t image_inis < <(grep -rli --include='*.ini' '^\s*\[image\]' content tests)
   seed image_ini "${image_inis[@]}"
-  seed text "${ini_files[@]:0:8}" content/Bin/Config/Credits.txt $(find content/Bin/Config/Localization -type f | head -4)
-  seed png $(find content tests -name '*.png' -size -16k | head -24)
-  seed map $(find content tests -name '*.map')
-  seed script_source $(find content tests fuzz/seeds -name '*.mc')
-  seed pak $(find tests -name '*.pak') $(find fuzz/seeds/pak -type f 2>/dev/null)
-  for f in $(find content/Bin/Audio -name '*.wav' -size -32k | head -8); do sound_seed 00 "$f"; done
-  for f in $(find content -name '*.it'); do sound_seed 02 "$f"; done
-  for f in $(find fuzz/seeds/sound -type f 2>/dev/null); do cp "$f" "$build/seeds/sound/"; done
-  # Compiled scripts, master frames and banks, written by the project's own writers.
+  found text content/Bin/Config tests/engine/data/ini -type f -size -16k
+  found png content tests -name '*.png' -size -16k
+  found map content tests -name '*.map'
+  found script_source content tests -name '*.mc'
+  found pak tests -name '*.pak'
+  mapfile -t sounds < <(find content/Bin/Audio -name '*.wav' -size -32k | head -8)
+  for f in "${sounds[@]}"; do sound_seed 00 "$f"; done
+  mapfile -t sounds < <(find content -name '*.it')
+  for f in "${sounds[@]}"; do sound_seed 02 "$f"; done
+  # Compiled scripts, master frames, banks, archives and sounds the project's writers make.
   "$build/fuzz/fuzz_make_seeds" "$build/seeds"
   # An object record of the harness's own class, every field zero.
   mkdir -p "$build/seeds/object_record"
   { printf '\x13TFuzzRecordAllKinds'; head -c 64 /dev/zero; } >"$build/seeds/object_record/all_kinds"
   # Inputs that once failed are good starting points too.
   for format in "${formats[@]}"; do
-    seed "$format" $(find "fuzz/regressions/$format" -type f ! -name .gitkeep 2>/dev/null)
+    found "$format" "fuzz/regressions/$format" -type f ! -name .gitkeep
   done
 }
 prepare_seeds
+
+artifacts() { find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
 
 run_one() {
   local format=$1
   local corpus=$build/corpus/$format findings=$build/findings/$format work=$build/work/$format
   mkdir -p "$corpus" "$findings" "$work"
+  local before
+  before=$(artifacts "$findings")
+  local started=$SECONDS
   # Each harness works in a folder of its own: paths an input names resolve there.
   (cd "$work" && "$build/fuzz/fuzz_$format" "$corpus" "$build/seeds/$format" \
       -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 \
-      -artifact_prefix="$findings/" -print_final_stats=1 >"$findings/fuzz.log" 2>&1) || true
-  local executions coverage crashes
-  executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$findings/fuzz.log" | grep -o '[0-9]*$' || echo "?")
-  coverage=$(grep -o 'cov: [0-9]*' "$findings/fuzz.log" | tail -1 | grep -o '[0-9]*' || echo "?")
-  crashes=$(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  printf '%-16s executions %-12s coverage %-8s findings %s\n' "$format" "$executions" "$coverage" "$crashes"
+      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      -artifact_prefix="$findings/" >"$findings/fuzz.log" 2>&1) || true
+  # The fork mode's progress lines: "#<executions>: cov: <edges> ...".
+  local executions initial final
+  executions=$(grep -o '^#[0-9]*: cov' "$findings/fuzz.log" | tail -1 | grep -o '[0-9]*' || echo "?")
+  initial=$(grep -m1 -o '^#[0-9]*: cov: [0-9]*' "$findings/fuzz.log" | grep -o '[0-9]*$' || echo "?")
+  final=$(grep -o '^#[0-9]*: cov: [0-9]*' "$findings/fuzz.log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+  printf '%-16s %6s s  executions %-11s coverage %s -> %-7s findings %s\n' "$format" "$((SECONDS - started))" \
+    "$executions" "$initial" "$final" "$(($(artifacts "$findings") - before))"
 }
-export -f run_one
+export -f run_one artifacts
 export build seconds
 printf '%s\n' "${formats[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'

@@ -129,7 +129,8 @@ void DrainPeer(TTcpSocket& peer)
 void FeedThenHangUp(TTcpSocket& peer, const uint8_t* data, std::size_t size, const std::function<void()>& pump)
 {
     std::size_t sent = 0;
-    for (int tries = 0; sent < size; ++tries) {
+    // A reader that drops the connection takes no more: the rest of the input goes unsent.
+    for (int tries = 0; sent < size && peer.Connected(); ++tries) {
         if (tries > 100000) FuzzCheckFailed("the reader stopped taking bytes");
         sent += static_cast<std::size_t>(peer.SendSome(data + sent, static_cast<int64_t>(size - sent)));
         DrainPeer(peer);

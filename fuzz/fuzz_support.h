@@ -45,7 +45,8 @@ struct TLoopbackLink {
 TLoopbackLink MakeLoopbackLink();
 
 // Sends the bytes from the peer's end, calling pump between tries so the reader takes them
-// in while they arrive, then closes the peer's sending side so the reader sees the end.
+// in while they arrive (until the reader hangs up), then closes the peer's sending side so
+// the reader sees the end.
 // Whatever the reader sends back is read and dropped.
 void FeedThenHangUp(TTcpSocket& peer, const uint8_t* data, std::size_t size, const std::function<void()>& pump);
 // Reads and drops what the reader sent the peer.

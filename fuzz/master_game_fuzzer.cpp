@@ -11,13 +11,20 @@ namespace {
 // Far more reading steps than any input of the fuzzer's size can need.
 constexpr int kMostSteps = 1 << 20;
 
+// The game's handler, except that a ban, which ends the program by design, only ends the input.
+class TFuzzGameSideHandler : public TGameSideHandler {
+public:
+    using TGameSideHandler::Handle;
+    void Handle(TBannedMessage&, TMasterConnection& connection) override { connection.Dispose(); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     RegisterGameClassesForFuzzing();
     TLoopbackLink link = MakeLoopbackLink();
-    auto connection = TMasterConnection::Create(link.Reader, std::make_shared<TGameSideHandler>());
+    auto connection = TMasterConnection::Create(link.Reader, std::make_shared<TFuzzGameSideHandler>());
 
     std::vector<std::shared_ptr<TGameInfo>> listed;
     std::shared_ptr<TMasterMessage> seen;

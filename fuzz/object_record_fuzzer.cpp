@@ -1,11 +1,9 @@
 // Object records as peers send them (a buff inside a world event): read against an allowed
-// base, and a record that is accepted writes back to the very bytes it was read from.
+// base, and a record that is accepted writes back to as many bytes, which read back the same.
 #include "engine/object_record.h"
 #include "fuzz_support.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
-
-#include <cstring>
 
 namespace {
 
@@ -67,10 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     auto object = ReadObject<TFuzzRecordBuff>(input);
     if (!object) return 0;
 
+    // Class names are found without regard to case, so the record written back may spell
+    // them otherwise; it is as long as the bytes read, and reads and writes back unchanged.
     auto written = std::make_shared<TBank>();
     TBankStream output(written);
     WriteObject(output, *object);
     FUZZ_CHECK(static_cast<int64_t>(written->Size()) == input.Pos());
-    FUZZ_CHECK(written->Size() == 0 || std::memcmp(written->Buf(), data, written->Size()) == 0);
+    TBankStream reread(written);
+    auto again = ReadObject<TFuzzRecordBuff>(reread);
+    FUZZ_CHECK(again);
+    auto rewritten = std::make_shared<TBank>();
+    TBankStream output2(rewritten);
+    WriteObject(output2, *again);
+    FUZZ_CHECK(rewritten->Bytes == written->Bytes);
     return 0;
 }
