@@ -90,10 +90,16 @@ run_one() {
   local before
   before=$(artifacts "$findings")
   local started=$SECONDS
+  # Words the reader looks for, from the class registry (fuzz_make_seeds).
+  local dictionary=()
+  case $format in
+    ini | image_ini) dictionary=(-dict="$build/seeds/ini.dict") ;;
+    map | object_record) dictionary=(-dict="$build/seeds/classes.dict") ;;
+  esac
   # Each harness works in a folder of its own: paths an input names resolve there.
   (cd "$work" && "$build/fuzz/fuzz_$format" "$corpus" "$build/seeds/$format" \
       -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -malloc_limit_mb=1024 -max_len=65536 \
-      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 "${dictionary[@]}" \
       -artifact_prefix="$findings/" >"$findings/fuzz.log" 2>&1) || true
   # The fork mode's progress lines: "#<executions>: cov: <edges> ...".
   local executions initial final

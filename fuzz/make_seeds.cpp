@@ -2,7 +2,8 @@
 // files of, made by the project's own writers from its own content: compiled scripts of the
 // scripts in content/ and the script tests, one master frame of every message class (on its
 // own and all in one stream), compressed banks and small archives of a few content files,
-// and sounds made by the sound tests' fixtures.
+// and sounds made by the sound tests' fixtures; and dictionaries of the words the readers
+// look for.
 #include "engine/bank_codec.h"
 #include "fuzz_support.h"
 #include "net/master_messages.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -119,6 +121,48 @@ void SoundSeeds(const fs::path& out)
     SoundSeed(out, 0, "24bit.wav", sound_fixtures::Wav(1, 1, 8000, 24, std::vector<uint8_t>(30, 7)));
 }
 
+// A libFuzzer dictionary entry: the text quoted, with quotes, backslashes and other bytes
+// outside printable ASCII escaped.
+std::string DictionaryEntry(const std::string& text)
+{
+    std::string entry = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\' || c < 32 || c > 126) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            entry += escaped;
+        } else {
+            entry += static_cast<char>(c);
+        }
+    }
+    return entry + "\"\n";
+}
+
+// Words the readers look for, taken from the class registry: INI sections and keys of every
+// field named "Section:Key", and class names with their lengths as records and maps store them.
+void Dictionaries(const fs::path& out)
+{
+    std::set<std::string> ini, classes;
+    for (const TTypeId* type : TTypeId::EnumTypes()) {
+        std::string name = type->Name();
+        classes.insert(std::string(1, static_cast<char>(name.size())) + name);
+        const auto length = static_cast<uint32_t>(name.size());
+        classes.insert(std::string(reinterpret_cast<const char*>(&length), 4) + name);
+        for (const TField& field : type->OwnFields()) {
+            const std::string key = field.Meta("name");
+            const auto colon = key.find(':');
+            if (colon == std::string::npos) continue;
+            ini.insert("[" + key.substr(0, colon) + "]");
+            ini.insert(key.substr(colon + 1) + "=");
+        }
+    }
+    fs::create_directories(out);
+    for (const auto& [file, words] : {std::pair{"ini.dict", &ini}, std::pair{"classes.dict", &classes}}) {
+        std::ofstream dictionary(out / file);
+        for (const std::string& word : *words) dictionary << DictionaryEntry(word);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -134,5 +178,6 @@ int main(int argc, char** argv)
     BankSeeds(out);
     PakSeeds(out);
     SoundSeeds(out);
+    Dictionaries(out);
     return 0;
 }
