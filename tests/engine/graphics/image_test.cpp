@@ -49,6 +49,30 @@ TEST_F(ImageTest, GapsFollowEachFrame)
     EXPECT_EQ(image->GetFrameByPosition(15, 15), 0);
 }
 
+// Frame layouts come from image files that mods ship: sizes and gaps that would overflow the
+// step, frames larger than their picture, or more frames than a picture may be cut into.
+TEST_F(ImageTest, HostileFrameLayoutsGiveNoFrames)
+{
+    const std::string picture = Picture("hostile.png", 257, 256);
+    struct HostileLayoutCase {
+        const char* what;
+        int width, height, hSpace, vSpace;
+    } cases[] = {
+        {"step beyond int", 2147483647, 16, 1, 0},
+        {"frames larger than the picture, gaps pulling them together", 100000, 100000, -99999, -99999},
+        {"one-pixel frames past the frame cap", 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        auto image = TImage::Load(picture, c.width, c.height, c.hSpace, c.vSpace, -1);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->FrameCount, 0) << c.what;
+        EXPECT_EQ(image->GetFrameByPosition(10, 10), -1) << c.what;
+    }
+    auto tiles = TImage::Load(picture, 2, 1, 0, 0, -1);  // 128 x 256 frames are within the cap
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->FrameCount, 128 * 256);
+}
+
 TEST_F(ImageTest, GapsThatSwallowTheFrameGiveNoFrames)
 {
     auto image = TImage::Load(Picture("neg.png", 32, 32), 16, 16, -16, -20, -1);
