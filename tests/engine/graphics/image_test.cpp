@@ -1,5 +1,10 @@
 #include "engine/graphics/graphics_test_support.h"
+#include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/image.h"
+#include "engine/graphics/image_config.h"
+#include "engine/ini_classes.h"
+#include "engine/ini_resource_fields.h"
+#include "platform/reflection.h"
 #include "engine/graphics/image_panels.h"
 #include "support/temp_dir.h"
 
@@ -71,6 +76,19 @@ TEST_F(ImageTest, HostileFrameLayoutsGiveNoFrames)
     auto tiles = TImage::Load(picture, 2, 1, 0, 0, -1);  // 128 x 256 frames are within the cap
     ASSERT_TRUE(tiles);
     EXPECT_EQ(tiles->FrameCount, 128 * 256);
+}
+
+// Weapon and item definitions come with mods: an image they name outside the game's folders
+// is refused before anything is opened (a device file would never finish loading).
+TEST_F(ImageTest, DefinitionImagesOutsideTheGameFoldersAreRefused)
+{
+    RegisterIniClasses();
+    RegisterGraphicsClasses();
+    const TIniResourceKind* images = FindIniResourceKind(TypeIdOf<TImage>());
+    ASSERT_TRUE(images);
+    const TField& field = *TypeIdOf<TImageConfig>()->Fields().front();
+    for (const char* path : {"/dev/zero", "../outside.png", "Bin/../../outside.ini", "http::example.invalid/x.png"})
+        EXPECT_EQ(images->Load(path, field), nullptr) << path;
 }
 
 TEST_F(ImageTest, GapsThatSwallowTheFrameGiveNoFrames)
