@@ -4,7 +4,7 @@
 # content and test fixtures; a crashing, leaking or hanging input is kept under
 # build/fuzz/findings/<format>/ and the harness's log beside it; fuzzing goes on past a finding. Move a kept input into
 # fuzz/regressions/<format>/ once its cause is mended, so the test suite replays it.
-#   ./fuzz.sh [seconds] [format...]
+#   ./fuzz.sh [seconds] [format[:seconds]...]
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -75,7 +75,7 @@ prepare_seeds() {
   mkdir -p "$build/seeds/object_record"
   { printf '\x13TFuzzRecordAllKinds'; head -c 64 /dev/zero; } >"$build/seeds/object_record/all_kinds"
   # Inputs that once failed are good starting points too.
-  for format in "${formats[@]}"; do
+  for format in "${formats[@]%%:*}"; do
     found "$format" "fuzz/regressions/$format" -type f ! -name .gitkeep
   done
 }
@@ -84,7 +84,8 @@ prepare_seeds
 artifacts() { find "$1" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l; }
 
 run_one() {
-  local format=$1
+  local format=${1%%:*} seconds=$seconds
+  [[ $1 == *:* ]] && seconds=${1#*:}
   local corpus=$build/corpus/$format findings=$build/findings/$format work=$build/work/$format
   mkdir -p "$corpus" "$findings" "$work"
   local before

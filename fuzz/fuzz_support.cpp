@@ -1,20 +1,12 @@
 #include "fuzz_support.h"
 
-#include "engine/graphics/graphics_classes.h"
-#include "engine/ini_classes.h"
-#include "engine/pak_classes.h"
+#include "app/program_classes.h"
 #include "engine/pak_file_api.h"
 #include "engine/pak_file.h"
 #include "engine/pak_stream_factory.h"
 #include "net/master_messages.h"
 #include "net/tcp_socket.h"
-#include "platform/reflection.h"
 #include "platform/stream.h"
-#include "world/area_classes.h"
-#include "world/objects/world_object_classes.h"
-#include "world/shader_fx/shader_fx_classes.h"
-#include "world/weapons/weapon_classes.h"
-#include "world/world_classes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,16 +18,7 @@
 void RegisterGameClassesForFuzzing()
 {
     static const bool registered = [] {
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        RegisterWorldClasses();
-        RegisterWeaponClasses();
-        RegisterAreaClasses();
-        RegisterWorldObjectClasses();
-        RegisterShaderEffectClasses();
-        RegisterMasterClasses();
+        RegisterProgramClasses();
         InstallPakStreamFactory();
         return true;
     }();
