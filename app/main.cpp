@@ -13,12 +13,18 @@
 #include "engine/input/key_codes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/profile/engine_profile.h"
+#include "frontend/profile/local_experience.h"
+#include "frontend/profile/profile.h"
+#include "frontend/profile/rank_statistic.h"
 #include "net/game_info.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
+#include "net/nat_punch.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
@@ -27,6 +33,7 @@
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
+#include "world/objects/object_services.h"
 #include "world/weapons/weapon_lists.h"
 
 #include <csignal>
@@ -46,11 +53,49 @@ void WireMasterServer()
     network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
     network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
     network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
+    network.DetectNatType = [](const std::string& host, int32_t port) {
+        StartupNatResult() = TNATPunch::DetermineNATType(host, port, nullptr, 0);
+        return StartupNatResult()->NatType;
+    };
 
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
+    client.EngineNatResult = [] {
+        const TNATResult& nat = *StartupNatResult();
+        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
+    };
+}
+
+template <class F>
+void WithEngineProfile(F&& use)
+{
+    if (const auto& profile = EngineProfile()) use(*profile);
+}
+
+// The local player's profile: the rank table, the profile file, the usergroup check and the
+// automatic items at start-up; the coins and experience of score notices; its rank for scripts.
+void WireProfile()
+{
+    auto& profile = EngineServices().Profile;
+    profile.LoadRanks = TRankStatistic::LoadStats;
+    profile.NewProfile = [](const std::string& autosavePath, bool) {
+        EngineProfile() = std::make_shared<TProfile>();
+        EngineProfile()->AutoSaveLocation = autosavePath;
+    };
+    profile.Save = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Save(path); }); };
+    profile.Load = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Load(path); }); };
+    profile.AutoSave = [] { WithEngineProfile([](TProfile& p) { p.AutoSave(); }); };
+    profile.ValidateForUsergroup = [](const std::vector<std::string>& groups) {
+        WithEngineProfile([&](TProfile& p) { p.ValidateForUsergroup(groups); });
+    };
+    profile.BuyAutomaticItems = [] { TItem::AutoBuyItems(GameEngine ? GameEngine->Usergroups : std::vector<std::string>()); };
+
+    auto& objects = ObjectServices();
+    objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
+    objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
+    NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
 }
 
 // Weapon, modifier and item definitions load one file at a time during start-up; the
@@ -97,6 +142,7 @@ TProgramHooks MakeProgramHooks()
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
     hooks.RunGame = [] {
+        WireProfile();
         WireMasterServer();
         WireWorld();
         UseEngineConsoleAndInput();

@@ -3,6 +3,7 @@
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
+#include "frontend/profile/profile_classes.h"
 #include "net/master_messages.h"
 #include "platform/reflection.h"
 #include "world/area_classes.h"
@@ -19,6 +20,7 @@ void RegisterProgramClasses()
     RegisterGraphicsClasses();
     RegisterWorldClasses();
     RegisterWeaponClasses();
+    RegisterProfileClasses();
     RegisterAreaClasses();
     RegisterWorldObjectClasses();
     RegisterShaderEffectClasses();

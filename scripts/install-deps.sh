@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev libpng-dev libx11-dev libxxf86vm-dev libgl-dev libglew-dev libgl1-mesa-dri
   libfltk1.3-dev libopenal-dev libvorbis-dev libopenmpt-dev libxml2-dev libenet-dev
   libsqlite3-dev libsodium-dev
+  # peers and firewalls of the network tests (STUN server and client, rules in a test's own namespace)
+  stun-server stun-client nftables iproute2
   # the script benchmark's reference interpreter
   lua5.4
   # fuzzing (fuzz.sh): clang with libFuzzer and the sanitizer runtimes, symbolized reports

@@ -74,6 +74,13 @@ def make_effects():
     write_wav("SFX/HUD/MessageBox/close.wav", tone(600, 300, 0.1, volume=0.45))
     write_wav("SFX/HUD/MessageBox/next.wav", tone(1000, 1000, 0.03, volume=0.4, shape="square"))
     write_wav("SFX/HUD/MessageBox/char.wav", tone(2000, 2000, 0.012, volume=0.2, shape="square", attack=0.001))
+    # A rising fanfare for a new rank, a bright two-chord chime for an unlocked achievement.
+    write_wav("SFX/HUD/rankup.wav",
+              mix(notes([523, 659, 784], 0.09, volume=0.35),
+                  [0.0] * int(0.27 * RATE) + tone(1047, 1047, 0.5, volume=0.4, decay=0.2)))
+    write_wav("SFX/HUD/achievement.wav",
+              mix(tone(1319, 1319, 0.6, volume=0.3, decay=0.25), tone(1568, 1568, 0.6, volume=0.2, decay=0.25),
+                  [0.0] * int(0.12 * RATE) + tone(2093, 2093, 0.5, volume=0.25, decay=0.2)))
 
 
 # --- Menu music -----------------------------------------------------------------------------
