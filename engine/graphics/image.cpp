@@ -109,9 +109,11 @@ void TImage::Tile(float x, float y, int frame)
 
 namespace {
 
-// Frames a picture may be cut into: far more than any sheet of tiles or glyphs holds, and few
-// enough that a one-pixel frame size on a large picture cannot claim gigabytes of frames.
+// Frames a picture may be cut into, and pixels all its frames may hold together: far more
+// than any sheet of tiles or glyphs needs, and few enough that one-pixel frames, or large
+// frames overlapping through negative gaps, cannot claim gigabytes.
 constexpr int64_t kMaxFrames = 65536;
+constexpr int64_t kMaxFramePixels = int64_t{1} << 26;
 
 // Columns or rows of frames along one side; frame size and gap come from image files, so the
 // step is summed without overflow, and a gap that swallows the frame gives none.
@@ -133,12 +135,14 @@ void TImage::RecalculateFrames()
         const bool fits = Width <= pictureWidth && Height <= pictureHeight;
         const int64_t columns = fits ? FramesAlong(pictureWidth, Width, HSpace) : 0;
         const int64_t rows = fits ? FramesAlong(pictureHeight, Height, VSpace) : 0;
-        if (columns * rows > kMaxFrames) {
-            Log("Image \"" + URL + "\" would be cut into " + std::to_string(columns * rows) + " frames, more than " +
-                    std::to_string(kMaxFrames) + "; it gets none.",
+        const int64_t frames = columns * rows;
+        const bool tooMany = frames > kMaxFrames || frames * Width * Height > kMaxFramePixels;
+        if (tooMany) {
+            Log("Image \"" + URL + "\" would be cut into " + std::to_string(frames) + " frames of " +
+                    std::to_string(Width) + "x" + std::to_string(Height) + ", more than an image may hold; it gets none.",
                 1);
         }
-        FrameCount = columns * rows > kMaxFrames ? 0 : static_cast<int>(columns * rows);
+        FrameCount = tooMany ? 0 : static_cast<int>(frames);
         _image = TPlatformImage::Create(Width, Height, FrameCount, Flags);
         const int64_t stepX = int64_t{Width} + HSpace, stepY = int64_t{Height} + VSpace;
         // Every frame cut starts inside the picture, so its position fits an int.

@@ -55,7 +55,7 @@ TEST_F(ImageTest, GapsFollowEachFrame)
 }
 
 // Frame layouts come from image files that mods ship: sizes and gaps that would overflow the
-// step, frames larger than their picture, or more frames than a picture may be cut into.
+// step, frames larger than their picture, or more frames or frame pixels than an image holds.
 TEST_F(ImageTest, HostileFrameLayoutsGiveNoFrames)
 {
     const std::string picture = Picture("hostile.png", 257, 256);
@@ -66,6 +66,7 @@ TEST_F(ImageTest, HostileFrameLayoutsGiveNoFrames)
         {"step beyond int", 2147483647, 16, 1, 0},
         {"frames larger than the picture, gaps pulling them together", 100000, 100000, -99999, -99999},
         {"one-pixel frames past the frame cap", 1, 1, 0, 0},
+        {"large frames overlapping two pixels apart", 128, 128, -126, -126},
     };
     for (const auto& c : cases) {
         auto image = TImage::Load(picture, c.width, c.height, c.hSpace, c.vSpace, -1);
