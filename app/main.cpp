@@ -5,6 +5,7 @@
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
+#include "engine/console/console_statistics.h"
 #include "engine/core/engine_console_wiring.h"
 #include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
@@ -13,14 +14,28 @@
 #include "engine/input/key_codes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_services.h"
+#include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/rank_statistic.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
+#include "net/geoip.h"
 #include "net/inet_interfaces.h"
+#include "net/irc_bot.h"
 #include "net/master_client_services.h"
 #include "net/nat_punch.h"
+#include "net/network.h"
+#include "net/network_entity_snapshot.h"
+#include "net/network_statistics.h"
+#include "net/packet.h"
+#include "net/ping_checker.h"
+#include "net/updater_signature.h"
+#include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "script/natives/native_game_state.h"
@@ -32,6 +47,7 @@
 #include "tools/build_tools/build_modes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
+#include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
 #include "world/weapons/weapon_lists.h"
@@ -39,6 +55,8 @@
 #include <csignal>
 
 void RegisterEmbeddedFiles();
+void RegisterEmbeddedUpdater();
+std::string BuiltInUpdatePublicKey();
 
 namespace {
 
@@ -66,6 +84,21 @@ void WireMasterServer()
         const TNATResult& nat = *StartupNatResult();
         return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
     };
+}
+
+// The game session: the main loop's network phase, the flag broadcast and the traffic figures
+// of the console.
+void WireGameSession()
+{
+    auto& network = EngineServices().Network;
+    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
+    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    network.BroadcastPacket = [](int packetID, const std::string& payload) {
+        auto packet = TPacket::Create(packetID);
+        packet->Stream->WriteString(payload);
+        packet->Broadcast(-1, nullptr, 1, 0);
+    };
+    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
 }
 
 template <class F>
@@ -98,6 +131,35 @@ void WireProfile()
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
 }
 
+// The online services: server pings, port mappings, the chat client, the country database.
+void WireOnlineServices()
+{
+    auto& services = EngineServices();
+    // Each main-loop pass (and each step of a blocking wait) services the sockets: every ENet
+    // socket, then the ping tests.
+    services.Network.PumpSockets = [] {
+        ENet_UpdateSockets();
+        TPingChecker::UpdateAll();
+    };
+    services.Network.MapPorts = MapStartupPorts;
+    MasterClientServices().PingServer = PingServer;
+    MasterClientServices().ExternalIP = GetIP;
+
+    services.Chat.Connect = [](const std::string& host, int32_t port, const std::string& user,
+                               const std::string& channel) {
+        GameIRC = std::make_shared<TIRCBot>();
+        if (GameIRC->Connect(host, port) == 1 && GameIRC->Login(user) == 1) GameIRC->Join(channel);
+        return GameIRC->IsConnected();
+    };
+    services.Chat.Update = [] {
+        if (GameIRC) GameIRC->Update();
+    };
+    services.Chat.Disconnect = [] {
+        if (GameIRC) GameIRC->Disconnect();
+    };
+    services.Gameplay.LoadCountryDatabase = [](const std::string& path) { LoadCountryDatabase(path); };
+}
+
 // Weapon, modifier and item definitions load one file at a time during start-up; the
 // camera follows and draws its overlays in every client frame.
 void WireWorld()
@@ -114,18 +176,27 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
-    NativeGameState().InGame = [] {
-        const auto& isGameState = EngineServices().Gameplay.IsGameState;
-        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
-    };
+    NativeGameState().InGame = InGameState;
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
+}
+
+// The menu system serves the main-menu state, with the self-update on the title screen; the
+// shop rows draw with its font.
+void WireMenus()
+{
+    WireMenuServices();
+    WireTitleScreenUpdater();
+    ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
-    hooks.RegisterClasses = RegisterProgramClasses;
+    hooks.RegisterClasses = [] {
+        RegisterProgramClasses();
+        AllocateMenuEvents();
+    };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
         InitializeKeyTables();
@@ -135,7 +206,10 @@ TProgramHooks MakeProgramHooks()
         RegisterScriptNatives();
         RegisterConsoleCommands();
     };
-    hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.CloseNetworkSockets = [] {
+        TGameInfo::Disconnect();
+        ENet_CloseSockets();
+    };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
@@ -144,7 +218,10 @@ TProgramHooks MakeProgramHooks()
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
+        WireGameSession();
+        WireOnlineServices();
         WireWorld();
+        WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };
@@ -162,5 +239,7 @@ int main(int argc, char** argv)
     AppArgs().assign(argv, argv + argc);
     AppArgs()[0] = ProgramFile();
     RegisterEmbeddedFiles();
+    RegisterEmbeddedUpdater();
+    UpdatePublicKey() = BuiltInUpdatePublicKey();
     return ProgramMain(MakeProgramHooks());
 }

@@ -5,6 +5,7 @@
 #include "engine/pak_classes.h"
 #include "frontend/profile/profile_classes.h"
 #include "net/master_messages.h"
+#include "net/network_entity_snapshot.h"
 #include "platform/reflection.h"
 #include "world/area_classes.h"
 #include "world/objects/world_object_classes.h"
@@ -25,4 +26,5 @@ void RegisterProgramClasses()
     RegisterWorldObjectClasses();
     RegisterShaderEffectClasses();
     RegisterMasterClasses();
+    RegisterNetworkClasses();
 }

@@ -61,9 +61,22 @@ def mix(*parts):
     return [sum(p[i] for p in parts if i < len(p)) for i in range(length)]
 
 
+def noise_burst(seconds, volume):
+    """A soft hiss that swells and fades, like a spray of paint."""
+    spray = random.Random(3)
+    count = int(seconds * RATE)
+    return [spray.uniform(-1, 1) * volume * math.sin(math.pi * i / count) for i in range(count)]
+
+
 def make_effects():
     write_wav("SFX/Menus/Main/hover.wav", tone(1200, 1250, 0.04, volume=0.35))
     write_wav("SFX/Menus/Main/select.wav", notes([660, 990], 0.06, volume=0.5))
+    write_wav("SFX/Menus/Main/back.wav", notes([990, 660], 0.06, volume=0.5))
+    write_wav("SFX/Menus/Main/click.wav", tone(1800, 1500, 0.025, volume=0.35, shape="square", attack=0.001))
+    write_wav("SFX/Menus/Main/popup.wav", mix(tone(350, 700, 0.12, volume=0.4), tone(700, 1400, 0.12, volume=0.15)))
+    write_wav("SFX/Menus/Main/close_popup.wav", mix(tone(700, 350, 0.12, volume=0.4), tone(1400, 700, 0.12, volume=0.15)))
+    write_wav("SFX/Menus/Main/char.wav", tone(2400, 2400, 0.01, volume=0.2, shape="square", attack=0.001))
+    write_wav("SFX/Menus/Main/paint.wav", noise_burst(0.18, volume=0.35))
     write_wav("SFX/Menus/Sub/Enter.wav", tone(400, 900, 0.15, volume=0.5, shape="square"))
     write_wav("SFX/Menus/Sub/Exit.wav", tone(900, 400, 0.15, volume=0.5, shape="square"))
     write_wav("SFX/HUD/score_increase.wav", notes([1047, 1319, 1568], 0.05, volume=0.45))
