@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds every fuzzing harness (clang, libFuzzer, AddressSanitizer + UBSan) and runs each for
-# the given number of seconds (default 60), two at a time. Seeds come from the project's own
-# content and test fixtures; a crashing, leaking or hanging input is kept under
-# build/fuzz/findings/<format>/ and the harness's log beside it; fuzzing goes on past a finding. Move a kept input into
-# fuzz/regressions/<format>/ once its cause is mended, so the test suite replays it.
+# the given number of seconds (default 60), two at a time (DROVASK_FUZZ_JOBS). Seeds come from
+# the project's own content and test fixtures. An input that crashes, leaks, runs over a
+# second or claims too much memory is kept under build/fuzz/findings/<format>/ beside the
+# harness's log, and fuzzing goes on past it. Move a kept input into fuzz/regressions/<format>/
+# once its cause is mended, so the test suite replays it. The corpus grows across runs in
+# build/fuzz/corpus/<format>/.
 #   ./fuzz.sh [seconds] [format[:seconds]...]
 set -euo pipefail
 cd "$(dirname "$0")"
