@@ -28,15 +28,20 @@
 #include "script/vm_frame_timing.h"
 #include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
+#include "tools/editor/data_archive_unpack.h"
+#include "tools/editor/editor_ini_file.h"
+#include "tools/editor/map_editor.h"
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
+#include "world/objects/object_services.h"
 #include "world/objects/world_object_classes.h"
 #include "world/shader_fx/shader_fx_classes.h"
 #include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
 #include "world/world_classes.h"
+#include "world/world_services.h"
 
 #include <csignal>
 
@@ -86,6 +91,15 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The map editor: the world draws its editor aids while it runs and asks it for the object
+// selected in object mode.
+void RunEditor()
+{
+    WorldServices().MapEditorRunning = 1;
+    ObjectServices().EditorSelectedObject = EditorSelectedObject;
+    RunMapEditor();
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
@@ -100,6 +114,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
+        RegisterEditorClasses();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -111,11 +126,16 @@ TProgramHooks MakeProgramHooks()
         RegisterConsoleCommands();
     };
     hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
-    hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.DisposeGameEngine = [] {
+        DisposeGameEngine();
+        if (MapEditor) MapEditor->Cleanup();
+    };
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
+    hooks.UnpackArchive = UnpackDataArchive;
+    hooks.RunEditor = RunEditor;
     hooks.RunGame = [] {
         WireMasterServer();
         WireWorld();
