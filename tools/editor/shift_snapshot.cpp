@@ -8,43 +8,56 @@ void CopyMovedProperties(const TMapTile& from, TTileSnapshotCell& to)
     to.FlipHorizontal = from.FlipHorizontal;
     to.FlipVertical = from.FlipVertical;
     to.Alpha = from.Alpha;
-    to.Present = 1;
 }
 
 void CopyMovedProperties(const TTileSnapshotCell& from, TMapTile& to)
 {
     to.Frame = from.Frame;
-    to.CollisionFrame = from.CollisionFrame;
-    to.CollisionMode = from.CollisionMode;
+    // Every collision write makes the path search rebuild its wall map: only real changes.
+    if (to.CollisionFrame != from.CollisionFrame) to.CollisionFrame = from.CollisionFrame;
+    if (to.CollisionMode != from.CollisionMode) to.CollisionMode = from.CollisionMode;
     to.FlipHorizontal = from.FlipHorizontal;
     to.FlipVertical = from.FlipVertical;
     to.Alpha = from.Alpha;
 }
 
-void TShiftSnapshot::Take(const TMap& map, int count, int x, int y, int width, int height)
+void TShiftSnapshot::Take(int layers, int mapWidth, int mapHeight, int x, int y, int width, int height)
 {
-    Layers = count;
-    Width = GetMapWidth(map, 0);
-    Height = GetMapHeight(map, 0);
-    OriginX = x, OriginY = y, OriginWidth = width, OriginHeight = height;
-    Cells.assign(static_cast<std::size_t>(Layers) * Width * Height, TTileSnapshotCell{});
-    for (int l = 0; l < Layers; ++l) {
-        const TMapLayer* layer = map.Layer(l);
-        if (!layer) continue;
-        for (int column = 0; column < std::min(Width, layer->Width); ++column)
-            for (int row = 0; row < std::min(Height, layer->Height); ++row)
-                if (const TMapTile* tile = layer->Tile(column, row))
-                    CopyMovedProperties(*tile, Cells[(static_cast<std::size_t>(l) * Width + column) * Height + row]);
-    }
+    layers_ = layers, width_ = mapWidth, height_ = mapHeight;
+    originX_ = x, originY_ = y, originWidth_ = width, originHeight_ = height;
+    const std::size_t cells = static_cast<std::size_t>(layers_) * width_ * height_;
+    pages_.clear();
+    pages_.resize((cells + PAGE_CELLS - 1) / PAGE_CELLS);
+}
+
+std::optional<std::size_t> TShiftSnapshot::Place(int layer, int x, int y) const
+{
+    if (layer < 0 || x < 0 || y < 0 || layer >= layers_ || x >= width_ || y >= height_) return std::nullopt;
+    return (static_cast<std::size_t>(layer) * width_ + x) * height_ + y;
+}
+
+void TShiftSnapshot::Remember(int layer, int x, int y, const TMapTile& tile)
+{
+    const auto place = Place(layer, x, y);
+    if (!place) return;
+    auto& page = pages_[*place / PAGE_CELLS];
+    if (!page) page = std::make_unique<TPage>();
+    const std::size_t slot = *place % PAGE_CELLS;
+    if (page->Saved[slot]) return;
+    page->Saved[slot] = true;
+    CopyMovedProperties(tile, page->Cells[slot]);
 }
 
 const TTileSnapshotCell* TShiftSnapshot::At(int layer, int x, int y) const
 {
-    if (layer < 0 || layer >= Layers || x < 0 || y < 0 || x >= Width || y >= Height) return nullptr;
-    return &Cells[(static_cast<std::size_t>(layer) * Width + x) * Height + y];
+    const auto place = Place(layer, x, y);
+    if (!place) return nullptr;
+    const auto& page = pages_[*place / PAGE_CELLS];
+    const std::size_t slot = *place % PAGE_CELLS;
+    return page && page->Saved[slot] ? &page->Cells[slot] : nullptr;
 }
 
 bool TShiftSnapshot::InOrigin(int x, int y) const
 {
-    return x >= OriginX && y >= OriginY && x < OriginX + OriginWidth && y < OriginY + OriginHeight;
+    return x >= originX_ && y >= originY_ && x < originX_ + originWidth_ && y < originY_ + originHeight_;
 }

@@ -6,6 +6,7 @@
 #include "tools/editor/editor_session.h"
 #include "world/entity_lists.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -87,25 +88,38 @@ void TEditorSession::FillRect(int layerIndex, int x0, int y0, int sx1, int sy1, 
     const int reference = collision ? static_cast<int>(start->CollisionFrame) : start->Frame;
     const std::vector<int> frames = BlockFrames(sx1, sy1, sx2, sy2);
 
-    // Regions reach the whole layer: an explicit work list, never one call per tile.
+    // Regions reach the whole layer: an explicit work list of runs down a column (the order
+    // the grid keeps its tiles in), never one call per tile.
     const int width = layer->Width, height = layer->Height;
     std::vector<uint8_t> visited(static_cast<std::size_t>(width) * height, 0);
+    const auto fillable = [&](int x, int y) {
+        const TMapTile* tile = layer->Tile(x, y);
+        return tile && !visited[static_cast<std::size_t>(x) * height + y] &&
+               (collision ? static_cast<int>(tile->CollisionFrame) : tile->Frame) == reference;
+    };
     std::vector<std::pair<int, int>> work{{x0, y0}};
-    visited[static_cast<std::size_t>(x0) * height + y0] = 1;
     while (!work.empty()) {
-        const auto [x, y] = work.back();
+        const auto [x, seedY] = work.back();
         work.pop_back();
-        TMapTile& tile = *layer->Tile(x, y);
-        const int row = PositiveRemainder(y - y0, blockHeight), column = PositiveRemainder(x - x0, blockWidth);
-        Stamp(tile, frames[static_cast<std::size_t>(row * blockWidth + column)]);
-        const std::pair<int, int> neighbours[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-        for (const auto& [nx, ny] : neighbours) {
-            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-            uint8_t& mark = visited[static_cast<std::size_t>(nx) * height + ny];
-            const TMapTile* next = layer->Tile(nx, ny);
-            if (mark || !next || (collision ? static_cast<int>(next->CollisionFrame) : next->Frame) != reference) continue;
-            mark = 1;
-            work.emplace_back(nx, ny);
+        if (!fillable(x, seedY)) continue;
+        int top = seedY, bottom = seedY;
+        while (top > 0 && fillable(x, top - 1)) --top;
+        while (bottom + 1 < height && fillable(x, bottom + 1)) ++bottom;
+        const int column = PositiveRemainder(x - x0, blockWidth);
+        for (int y = top; y <= bottom; ++y) {
+            visited[static_cast<std::size_t>(x) * height + y] = 1;
+            const int row = PositiveRemainder(y - y0, blockHeight);
+            Stamp(*layer->Tile(x, y), frames[static_cast<std::size_t>(row * blockWidth + column)]);
+        }
+        // One seed for every run of fillable tiles beside this one, in both neighbouring columns.
+        for (const int side : {x - 1, x + 1}) {
+            if (side < 0 || side >= width) continue;
+            bool inRun = false;
+            for (int y = top; y <= bottom; ++y) {
+                const bool open = fillable(side, y);
+                if (open && !inRun) work.emplace_back(side, y);
+                inRun = open;
+            }
         }
     }
     MarkModified();
@@ -133,7 +147,7 @@ void TEditorSession::TakeShiftSnapshot(int x, int y, int width, int height)
 {
     const TImage* tileset = Map().Tileset.get();
     if (!tileset) return;
-    _shiftSnapshot.Take(Map(), EDITOR_LAYER_COUNT, x, y, width, height);
+    _shiftSnapshot.Take(EDITOR_LAYER_COUNT, GetMapWidth(Map(), 0), GetMapHeight(Map(), 0), x, y, width, height);
     const int fw = tileset->Width, fh = tileset->Height;
     _shiftSnapshotEntities.clear();
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
@@ -150,41 +164,39 @@ void TEditorSession::ShiftMapRect(int, int x, int y, int width, int height, int 
     const int mapWidth = GetMapWidth(Map(), 0), mapHeight = GetMapHeight(Map(), 0);
     const auto inMap = [&](int cx, int cy) { return cx >= 0 && cy >= 0 && cx < mapWidth && cy < mapHeight; };
 
-    // The rectangle's tiles as they are now, on every layer.
-    std::vector<TTileSnapshotCell> moving(static_cast<std::size_t>(EDITOR_LAYER_COUNT) * width * height);
-    const auto movingCell = [&](int l, int i, int j) -> TTileSnapshotCell& {
-        return moving[(static_cast<std::size_t>(l) * width + i) * height + j];
-    };
-    for (int l = 0; l < EDITOR_LAYER_COUNT; ++l)
-        if (const TMapLayer* layer = Map().Layer(l))
-            for (int i = 0; i < width; ++i)
-                for (int j = 0; j < height; ++j)
-                    if (const TMapTile* tile = layer->Tile(x + i, y + j)) CopyMovedProperties(*tile, movingCell(l, i, j));
-
     const TTileRect moved{x + dx, y + dy, width, height};
     for (int l = 0; l < EDITOR_LAYER_COUNT; ++l) {
         TMapLayer* layer = Map().Layer(l);
         if (!layer) continue;
+        // The rectangle's tiles as they are now.
+        std::vector<std::optional<TTileSnapshotCell>> moving(static_cast<std::size_t>(width) * height);
+        for (int i = 0; i < width; ++i)
+            for (int j = 0; j < height; ++j)
+                if (const TMapTile* tile = layer->Tile(x + i, y + j))
+                    CopyMovedProperties(*tile, moving[static_cast<std::size_t>(i) * height + j].emplace());
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
-                const TTileSnapshotCell& cell = movingCell(l, i, j);
-                TMapTile* target = inMap(x + i + dx, y + j + dy) ? layer->Tile(x + i + dx, y + j + dy) : nullptr;
-                if (cell.Present && target) CopyMovedProperties(cell, *target);
+                const auto& cell = moving[static_cast<std::size_t>(i) * height + j];
+                const int tx = x + i + dx, ty = y + j + dy;
+                TMapTile* target = inMap(tx, ty) ? layer->Tile(tx, ty) : nullptr;
+                if (!cell || !target) continue;
+                _shiftSnapshot.Remember(l, tx, ty, *target);
+                CopyMovedProperties(*cell, *target);
             }
         // Cells the selection no longer covers: empty where it started from, else what they
-        // held when the drag began (it may only have passed over them).
+        // held when the drag began (it only passed over them).
         for (int i = 0; i < width; ++i)
             for (int j = 0; j < height; ++j) {
                 const int cx = x + i, cy = y + j;
                 TMapTile* tile = inMap(cx, cy) && !moved.Contains(cx, cy) ? layer->Tile(cx, cy) : nullptr;
                 if (!tile) continue;
                 const TTileSnapshotCell* before = _shiftSnapshot.At(l, cx, cy);
-                if (before && before->Present && !_shiftSnapshot.InOrigin(cx, cy)) {
-                    CopyMovedProperties(*before, *tile);
-                } else {
+                if (_shiftSnapshot.InOrigin(cx, cy)) {
                     tile->Frame = -1;
                     tile->CollisionFrame = -1;
                     tile->CollisionMode = -1;
+                } else if (before) {
+                    CopyMovedProperties(*before, *tile);
                 }
             }
     }
