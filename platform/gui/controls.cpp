@@ -37,7 +37,7 @@ std::string LiteralItemText(const std::string& text)
 std::shared_ptr<TLabel> TLabel::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
 {
     auto* box = new Fl_Box(0, 0, 0, 0);
-    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     box->labelsize(12);
     std::shared_ptr<TLabel> label(new TLabel(box, &parent, x, y, width, height));
     label->SetText(text);

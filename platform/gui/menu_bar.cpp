@@ -73,6 +73,10 @@ void TMenuBar::Refresh()
         auto* item = const_cast<Fl_Menu_Item*>(&bar_->menu()[index]);
         auto label = std::make_unique<Fl_Multi_Label>();
         images_.push_back(ToolkitImage(*pixmap));
+        // Labelling any item with an image is what makes the toolkit able to draw image
+        // labels, which the icon-and-text labels are made of.
+        Fl_Menu_Item scratch{};
+        images_.back()->label(&scratch);
         label->labela = reinterpret_cast<const char*>(images_.back().get());
         label->typea = _FL_IMAGE_LABEL;
         label->labelb = item->label();
