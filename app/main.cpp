@@ -4,6 +4,7 @@
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
+#include "engine/console/console_statistics.h"
 #include "engine/core/engine_console_wiring.h"
 #include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
@@ -15,14 +16,33 @@
 #include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_services.h"
+#include "frontend/profile/engine_profile.h"
+#include "frontend/profile/local_experience.h"
+#include "frontend/profile/profile.h"
+#include "frontend/profile/profile_classes.h"
+#include "frontend/profile/rank_statistic.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
+#include "net/geoip.h"
 #include "net/inet_interfaces.h"
+#include "net/irc_bot.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
+#include "net/nat_punch.h"
+#include "net/network.h"
+#include "net/network_entity_snapshot.h"
+#include "net/network_statistics.h"
+#include "net/packet.h"
+#include "net/ping_checker.h"
+#include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
@@ -34,6 +54,7 @@
 #include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
+#include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
 #include "world/objects/world_object_classes.h"
@@ -60,11 +81,93 @@ void WireMasterServer()
     network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
     network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
     network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
+    network.DetectNatType = [](const std::string& host, int32_t port) {
+        StartupNatResult() = TNATPunch::DetermineNATType(host, port, nullptr, 0);
+        return StartupNatResult()->NatType;
+    };
 
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
+    client.EngineNatResult = [] {
+        const TNATResult& nat = *StartupNatResult();
+        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
+    };
+}
+
+// The game session: the main loop's network phase, the flag broadcast and the traffic figures
+// of the console.
+void WireGameSession()
+{
+    auto& network = EngineServices().Network;
+    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
+    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    network.BroadcastPacket = [](int packetID, const std::string& payload) {
+        auto packet = TPacket::Create(packetID);
+        packet->Stream->WriteString(payload);
+        packet->Broadcast(-1, nullptr, 1, 0);
+    };
+    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
+}
+
+template <class F>
+void WithEngineProfile(F&& use)
+{
+    if (const auto& profile = EngineProfile()) use(*profile);
+}
+
+// The local player's profile: the rank table, the profile file, the usergroup check and the
+// automatic items at start-up; the coins and experience of score notices; its rank for scripts.
+void WireProfile()
+{
+    auto& profile = EngineServices().Profile;
+    profile.LoadRanks = TRankStatistic::LoadStats;
+    profile.NewProfile = [](const std::string& autosavePath, bool) {
+        EngineProfile() = std::make_shared<TProfile>();
+        EngineProfile()->AutoSaveLocation = autosavePath;
+    };
+    profile.Save = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Save(path); }); };
+    profile.Load = [](const std::string& path) { WithEngineProfile([&](TProfile& p) { p.Load(path); }); };
+    profile.AutoSave = [] { WithEngineProfile([](TProfile& p) { p.AutoSave(); }); };
+    profile.ValidateForUsergroup = [](const std::vector<std::string>& groups) {
+        WithEngineProfile([&](TProfile& p) { p.ValidateForUsergroup(groups); });
+    };
+    profile.BuyAutomaticItems = [] { TItem::AutoBuyItems(GameEngine ? GameEngine->Usergroups : std::vector<std::string>()); };
+
+    auto& objects = ObjectServices();
+    objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
+    objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
+    NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
+}
+
+// The online services: server pings, port mappings, the chat client, the country database.
+void WireOnlineServices()
+{
+    auto& services = EngineServices();
+    // Each main-loop pass (and each step of a blocking wait) services the sockets: every ENet
+    // socket, then the ping tests.
+    services.Network.PumpSockets = [] {
+        ENet_UpdateSockets();
+        TPingChecker::UpdateAll();
+    };
+    services.Network.MapPorts = MapStartupPorts;
+    MasterClientServices().PingServer = PingServer;
+    MasterClientServices().ExternalIP = GetIP;
+
+    services.Chat.Connect = [](const std::string& host, int32_t port, const std::string& user,
+                               const std::string& channel) {
+        GameIRC = std::make_shared<TIRCBot>();
+        if (GameIRC->Connect(host, port) == 1 && GameIRC->Login(user) == 1) GameIRC->Join(channel);
+        return GameIRC->IsConnected();
+    };
+    services.Chat.Update = [] {
+        if (GameIRC) GameIRC->Update();
+    };
+    services.Chat.Disconnect = [] {
+        if (GameIRC) GameIRC->Disconnect();
+    };
+    services.Gameplay.LoadCountryDatabase = [](const std::string& path) { LoadCountryDatabase(path); };
 }
 
 // Weapon, modifier and item definitions load one file at a time during start-up; the
@@ -83,12 +186,16 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
-    NativeGameState().InGame = [] {
-        const auto& isGameState = EngineServices().Gameplay.IsGameState;
-        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
-    };
+    NativeGameState().InGame = InGameState;
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
+}
+
+// The menu system serves the main-menu state; the shop rows draw with its font.
+void WireMenus()
+{
+    WireMenuServices();
+    ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
 // The map editor: the world draws its editor aids while it runs and asks it for the object
@@ -110,10 +217,13 @@ TProgramHooks MakeProgramHooks()
         RegisterGraphicsClasses();
         RegisterWorldClasses();
         RegisterWeaponClasses();
+        RegisterProfileClasses();
         RegisterAreaClasses();
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
+        RegisterNetworkClasses();
+        AllocateMenuEvents();
         RegisterEditorClasses();
     };
     hooks.InitializeTables = [] {
@@ -125,7 +235,10 @@ TProgramHooks MakeProgramHooks()
         RegisterScriptNatives();
         RegisterConsoleCommands();
     };
-    hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.CloseNetworkSockets = [] {
+        TGameInfo::Disconnect();
+        ENet_CloseSockets();
+    };
     hooks.DisposeGameEngine = [] {
         DisposeGameEngine();
         if (MapEditor) MapEditor->Cleanup();
@@ -137,8 +250,12 @@ TProgramHooks MakeProgramHooks()
     hooks.UnpackArchive = UnpackDataArchive;
     hooks.RunEditor = RunEditor;
     hooks.RunGame = [] {
+        WireProfile();
         WireMasterServer();
+        WireGameSession();
+        WireOnlineServices();
         WireWorld();
+        WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };

@@ -1,14 +1,16 @@
-// The same five small programs in the script language, run by mcrun, and in Lua, run by the
-// Debian lua5.4; prints each time, each ratio and the geometric mean of the ratios last.
+// The same small programs in the script language, run by mcrun, and in Lua, run by the Debian
+// lua5.4; prints each time and each ratio, and last the worst ratio of all.
 //
-// Fairness: both sides are whole processes started the same way, each timed by the processor
-// time (user and system) the child used from start to exit, so other load on the machine
-// counts on neither side. Each side's start-up cost, the time of a program that only prints,
-// measured the same way, is taken off its times: mcrun loads the game's libraries and the
-// natives' dialog toolkit, Lua almost nothing, and the figures compare running the programs.
-// Every run is made nine times and the best time counts, which keeps out most other load.
-// Both sides print the program's result, which must be the one expected, so neither can skip
-// the work.
+// Fairness: each program is written as a fluent programmer of its language would write it (Lua
+// builds text with table.concat, reads list fields by index and length, calls a function by
+// its name through the globals table). Both sides are whole processes started the same way,
+// each timed by the processor time (user and system) the child used from start to exit, so
+// other load on the machine counts on neither side. Each side's start-up cost, the time of a
+// program that only prints, measured the same way, is taken off its times: mcrun loads the
+// game's libraries and the natives' dialog toolkit, Lua almost nothing, and the figures compare
+// running the programs. Every run is made nine times and the best time counts, which keeps out
+// most other load. Both sides print the program's result, which must be the one expected, so
+// neither can skip the work.
 #include "platform/process.h"
 
 #include <sys/resource.h>
@@ -42,9 +44,12 @@ const TProgram programs[] = {
     {"arithmetic loop",
      "function main() { var s = 0; var i; for (i = 0; i < 10000000; i++) { s = (s + i * 3) % 1000; } Print(s); }",
      "local s = 0\nfor i = 0, 9999999 do s = (s + i * 3) % 1000 end\nprint(s)", "0"},
+    // Script text grows in place; Lua collects the pieces and joins them once.
     {"string building",
-     "function main() { var s = \"\"; var i; for (i = 0; i < 100000; i++) { s = s + \"x\"; } Print(Right(s, 5)); }",
-     "local s = ''\nfor i = 0, 99999 do s = s .. 'x' end\nprint(s:sub(-5))", "xxxxx"},
+     "function main() { var s = \"\"; var i; for (i = 0; i < 1000000; i++) { s = s + \"x\"; } Print(Right(s, 5)); }",
+     "local parts = {}\nfor i = 1, 1000000 do parts[i] = 'x' end\nlocal s = table.concat(parts)\n"
+     "print(s:sub(-5))",
+     "xxxxx"},
     // Script ints are 32 bits wide, so the Lua side wraps its sum the same way.
     {"list appends",
      "function main() { var l = CreateList(); var i; for (i = 0; i < 1000000; i++) { ListAddLast(l, i); }\n"
@@ -54,6 +59,46 @@ const TProgram programs[] = {
      "1783293664"},
     {"native calls", "function main() { var i; for (i = 0; i < 1000000; i++) { Abs(0); } Print(i); }",
      "local abs = math.abs\nfor i = 0, 999999 do abs(0) end\nprint(1000000)", "1000000"},
+    {"arguments and locals",
+     "function Mix(a, b, c, d) { var x = a * 2; var y = b + c; var z = x - y + d; if (z < 0) z = -z;\n"
+     "return z % 1000; }\n"
+     "function main() { var t = 0; var i; for (i = 0; i < 1000000; i++) { t = Mix(i, t, i % 7, 11); } Print(t); }",
+     "local function mix(a, b, c, d)\n  local x = a * 2\n  local y = b + c\n  local z = x - y + d\n"
+     "  if z < 0 then z = -z end\n  return z % 1000\nend\n"
+     "local t = 0\nfor i = 0, 999999 do t = mix(i, t, i % 7, 11) end\nprint(t)",
+     "3"},
+    {"list walks",
+     "function main() { var l = CreateList(); var i; for (i = 0; i < 1000; i++) { ListAddLast(l, i); }\n"
+     "var t = 0; var k; for (k = 0; k < 1000; k++) { for (var e; eachin l; var n) { t = t + e; } } Print(t); }",
+     "local l = {}\nfor i = 0, 999 do l[#l + 1] = i end\n"
+     "local t = 0\nfor k = 1, 1000 do for _, e in ipairs(l) do t = t + e end end\nprint(t)",
+     "499500000"},
+    {"text comparison",
+     "function main() { var s = \"the quick brown fox jumps over the lazy dog\"; var n = 0; var i;\n"
+     "for (i = 0; i < 200000; i++) { var w = Mid(s, i % 40 + 1, 3); if (w == \"fox\") n++;\n"
+     "if (Instr(s, w, 1) > 0) n++; if (w < \"m\") n++; } Print(n); }",
+     "local s = 'the quick brown fox jumps over the lazy dog'\nlocal n = 0\n"
+     "for i = 0, 199999 do\n  local k = i % 40 + 1\n  local w = s:sub(k, k + 2)\n"
+     "  if w == 'fox' then n = n + 1 end\n  if s:find(w, 1, true) then n = n + 1 end\n"
+     "  if w < 'm' then n = n + 1 end\nend\nprint(n)",
+     "310000"},
+    // The script's timeouts reach Tick through the thread's Invoke by name, a batch at the
+    // next deadline check; Lua calls the queued names through its globals.
+    {"calls by name",
+     "var count = 0;\nfunction Tick() { count++; }\n"
+     "function main() { var b; var j; for (b = 0; b < 100; b++) {\n"
+     "for (j = 0; j < 1000; j++) { Timeout(0, \"Tick\"); }\n"
+     "while (count < (b + 1) * 1000) { } } Print(count); }",
+     "count = 0\nfunction Tick() count = count + 1 end\nlocal pending = {}\nfor b = 1, 100 do\n"
+     "  for j = 1, 1000 do pending[#pending + 1] = 'Tick' end\n"
+     "  for j = #pending, 1, -1 do _G[pending[j]]() pending[j] = nil end\nend\nprint(count)",
+     "100000"},
+    {"object fields",
+     "function main() { var l = CreateList(); var i; for (i = 0; i < 100; i++) { ListAddLast(l, i); }\n"
+     "var t = 0; for (i = 0; i < 1000000; i++) { t = t + ListAtIndex(l, i % 100) + CountList(l); } Print(t); }",
+     "local l = {}\nfor i = 0, 99 do l[#l + 1] = i end\n"
+     "local t = 0\nfor i = 0, 999999 do t = t + l[i % 100 + 1] + #l end\nprint(t)",
+     "149500000"},
 };
 
 double ChildrenSeconds()
@@ -113,25 +158,25 @@ int main()
     };
     const double scriptStart = BestSeconds(withFile(mcrun, (folder / "start.mc").string()), "Script: 1");
     const double luaStart = BestSeconds({"lua5.4", "-e", "print(1)"}, "1");
-    std::printf("%-16s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStart, luaStart);
+    std::printf("%-21s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStart, luaStart);
 
-    double logSum = 0.0;
-    int measured = 0;
+    double worst = NAN;
+    bool complete = true;
     for (const TProgram& program : programs) {
         const std::string source = (folder / "program.mc").string();
         std::ofstream(source) << program.Script << "\n";
-        const double script = BestSeconds(withFile(mcrun, source), std::string("Script: ") + program.Result) - scriptStart;
+        const std::string printed = std::string("Script: ") + program.Result;
+        const double script = BestSeconds(withFile(mcrun, source), printed) - scriptStart;
         const double lua = BestSeconds({"lua5.4", "-e", program.Lua}, program.Result) - luaStart;
         const double ratio = script / lua;
-        std::printf("%-16s script %.3f s  lua %.3f s  ratio %.3f\n", program.Name, script, lua, ratio);
+        std::printf("%-21s script %.3f s  lua %.3f s  ratio %.3f\n", program.Name, script, lua, ratio);
         std::fflush(stdout);
-        if (std::isfinite(ratio) && ratio > 0) {
-            logSum += std::log(ratio);
-            ++measured;
-        }
+        if (!std::isfinite(ratio) || ratio <= 0) complete = false;
+        else if (std::isnan(worst) || ratio > worst) worst = ratio;
     }
     std::filesystem::remove_all(folder);
-    if (measured == 0) std::printf("script/lua ratio: unknown (is lua5.4 installed?)\n");
-    else std::printf("script/lua ratio: %.3f\n", std::exp(logSum / measured));
+    // A program that failed on either side leaves the worst ratio unknown.
+    if (!complete) std::printf("script/lua ratio: unknown (a program failed; is lua5.4 installed?)\n");
+    else std::printf("script/lua ratio: %.3f\n", worst);
     return 0;
 }

@@ -35,9 +35,12 @@ def advance(char, bold, italic):
     return width + 1
 
 
-def write_font(folder, name, scale, comment):
-    """A font of four glyph sheets (16 x 16 frames, frame f holds character f + 1) and its INI."""
-    frame_w, frame_h = 8 * scale, (ROWS + 2) * scale
+def write_font(folder, name, scale, comment, compact=False):
+    """A font of four glyph sheets (16 x 16 frames, frame f holds character f + 1) and its INI.
+    A compact font has no blank row above its glyphs and advances by the plain glyph width,
+    for the menus' small boxes; the others leave room for bold glyphs."""
+    frame_w, frame_h = 8 * scale, (ROWS + (0 if compact else 2)) * scale
+    top = 0 if compact else 1
     styles = [("Normal", False, False), ("Bold", True, False), ("Italic", False, True), ("BoldItalic", True, True)]
     ini = [f"; {comment}", f"; Made by content/make_graphics.py; edit the generator, not this file.", ""]
     for style, bold, italic in styles:
@@ -49,7 +52,7 @@ def write_font(folder, name, scale, comment):
                 for x in ink:
                     for sy in range(scale):
                         for sx in range(scale):
-                            sheet[oy + (y + 1) * scale + sy][ox + x * scale + sx] = WHITE
+                            sheet[oy + (y + top) * scale + sy][ox + x * scale + sx] = WHITE
         png_name = f"{name}_{style.lower()}.png"
         write_png(os.path.join(HERE, folder, png_name), 16 * frame_w, 16 * frame_h, sheet)
         url = "pak::" + "\\".join(folder.split("/")) + "\\" + png_name
@@ -57,7 +60,7 @@ def write_font(folder, name, scale, comment):
                 "FrameHSpace=0", "FrameVSpace=0", "Flags=-1", ""]
     ini += ["[Global]", f"Height_Extra={scale}", "", "[Glyphs]"]
     # One advance table serves all four styles: the widest (bold italic) keeps glyphs apart.
-    ini += [f"Glyph={code - 1},{advance(chr(code), True, False) * scale}" for code in range(32, 127)]
+    ini += [f"Glyph={code - 1},{advance(chr(code), not compact, False) * scale}" for code in range(32, 127)]
     with open(os.path.join(HERE, folder, name + ".ini"), "w", newline="\r\n") as f:
         f.write("\n".join(ini) + "\n")
 
@@ -110,6 +113,7 @@ if __name__ == "__main__":
     write_font("Bin/Fonts", "general", 1, "The general text font.")
     write_font("Bin/Fonts", "hud", 2, "The HUD font: the general glyphs at twice the size.")
     write_font("Bin/Fonts/Console", "font", 1, "The console font.")
+    write_font("Bin/Fonts/HUD", "menu", 1, "The menu font.", compact=True)
     write_cursor()
     write_console_background()
     write_builtin_font_table()

@@ -166,6 +166,7 @@ std::vector<std::shared_ptr<TGameInfo>> ParseServerList(const std::string& serve
         entry->MapName = parts[4];
         entry->Port = TextToInt(parts[5]);
         entry->PasswordProtected = TextToInt(parts[6]);
+        entry->IPLookupResult = TGeoIP::LookupIP(entry->IP);
         if (!ownExternalIP.empty() && entry->IP == ownExternalIP) entry->IP = "127.0.0.1";
         if (known) {
             if (const auto& ping = MasterClientServices().PingServer) ping(entry);

@@ -1,6 +1,7 @@
 #pragma once
 // One game server as the server browser lists it, and the game's whole client of the
 // master server: the one master connection and a blocking call per request.
+#include "net/geoip.h"
 #include "net/master_connection.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@ public:
     int32_t Ping = -2;
     int32_t PasswordProtected = 0;
     std::string Password;
+    std::shared_ptr<TGeoIPResult> IPLookupResult;  // the country of IP
 
     static int Connect(const std::string& host, int port);
     static int Disconnect();

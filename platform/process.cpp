@@ -177,9 +177,9 @@ bool TProcess::ReadIntoPending()
     return true;
 }
 
-std::string TProcess::ReadAvailableOutput()
+std::string TProcess::ReadAvailableOutput(std::size_t maxBytes)
 {
-    for (;;) {
+    while (pending_.size() < maxBytes) {
         pollfd watch{stdoutFd_, POLLIN, 0};
         if (stdoutFd_ < 0 || poll(&watch, 1, 0) <= 0 || !ReadIntoPending()) break;
     }

@@ -3,6 +3,7 @@
 // their standard input and output on pipes.
 #include "platform/object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ public:
     // Pipe to the child's standard input, and from its standard output.
     bool WriteInput(const std::string& bytes);
     void CloseInput();
-    // Reads what is available without blocking (empty when nothing is).
-    std::string ReadAvailableOutput();
+    // Reads what is available without blocking (empty when nothing is), at most about
+    // maxBytes, so a child that writes without end cannot keep the caller reading.
+    std::string ReadAvailableOutput(std::size_t maxBytes = SIZE_MAX);
     // Blocks until a whole line is read or the output ends; false at the end.
     bool ReadOutputLine(std::string& line);
 

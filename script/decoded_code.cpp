@@ -47,12 +47,6 @@ bool IsRelation(const TDecodedInstruction& decoded)
     return decoded.OpCode >= static_cast<uint8_t>(TOpCode::IS_EQ) && decoded.OpCode <= static_cast<uint8_t>(TOpCode::IS_NE);
 }
 
-bool IsArithmetic(const TDecodedInstruction& decoded)
-{
-    return Is(decoded, TOpCode::ADD) || Is(decoded, TOpCode::SUB) || Is(decoded, TOpCode::MUL) ||
-           Is(decoded, TOpCode::DIV) || Is(decoded, TOpCode::MOD);
-}
-
 // Marks the sequences at the start of code (see the header) to run as one step.
 void FuseSequence(TDecodedInstruction* code, int32_t remaining)
 {
@@ -64,11 +58,6 @@ void FuseSequence(TDecodedInstruction* code, int32_t remaining)
         first.OpCode = Is(code[1], TOpCode::LOAD_INT) ? DecodedOperandFromConstant : DecodedOperandFromVariable;
         first.B = code[2].A;
         first.Index = code[1].Index;
-        if (first.OpCode == DecodedOperandFromConstant && remaining >= ConstantArithmeticLength &&
-            IsArithmetic(code[4]) && code[4].A == first.A && code[4].B == first.B) {
-            first.OpCode = DecodedConstantArithmetic;
-            first.C = code[4].OpCode;
-        }
     } else if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && Is(code[1], TOpCode::LOAD) &&
                code[1].A == first.A && Is(code[2], TOpCode::POP) && code[2].A != first.A &&
                Is(code[3], TOpCode::MOV) && code[3].A == first.A && code[3].B == code[2].A) {
@@ -93,26 +82,12 @@ void FuseSequence(TDecodedInstruction* code, int32_t remaining)
         first.Single = first.OpCode;
         first.OpCode = DecodedMoveThenPop;
         first.C = code[1].A;
-        if (remaining > MoveThenPopLength && IsArithmetic(code[2]) && code[2].A == first.C && code[2].B == first.A) {
-            first.OpCode = DecodedMoveThenPopArithmetic;
-            first.D = code[2].OpCode;
-        }
     }
-}
-
-// Joins an operand sequence to the condition sequence right after it.
-void FuseConstantCondition(TDecodedInstruction* code, int32_t remaining)
-{
-    TDecodedInstruction& first = code[0];
-    TDecodedInstruction& condition = code[OperandSequenceLength];
-    if (first.OpCode == DecodedOperandFromConstant && remaining >= OperandSequenceLength + ConditionSequenceLength &&
-        condition.OpCode == DecodedConditionJump && condition.A == first.A && condition.B == first.B)
-        first.OpCode = DecodedConstantConditionJump;
 }
 
 }  // namespace
 
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script)
+std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths)
 {
     const auto count = static_cast<int32_t>(script._instructions.size());
     std::vector<TDecodedInstruction> code(static_cast<size_t>(count) + 1);
@@ -132,6 +107,7 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
             decoded.OpCode = DecodedBadOperand;
     }
     code[count].OpCode = DecodedEndOfCode;
+    if (!fastPaths) return code;
     std::vector<int32_t> entryPoints;
     for (const auto& symbol : script._symbols) {
         if (symbol->Kind() != TSymbolKind::Function) continue;
@@ -140,7 +116,6 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
     }
     auto blocks = BuildStraightBlocks(code, entryPoints);
     for (int32_t i = 0; i < count; ++i) FuseSequence(&code[i], count - i);
-    for (int32_t i = 0; i < count; ++i) FuseConstantCondition(&code[i], count - i);
     for (int32_t i = 0; i < count; ++i) {
         if (!blocks[i]) continue;
         code[i].Replaced = code[i].OpCode;

@@ -31,19 +31,9 @@ constexpr int32_t MoveThenPopLength = 2;
 // LOAD rA v; INC rA; STORE rA v (Index v), a variable counted up:
 constexpr uint8_t DecodedIncrementVariable = 56;
 constexpr int32_t IncrementLength = 3;
-// PUSH rA; LOAD_INT rA k; MOV rB rA; POP rA; then ADD, SUB, MUL, DIV or MOD rA rB (in C),
-// an operation with a constant right operand:
-constexpr uint8_t DecodedConstantArithmetic = 57;
-constexpr int32_t ConstantArithmeticLength = 5;
-// DecodedOperandFromConstant, then DecodedConditionJump on the same registers: a comparison
-// with a constant, as in most loop conditions.
-constexpr uint8_t DecodedConstantConditionJump = 58;
-// DecodedMoveThenPop, then ADD, SUB, MUL, DIV or MOD rC rA (in D), an operation on two
-// values; the operation joins the step only when both are ints:
-constexpr uint8_t DecodedMoveThenPopArithmetic = 59;
 // A straight block (see straight_block.h) starts here; Replaced holds the opcode run when the
 // block cannot run:
-constexpr uint8_t DecodedStraightBlock = 60;
+constexpr uint8_t DecodedStraightBlock = 57;
 constexpr int32_t OperandSequenceLength = 4;
 constexpr int32_t ConditionSequenceLength = 5;
 
@@ -65,5 +55,6 @@ struct TDecodedInstruction {
     std::shared_ptr<const TStraightBlock> Block;
 };
 
-// One decoded instruction per compiled one, then DecodedEndOfCode.
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script);
+// One decoded instruction per compiled one, then DecodedEndOfCode. Without fast paths every
+// instruction runs as its own plain step, the yardstick the fast paths are tested against.
+std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths = true);

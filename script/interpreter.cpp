@@ -121,19 +121,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     // The instruction pointer lives in a local while the loop runs; the member is kept equal to
     // it at every instruction, for errors, and read back after whatever may move it.
     int32_t ip = 0;
-    // The four instructions of DecodedOperandFromConstant, leaving ip on the one after them.
-    const auto constantOperand = [&](const TDecodedInstruction& ins, TRuntimeValue& a, TRuntimeValue& b)
-                                     __attribute__((always_inline)) {
-        // The register a ends where it began, as its pushed copy comes back.
-        _stack.Push(a);
-        b = a;
-        b.DataType = TDataType::Int;
-        b.IntegerValue = ins.Index;
-        --_stack.TopIndex;
-        ip += OperandSequenceLength;
-        checks += OperandSequenceLength;
-        _instructionsExecuted += OperandSequenceLength;
-    };
     // The first four instructions of DecodedConditionJump; whether its JMP_EQ jumps.
     const auto conditionJump = [&](const TDecodedInstruction& ins, TRuntimeValue& a, TRuntimeValue& b)
                                    __attribute__((always_inline)) {
@@ -409,18 +396,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             _instructionsExecuted += OperandSequenceLength - 1;
             break;
         }
-        case DecodedConstantArithmetic: {
-            if (checks + ConstantArithmeticLength > InstructionsBetweenChecks) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            constantOperand(ins, a, b);
-            _instructionPointer = ip;
-            op = ins.C;
-            if (a.DataType != TDataType::Int) goto dispatch;
-            a.IntegerValue = IntArithmetic(op, a.IntegerValue, ins.Index);
-            break;
-        }
         case DecodedMoveThenPop:
             // An empty stack fails on the POP itself, one instruction on.
             if (checks + MoveThenPopLength > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
@@ -433,26 +408,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             ++checks;
             ++_instructionsExecuted;
             break;
-        case DecodedMoveThenPopArithmetic: {
-            if (checks + MoveThenPopLength + 1 > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            a = b;
-            TRuntimeValue& left = r[ins.C];
-            left = _stack.Stack[--_stack.TopIndex];
-            ++ip;
-            ++checks;
-            ++_instructionsExecuted;
-            // Other kinds run the operation as its own instruction.
-            if (left.DataType != TDataType::Int || a.DataType != TDataType::Int) break;
-            ++ip;
-            ++checks;
-            ++_instructionsExecuted;
-            _instructionPointer = ip;
-            left.IntegerValue = IntArithmetic(ins.D, left.IntegerValue, a.IntegerValue);
-            break;
-        }
         case DecodedIncrementVariable: {
             // Anything but a number fails on the INC itself, one instruction on.
             TRuntimeValue* cell = cellOf(ins.Index);
@@ -485,24 +440,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
             if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
                 goto thenJump;
             break;
-        case DecodedConstantConditionJump: {
-            if (checks + OperandSequenceLength + ConditionSequenceLength > InstructionsBetweenChecks) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            constantOperand(ins, a, b);
-            _instructionPointer = ip;
-            const TDecodedInstruction& condition = code[ip];
-            if (conditionJump(condition, a, b)) {
-                ip = condition.Index;
-                goto jumped;
-            }
-            ip += ConditionSequenceLength - 1;
-            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
-                goto thenJump;
-            break;
-        }
-
         case DecodedStraightBlock: {
             const TStraightBlock& block = *ins.Block;
             TBlockRun run;

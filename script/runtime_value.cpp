@@ -80,7 +80,10 @@ TRuntimeValue TRuntimeValue::Cleared()
 void TRuntimeValue::CopySharedPayloads(const TRuntimeValue& other)
 {
     StringValue = other.StringValue;
-    ObjectValue = other.ObjectValue;
+    // Object counts change atomically, which costs more than the rest of a copy; a cell that
+    // already holds the object (a stack cell that held it last round) keeps its count.
+    const bool sameOwner = !ObjectValue.owner_before(other.ObjectValue) && !other.ObjectValue.owner_before(ObjectValue);
+    if (ObjectValue != other.ObjectValue || !sameOwner) ObjectValue = other.ObjectValue;
 }
 
 bool TRuntimeValue::EqualTo(const TRuntimeValue& other) const

@@ -35,20 +35,26 @@ public:
     double FloatValue = 0.0;
     TSharedText StringValue;
     std::shared_ptr<TObject> ObjectValue;
-    int32_t Register = 0;
-    int32_t InstructionIndex = 0;  // also the return instruction and the saved frame index
-    int32_t SymbolIndex = 0;
-    int32_t StackIndex = 0;
+    // The operand and frame fields: no kind uses two of the same union, so each union holds
+    // one, which keeps a value (register, stack cell, global) to one cache line.
+    union {
+        int32_t Register = 0;
+        int32_t InstructionIndex;  // also the return instruction and the saved frame index
+        int32_t SymbolIndex;
+        int32_t StackIndex;
+    };
     // Symbols are owned by their compiled script or compiler tree, which outlive the values.
-    TJumpTargetSymbol* JumpTargetSymbol = nullptr;
-    TSymbol* Symbol = nullptr;  // also the called function of a frame marker
+    union {
+        TJumpTargetSymbol* JumpTargetSymbol = nullptr;
+        TSymbol* Symbol;  // also the called function of a frame marker
+    };
 
     TRuntimeValue() = default;
     TRuntimeValue(const TRuntimeValue&) = default;
     TRuntimeValue(TRuntimeValue&&) noexcept = default;
     TRuntimeValue& operator=(TRuntimeValue&&) noexcept = default;
     // Every field, as the default would; numbers, the most copied, skip the shared payloads.
-    TRuntimeValue& operator=(const TRuntimeValue& other)
+    __attribute__((always_inline)) TRuntimeValue& operator=(const TRuntimeValue& other)
     {
         // One test for all four, as numbers rarely have any of them.
         if ((StringValue.size() | other.StringValue.size() | reinterpret_cast<uintptr_t>(ObjectValue.get()) |
@@ -63,10 +69,6 @@ public:
         IntegerValue = integer;
         FloatValue = other.FloatValue;
         Register = other.Register;
-        InstructionIndex = other.InstructionIndex;
-        SymbolIndex = other.SymbolIndex;
-        StackIndex = other.StackIndex;
-        JumpTargetSymbol = other.JumpTargetSymbol;
         Symbol = other.Symbol;
         return *this;
     }
@@ -111,10 +113,6 @@ inline void TRuntimeValue::Clear()
     if (!StringValue.empty()) StringValue = TSharedText();
     if (ObjectValue) ObjectValue.reset();
     Register = 0;
-    InstructionIndex = 0;
-    SymbolIndex = 0;
-    StackIndex = 0;
-    JumpTargetSymbol = nullptr;
     Symbol = nullptr;
 }
 

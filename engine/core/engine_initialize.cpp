@@ -82,7 +82,7 @@ void TGameEngine::LoadGameData()
         UpdateLoadingScreen("Loading game data ...", 1.0f);
         if (FileType("data\\game.dat") != FILETYPE_FILE) Log("Unable to load - game.dat dosen't exist!", 0);
         LoadPakFile("data\\game.dat", "", 0);
-        const std::string modFolder = ProgramFolder() + "\\Data\\Mod\\";
+        const std::string modFolder = ProgramFolder() + "\\data\\Mod\\";
         for (const auto& name : ReadDir(modFolder)) {
             if (name == "." || name == "..") continue;
             if (FileType(modFolder + name) != FILETYPE_FILE || ToLower(ExtractExt(name)) != "dvmod") continue;

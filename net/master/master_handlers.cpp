@@ -2,7 +2,7 @@
 
 #include "engine/digest.h"
 #include "engine/log.h"
-#include "net/nat_type.h"
+#include "net/nat_result.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/random.h"

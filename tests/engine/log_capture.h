@@ -31,6 +31,14 @@ public:
         return false;
     }
 
+    // True when some line holds the words anywhere.
+    bool HasLineWith(const std::string& words)
+    {
+        for (const auto& each : Lines())
+            if (each.find(words) != std::string::npos) return true;
+        return false;
+    }
+
 private:
     std::string path_;
 };

@@ -61,9 +61,22 @@ def mix(*parts):
     return [sum(p[i] for p in parts if i < len(p)) for i in range(length)]
 
 
+def noise_burst(seconds, volume):
+    """A soft hiss that swells and fades, like a spray of paint."""
+    spray = random.Random(3)
+    count = int(seconds * RATE)
+    return [spray.uniform(-1, 1) * volume * math.sin(math.pi * i / count) for i in range(count)]
+
+
 def make_effects():
     write_wav("SFX/Menus/Main/hover.wav", tone(1200, 1250, 0.04, volume=0.35))
     write_wav("SFX/Menus/Main/select.wav", notes([660, 990], 0.06, volume=0.5))
+    write_wav("SFX/Menus/Main/back.wav", notes([990, 660], 0.06, volume=0.5))
+    write_wav("SFX/Menus/Main/click.wav", tone(1800, 1500, 0.025, volume=0.35, shape="square", attack=0.001))
+    write_wav("SFX/Menus/Main/popup.wav", mix(tone(350, 700, 0.12, volume=0.4), tone(700, 1400, 0.12, volume=0.15)))
+    write_wav("SFX/Menus/Main/close_popup.wav", mix(tone(700, 350, 0.12, volume=0.4), tone(1400, 700, 0.12, volume=0.15)))
+    write_wav("SFX/Menus/Main/char.wav", tone(2400, 2400, 0.01, volume=0.2, shape="square", attack=0.001))
+    write_wav("SFX/Menus/Main/paint.wav", noise_burst(0.18, volume=0.35))
     write_wav("SFX/Menus/Sub/Enter.wav", tone(400, 900, 0.15, volume=0.5, shape="square"))
     write_wav("SFX/Menus/Sub/Exit.wav", tone(900, 400, 0.15, volume=0.5, shape="square"))
     write_wav("SFX/HUD/score_increase.wav", notes([1047, 1319, 1568], 0.05, volume=0.45))
@@ -74,6 +87,13 @@ def make_effects():
     write_wav("SFX/HUD/MessageBox/close.wav", tone(600, 300, 0.1, volume=0.45))
     write_wav("SFX/HUD/MessageBox/next.wav", tone(1000, 1000, 0.03, volume=0.4, shape="square"))
     write_wav("SFX/HUD/MessageBox/char.wav", tone(2000, 2000, 0.012, volume=0.2, shape="square", attack=0.001))
+    # A rising fanfare for a new rank, a bright two-chord chime for an unlocked achievement.
+    write_wav("SFX/HUD/rankup.wav",
+              mix(notes([523, 659, 784], 0.09, volume=0.35),
+                  [0.0] * int(0.27 * RATE) + tone(1047, 1047, 0.5, volume=0.4, decay=0.2)))
+    write_wav("SFX/HUD/achievement.wav",
+              mix(tone(1319, 1319, 0.6, volume=0.3, decay=0.25), tone(1568, 1568, 0.6, volume=0.2, decay=0.25),
+                  [0.0] * int(0.12 * RATE) + tone(2093, 2093, 0.5, volume=0.25, decay=0.2)))
 
 
 # --- Menu music -----------------------------------------------------------------------------

@@ -1,0 +1,24 @@
+#include "frontend/menus/menu_services.h"
+
+#include "engine/core/engine_services.h"
+#include "frontend/menus/menu_screen.h"
+#include "frontend/menus/message_box_dialog.h"
+#include "frontend/menus/start_menu_screen.h"
+
+void WireMenuServices()
+{
+    auto& menus = EngineServices().Menus;
+    menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
+    menus.Update = [] { TMenuScreen::UpdateActive(); };
+    menus.Render = [] { TMenuScreen::RenderActive(); };
+    menus.ActivateStartScreen = [] { std::make_shared<TStartMenuScreen>()->Activate(0); };
+    menus.BeginUpdate = [] {
+        if (auto title = ActiveStartMenuScreen()) title->BeginUpdate();
+    };
+    menus.MessageBox = [](const std::string& text, const std::string& title) {
+        TMessageBoxMenuDialog::Create(text, title, {}, 0);
+    };
+    menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
+        if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);
+    };
+}

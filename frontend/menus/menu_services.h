@@ -1,0 +1,4 @@
+#pragma once
+// Fills in the engine's menu services (EngineServices().Menus) with the menu system and the
+// title screen; called once at start-up.
+void WireMenuServices();

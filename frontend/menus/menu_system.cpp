@@ -1,0 +1,140 @@
+// The menu system's per-update and per-frame steps: screens and dialogs with their
+// transitions, the cursor's glide and bob, and focus navigation.
+#include "engine/graphics/image.h"
+#include "frontend/menus/menu_input.h"
+#include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/menu_screen.h"
+#include "platform/clock.h"
+#include "platform/graphics/graphics_device.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float TransitionProgress(int64_t start, int interval)
+{
+    return std::min(1.0f, static_cast<float>(MilliSecs() - start) / static_cast<float>(interval));
+}
+
+// The amount of the half of a transition in which a thing is shown: the coming one grows
+// over the second half, the going one shrinks over the first.
+float ComingAmount(float transition) { return (transition - 0.5f) * 2; }
+float GoingAmount(float transition) { return 1 - transition * 2; }
+
+void UpdateScreens()
+{
+    using S = TMenuScreen;
+    if (S::ActiveScreen && S::TransitionAmount > 0.5f) {
+        const Ref<TMenuScreen> screen = S::ActiveScreen;
+        screen->Update(ComingAmount(S::TransitionAmount));
+    }
+    if (S::PreviousScreen && S::TransitionAmount <= 0.5f) {
+        const Ref<TMenuScreen> screen = S::PreviousScreen;
+        screen->Update(GoingAmount(S::TransitionAmount));
+    }
+    S::TransitionAmount = TransitionProgress(S::TransitionStart, S::TRANSITION_INTERVAL);
+    if (S::PreviousScreen && MilliSecs() - S::TransitionStart > S::TRANSITION_INTERVAL) S::PreviousScreen = nullptr;
+}
+
+void UpdateDialogs()
+{
+    using S = TMenuScreen;
+    if (S::ActiveDialog && S::DialogTransitionAmount > 0.5f) {
+        const Ref<TMenuElement> dialog = S::ActiveDialog;
+        dialog->Update(ComingAmount(S::DialogTransitionAmount), 0, 0, 0, 0);
+    }
+    if (S::ClosingDialog && S::DialogTransitionAmount <= 0.5f) {
+        const Ref<TMenuElement> dialog = S::ClosingDialog;
+        dialog->Update(GoingAmount(S::DialogTransitionAmount), 0, 0, 0, 0);
+    }
+    S::DialogTransitionAmount = TransitionProgress(S::DialogTransitionStart, S::DIALOG_TRANSITION_INTERVAL);
+    if (S::ClosingDialog && MilliSecs() - S::DialogTransitionStart > S::DIALOG_TRANSITION_INTERVAL)
+        S::ClosingDialog = nullptr;
+    // The cursor glides back from the dialog to the screen.
+    if (!S::ActiveDialog && S::ClosingDialog && S::FocusedElement) S::FocusedElement->Focus();
+}
+
+}  // namespace
+
+void TMenuScreen::UpdateActive()
+{
+    UseMenuResolution();
+    if (!ActiveDialog && !ClosingDialog)
+        UpdateScreens();
+    else
+        UpdateDialogs();
+    UpdateCursor();
+    if (!ActiveDialog) UpdateNavigation();
+    MarkMenuKeysForPolling();
+    UseWindowResolution();
+}
+
+void TMenuScreen::UpdateCursor()
+{
+    if (CursorGliding == 1) {
+        const float dx = CursorTargetX - CursorX, dy = CursorTargetY - CursorY;
+        const float distance = std::hypot(dx, dy);
+        if (distance <= 1) {
+            CursorX = CursorTargetX;
+            CursorY = CursorTargetY;
+            CursorGliding = 0;
+        } else {
+            const float speed = std::max(2.0f, 2 * distance / 30);
+            CursorX += dx / distance * speed;
+            CursorY += dy / distance * speed;
+        }
+        return;
+    }
+    CursorBobOffset += CursorBobDirection == 0 ? -CursorBobStep : CursorBobStep;
+    CursorBobStep -= 0.045f;
+    if (CursorBobStep < 0.1f) {
+        CursorBobStep = 1.0f;
+        CursorBobDirection = 1 - CursorBobDirection;
+    }
+}
+
+void TMenuScreen::UpdateNavigation()
+{
+    if (NavigationEnabled == 1) {
+        if (GUIBindedKeyHit("up")) FocusPreviousItem(1);
+        if (GUIBindedKeyHit("down")) FocusNextItem(1);
+    }
+    if (!FocusedElement || TransitionAmount < 1) return;
+    if (GUIBindedKeyHit("left") && FocusedElement->CursorLeft() == 0) FocusPreviousItem(0);
+    if (GUIBindedKeyHit("right") && FocusedElement->CursorRight() == 0) FocusNextItem(0);
+}
+
+void TMenuScreen::RenderActive()
+{
+    UseMenuResolution();
+    auto& device = CurrentGraphics();
+    if (ActiveScreen && TransitionAmount > 0.5f) {
+        const Ref<TMenuScreen> screen = ActiveScreen;
+        screen->Render(ComingAmount(TransitionAmount));
+        // A screen that switched screens while drawing ends this frame's menu drawing.
+        if (ActiveScreen != screen) {
+            UseWindowResolution();
+            return;
+        }
+    }
+    if (PreviousScreen && TransitionAmount <= 0.5f) {
+        const Ref<TMenuScreen> screen = PreviousScreen;
+        screen->Render(GoingAmount(TransitionAmount));
+    }
+    // Dialogs draw with whatever alpha the screen's elements left.
+    if (ActiveDialog && DialogTransitionAmount > 0.5f)
+        ActiveDialog->Render(ComingAmount(DialogTransitionAmount), 0, 0, 0, 0);
+    if (ClosingDialog && DialogTransitionAmount <= 0.5f)
+        ClosingDialog->Render(GoingAmount(DialogTransitionAmount), 0, 0, 0, 0);
+    if (const auto& cursor = MenuMedia().Cursor) {
+        if (CursorShown == 1)
+            device.SetAlpha(PreviousCursorShown == 1 ? 1.0f : TransitionAmount);
+        else
+            device.SetAlpha(1 - TransitionAmount);
+        DrawImage(*cursor, CursorX + CursorBobOffset, CursorY, 0);
+        device.SetAlpha(1);
+    }
+    UseWindowResolution();
+}

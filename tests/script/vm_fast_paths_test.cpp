@@ -1,0 +1,435 @@
+// Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
+// single steps leave: every field of every register, stack cell and global (stale fields
+// included), the stack top, the instruction count at every deadline check and any error.
+// Random programs built from the sequences the compiler emits (operands, conditions, counting
+// up, moves with pops, arithmetic) and from single instructions, over values of every kind,
+// run once as decoded and once as plain steps.
+#include "vm_test_support.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+constexpr int32_t Globals = 3;
+constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
+constexpr int32_t Locals = 3;
+
+const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD, TOpCode::SUB, TOpCode::MUL, TOpCode::DIV, TOpCode::MOD};
+const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCode::IS_LE, TOpCode::IS_GE, TOpCode::IS_NE};
+
+// Objects shared by both runs, so object values compare equal across them.
+const std::shared_ptr<TObject>& SharedObject()
+{
+    static const auto object = std::make_shared<TObject>();
+    return object;
+}
+
+// Counts the loop counter down and goes back to loop while it is above 0, then returns.
+void EmitLoopEnd(TScriptBuilder& b, int32_t loop)
+{
+    b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::DEC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::JMP_G, {J(loop)});
+    b.Emit(TOpCode::RETURN);
+}
+
+class TRandomProgram {
+public:
+    explicit TRandomProgram(uint32_t seed) : random_(seed) {}
+
+    std::shared_ptr<TCompiledScript> Build()
+    {
+        TScriptBuilder b(Globals + 1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", Locals, 0);
+        // Now and then the code starts by popping into its own frame: marker and locals.
+        if (Pick(3) == 0) {
+            const int32_t below = 1 + static_cast<int32_t>(Pick(Locals + 1));
+            for (int32_t i = 0; i < below; ++i) b.Emit(TOpCode::POP, {AnyRegister()});
+            depth_ = -below;
+        }
+        // Straight code, a JMP over a skipped EXIT into more, a branch to the end, then more.
+        EmitBody(b);
+        const int32_t jump = b.Emit(TOpCode::JMP, {J(0)});
+        b.Emit(TOpCode::EXIT);
+        b.Script->_instructions[jump].Operands[0] = J(b.Here());
+        EmitBody(b);
+        static const TOpCode branches[] = {TOpCode::JMP_EQ, TOpCode::JMP_NE, TOpCode::JMP_L,
+                                           TOpCode::JMP_G,  TOpCode::JMP_JE, TOpCode::JMP_GE};
+        const int32_t branch = b.Emit(branches[Pick(6)], {J(0)});
+        EmitBody(b);
+        b.Script->_instructions[branch].Operands[0] = J(b.Here());
+        // Balanced pushes let most programs return without a corrupted frame.
+        for (; depth_ > 0; --depth_) b.Emit(TOpCode::POP, {R(0)});
+        for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {R(0)});
+        b.Emit(TOpCode::RETURN);
+        return b.Script;
+    }
+
+    // Random code run as a loop body many times, across deadline checks.
+    std::shared_ptr<TCompiledScript> BuildLoop()
+    {
+        TScriptBuilder b(Globals + 1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", Locals, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(20 + Pick(100)))});
+        b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+        const int32_t loop = b.Here();
+        const int32_t depth = depth_;
+        EmitBody(b);
+        // The body leaves the stack as it found it, so the loop can run as one block.
+        for (; depth_ > depth; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
+        for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        EmitLoopEnd(b, loop);
+        return b.Script;
+    }
+
+    // A value of a random kind, mostly ints; stale fields set too.
+    TRuntimeValue Value()
+    {
+        static const int32_t ints[] = {0, 1, -1, 2, 7, 1000, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()};
+        static const double floats[] = {0.0, 0.5, 1.5, -2.5, std::nan("")};
+        static const char* const texts[] = {"", "3", "abc"};
+        TRuntimeValue value;
+        value.IntegerValue = ints[Pick(8)];
+        value.FloatValue = floats[Pick(5)];
+        value.Register = static_cast<int32_t>(Pick(100));
+        value.InstructionIndex = static_cast<int32_t>(Pick(100));
+        switch (Pick(14)) {
+        case 0:
+        case 1: value.DataType = TDataType::Float; break;
+        case 2:
+            value.DataType = TDataType::String;
+            value.StringValue = texts[Pick(3)];
+            break;
+        case 3:
+            value.DataType = TDataType::Object;
+            if (Pick(2) == 0) value.ObjectValue = SharedObject();
+            break;
+        case 4: value.DataType = TDataType::Null; break;
+        default: value.DataType = TDataType::Int; break;
+        }
+        return value;
+    }
+
+    uint32_t Pick(uint32_t count) { return std::uniform_int_distribution<uint32_t>(0, count - 1)(random_); }
+
+private:
+    std::mt19937 random_;
+    int32_t depth_ = 0;
+    std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
+
+    TRuntimeValue AnyRegister()
+    {
+        // Register 5 too, now and then, as CMP writes it.
+        return R(Pick(8) == 0 ? 5 : static_cast<int32_t>(Pick(3)));
+    }
+
+    TRuntimeValue AnyVariable()
+    {
+        // Mostly locals and globals in range; rarely one outside, whose error must stay. The
+        // frame's own marker (-1) and return address are cells too.
+        if (Pick(40) == 0) return V(Pick(2) == 0 ? Globals + 2 : -40);
+        return Pick(2) == 0 ? V(static_cast<int32_t>(Pick(Globals))) : V(-1 - static_cast<int32_t>(Pick(Locals + 1)));
+    }
+
+    void EmitBody(TScriptBuilder& b)
+    {
+        const uint32_t length = 4 + Pick(24);
+        for (uint32_t i = 0; i < length; ++i) {
+            if (Pick(2) == 0) EmitOne(b);
+            else EmitSequence(b);
+        }
+        for (int32_t jump : pendingJumps_) b.Script->_instructions[jump].Operands[0] = J(b.Here());
+        pendingJumps_.clear();
+    }
+
+    // The sequences the compiler emits for operands, conditions, counting up and operations.
+    void EmitSequence(TScriptBuilder& b)
+    {
+        const TRuntimeValue a = AnyRegister();
+        const TRuntimeValue other = AnyRegister();
+        switch (Pick(7)) {
+        case 0:
+        case 1: {
+            // An operand: PUSH a; LOAD_INT or LOAD a; MOV other a; POP a; then maybe the
+            // operation on the two, or a condition on them.
+            b.Emit(TOpCode::PUSH, {a});
+            if (Pick(2) == 0) b.Emit(TOpCode::LOAD_INT, {a, I(static_cast<int32_t>(Pick(20)) - 5)});
+            else b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            b.Emit(TOpCode::MOV, {other, a});
+            b.Emit(TOpCode::POP, {a});
+            if (Pick(3) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
+            else if (Pick(2) == 0) EmitCondition(b, a, other);
+            break;
+        }
+        case 2:
+            // An operand past a variable: PUSH a; LOAD a v; POP other; MOV a other.
+            b.Emit(TOpCode::PUSH, {a});
+            b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            b.Emit(TOpCode::POP, {other});
+            b.Emit(TOpCode::MOV, {a, other});
+            break;
+        case 3: EmitCondition(b, a, other); break;
+        case 4: {
+            // Counting a variable up (or down), sometimes followed by a jump on.
+            const TRuntimeValue variable = AnyVariable();
+            b.Emit(TOpCode::LOAD, {a, variable});
+            b.Emit(Pick(4) == 0 ? TOpCode::DEC : TOpCode::INC, {a});
+            b.Emit(TOpCode::STORE, {a, variable});
+            if (Pick(3) == 0) b.Emit(TOpCode::JMP, {J(b.Here() + 1)});
+            break;
+        }
+        default:
+            // Two operands brought together: MOV a other; POP c; maybe the operation c a.
+            b.Emit(TOpCode::MOV, {a, other});
+            {
+                const TRuntimeValue popped = AnyRegister();
+                b.Emit(TOpCode::POP, {popped});
+                --depth_;
+                if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {popped, a});
+            }
+            break;
+        }
+    }
+
+    // A condition: IS_x a other; POP c; NULLIFY d; CMP c d; JMP_EQ to the body's end.
+    void EmitCondition(TScriptBuilder& b, const TRuntimeValue& a, const TRuntimeValue& other)
+    {
+        const TRuntimeValue popped = AnyRegister();
+        const TRuntimeValue zero = Pick(4) == 0 ? popped : AnyRegister();
+        b.Emit(Relations[Pick(6)], {a, other});
+        b.Emit(TOpCode::POP, {popped});
+        b.Emit(TOpCode::NULLIFY, {zero, I(1)});
+        b.Emit(TOpCode::CMP, {popped, zero});
+        pendingJumps_.push_back(b.Emit(TOpCode::JMP_EQ, {J(0)}));
+    }
+
+    void EmitOne(TScriptBuilder& b)
+    {
+        switch (Pick(15)) {
+        case 0: b.Emit(TOpCode::LOAD, {AnyRegister(), AnyVariable()}); break;
+        case 1: b.Emit(TOpCode::STORE, {AnyRegister(), AnyVariable()}); break;
+        case 2: b.Emit(TOpCode::MOV, {AnyRegister(), AnyRegister()}); break;
+        case 3: b.Emit(TOpCode::LOAD_INT, {AnyRegister(), I(static_cast<int32_t>(Pick(2000)) - 1000)}); break;
+        case 4: b.Emit(TOpCode::LOAD_FLOAT, {AnyRegister(), F(Pick(2) == 0 ? 0.0 : 1.5)}); break;
+        case 5:
+            b.Emit(TOpCode::PUSH, {AnyRegister()});
+            ++depth_;
+            break;
+        case 6:
+            // Now and then below what the code pushed, into the frame's own cells.
+            if (depth_ > 0 || Pick(6) == 0) {
+                b.Emit(TOpCode::POP, {AnyRegister()});
+                --depth_;
+            }
+            break;
+        case 7: b.Emit(TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
+        case 8:
+        case 9: b.Emit(ArithmeticOpCodes[Pick(5)], {AnyRegister(), AnyRegister()}); break;
+        case 10: b.Emit(Pick(2) == 0 ? TOpCode::INC : TOpCode::DEC, {AnyRegister()}); break;
+        case 11:
+            b.Emit(Relations[Pick(6)], {AnyRegister(), AnyRegister()});
+            ++depth_;
+            break;
+        case 12:
+        case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
+        default: b.Emit(static_cast<TOpCode>(12)); break;
+        }
+    }
+};
+
+bool SameFloat(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string Difference(const TRuntimeValue& a, const TRuntimeValue& b)
+{
+    if (a.DataType != b.DataType) return "kind";
+    if (a.IntegerValue != b.IntegerValue) return "int";
+    if (!SameFloat(a.FloatValue, b.FloatValue)) return "float";
+    if (!(a.StringValue == b.StringValue)) return "text";
+    if (a.ObjectValue != b.ObjectValue) return "object";
+    if (a.Register != b.Register || a.InstructionIndex != b.InstructionIndex || a.SymbolIndex != b.SymbolIndex ||
+        a.StackIndex != b.StackIndex || a.JumpTargetSymbol != b.JumpTargetSymbol || a.Symbol != b.Symbol)
+        return "operand fields";
+    return "";
+}
+
+struct TOutcome {
+    std::string Error;
+    std::vector<int64_t> CountAtEachCheck;  // a run given no time ends at the first deadline check
+    std::shared_ptr<TScriptThread> Thread;
+    std::shared_ptr<TScriptProcess> Process;
+};
+
+// Runs the script's "Straight" from starting values made of seed, in runs given no time.
+TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPaths, uint32_t seed)
+{
+    TOutcome outcome;
+    outcome.Process = TVirtualMachine::CreateProcess(script);
+    outcome.Process->_code = DecodeInstructions(*script, fastPaths);
+    // The same starting values on both sides: globals, registers and the cells the frame takes.
+    TRandomProgram values(seed * 7919u + 1u);
+    for (auto& global : outcome.Process->_globalHeap) global = values.Value();
+    outcome.Thread = outcome.Process->CreateThread();
+    for (auto& cell : outcome.Thread->_stack.Stack) cell = values.Value();
+    for (auto& value : outcome.Thread->_registers) value = values.Value();
+    outcome.Thread->Invoke("Straight", 1);
+    outcome.Error = ErrorOf([&] {
+        while (outcome.Thread->_callStackDepth > 0) {
+            outcome.Thread->Execute(0);
+            outcome.CountAtEachCheck.push_back(outcome.Thread->_instructionsExecuted);
+        }
+    });
+    return outcome;
+}
+
+// Runs the script both ways from the same starting values and compares every end state.
+void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& script, uint32_t seed)
+{
+    const TOutcome fast = RunProgram(script, true, seed);
+    const TOutcome plain = RunProgram(script, false, seed);
+    EXPECT_EQ(fast.Error, plain.Error);
+    const TScriptThread& a = *fast.Thread;
+    const TScriptThread& b = *plain.Thread;
+    EXPECT_EQ(fast.CountAtEachCheck, plain.CountAtEachCheck);
+    EXPECT_EQ(a._instructionsExecuted, b._instructionsExecuted);
+    EXPECT_EQ(a._instructionPointer, b._instructionPointer);
+    EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
+    ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
+    for (size_t i = 0; i < a._stack.Stack.size(); ++i)
+        EXPECT_EQ(Difference(a._stack.Stack[i], b._stack.Stack[i]), "") << "stack cell " << i;
+    for (size_t i = 0; i < a._registers.size(); ++i)
+        EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
+    for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
+        EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
+    TVirtualMachine::DestroyProcess(fast.Process.get());
+    TVirtualMachine::DestroyProcess(plain.Process.get());
+}
+
+// The decoded opcodes of the script that differ from the plain ones: the fast paths it takes.
+std::set<uint8_t> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
+{
+    const auto fast = DecodeInstructions(*script, true);
+    const auto plain = DecodeInstructions(*script, false);
+    std::set<uint8_t> paths;
+    for (size_t i = 0; i < fast.size(); ++i)
+        if (fast[i].OpCode != plain[i].OpCode) paths.insert(fast[i].OpCode);
+    return paths;
+}
+
+}  // namespace
+
+using VmFastPaths = VmTest;
+
+TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
+{
+    std::map<uint8_t, int32_t> programsPerPath;
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TRandomProgram program(seed);
+        const auto script = seed % 3 == 0 ? program.BuildLoop() : program.Build();
+        for (uint8_t path : FastPathsOf(script)) ++programsPerPath[path];
+        ExpectFastPathsRunAsPlainSteps(script, seed);
+    }
+    // Every fast path the decoder has must be met, and often.
+    for (uint8_t path = DecodedOperandFromConstant; path <= DecodedStraightBlock; ++path)
+        EXPECT_GT(programsPerPath[path], 20) << "fast path " << static_cast<int>(path);
+}
+
+// A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.
+TEST_F(VmFastPaths, CountingUpAFloatVariableAddsOne)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::LOAD, {R(1), V(0)});
+    b.Emit(TOpCode::INC, {R(1)});
+    b.Emit(TOpCode::STORE, {R(1), V(0)});
+    b.Emit(TOpCode::RETURN);
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    process->_globalHeap[0] = TRuntimeValue::CreateFloat(1.5);
+    auto thread = process->CreateThread();
+    ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+    EXPECT_EQ(process->_globalHeap[0].DataType, TDataType::Float);
+    EXPECT_EQ(process->_globalHeap[0].FloatValue, 3.5);
+    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+}
+
+// Code that pops below what it pushed reaches its own frame's marker and locals: a local
+// written there and the popped cells are one and the same.
+TEST_F(VmFastPaths, PoppingBelowTheFrameReachesItsLocals)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", 2, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
+    b.Emit(TOpCode::STORE, {R(0), V(-2)});
+    b.Emit(TOpCode::POP, {R(0)});  // the marker
+    b.Emit(TOpCode::POP, {R(1)});  // the local at -2, which holds 7
+    b.Emit(TOpCode::LOAD_INT, {R(2), I(5)});
+    b.Emit(TOpCode::PUSH, {R(2)});  // into the local's cell
+    b.Emit(TOpCode::LOAD, {R(3), V(-2)});
+    b.Emit(TOpCode::STORE, {R(3), V(0)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    // Long enough that the code is worth running as one piece.
+    for (int i = 0; i < 12; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
+    b.Emit(TOpCode::RETURN);
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+    ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+    EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
+    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+}
+
+// A loop whose body turns an int it reads into a float: the second time round the fast path
+// cannot run, and the float arithmetic runs as single steps.
+TEST_F(VmFastPaths, ALoopThatChangesAKindLeavesTheFastPath)
+{
+    TScriptBuilder b(Globals + 1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(5)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::LOG_NOT, {R(0)});
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::NULLIFY, {R(1), I(1)});
+    b.Emit(TOpCode::STORE, {R(1), V(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(1)});
+    for (int i = 0; i < 8; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
+    EmitLoopEnd(b, loop);
+    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+}
+
+// Many constants stored and many compares: whatever runs them as one piece must hold them all.
+TEST_F(VmFastPaths, CodeFullOfConstantsAndComparesRunsAsPlainSteps)
+{
+    constexpr int32_t stored = 16;
+    TScriptBuilder b(stored);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    for (int32_t i = 0; i < stored; ++i) {
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(100 + i)});
+        b.Emit(TOpCode::STORE, {R(0), V(i)});
+    }
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(1)});
+    b.Emit(TOpCode::LOAD_INT, {R(2), I(2)});
+    for (int i = 0; i < 30; ++i) b.Emit(TOpCode::CMP, {R(1), R(2)});
+    b.Emit(TOpCode::RETURN);
+    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+}
