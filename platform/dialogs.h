@@ -26,10 +26,10 @@ struct TDialogBackend {
     std::function<bool(const std::string&, bool)> confirm;
     std::function<int(const std::string&, bool)> proceed;
     // (title, filter, save, initial) -> the chosen path, "" for cancel
-    std::function<std::string(const std::string&, const std::string&, bool, const std::string&)> requestFile;
+    std::function<std::string(const std::string&, const std::string&, bool, const std::string&)> requestFile{};
     // (title, initial) -> the chosen folder, "" for cancel
-    std::function<std::string(const std::string&, const std::string&)> requestDir;
-    std::function<bool(int&, int&, int&)> requestColor;
+    std::function<std::string(const std::string&, const std::string&)> requestDir{};
+    std::function<bool(int&, int&, int&)> requestColor{};
 };
 void SetDialogBackend(TDialogBackend backend);  // empty members fall back to the default
 // Whether an X display can be opened (asked once): FLTK ends the program when it cannot.

@@ -88,6 +88,16 @@ protected:
             while (PendingGuiEvents() > 0) window.Step();
         }
     }
+    // The editor started and its window open on a new map.
+    std::shared_ptr<TEditorWindow> OpenEditor(TMapEditor& editor)
+    {
+        editor.Initialize();
+        auto window = std::make_shared<TEditorWindow>(editor);
+        editor._window = window;
+        window->Open();
+        Settle(*window);
+        return window;
+    }
     // One tick of the paint timer, whatever the clock says.
     void Tick(TEditorWindow& window)
     {
@@ -106,11 +116,7 @@ protected:
 TEST_F(EditorWindowTest, PaintingARectangleShowsOnTheMapCanvas)
 {
     TMapEditor editor;
-    editor.Initialize();
-    auto window = std::make_shared<TEditorWindow>(editor);
-    editor._window = window;
-    window->Open();
-    Settle(*window);
+    auto window = OpenEditor(editor);
     ASSERT_NE(editor._map->Tileset, nullptr) << "the settings' tileset starts the map";
     EXPECT_EQ(window->_window->Title(), "Yard SDK");
 
@@ -166,11 +172,7 @@ TEST_F(EditorWindowTest, PaintingARectangleShowsOnTheMapCanvas)
 TEST_F(EditorWindowTest, PanningShiftDeletingAndTheFlipHotKeys)
 {
     TMapEditor editor;
-    editor.Initialize();
-    auto window = std::make_shared<TEditorWindow>(editor);
-    editor._window = window;
-    window->Open();
-    Settle(*window);
+    auto window = OpenEditor(editor);
     window->PaintRect(2, 0, 0, 4, 4, 0, 0, 0, 0);
 
     Fl_Widget* map = window->_mapCanvas->Widget();

@@ -113,6 +113,7 @@ private:
     void UpdatePaintTool(bool held, bool inMap, int tx, int ty);
     void UpdateFillTool(bool held, bool inMap, int tx, int ty);
     void UpdateSelectTool(bool held, bool inMap, int tx, int ty);
+    void StartMapSelection(int tx, int ty);
     void GrowMapSelection(bool inMap, int tx, int ty);
 
     std::shared_ptr<TMap>& map_;

@@ -48,6 +48,13 @@ void TEditorSession::UpdateMap(const TEditorPointer& pointer)
     }
 }
 
+void TEditorSession::StartMapSelection(int tx, int ty)
+{
+    _mapSelectionStartX = _mapSelectionEndX = tx;
+    _mapSelectionStartY = _mapSelectionEndY = ty;
+    _selectingMap = 1;
+}
+
 void TEditorSession::GrowMapSelection(bool inMap, int tx, int ty)
 {
     if (!inMap) return;
@@ -58,11 +65,7 @@ void TEditorSession::GrowMapSelection(bool inMap, int tx, int ty)
 void TEditorSession::UpdatePaintTool(bool held, bool inMap, int tx, int ty)
 {
     if (!_selectingMap) {
-        if (held && inMap) {
-            _mapSelectionStartX = _mapSelectionEndX = tx;
-            _mapSelectionStartY = _mapSelectionEndY = ty;
-            _selectingMap = 1;
-        }
+        if (held && inMap) StartMapSelection(tx, ty);
     } else if (held) {
         GrowMapSelection(inMap, tx, ty);
     } else {
@@ -86,11 +89,7 @@ void TEditorSession::UpdateSelectTool(bool held, bool inMap, int tx, int ty)
     const int width = _mapSelectionEndX - x + 1, height = _mapSelectionEndY - y + 1;
     if (!_selectedMap) {
         if (!_selectingMap) {
-            if (held && inMap) {
-                _mapSelectionStartX = _mapSelectionEndX = tx;
-                _mapSelectionStartY = _mapSelectionEndY = ty;
-                _selectingMap = 1;
-            }
+            if (held && inMap) StartMapSelection(tx, ty);
         } else if (held) {
             GrowMapSelection(inMap, tx, ty);
         } else {
