@@ -17,7 +17,9 @@
 #include "tools/editor/editor_ini_file.h"
 #include "tools/editor/editor_window.h"
 #include "tools/editor/map_editor.h"
+#include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/objects/note.h"
 #include "world/world_services.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,15 @@ TEST_F(EditorWindowTest, PanningShiftDeletingAndTheFlipHotKeys)
     SendShortcut(frame, 'h', "H", FL_SHIFT);
     Settle(*window);
     EXPECT_EQ(window->_flipH, 1) << "Shift+H is no hot key";
+
+    // A note being typed into takes the letters: no flip, the character waits for the note.
+    FlushTypedChars();
+    window->SetEditMode(EDIT_MODE_OBJECT);
+    window->_selectedObject = NewEntity<TNote>();
+    SendShortcut(frame, 'h', "h");
+    Settle(*window);
+    EXPECT_EQ(window->_flipH, 1);
+    EXPECT_EQ(NextTypedChar(), 'h');
 }
 
 TEST_F(EditorWindowTest, AnExceptionOutOfTheWindowEndsOnlyTheLoop)
