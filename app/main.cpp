@@ -1,6 +1,7 @@
 // The process's entry: prepares what the program takes for granted (its folder as the
 // working directory, the argument array, no SIGPIPE), then hands over to the program's
 // entry with every subsystem's hooks.
+#include "app/program_classes.h"
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
@@ -10,19 +11,16 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
-#include "engine/graphics/graphics_classes.h"
-#include "engine/ini_classes.h"
 #include "engine/input/key_codes.h"
-#include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
-#include "frontend/profile/profile_classes.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
@@ -30,17 +28,18 @@
 #include "net/inet_interfaces.h"
 #include "net/irc_bot.h"
 #include "net/master_client_services.h"
-#include "net/master_messages.h"
 #include "net/nat_punch.h"
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
-#include "net/network_statistics.h"
+#include "net/participant_profile.h"
+#include "net/session_wiring.h"
+#include "net/hosted_server.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
+#include "net/updater_signature.h"
 #include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
-#include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
 #include "script/natives/script_natives.h"
@@ -51,22 +50,19 @@
 #include "tools/editor/data_archive_unpack.h"
 #include "tools/editor/editor_ini_file.h"
 #include "tools/editor/map_editor.h"
-#include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
-#include "world/objects/world_object_classes.h"
-#include "world/shader_fx/shader_fx_classes.h"
-#include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
-#include "world/world_classes.h"
 #include "world/world_services.h"
 
 #include <csignal>
 
 void RegisterEmbeddedFiles();
+void RegisterEmbeddedUpdater();
+std::string BuiltInUpdatePublicKey();
 
 namespace {
 
@@ -90,25 +86,18 @@ void WireMasterServer()
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
-    client.EngineNatResult = [] {
-        const TNATResult& nat = *StartupNatResult();
-        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
-    };
+    client.EngineNatResult = [] { return ToNatEndpoints(*StartupNatResult()); };
 }
 
-// The game session: the main loop's network phase, the flag broadcast and the traffic figures
-// of the console.
+// The game session serves the main loop, the console, the natives and the master client; a
+// server process hosts as it starts, until the in-game state does it.
 void WireGameSession()
 {
-    auto& network = EngineServices().Network;
-    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
-    network.CloseNetwork = [] { CurrentNetwork().Close(); };
-    network.BroadcastPacket = [](int packetID, const std::string& payload) {
-        auto packet = TPacket::Create(packetID);
-        packet->Stream->WriteString(payload);
-        packet->Broadcast(-1, nullptr, 1, 0);
+    WireSessionServices();
+    EngineServices().Gameplay.NewGameState = []() -> Ref<TState> {
+        HostDedicatedServer();
+        return std::make_shared<TState>();
     };
-    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
 }
 
 template <class F>
@@ -139,6 +128,8 @@ void WireProfile()
     objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
     objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
+    ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
+    ParticipantProfileServices().Local = []() -> std::shared_ptr<TParticipantProfile> { return EngineProfile(); };
 }
 
 // The online services: server pings, port mappings, the chat client, the country database.
@@ -191,10 +182,12 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
-// The menu system serves the main-menu state; the shop rows draw with its font.
+// The menu system serves the main-menu state, with the self-update on the title screen; the
+// shop rows draw with its font.
 void WireMenus()
 {
     WireMenuServices();
+    WireTitleScreenUpdater();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
@@ -211,18 +204,7 @@ TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
     hooks.RegisterClasses = [] {
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        RegisterWorldClasses();
-        RegisterWeaponClasses();
-        RegisterProfileClasses();
-        RegisterAreaClasses();
-        RegisterWorldObjectClasses();
-        RegisterShaderEffectClasses();
-        RegisterMasterClasses();
-        RegisterNetworkClasses();
+        RegisterProgramClasses();
         AllocateMenuEvents();
         RegisterEditorClasses();
     };
@@ -273,5 +255,7 @@ int main(int argc, char** argv)
     AppArgs().assign(argv, argv + argc);
     AppArgs()[0] = ProgramFile();
     RegisterEmbeddedFiles();
+    RegisterEmbeddedUpdater();
+    UpdatePublicKey() = BuiltInUpdatePublicKey();
     return ProgramMain(MakeProgramHooks());
 }
