@@ -47,12 +47,16 @@
 #include "script/vm_frame_timing.h"
 #include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
+#include "tools/editor/data_archive_unpack.h"
+#include "tools/editor/editor_ini_file.h"
+#include "tools/editor/map_editor.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
 #include "world/weapons/weapon_lists.h"
+#include "world/world_services.h"
 
 #include <csignal>
 
@@ -187,12 +191,22 @@ void WireMenus()
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
+// The map editor: the world draws its editor aids while it runs and asks it for the object
+// selected in object mode.
+void RunEditor()
+{
+    WorldServices().MapEditorRunning = 1;
+    ObjectServices().EditorSelectedObject = EditorSelectedObject;
+    RunMapEditor();
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
     hooks.RegisterClasses = [] {
         RegisterProgramClasses();
         AllocateMenuEvents();
+        RegisterEditorClasses();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -207,11 +221,16 @@ TProgramHooks MakeProgramHooks()
         TGameInfo::Disconnect();
         ENet_CloseSockets();
     };
-    hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.DisposeGameEngine = [] {
+        DisposeGameEngine();
+        if (MapEditor) MapEditor->Cleanup();
+    };
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
+    hooks.UnpackArchive = UnpackDataArchive;
+    hooks.RunEditor = RunEditor;
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
