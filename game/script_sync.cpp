@@ -32,16 +32,16 @@ void ForEachSyncCell(Process& process, F&& visit)
 void SaveSyncVariables(const TScriptProcess* process, TStream& stream)
 {
     if (!process) return;
-    ForEachSyncCell(*process, [&](const TRuntimeValue* value) {
-        const TDataType type = value ? value->DataType : TDataType::Null;
+    ForEachSyncCell(*process, [&](const TScriptValue* value) {
+        const TDataType type = value ? value->Kind() : TDataType::Null;
         switch (type) {
         case TDataType::Float:
             stream.WriteByte(SYNC_FLOAT);
-            stream.WriteFloat(static_cast<float>(value->FloatValue));
+            stream.WriteFloat(static_cast<float>(value->Float()));
             break;
         case TDataType::Int:
             stream.WriteByte(SYNC_INTEGER);
-            stream.WriteInt(value->IntegerValue);
+            stream.WriteInt(value->Int());
             break;
         case TDataType::String:
             stream.WriteByte(SYNC_TEXT);
@@ -55,13 +55,13 @@ void SaveSyncVariables(const TScriptProcess* process, TStream& stream)
 void LoadSyncVariables(TScriptProcess* process, TStream& stream)
 {
     if (!process) return;
-    ForEachSyncCell(*process, [&](TRuntimeValue* cell) {
-        TRuntimeValue value;
+    ForEachSyncCell(*process, [&](TScriptValue* cell) {
+        TScriptValue value;
         switch (stream.ReadByte()) {
-        case SYNC_FLOAT: value = TRuntimeValue::CreateFloat(stream.ReadFloat()); break;
-        case SYNC_INTEGER: value = TRuntimeValue::CreateInteger(stream.ReadInt()); break;
-        case SYNC_TEXT: value = TRuntimeValue::CreateRealString(TSharedText(ReadByteText(stream))); break;
-        default: value = TRuntimeValue::Cleared(); break;
+        case SYNC_FLOAT: value = TScriptValue::FromFloat(stream.ReadFloat()); break;
+        case SYNC_INTEGER: value = TScriptValue::FromInt(stream.ReadInt()); break;
+        case SYNC_TEXT: value = TScriptValue::FromText(TSharedText(ReadByteText(stream))); break;
+        default: value = TScriptValue::Cleared(); break;
         }
         if (cell) *cell = value;
     });

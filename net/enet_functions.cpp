@@ -153,6 +153,7 @@ void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket)
 void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket)
 {
     if (!socket) return;
+    // A peer socket has no host of its own: its client's traffic goes through the listener's.
     ENetHost* host = socket->_enetHost ? socket->_enetHost : (socket->_enetPeer ? socket->_enetPeer->host : nullptr);
     if (host) enet_host_flush(host);
 }

@@ -83,11 +83,11 @@ TEST_F(GameStateBlockTest, SyncedValuesKeepTheirKindAcrossTheWire)
     thread.SetVariableInteger("none", 9);
     Load(block);
     auto& client = *state_->_gameMode->_scriptThread;
-    EXPECT_EQ(client.GetVariable("n")->DataType, TDataType::String) << "an integer that held text arrives as text";
+    EXPECT_EQ(client.GetVariable("n")->Kind(), TDataType::String) << "an integer that held text arrives as text";
     EXPECT_EQ(client.GetVariableString("n"), "seven");
     EXPECT_DOUBLE_EQ(client.GetVariableFloat("f"), 0.5);
     EXPECT_EQ(client.GetVariableString("t"), "hi");
-    EXPECT_EQ(client.GetVariable("none")->DataType, TDataType::Null);
+    EXPECT_EQ(client.GetVariable("none")->Kind(), TDataType::Null);
 }
 
 TEST_F(GameStateBlockTest, TheModeTravelsByUrlOnceToEveryoneAndAlwaysToAJoiner)

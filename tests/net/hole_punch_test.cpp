@@ -114,6 +114,8 @@ TEST_F(HolePunch, AHostKeepsItsMappingOpenOnlyWhenAKeepAliveHostIsSet)
 
     config.Game_ListenPacketHost = "127.0.0.1";
     const int64_t start = now_;
+    // The last one went out long ago: the next goes at once.
+    machine_.Act([&] { CurrentNetwork().NextListenPacketTime = start - 2 * TNetwork::LISTEN_PACKET_INTERVAL; });
     RunUntil(start + 12000, 100);
     ASSERT_EQ(received_.size(), 3u);
     for (const auto& arrival : received_) EXPECT_EQ(arrival.Bytes, "UDPPunchthrough");

@@ -6,9 +6,9 @@
 #include "net/master_client_services.h"
 #include "net/pumping_wait.h"
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "platform/reflection.h"
 #include "scripted_tcp_server.h"
+#include "support/master_process.h"
 #include "support/net_session.h"
 #include "support/temp_dir.h"
 
@@ -43,25 +43,20 @@ protected:
             seed.AddUsergroup("fp-later", "Drovask", "banned");
             seed.AddUsergroup(GetHardwareFingerprint(), "Drovask", "DEVELOPER");
         }
-        master_ = TProcess::Create({DROVASK_MASTER_EXE, "-port", "0", "-database", database});
-        ASSERT_TRUE(master_);
-        int port = 0;
-        for (std::string line; port == 0 && master_->ReadOutputLine(line);)
-            if (line.rfind("listening ", 0) == 0) port = std::stoi(line.substr(10));
-        ASSERT_NE(port, 0);
+        master_ = std::make_unique<TMasterProcess>(database);
+        ASSERT_TRUE(master_->Started());
         ASSERT_TRUE(harness_.Listen());
-        ConnectHostToMaster(harness_.Host, port);
+        ConnectHostToMaster(harness_.Host, master_->Port);
     }
     void TearDown() override
     {
         TGameInfo::Disconnect();
         MasterClientServices() = TMasterClientServices{};
-        if (master_) master_->Terminate();
     }
 
     TTempDir temp_;
     TSessionHarness harness_;
-    std::shared_ptr<TProcess> master_;
+    std::unique_ptr<TMasterProcess> master_;
 };
 
 TEST_F(JoinAgainstMaster, OnlyAFirstUsergroupBannedKeepsAPlayerOut)

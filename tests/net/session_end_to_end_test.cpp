@@ -80,7 +80,8 @@ protected:
         InstallPakStreamFactory();
         gameData_ = LoadPakFile(GameDataArchive(), "", 0);
         ASSERT_TRUE(stun_.Start(STUN_PORT, STUN_PORT + 1)) << "stund";
-        ASSERT_TRUE(master_.Started());
+        master_ = std::make_unique<TMasterProcess>((temp_.Path() / "master.db").string());
+        ASSERT_TRUE(master_->Started());
 
         WireSessionServices();
         // The player's profile travels in its record, as a real game's does.
@@ -99,7 +100,7 @@ protected:
         config.Profile_Username = "Tester";
         config.STUN_Hostname = "127.0.0.1";
         config.STUN_Port = STUN_PORT;
-        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_.Port), 1);
+        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_->Port), 1);
         TGameInfo::RegisterClient();
     }
     void TearDown() override
@@ -119,7 +120,7 @@ protected:
         const std::string home = (temp_.Path() / ("home" + std::to_string(++servers_))).string();
         std::filesystem::create_directories(home);
         // With its log on, its lines also come on its standard output.
-        switches.insert(switches.end(), {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port), "-port",
+        switches.insert(switches.end(), {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port), "-port",
                                          std::to_string(NAMESPACE_GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
                                          std::to_string(STUN_PORT), "-servername", "Yard Party"});
         return std::make_unique<TGameServerProcess>(home, switches);
@@ -149,7 +150,7 @@ protected:
     TTempDir temp_;
     std::shared_ptr<TPakFile> gameData_;
     StunServer stun_;
-    TMasterProcess master_{(temp_.Path() / "master.db").string()};
+    std::unique_ptr<TMasterProcess> master_;
     std::vector<std::string> shown_;
     int servers_ = 0;
 };
