@@ -1,6 +1,11 @@
 #include "frontend/menus/menu_session_wiring.h"
 
+#include "frontend/menus/menu_screen.h"
 #include "frontend/menus/menu_session_services.h"
+#include "frontend/menus/sub_menu_screen.h"
+#include "game/game_mode.h"
+#include "game/game_state.h"
+#include "game/in_game_menu_services.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/network.h"
@@ -57,4 +62,27 @@ void WireMenuSession()
         const auto& socket = CurrentNetwork().Socket;
         return socket ? ENet_SocketRemotePort(socket) : 0;
     };
+
+    session.RenderLoading = [](const std::string& text) { TGameState::RenderLoading(text); };
+    session.FinishRenderLoading = [] { TGameState::FinishRenderLoading(); };
+    session.ToggleSubMenu = [] {
+        if (auto* state = CurrentGameState()) state->ToggleSubMenu();
+    };
+    session.MapPath = [] {
+        const auto* state = CurrentGameState();
+        return state ? state->_mapURL : std::string();
+    };
+    session.GameModePath = [] {
+        const auto* state = CurrentGameState();
+        return state && state->_gameMode ? state->_gameMode->URL : std::string();
+    };
+    session.GameModeDescription = [] {
+        const auto* state = CurrentGameState();
+        return state && state->_gameMode ? state->_gameMode->Description : std::string();
+    };
+
+    auto& inGame = InGameMenuServices();
+    inGame.OpenSubMenu = [] { std::make_shared<TSubMenuScreen>()->Activate(0); };
+    inGame.CloseSubMenu = [] { TMenuScreen::DeactivateActive(0); };
+    inGame.CloseMenuScreens = [] { TMenuScreen::DeactivateActive(1); };
 }
