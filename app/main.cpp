@@ -19,6 +19,7 @@
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
 #include "frontend/profile/engine_profile.h"
+#include "frontend/toolkit/gui_control.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_classes.h"
@@ -166,11 +167,13 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
-// The menu system serves the main-menu state; the shop rows draw with its font.
+// The menu system serves the main-menu state; the shop rows draw with its font; the second
+// widget toolkit follows every client world update.
 void WireMenus()
 {
     WireMenuServices();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
+    EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }
 
 TProgramHooks MakeProgramHooks()
