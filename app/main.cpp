@@ -4,6 +4,7 @@
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
+#include "engine/console/console_statistics.h"
 #include "engine/core/engine_console_wiring.h"
 #include "engine/crash/crash_reporter.h"
 #include "engine/core/engine_services.h"
@@ -24,6 +25,7 @@
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_classes.h"
 #include "frontend/profile/rank_statistic.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/geoip.h"
 #include "net/inet_interfaces.h"
@@ -31,6 +33,10 @@
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
 #include "net/nat_punch.h"
+#include "net/network.h"
+#include "net/network_entity_snapshot.h"
+#include "net/network_statistics.h"
+#include "net/packet.h"
 #include "net/ping_checker.h"
 #include "net/upnp.h"
 #include "net/pumping_wait.h"
@@ -87,6 +93,21 @@ void WireMasterServer()
     };
 }
 
+// The game session: the main loop's network phase, the flag broadcast and the traffic figures
+// of the console.
+void WireGameSession()
+{
+    auto& network = EngineServices().Network;
+    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
+    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    network.BroadcastPacket = [](int packetID, const std::string& payload) {
+        auto packet = TPacket::Create(packetID);
+        packet->Stream->WriteString(payload);
+        packet->Broadcast(-1, nullptr, 1, 0);
+    };
+    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
+}
+
 template <class F>
 void WithEngineProfile(F&& use)
 {
@@ -121,9 +142,12 @@ void WireProfile()
 void WireOnlineServices()
 {
     auto& services = EngineServices();
-    // Each main-loop pass (and each step of a blocking wait) services the sockets: the ping
-    // tests here; the game session's ENet update belongs in this same function.
-    services.Network.PumpSockets = [] { TPingChecker::UpdateAll(); };
+    // Each main-loop pass (and each step of a blocking wait) services the sockets: every ENet
+    // socket, then the ping tests.
+    services.Network.PumpSockets = [] {
+        ENet_UpdateSockets();
+        TPingChecker::UpdateAll();
+    };
     services.Network.MapPorts = MapStartupPorts;
     MasterClientServices().PingServer = PingServer;
     MasterClientServices().ExternalIP = GetIP;
@@ -159,10 +183,7 @@ void WireWorld()
     };
     gameplay.BuildItemSpawnTable = [] { TItem::GenerateSpawnWeightTable(); };
     gameplay.RunScripts = [](int budgetMs) { TVirtualMachine::Execute(budgetMs); };
-    NativeGameState().InGame = [] {
-        const auto& isGameState = EngineServices().Gameplay.IsGameState;
-        return GameEngine && isGameState && isGameState(GameEngine->_state.get());
-    };
+    NativeGameState().InGame = InGameState;
     gameplay.UpdateCamera = UpdateCamera;
     gameplay.RenderCameraOverlay = RenderCamera;
 }
@@ -191,6 +212,7 @@ TProgramHooks MakeProgramHooks()
         RegisterWorldObjectClasses();
         RegisterShaderEffectClasses();
         RegisterMasterClasses();
+        RegisterNetworkClasses();
         AllocateMenuEvents();
     };
     hooks.InitializeTables = [] {
@@ -202,7 +224,10 @@ TProgramHooks MakeProgramHooks()
         RegisterScriptNatives();
         RegisterConsoleCommands();
     };
-    hooks.CloseNetworkSockets = [] { TGameInfo::Disconnect(); };
+    hooks.CloseNetworkSockets = [] {
+        TGameInfo::Disconnect();
+        ENet_CloseSockets();
+    };
     hooks.DisposeGameEngine = DisposeGameEngine;
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
@@ -211,6 +236,7 @@ TProgramHooks MakeProgramHooks()
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
+        WireGameSession();
         WireOnlineServices();
         WireWorld();
         WireMenus();

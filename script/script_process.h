@@ -15,6 +15,8 @@ public:
     std::shared_ptr<TCompiledScript> CompiledScript;
     std::vector<TRuntimeValue> _globalHeap;  // one cell per global variable
     std::vector<TDecodedInstruction> _code;  // CompiledScript's instructions, ready to run
+    // 1: the process stays when a map loads (the achievements, whose timeouts must go on).
+    int32_t KeepAcrossMaps = 0;
 
     // A new process whose global code has run.
     static std::shared_ptr<TScriptProcess> Create(std::shared_ptr<TCompiledScript> script);

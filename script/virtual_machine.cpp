@@ -35,6 +35,11 @@ void TVirtualMachine::DestroyProcess(const TScriptProcess* process)
     if (it != list.end()) list.erase(it);
 }
 
+void TVirtualMachine::ClearProcesses()
+{
+    std::erase_if(ProcessList(), [](const auto& process) { return process->KeepAcrossMaps == 0; });
+}
+
 void TVirtualMachine::Execute(int32_t ms)
 {
     if (ProcessList().empty()) return;

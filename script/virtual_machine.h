@@ -17,6 +17,8 @@ public:
     // the process is not listed.
     static std::shared_ptr<TScriptProcess> CreateProcess(std::shared_ptr<TCompiledScript> script);
     static void DestroyProcess(const TScriptProcess* process);
+    // Map loading: every process leaves the list but those marked KeepAcrossMaps.
+    static void ClearProcesses();
 
     // A later native of the same name in other letter case replaces the earlier one in lookups.
     static void RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback);

@@ -13,8 +13,10 @@ packages=(
   libfltk1.3-dev libopenal-dev libvorbis-dev libopenmpt-dev libxml2-dev libenet-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev
   # peers and firewalls of the network tests (STUN server and client, chat server, ping,
-  # country file, UPnP gateway, rules in a test's own namespace)
+  # country file, UPnP gateway, rules in a test's own namespace, an ENet peer that is not our
+  # code, run with Debian's own python3)
   stun-server stun-client ngircd iputils-ping geoip-database miniupnpd miniupnpd-nftables nftables iproute2
+  python3-enet
   # the script benchmark's reference interpreter
   lua5.4
 )

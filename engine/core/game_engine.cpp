@@ -64,6 +64,12 @@ void TGameEngine::Cleanup()
     DeinitializeLog();
 }
 
+bool InGameState()
+{
+    const auto& isGameState = EngineServices().Gameplay.IsGameState;
+    return GameEngine && isGameState && isGameState(GameEngine->_state.get());
+}
+
 void RunGameEngine()
 {
     GameEngine = std::make_shared<TGameEngine>();

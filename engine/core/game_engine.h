@@ -121,6 +121,9 @@ constexpr int GAME_VERSION = 323;
 // A softening filter over the whole window: halve, then scale up with ScaleEX_SQ.
 void ApplyFiltering();
 
+// Whether there is an engine and its current state is the in-game state.
+bool InGameState();
+
 // Runs the game mode: creates GameEngine and runs it.
 void RunGameEngine();
 // At-exit hook: cleans up GameEngine when there is one.

@@ -132,6 +132,14 @@ void TImage::RecalculateFrames()
     SyncAnimationList();
 }
 
+void TImage::SetHandle(float x, float y)
+{
+    if (!_image) return;
+    if (_image == picture_) _image = std::make_shared<TPlatformImage>(*picture_);
+    _image->HandleX = x;
+    _image->HandleY = y;
+}
+
 int TImage::GetFrameByPosition(int x, int y) const
 {
     int stepX = Width + HSpace, stepY = Height + VSpace;
@@ -202,6 +210,11 @@ int ImageWidth(const TImage& image) { return image.Width; }
 int ImageHeight(const TImage& image) { return image.Height; }
 int ImageFrameCount(const TImage& image) { return image.FrameCount; }
 std::vector<std::shared_ptr<TAnimation>> ImageAnimations(const TImage& image) { return image._animationList; }
+void MidHandleImage(TImage& image)
+{
+    image.SetHandle(static_cast<float>(image.Width / 2), static_cast<float>(image.Height / 2));
+}
+void SetImageHandle(TImage& image, float x, float y) { image.SetHandle(x, y); }
 void DrawImage(TImage& image, float x, float y, int frame) { image.Draw(x, y, frame); }
 void TileImage(TImage& image, float x, float y, int frame) { image.Tile(x, y, frame); }
 void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width, float height, int frame)

@@ -27,6 +27,9 @@ public:
     void RecalculateFrames();
     int GetFrameByPosition(int x, int y) const;
     void SyncAnimationList();
+    // The point of a frame placed at the drawing position. It belongs to this image: one that
+    // still draws the cached picture itself gets its own copy first (the pixels stay shared).
+    void SetHandle(float x, float y);
 
     // A picture file cut into frames; null (and an error line) when it cannot be read.
     static std::shared_ptr<TImage> Load(const std::string& path, int frameWidth, int frameHeight, int hSpace,
@@ -66,6 +69,9 @@ int ImageWidth(const TImage& image);
 int ImageHeight(const TImage& image);
 int ImageFrameCount(const TImage& image);
 std::vector<std::shared_ptr<TAnimation>> ImageAnimations(const TImage& image);
+// The handle at the frame's centre (halves rounded down), or at (x, y).
+void MidHandleImage(TImage& image);
+void SetImageHandle(TImage& image, float x, float y);
 void DrawImage(TImage& image, float x, float y, int frame);
 void TileImage(TImage& image, float x, float y, int frame);
 void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width, float height, int frame);

@@ -136,3 +136,18 @@ TEST_F(VmTimeouts, UnboundedRunsEndAtTheDeadline)
     const std::string error = ErrorOf([&] { parked->Invoke("park", 0); });
     EXPECT_EQ(error.substr(error.find(") ") + 2), "Function \"park\" did not return within 60000 ms.");
 }
+
+// A map load empties the machine's process list; achievements stay, or their timeouts would
+// never run again.
+TEST_F(VmTimeouts, MapLoadingKeepsOnlyTheProcessesMarkedToStay)
+{
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    auto mapScript = TVirtualMachine::CreateProcess(b.Script);
+    auto achievement = TVirtualMachine::CreateProcess(b.Script);
+    achievement->KeepAcrossMaps = 1;
+    auto gameMode = TVirtualMachine::CreateProcess(b.Script);
+    TVirtualMachine::ClearProcesses();
+    ASSERT_EQ(TVirtualMachine::Processes().size(), 1u);
+    EXPECT_EQ(TVirtualMachine::Processes()[0], achievement);
+}

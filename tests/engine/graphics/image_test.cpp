@@ -88,6 +88,27 @@ TEST_F(ImageTest, PicturesAreCachedPerPathAndParameters)
     EXPECT_EQ(ImageCache.size(), before + 2);
 }
 
+TEST_F(ImageTest, AHandleBelongsToTheImageItIsSetOn)
+{
+    const std::string path = Picture("handle.png", 9, 6);
+    auto first = LoadImage(path, -1), second = LoadImage(path, -1);  // one cached picture
+    ASSERT_TRUE(first && second);
+    MidHandleImage(*first);
+    SetImageHandle(*second, 3, 4);
+    EXPECT_EQ(first->_image->HandleX, 4);
+    EXPECT_EQ(first->_image->HandleY, 3);
+    EXPECT_EQ(second->_image->HandleX, 3);
+    EXPECT_EQ(second->_image->HandleY, 4);
+    EXPECT_EQ(LoadImage(path, -1)->_image->HandleX, 0) << "the cached picture keeps no handle";
+
+    auto frames = TImage::Load(Picture("frames.png", 64, 16), 16, 16, 0, 0, -1);
+    MidHandleImage(*frames);
+    frames->Draw(20, 20, 1);
+    ASSERT_EQ(device->Calls.size(), 1u);
+    EXPECT_EQ(device->Calls[0].Image->HandleX, 8) << "the centre of one frame";
+    EXPECT_EQ(device->Calls[0].Image->HandleY, 8);
+}
+
 TEST_F(ImageTest, MissingPictureGivesNull)
 {
     EXPECT_EQ(LoadImage((dir.Path() / "missing.png").string(), -1), nullptr);

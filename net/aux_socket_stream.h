@@ -1,0 +1,59 @@
+#pragma once
+// The packet queue of one connection: payloads taken from its ENet socket become packets,
+// held back by the simulated latency until due, then popped by the session. Sending frames a
+// packet and hands it to ENet at once. Byte reads and writes are not allowed on it.
+#include "platform/stream.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TENetSocket;
+class TPacket;
+
+class TAuxSocketStream : public TStream {
+public:
+    // A peer that sends this many frames or packets the session refuses is disconnected.
+    static constexpr int MAX_REFUSED_PACKETS = 16;
+
+    std::deque<std::shared_ptr<TPacket>> _recieveList;          // released, oldest first
+    std::deque<std::shared_ptr<TPacket>> _recieveListInternal;  // still held back
+    int32_t _fakePing = -1;    // ms of simulated latency, -1 off
+    int32_t _fakeJitter = -1;  // extra ms added to _fakePing
+    std::shared_ptr<TENetSocket> _enetSocket;
+    int32_t _autoClose = 0;
+    int32_t _refusedPackets = 0;
+
+    static std::shared_ptr<TAuxSocketStream> CreateAux(std::shared_ptr<TENetSocket> socket, int autoClose);
+
+    virtual void SendPacket(TPacket& packet, int reliable, int channel);
+    // The per-frame pump: traffic rates once a second, new payloads in, due packets released.
+    virtual void Update(int force);
+    virtual void RecievePackets();
+    virtual void Initialize() {}
+    // The first payload parsed at once, past the queues and the latency (the join handshake).
+    virtual std::shared_ptr<TPacket> RecievePacket();
+    virtual std::shared_ptr<TPacket> PopPacket();
+    virtual int PacketCount() { return static_cast<int>(_recieveList.size()); }
+
+    // Drops a packet from this peer with a log line; one that keeps sending them is cut off.
+    void RefusePacket(const std::string& reason);
+    // Runs the handler of a packet from this peer; a payload cut short or malformed drops the
+    // packet as RefusePacket does, instead of reaching the program's fatal handler.
+    void RunPacketHandler(const TPacket& packet, const std::function<void()>& handler);
+    // The peer's address as "a.b.c.d:port".
+    std::string PeerName() const;
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Pos() override { return 0; }
+    int64_t Size() override { return 0; }
+    int64_t Seek(int64_t) override { return -1; }
+    void Close() override;
+
+private:
+    // The payload as a packet, or null (refused with a log line) when its frame is invalid.
+    std::shared_ptr<TPacket> ParsePayload(const std::shared_ptr<TBank>& payload);
+};

@@ -1,0 +1,158 @@
+#include "net/enet_socket.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <enet/enet.h>
+
+namespace {
+
+void InitializeENetOnce()
+{
+    static const bool initialized = enet_initialize() == 0;
+    (void)initialized;
+}
+
+}  // namespace
+
+TObjectList<TENetSocket>& TENetSocket::Sockets()
+{
+    // Never destroyed: sockets still open at exit must not tear each other down in whatever
+    // order a static's destruction picks.
+    static auto* sockets = new TObjectList<TENetSocket>();
+    return *sockets;
+}
+
+std::shared_ptr<TENetSocket> TENetSocket::New()
+{
+    InitializeENetOnce();
+    auto socket = std::make_shared<TENetSocket>();
+    socket->_lastPacketTime = MilliSecs();
+    Sockets().AddLast(socket);
+    return socket;
+}
+
+TENetSocket::~TENetSocket() { Release(); }
+
+void TENetSocket::Update()
+{
+    // An event may dispose this socket, and the list held the last reference.
+    const auto keepAlive = shared_from_this();
+    ENetEvent event;
+    while (_enetHost && enet_host_service(_enetHost, &event, 0) > 0) {
+        _lastPacketTime = MilliSecs();
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+        case ENET_EVENT_TYPE_DISCONNECT: OnDisconnect(event.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const auto* bytes = event.packet->data;
+            auto payload = std::make_shared<TBank>(std::vector<uint8_t>(bytes, bytes + event.packet->dataLength));
+            enet_packet_destroy(event.packet);
+            OnReceive(event.peer, std::move(payload));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void TENetSocket::OnConnect(_ENetPeer* peer)
+{
+    if (peer == _enetPeer) {
+        _connected = 1;
+        return;
+    }
+    auto peerSocket = New();
+    peerSocket->_enetPeer = peer;
+    peerSocket->_connected = 1;
+    _peers.push_back(peerSocket);
+    _connections.push_back(peerSocket);
+}
+
+void TENetSocket::OnDisconnect(_ENetPeer* peer)
+{
+    if (peer == _enetPeer) {
+        _connected = 0;
+    } else if (auto peerSocket = PeerSocket(peer)) {
+        peerSocket->_enetPeer = nullptr;
+        peerSocket->_connected = 0;
+        peerSocket->_disconnecting = 0;
+        std::erase(_peers, peerSocket);
+        // A client that leaves before it was accepted is not handed out any more.
+        std::erase(_connections, peerSocket);
+        peerSocket->Dispose();
+    }
+    if (_disconnecting && _peers.empty()) Dispose();
+}
+
+void TENetSocket::OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload)
+{
+    if (peer == _enetPeer) {
+        _packets.push_back(std::move(payload));
+    } else if (auto peerSocket = PeerSocket(peer)) {
+        peerSocket->_packets.push_back(std::move(payload));
+        peerSocket->_lastPacketTime = MilliSecs();
+    }
+}
+
+std::shared_ptr<TENetSocket> TENetSocket::PeerSocket(const _ENetPeer* peer) const
+{
+    for (const auto& peerSocket : _peers)
+        if (peerSocket->_enetPeer == peer) return peerSocket;
+    return nullptr;
+}
+
+void TENetSocket::Close()
+{
+    const auto keepAlive = shared_from_this();
+    for (const auto& peerSocket : std::vector(_peers)) peerSocket->Close();
+    if (_closed) return;
+    _closed = 1;
+    // A peer socket has no host of its own: its client's traffic goes through the listener's.
+    ENetHost* host = _enetHost ? _enetHost : (_enetPeer ? _enetPeer->host : nullptr);
+    if (host) enet_host_flush(host);
+    // What is queued for the peer (a refusal, a kick reason) still goes out before the disconnect.
+    if (_enetPeer) enet_peer_disconnect_later(_enetPeer, 0);
+    _disconnecting = 1;
+    DisposeIfNothingToWaitFor();
+}
+
+// A socket that never connected, or a listener without clients, gets no disconnect event to
+// wait for; kept in the list it would hold its port for the rest of the run.
+void TENetSocket::DisposeIfNothingToWaitFor()
+{
+    if (!_peers.empty()) return;
+    if (_enetPeer && _enetPeer->state != ENET_PEER_STATE_DISCONNECTED) return;
+    if (!_enetHost && _enetPeer) return;  // a peer socket: its listener hears the disconnect
+    Dispose();
+}
+
+void TENetSocket::Dispose()
+{
+    const auto keepAlive = shared_from_this();
+    Sockets().Remove(this);
+    Release();
+}
+
+void TENetSocket::Release()
+{
+    if (_enetHost) {
+        // The host's peers go with it: no peer socket may keep pointing at one.
+        for (const auto& peerSocket : _peers) {
+            peerSocket->_enetPeer = nullptr;
+            peerSocket->_connected = 0;
+            peerSocket->Dispose();
+        }
+        _peers.clear();
+        _connections.clear();
+        enet_host_destroy(_enetHost);
+        _enetHost = nullptr;
+        _enetPeer = nullptr;
+    }
+    if (_enetPeer) {
+        enet_peer_disconnect(_enetPeer, 0);
+        _enetPeer = nullptr;
+    }
+    _connected = 0;
+    _disconnecting = 0;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// A thin layer over ENet: one TENetSocket per ENet host (listening or connecting) and one per
+// remote client of a listening host, and the ENet_* functions that make, connect, pump and
+// close them. Hosts take 6 peers, connections have 3 channels, nothing is bandwidth-limited
+// and servicing never blocks. The socket list is the process's transport: one pump services
+// the sockets of every session a test simulates, as the real program has only one.
+#include "platform/bank.h"
+#include "platform/object.h"
+#include "platform/object_list.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+class TENetSocket : public TObject {
+public:
+    static constexpr int MAX_PEERS = 6;
+    static constexpr int CHANNEL_COUNT = 3;
+
+    _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
+    _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)
+    int32_t _port = 0;
+    int32_t _listening = 0;
+    int32_t _connected = 0;
+    int32_t _disconnecting = 0;
+    std::deque<std::shared_ptr<TENetSocket>> _connections;  // new peer sockets not yet accepted
+    std::vector<std::shared_ptr<TENetSocket>> _peers;       // every peer socket of a listening host
+    std::deque<std::shared_ptr<TBank>> _packets;            // received payloads, oldest first
+    int32_t _upStream = 0;
+    int32_t _downStream = 0;
+    int32_t _closed = 0;
+    int64_t _lastPacketTime = 0;
+
+    // Every socket not yet disposed, in creation order.
+    static TObjectList<TENetSocket>& Sockets();
+    // A new socket with no host, appended to Sockets.
+    static std::shared_ptr<TENetSocket> New();
+    ~TENetSocket() override;
+
+    // Closes every peer socket, then asks ENet to disconnect this one's peer; harmless twice.
+    // The socket is disposed when ENet confirms, or at once when there is nothing to wait for.
+    virtual void Close();
+    // Leaves Sockets, drops the peer and destroys the host (with it every peer socket's peer).
+    void Dispose() override;
+    // Services the host: connects, disconnects and payloads.
+    virtual void Update();
+
+private:
+    void OnConnect(_ENetPeer* peer);
+    void OnDisconnect(_ENetPeer* peer);
+    void OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload);
+    std::shared_ptr<TENetSocket> PeerSocket(const _ENetPeer* peer) const;
+    void DisposeIfNothingToWaitFor();
+    void Release();
+};
+
+// Despite the name, an ENet socket with its buffer sizes stored and no host yet.
+std::shared_ptr<TENetSocket> ENet_CreateTCPSocket(int32_t sendBuffer, int32_t recvBuffer);
+int ENet_BindSocket(const std::shared_ptr<TENetSocket>& socket, int32_t port);
+// Makes the listening host on the bound port; 1 (and _listening, _connected) only when it exists.
+int ENet_SocketListen(const std::shared_ptr<TENetSocket>& socket);
+// Makes the host on localPort (any port for 0); 0 when there is one already or it failed.
+int ENet_PreAllocSocket(const std::shared_ptr<TENetSocket>& socket, int32_t localPort);
+// Connects to ip:port (the first octet in the most significant byte), waiting up to 5000 ms
+// with the sockets and the window serviced; Escape or a request to quit ends the wait. On
+// failure the host is destroyed unless keepHost is 1.
+int ENet_ConnectSocket(const std::shared_ptr<TENetSocket>& socket, int32_t ip, int32_t port, int32_t localPort,
+                       int32_t keepHost);
+// One plain UDP datagram from the host's own socket (hole punching, keep-alive).
+void ENet_SendRawPacket(const std::shared_ptr<TENetSocket>& socket, int32_t ip, int32_t port,
+                        const std::string& bytes);
+std::shared_ptr<TENetSocket> ENet_SocketAccept(const std::shared_ptr<TENetSocket>& socket);
+int ENet_SocketConnected(const std::shared_ptr<TENetSocket>& socket);
+int ENet_SocketReadAvailPackets(const std::shared_ptr<TENetSocket>& socket);
+std::shared_ptr<TBank> ENet_ReadPacket(const std::shared_ptr<TENetSocket>& socket);
+// Queues the bytes on the peer (reliable 1 = reliable) on the channel's low 8 bits; 1 when
+// ENet took them, 0 otherwise or without a peer.
+int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel);
+int32_t ENet_SocketRemoteIP(const std::shared_ptr<TENetSocket>& socket);  // first octet most significant
+int32_t ENet_SocketRemotePort(const std::shared_ptr<TENetSocket>& socket);
+void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket);
+// Services every socket in list order.
+void ENet_UpdateSockets();
+// Closes every socket; the at-exit hook.
+void ENet_CloseSockets();

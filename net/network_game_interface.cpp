@@ -1,0 +1,11 @@
+#include "net/network_game_interface.h"
+
+#include "world/entity.h"
+
+TNetworkEntityInterface* AsNetworkEntity(TEntity* entity) { return dynamic_cast<TNetworkEntityInterface*>(entity); }
+
+TNetworkGameServices& NetworkGameServices()
+{
+    static TNetworkGameServices services;
+    return services;
+}

@@ -1,0 +1,208 @@
+#include "net/world_snapshot.h"
+
+#include "engine/core/game_engine.h"
+#include "engine/log.h"
+#include "net/aux_socket_stream.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_entity_snapshot.h"
+#include "net/network_game_interface.h"
+#include "net/packet.h"
+#include "net/packet_catalogue.h"
+#include "platform/clock.h"
+#include "platform/reflection.h"
+#include "world/entity_lists.h"
+
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// u16 length and i32 UID: the least a record takes on the wire.
+constexpr int64_t RECORD_HEADER = 6;
+
+std::shared_ptr<TNetworkEntitySnapshot> NewRecord(const TTypeId& type)
+{
+    auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
+    if (!record) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
+    return record;
+}
+
+const TTypeId* RecordTypeOf(TEntity& entity)
+{
+    auto* networked = AsNetworkEntity(&entity);
+    return networked ? networked->SnapshotStateType() : nullptr;
+}
+
+// The first networked entity of EntityList for each UID.
+std::unordered_map<int32_t, std::shared_ptr<TEntity>> NetworkEntitiesByUID()
+{
+    std::unordered_map<int32_t, std::shared_ptr<TEntity>> index;
+    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+        if (AsNetworkEntity(entity.get())) index.emplace(entity->UniqueID, entity);
+    });
+    return index;
+}
+
+}  // namespace
+
+TEntitySnapshotState::TEntitySnapshotState()
+    : Bank(std::make_shared<TBank>()), Stream(std::make_shared<TBankStream>(Bank))
+{
+}
+
+int TEntitySnapshotState::IsEqual(const TEntitySnapshotState* other) const
+{
+    if (!other || other->Bank->Size() != Bank->Size()) return 0;
+    return std::memcmp(other->Bank->Buf(), Bank->Buf(), Bank->Size()) == 0 ? 1 : 0;
+}
+
+std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
+{
+    TNetwork& network = CurrentNetwork();
+    auto snapshot = std::make_shared<TWorldSnapshot>();
+    const auto previous = network.GetLastSnapshot();
+    snapshot->Time = network.GetSyncTime();
+    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+        const TTypeId* recordType = RecordTypeOf(*entity);
+        if (!recordType) return;
+        const auto before = network.GetEntitySnapshotState(entity, previous);
+        auto state = std::make_shared<TEntitySnapshotState>();
+        state->Entity = entity;
+        state->EntitySnapshot = NewRecord(*recordType);
+        state->EntitySnapshot->LoadFromEntity(*entity);
+        state->EntitySnapshot->Save(*state->Stream);
+        state->Changed = state->IsEqual(before.get()) ? 0 : 1;
+        snapshot->States.push_back(std::move(state));
+    });
+    return snapshot;
+}
+
+std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
+{
+    const bool everything = client._snapshotCount < 1;
+    std::vector<std::pair<std::shared_ptr<TEntity>, const TEntitySnapshotState*>> included;
+    for (const auto& state : States) {
+        auto entity = state->Entity.lock();
+        if (!entity || (state->Changed == 0 && !everything)) continue;
+        if (state->Bank->Size() > MAX_RECORD) {
+            Log("The snapshot record of entity " + std::to_string(entity->UniqueID) + " is too large to send.", 1);
+            continue;
+        }
+        included.emplace_back(std::move(entity), state.get());
+    }
+    for (const auto& [entity, state] : included) entity->SnapshotSent();
+    ++client._snapshotCount;
+
+    // Every client gets one of two packets: all records, or the changed ones. Each is written
+    // (with its game-state block) once, so the clients of one snapshot read the same block.
+    auto& packet = everything ? everythingPacket_ : changedPacket_;
+    if (packet) return packet;
+    packet = TPacket::Create(PACKET_WORLD_STATE);
+    TStream& out = *packet->Stream;
+    out.WriteInt(static_cast<int32_t>(included.size()));
+    out.WriteInt(static_cast<int32_t>(Time));
+    if (const auto& saveBlock = NetworkGameServices().SaveGameState) saveBlock(out, 0, 0);
+    for (const auto& [entity, state] : included) {
+        out.WriteShort(static_cast<uint16_t>(state->Bank->Size()));
+        out.WriteInt(entity->UniqueID);
+        out.WriteBytes(state->Bank->Buf(), static_cast<int64_t>(state->Bank->Size()));
+    }
+    return packet;
+}
+
+void TWorldSnapshot::Send(TNetworkClient& client)
+{
+    auto packet = BuildPacket(client);
+    if (client._stream) client._stream->SendPacket(*packet, 1, PacketChannel(PACKET_WORLD_STATE));
+}
+
+int TWorldSnapshot::Recieve(TPacket& packet)
+{
+    if (!InGameState()) return 0;
+    TNetwork& network = CurrentNetwork();
+    const auto previous = network.GetLastSnapshot();
+    TStream& in = *packet.Stream;
+    const int32_t count = in.ReadInt();
+    in.ReadInt();  // the host's clock: a client stamps its snapshots with their arrival
+    Time = MilliSecs();
+    if (count < 0 || count > (in.Size() - in.Pos()) / RECORD_HEADER)
+        throw TMalformedPacket("a snapshot of " + std::to_string(in.Size()) + " bytes cannot hold " +
+                               std::to_string(count) + " records");
+    if (const auto& loadBlock = NetworkGameServices().LoadGameState) loadBlock(in, 0);
+
+    const auto entities = NetworkEntitiesByUID();
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t length = in.ReadShort();
+        const int32_t uid = in.ReadInt();
+        if (length > in.Size() - in.Pos())
+            throw TMalformedPacket("snapshot record " + std::to_string(i) + " runs past the end of the packet");
+        auto state = std::make_shared<TEntitySnapshotState>();
+        state->Bank->Resize(length);
+        in.ReadBytes(state->Bank->Buf(), length);
+        const auto found = entities.find(uid);
+        if (found == entities.end()) continue;
+        state->Entity = found->second;
+        if (const TTypeId* recordType = RecordTypeOf(*found->second)) {
+            // Read from its own bytes only: a short record cannot eat into the next one.
+            auto record = NewRecord(*recordType);
+            try {
+                record->Load(*state->Stream);
+            } catch (const TStreamReadException&) {
+                Log("Dropped the snapshot record of entity " + std::to_string(uid) + ", it is shorter than a " +
+                        recordType->Name() + ".",
+                    2);
+                continue;
+            }
+            state->Stream->Seek(0);
+            state->EntitySnapshot = std::move(record);
+            state->Changed = 1;
+        }
+        ++state->ListedBy;
+        States.push_back(std::move(state));
+    }
+
+    if (previous) {
+        std::unordered_set<const TEntity*> present;
+        for (const auto& state : States) present.insert(state->Entity.lock().get());
+        for (const auto& state : previous->States) {
+            const auto entity = state->Entity.lock();
+            if (!entity || entity->Disposed || present.count(entity.get())) continue;
+            ++state->CopyCount;
+            ++state->ListedBy;
+            States.push_back(state);
+        }
+    }
+    return 1;
+}
+
+void TWorldSnapshot::RebuildStatesMap()
+{
+    StatesMap = std::make_unique<std::unordered_map<const TEntity*, std::shared_ptr<TEntitySnapshotState>>>();
+    for (const auto& state : States)
+        if (const auto entity = state->Entity.lock()) (*StatesMap)[entity.get()] = state;
+}
+
+std::shared_ptr<TEntitySnapshotState> TWorldSnapshot::FindState(const TEntity& entity)
+{
+    if (!StatesMap) RebuildStatesMap();
+    const auto found = StatesMap->find(&entity);
+    // A state whose entity is gone may share its address with a newer entity.
+    if (found == StatesMap->end() || found->second->Entity.lock().get() != &entity) return nullptr;
+    return found->second;
+}
+
+void TWorldSnapshot::Dispose()
+{
+    for (const auto& state : States)
+        if (--state->ListedBy <= 0) state->Entity.reset();
+    States.clear();
+    StatesMap.reset();
+}
+
+void RecieveWorldSnapshotFromHost(TPacket& packet)
+{
+    auto snapshot = std::make_shared<TWorldSnapshot>();
+    snapshot->Recieve(packet);
+    CurrentNetwork().AddSnapshot(snapshot);
+}
