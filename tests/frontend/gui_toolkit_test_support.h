@@ -29,18 +29,7 @@ protected:
     static void LoadShippedToolkitMedia()
     {
         static std::shared_ptr<TPakFile> archive;
-        if (archive && PakFileList().Contains(archive.get())) return;
-        const auto content = ContentFolder();
-        archive = CreatePakFile();
-        for (const char* folder : {"Bin/Graphics/GUI", "Bin/Fonts/GUI"}) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
-                if (!entry.is_regular_file()) continue;
-                std::ifstream file(entry.path(), std::ios::binary);
-                std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-                archive->AddFile(std::filesystem::relative(entry.path(), content).string(),
-                                 std::make_shared<TBank>(bytes));
-            }
-        }
+        MountContentFolders(archive, {"Bin/Graphics/GUI", "Bin/Fonts/GUI"});
     }
 
     void MoveMouse(int x, int y) { graphics_->SetMouse(x, y); }
