@@ -24,41 +24,42 @@ TEST_F(GUIDialogsTest, MessageBoxSizesFollowTheTextAndType)
         const char* name;
         std::string text;
         int type;
-        int width;
+        bool widest;  // else as wide as the text and 35 more
         int heightExtra;
     };
-    const int shortWidth = ControlTextWidth(shortText) + 35;
     const TBoxCase cases[] = {
-        {"short text, one button", shortText, TMessageBox::TYPE_OK, shortWidth, 90},
-        {"short text, no buttons", shortText, TMessageBox::TYPE_NO_BUTTONS, shortWidth, 70},
-        {"long text is held to three quarters of the window", longText, TMessageBox::TYPE_YES_NO, 600, 90},
+        {"short text, one button", shortText, TMessageBox::TYPE_OK, false, 90},
+        {"short text, no buttons", shortText, TMessageBox::TYPE_NO_BUTTONS, false, 70},
+        {"long text is held to three quarters of the window", longText, TMessageBox::TYPE_YES_NO, true, 90},
     };
     for (const auto& c : cases) {
         auto box = TMessageBox::Create(c.text, "Notice", c.type);
         ASSERT_NE(box->Window, nullptr) << c.name;
         const auto& window = *box->Window;
-        EXPECT_EQ(window.Width, c.width) << c.name;
+        ASSERT_GT(ControlTextWidth(shortText), 0) << "the control font came with the first control";
+        const int width = c.widest ? 600 : ControlTextWidth(shortText) + 35;
+        EXPECT_EQ(window.Width, width) << c.name;
         EXPECT_EQ(window.Height, ControlTextHeight(box->Label->Text) + c.heightExtra) << c.name;
-        EXPECT_EQ(window.X, 400 - c.width / 2) << c.name;
+        EXPECT_EQ(window.X, 400 - width / 2) << c.name;
         EXPECT_EQ(window.Y, 300 - window.Height / 2) << c.name;
         EXPECT_EQ(window.Title, "Notice");
         EXPECT_EQ(GUIModalWindow, box->Window) << c.name;
         EXPECT_EQ(box->Label->X, 10);
-        if (c.width == 600) {
+        if (c.widest) {
             EXPECT_NE(box->Label->Text.find('\n'), std::string::npos) << "wrapped";
             EXPECT_LE(ControlTextWidth(box->Label->Text), 590);
         }
         if (c.type == TMessageBox::TYPE_OK) {
             ASSERT_NE(box->OkButton, nullptr);
-            EXPECT_EQ(box->OkButton->X, c.width / 2 - 25);
+            EXPECT_EQ(box->OkButton->X, width / 2 - 25);
             EXPECT_EQ(box->OkButton->Y, window.Height - 65);
             EXPECT_EQ(box->OkButton->Text, "Ok");
             EXPECT_EQ(box->CancelButton, nullptr);
         } else if (c.type == TMessageBox::TYPE_YES_NO) {
             EXPECT_EQ(box->OkButton->Text, "Yes");
-            EXPECT_EQ(box->OkButton->X, c.width / 2 - 55);
+            EXPECT_EQ(box->OkButton->X, width / 2 - 55);
             EXPECT_EQ(box->CancelButton->Text, "No");
-            EXPECT_EQ(box->CancelButton->X, c.width / 2 + 5);
+            EXPECT_EQ(box->CancelButton->X, width / 2 + 5);
             EXPECT_EQ(box->CancelButton->Width, 50);
             EXPECT_EQ(box->CancelButton->Height, 20);
         } else {
