@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int AVATAR_COUNT = 4;
+constexpr int PREVIEW_AVATAR_COUNT = 4;
 
 Ref<TImage> LoadAvatarImage(int avatarIndex, const std::string& part)
 {
@@ -20,11 +20,11 @@ Ref<TImage> LoadAvatarImage(int avatarIndex, const std::string& part)
 
 TAvatarPreviewImages AvatarPreviewImages(int avatarIndex)
 {
-    static const std::array<TAvatarPreviewImages, AVATAR_COUNT> avatars = [] {
-        std::array<TAvatarPreviewImages, AVATAR_COUNT> loaded;
-        for (int i = 0; i < AVATAR_COUNT; ++i) loaded[i] = {LoadAvatarImage(i, "head"), LoadAvatarImage(i, "legs")};
+    static const std::array<TAvatarPreviewImages, PREVIEW_AVATAR_COUNT> avatars = [] {
+        std::array<TAvatarPreviewImages, PREVIEW_AVATAR_COUNT> loaded;
+        for (int i = 0; i < PREVIEW_AVATAR_COUNT; ++i) loaded[i] = {LoadAvatarImage(i, "head"), LoadAvatarImage(i, "legs")};
         return loaded;
     }();
-    if (avatarIndex < 0 || avatarIndex >= AVATAR_COUNT) return {};
+    if (avatarIndex < 0 || avatarIndex >= PREVIEW_AVATAR_COUNT) return {};
     return avatars[static_cast<std::size_t>(avatarIndex)];
 }

@@ -26,13 +26,13 @@ namespace {
 constexpr int LOADOUT_GREY = 120;
 constexpr int LOADOUT_ITEM_FRAMES = 4;
 
-std::string& ConfiguredName()
+std::string& LoadoutUsername()
 {
     static std::string none;
     return GameEngine ? GameEngine->_configFile->Profile_Username : none;
 }
 
-int StartFrameOf(const TImage& image, const std::string& animation)
+int PreviewStartFrame(const TImage& image, const std::string& animation)
 {
     const auto found = image.FindAnimation(animation);
     return found ? found->StartFrame : 0;
@@ -48,7 +48,7 @@ TLoadoutMenuScreen::TLoadoutMenuScreen()
     AddScreenTitle(".Loadout", this);
     TTextMenuElement::Create("Name:", 16, 26, this, LOADOUT_GREY, LOADOUT_GREY, LOADOUT_GREY);
     _nameTextBox = TTextBoxMenuElement::Create(16, 37, 107, 14, this);
-    _nameTextBox->Text = ConfiguredName();
+    _nameTextBox->Text = LoadoutUsername();
     _previewCanvas = TCanvasMenuElement::Create(16, 57, 107, 127, this);
     _previewCanvas->CanFocus = 0;
     _previewCanvas->OnRender = [this](TCanvasMenuElement&, float, float x, float y, float cw, float ch) {
@@ -77,7 +77,7 @@ TLoadoutMenuScreen::TLoadoutMenuScreen()
     for (const auto& canvas : {_headCanvas, _accessoryCanvas, _weaponCanvas}) canvas->OnRender = slotRenderer;
 
     _backButton = TButtonMenuElement::Create("Back", static_cast<float>(w - 112), 219, 99, 16, this);
-    _originalUsername = ConfiguredName();
+    _originalUsername = LoadoutUsername();
     UseWindowResolution();
 }
 
@@ -108,7 +108,7 @@ void TLoadoutMenuScreen::Update(float amount)
 void TLoadoutMenuScreen::TakeUsername()
 {
     if (!GameEngine) return;
-    ConfiguredName() = Trim(_nameTextBox->Text).empty() ? "Untitled" : _nameTextBox->Text;
+    LoadoutUsername() = Trim(_nameTextBox->Text).empty() ? "Untitled" : _nameTextBox->Text;
     GameEngine->SaveConfig();
 }
 
@@ -122,7 +122,7 @@ void TLoadoutMenuScreen::OpenItemSelection(int slot)
 
 void TLoadoutMenuScreen::Leave()
 {
-    if (ConfiguredName() != _originalUsername && GameIRC) GameIRC->ChangeNick(ConfiguredName());
+    if (LoadoutUsername() != _originalUsername && GameIRC) GameIRC->ChangeNick(LoadoutUsername());
     ReturnToGameHub();
 }
 
@@ -149,10 +149,10 @@ void TLoadoutMenuScreen::RenderPreview(float x, float y, float w, float h)
         const float drawY = y + h / 2 - 20 - static_cast<float>(2 * (images.Head->Height / 2));
         device.SetColor(255, 255, 255);
         device.SetScale(PREVIEW_SCALE, PREVIEW_SCALE);
-        if (images.Legs) images.Legs->Draw(drawX, drawY, StartFrameOf(*images.Legs, "walk_" + facingName));
+        if (images.Legs) images.Legs->Draw(drawX, drawY, PreviewStartFrame(*images.Legs, "walk_" + facingName));
         const auto weapon = profile->GetStartingWeapon();
         const std::string headAnimation = (weapon ? weapon->Animations_Avatar_Walk : std::string("pistol_")) + facingName;
-        images.Head->Draw(drawX, drawY, StartFrameOf(*images.Head, headAnimation));
+        images.Head->Draw(drawX, drawY, PreviewStartFrame(*images.Head, headAnimation));
         for (int32_t slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
             int red = 255, green = 255, blue = 255;
             std::shared_ptr<TItem> item;

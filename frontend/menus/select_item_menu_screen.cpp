@@ -16,7 +16,7 @@
 
 namespace {
 
-void OpenLoadout() { std::make_shared<TLoadoutMenuScreen>()->Activate(0); }
+void ReturnToLoadout() { std::make_shared<TLoadoutMenuScreen>()->Activate(0); }
 
 }  // namespace
 
@@ -82,10 +82,10 @@ void TSelectItemMenuScreen::Update(float amount)
         if (event.Id != MENU_EVENT_ACTION) continue;
         const TObject* source = event.Source.get();
         if (source == _backButton.get()) {
-            OpenLoadout();
+            ReturnToLoadout();
         } else if (source == _removeButton.get()) {
             if (const auto slot = Slot()) slot->Item = nullptr;
-            OpenLoadout();
+            ReturnToLoadout();
         } else if (source == _tabber.get()) {
             RefreshItems(0);
         } else if (source == _listbox.get()) {
@@ -94,7 +94,7 @@ void TSelectItemMenuScreen::Update(float amount)
             if (index < 0 || index >= static_cast<int>(items.size())) continue;
             ApplyItem(std::static_pointer_cast<TItem>(items[static_cast<std::size_t>(index)]));
             PlayMenuSound(MenuMedia().Select);
-            OpenLoadout();
+            ReturnToLoadout();
         }
     }
     TMenuScreen::Update(amount);

@@ -24,7 +24,7 @@ constexpr int SHOP_GREY = 180;
 // The amounts end here, left of the "$" at W - 57.
 constexpr float SHOP_AMOUNT_RIGHT = 61;
 
-Ref<TTextMenuElement> AmountLabel(float y, TMenuScreen* screen, int red, int green, int blue)
+Ref<TTextMenuElement> ShopAmountLabel(float y, TMenuScreen* screen, int red, int green, int blue)
 {
     return TTextMenuElement::Create("", 0, y, screen, red, green, blue);
 }
@@ -45,9 +45,9 @@ TShopMenuScreen::TShopMenuScreen()
                                     float rw, float rh) { RenderItem(entry, selected, x, y, rw, rh); };
     _buyButton = TButtonMenuElement::Create("Buy Selected", 57, 182, 99, 16, this);
     TTextMenuElement::Create("$", w - 57, 179, this, 255, 255, 255);
-    _walletLabel = AmountLabel(179, this, 255, 242, 0);
-    _costLabel = AmountLabel(188, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
-    _totalLabel = AmountLabel(200, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
+    _walletLabel = ShopAmountLabel(179, this, 255, 242, 0);
+    _costLabel = ShopAmountLabel(188, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
+    _totalLabel = ShopAmountLabel(200, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
     _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
     RefreshItems();
     RefreshStats();

@@ -16,7 +16,7 @@ constexpr float STATS_ROW_SPACING = 27;
 constexpr int STATS_CAPTION_GREY = 180;
 constexpr float STATS_POINTS_Y = 27;
 
-std::string PointsText(const TProfile* profile)
+std::string StatPointsText(const TProfile* profile)
 {
     return "Points Available: " + std::to_string(profile ? profile->StatPoints() : 0);
 }
@@ -40,7 +40,7 @@ TStatsMenuScreen::TStatsMenuScreen()
     const int w = GraphicsWidth();
     const auto column = static_cast<float>(w / 2 - 72);
     AddScreenTitle(".Stat Modification", this);
-    const std::string points = PointsText(EngineProfile().get());
+    const std::string points = StatPointsText(EngineProfile().get());
     _pointsLabel = TTextMenuElement::Create(points, static_cast<float>(w / 2 - MenuTextWidth(points) / 2),
                                             STATS_POINTS_Y, this, STATS_CAPTION_GREY, STATS_CAPTION_GREY,
                                             STATS_CAPTION_GREY);
@@ -90,7 +90,7 @@ void TStatsMenuScreen::RefreshButtons()
     const Ref<TProfile>& profile = EngineProfile();
     if (profile)
         for (const TStatRow& row : STAT_ROWS) RefreshButton((*profile).*row.Stat, this->*row.Button, this->*row.Bar);
-    _pointsLabel->Text = PointsText(profile.get());
+    _pointsLabel->Text = StatPointsText(profile.get());
     _pointsLabel->X = static_cast<float>(GraphicsWidth() / 2 - MenuTextWidth(_pointsLabel->Text) / 2);
 }
 
