@@ -19,6 +19,7 @@
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/toolkit/gui_control.h"
 #include "frontend/profile/local_experience.h"
@@ -38,6 +39,7 @@
 #include "net/network_statistics.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
+#include "net/updater_signature.h"
 #include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
@@ -64,6 +66,8 @@
 #include <csignal>
 
 void RegisterEmbeddedFiles();
+void RegisterEmbeddedUpdater();
+std::string BuiltInUpdatePublicKey();
 
 namespace {
 
@@ -188,11 +192,12 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
-// The menu system serves the main-menu state; the shop rows draw with its font; the second
-// widget toolkit follows every client world update.
+// The menu system serves the main-menu state, with the self-update on the title screen; the
+// shop rows draw with its font; the second widget toolkit follows every client world update.
 void WireMenus()
 {
     WireMenuServices();
+    WireTitleScreenUpdater();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
     EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }
@@ -257,5 +262,7 @@ int main(int argc, char** argv)
     AppArgs().assign(argv, argv + argc);
     AppArgs()[0] = ProgramFile();
     RegisterEmbeddedFiles();
+    RegisterEmbeddedUpdater();
+    UpdatePublicKey() = BuiltInUpdatePublicKey();
     return ProgramMain(MakeProgramHooks());
 }

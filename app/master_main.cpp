@@ -4,7 +4,9 @@
 #include "engine/log.h"
 #include "net/master/master_server.h"
 #include "net/master_messages.h"
+#include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "platform/random.h"
 #include "platform/reflection.h"
 
 #include <csignal>
@@ -30,6 +32,8 @@ int main(int argc, char** argv)
     ProgramFolder() = ExtractDir(ProgramFile());
     AppArgs().assign(argv, argv + argc);
 
+    // Transaction ids are drawn from the generator: a fixed sequence would repeat the game's.
+    SeedRnd(static_cast<int32_t>(MilliSecs()));
     RegisterPlatformClasses();
     RegisterMasterClasses();
     RegisterMasterServerClasses();

@@ -96,7 +96,10 @@ void TMasterConnection::ParseMessage(const std::shared_ptr<TMasterMessage>& mess
     Log("Recieved message type '" + name + "' from client " + RemoteAddress() + ".", 3);
     message->Process(*this);
     Log("Finished processing '" + name + "' from client " + RemoteAddress() + ".", 3);
-    if (message->TransactionID == WaitingForReplyID) ReplyMessage = message;
+    // The peer's own keep-alive ping is a request, never the answer to ours, even when its
+    // random transaction id happens to match.
+    const bool peersRequest = dynamic_cast<const TPingMessage*>(message.get()) != nullptr;
+    if (message->TransactionID == WaitingForReplyID && !peersRequest) ReplyMessage = message;
     LastMessage = message;
 }
 

@@ -143,6 +143,15 @@ std::string ExtractExt(const std::string& path)
     return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
+bool IsStrictlyInside(const std::string& path, const std::string& folder)
+{
+    const fs::path inner(path), outer(folder);
+    auto part = inner.begin();
+    for (auto folderPart = outer.begin(); folderPart != outer.end(); ++folderPart, ++part)
+        if (part == inner.end() || *part != *folderPart) return false;
+    return part != inner.end();
+}
+
 bool IsConfinedPath(const std::string& path)
 {
     std::string rest = NormalizePath(path);

@@ -29,6 +29,10 @@ std::string StripAll(const std::string& path);   // "a/b.txt" -> "b"
 std::string ExtractDir(const std::string& path); // "a/b.txt" -> "a"
 std::string ExtractExt(const std::string& path); // "a/b.txt" -> "txt"
 
+// True when path lies strictly below folder, part by part; give both already resolved
+// (canonical), so links and ".." cannot mislead the comparison.
+bool IsStrictlyInside(const std::string& path, const std::string& folder);
+
 // True when a path taken from untrusted data stays inside the folder it is read from:
 // relative, no ".." part, no scheme other than "pak::", no drive or root.
 bool IsConfinedPath(const std::string& path);

@@ -4,5 +4,3 @@
 void ReturnToGameHub();
 // The in-game menu while a game runs, else the game hub.
 void ReturnToHubOrInGameMenu();
-// True while the engine's current state is the in-game state.
-bool EngineInGame();

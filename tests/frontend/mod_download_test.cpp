@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "platform/stream.h"
+#include "support/web_server.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ protected:
         newMod = ModArchive("new");
         Serve("zombies.dvmod", newMod);
         Serve("page.dvmod", {'<', 'h', 't', 'm', 'l', '>'});
-        server = TProcess::Create({"/usr/bin/python3", std::string(DROVASK_TEST_DATA_DIR) + "/mod_server.py", "served"});
+        server = TProcess::Create({"/usr/bin/python3", TestWebServerScript(), "served"});
         ASSERT_NE(server, nullptr);
         std::string port;
         ASSERT_TRUE(server->ReadOutputLine(port));

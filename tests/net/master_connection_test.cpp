@@ -125,6 +125,21 @@ TEST_F(MasterConnectionTest, LateReplyDoesNotSatisfyTheNextRequest)
     EXPECT_EQ(client->SendAndAwaitReply(std::make_shared<TServerListMessage>(), 30), nullptr);
 }
 
+TEST_F(MasterConnectionTest, APeersPingWithTheAwaitedIdIsNoReply)
+{
+    auto client = TMasterConnection::Create(pair.Client);
+    auto master = TMasterConnection::Create(pair.Server);
+    client->WaitingForReplyID = 777;
+    TPingMessage ping;
+    ping.TransactionID = 777;
+    master->SendMessage(ping);
+    TServerListReplyMessage reply;
+    reply.TransactionID = 777;
+    master->SendMessage(reply);
+    ASSERT_TRUE(PollUntil([&] { return client->ReplyMessage != nullptr; }, [&] { client->Poll(1); }));
+    EXPECT_NE(std::dynamic_pointer_cast<TServerListReplyMessage>(client->ReplyMessage), nullptr);
+}
+
 TEST_F(MasterConnectionTest, SilentPeerIsDroppedAfterThePongTimeout)
 {
     int64_t now = 1000;

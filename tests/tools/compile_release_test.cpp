@@ -2,6 +2,7 @@
 
 #include "engine/digest.h"
 #include "engine/pak_file.h"
+#include "net/updater_signature.h"
 #include "tools/build_tools/build_modes.h"
 #include "tools/build_tools/version_file.h"
 
@@ -30,6 +31,12 @@ protected:
         Write("prebuilt", "an executable");
         // The build leaves each target under its own name in the program folder.
         BuildCommands().ExecutableBuilder = {"sh", "-c", "echo building \"$0\"; cp prebuilt \"$0\"", "{target}"};
+        // The signing key lies where a build keeps it: beside the program folder's contents,
+        // never among what a release copies.
+        Keys = MakeUpdateKeyPair();
+        std::filesystem::create_directories("keys");
+        ASSERT_TRUE(WriteUpdateKeyFile("keys/update.key", Keys.Private, true));
+        BuildCommands().UpdateSigningKey = Folder().string() + "/keys/update.key";
     }
 
     void TearDown() override
@@ -42,6 +49,8 @@ protected:
     std::string StandaloneStub() const { return Build42() + "/standalone/drovask_stub_linux"; }
     std::string StoreStub() const { return Build42() + "/store/drovask_stub_linux"; }
     std::string UpdateFile() const { return Build42() + "/standalone/drovask_v42_linux"; }
+
+    TUpdateKeyPair Keys;
 
     std::shared_ptr<TPakFile> LoadUpdateFile()
     {
@@ -74,8 +83,8 @@ TEST_F(CompileReleaseTest, BuildsBothEditionsAndTheUpdateFile)
           std::string("Copying scripts...\nFROM:" + base + "/DrovaskSDK.linux.sh TO:" + StandaloneStub() +
                       "\\DrovaskSDK.sh\nCOPYING:" + base + "\\libs\\linux\\\nSRC:" + base +
                       "\\libs\\linux\\/libextra.so DST:" + StandaloneStub() + "\\libs\\/libextra.so\n"),
-          std::string("\n---- Compressing Update File ----\nPaking everything into update file...\n\n---- Making "
-                      "Store Folder ----\n")})
+          std::string("\n---- Compressing Update File ----\nPaking everything into update file...\nSigning update "
+                      "file...\n\n---- Making Store Folder ----\n")})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n--- in ---\n" << printed;
 
     EXPECT_EQ(Read("Updater/Updater"), "an executable");
@@ -100,6 +109,52 @@ TEST_F(CompileReleaseTest, BuildsBothEditionsAndTheUpdateFile)
     EXPECT_FALSE(Exists(StoreStub() + "/cfg/standalone.cfg"));
     EXPECT_EQ(Read(StoreStub() + "/Drovask"), "an executable");
     EXPECT_EQ(Read(StoreStub() + "/data/game.dat"), "data archive");
+}
+
+TEST_F(CompileReleaseTest, TheUpdateFileIsSignedAndNoPrivateKeyShips)
+{
+    RunCapturing([] { return RunCompileRelease(false); });
+    ASSERT_EQ(Status, 0);
+    const std::string update = Read(UpdateFile());
+    const std::string signature = Read(UpdateFile() + ".sig");
+    EXPECT_EQ(CheckUpdateArchive(reinterpret_cast<const uint8_t*>(update.data()), update.size(), signature, Keys.Public, 42),
+              "")
+        << "signed, and released as version 42";
+    EXPECT_EQ(LoadUpdateFile()->PakVersion, "42");
+
+    // Neither the key's bytes nor its file's text lie anywhere in a release folder or inside
+    // the update file (stored uncompressed, so its entries show in its bytes).
+    const std::string keyText = Read("keys/update.key");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder() / "Builds")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string bytes = Read(entry.path().string());
+        EXPECT_EQ(bytes.find(Keys.Private), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find(keyText.substr(0, 64)), std::string::npos) << entry.path();
+        EXPECT_NE(entry.path().extension(), ".key") << entry.path();
+    }
+}
+
+TEST_F(CompileReleaseTest, NoSigningKeyNoRelease)
+{
+    struct TKeyCase {
+        std::string key;
+        std::string lastLine;
+    };
+    const TKeyCase cases[] = {
+        {"", "No update signing key: set DROVASK_UPDATE_SIGNING_KEY to the private key file."},
+        {"keys/missing.key", "Unable to read the update signing key \"keys/missing.key\"."},
+        {"keys/public.pub", "Unable to read the update signing key \"keys/public.pub\"."},
+    };
+    ASSERT_TRUE(WriteUpdateKeyFile("keys/public.pub", Keys.Public, false));
+    for (const TKeyCase& c : cases) {
+        BuildCommands().UpdateSigningKey = c.key;
+        const Lines lines = RunCapturing([] { return RunCompileRelease(false); });
+        EXPECT_EQ(Status, 1) << c.key;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.lastLine);
+        EXPECT_FALSE(Exists("Builds/Build 42")) << "nothing is built without a key";
+        EXPECT_FALSE(Exists("Updater/Updater"));
+    }
 }
 
 TEST_F(CompileReleaseTest, NoDataLeavesTheSettingsAndTheDataArchiveOut)

@@ -26,6 +26,8 @@ TBuildCommands DefaultBuildCommands()
     commands.SymbolGenerator = FromEnvironment("DROVASK_SYMBOL_GENERATOR", {});
     commands.ExecutableBuilder = FromEnvironment(
         "DROVASK_EXECUTABLE_BUILDER", {DROVASK_CMAKE_COMMAND, "--build", DROVASK_BUILD_DIR, "--target", "{target}"});
+    const char* signingKey = std::getenv("DROVASK_UPDATE_SIGNING_KEY");
+    commands.UpdateSigningKey = signingKey ? signingKey : DROVASK_UPDATE_SIGNING_KEY_FILE;
     return commands;
 }
 

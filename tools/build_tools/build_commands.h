@@ -1,7 +1,8 @@
 #pragma once
 // The outside programs of the build modes, each an argument vector (never a shell line).
 // A build machine may set its own through the environment, as words split at blanks:
-// DROVASK_VIDEO_ENCODER, DROVASK_SYMBOL_GENERATOR, DROVASK_EXECUTABLE_BUILDER.
+// DROVASK_VIDEO_ENCODER, DROVASK_SYMBOL_GENERATOR, DROVASK_EXECUTABLE_BUILDER; and the
+// signing key's path through DROVASK_UPDATE_SIGNING_KEY.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct TBuildCommands {
     // Builds one executable of this project into the program folder; "{target}" stands
     // for its build target, which is also the file name it gets there.
     std::vector<std::string> ExecutableBuilder;
+    // The private key file "-compile" signs the update file with; by default the one the
+    // build was configured with (cmake/UpdateKeys.cmake).
+    std::string UpdateSigningKey;
 };
 
 TBuildCommands DefaultBuildCommands();

@@ -21,14 +21,6 @@ fs::path Resolved(const fs::path& path)
     return resolved.has_filename() ? resolved : resolved.parent_path();
 }
 
-bool IsStrictlyInside(const fs::path& path, const fs::path& folder)
-{
-    auto inner = path.begin();
-    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner)
-        if (inner == path.end() || *inner != *outer) return false;
-    return inner != path.end();
-}
-
 }  // namespace
 
 void RequireFile(const std::string& path)
@@ -57,7 +49,7 @@ void DeleteBuildFolder(const std::string& path)
 {
     const fs::path builds = Resolved(fs::current_path() / "Builds");
     const fs::path target = Resolved(NormalizePath(path));
-    if (builds.empty() || target.empty() || !IsStrictlyInside(target, builds))
+    if (builds.empty() || target.empty() || !IsStrictlyInside(target.string(), builds.string()))
         throw TBuildFailure("Refusing to delete " + Quoted(path) + ": only folders inside \"Builds/\" are deleted.");
     if (!DeleteDir(path, true)) throw TBuildFailure("Unable to delete the folder " + Quoted(path) + ".");
 }

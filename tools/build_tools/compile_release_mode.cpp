@@ -1,5 +1,5 @@
 // "-compile": the standalone and store release folders of the current version, built from
-// fresh executables, and the update file packed from the standalone folder.
+// fresh executables, and the update file packed from the standalone folder and signed.
 #include "engine/app_args.h"
 #include "engine/pak_file.h"
 #include "platform/filesystem.h"
@@ -9,6 +9,7 @@
 #include "tools/build_tools/executable_build.h"
 #include "tools/build_tools/file_copies.h"
 #include "tools/build_tools/release_folders.h"
+#include "tools/build_tools/update_signing.h"
 #include "tools/build_tools/version_file.h"
 
 namespace {
@@ -56,7 +57,8 @@ void FillStandaloneStub(const std::string& base, const std::string& stub, bool n
     CopyFilesInDir(base + "\\libs\\" + RELEASE_PLATFORM + "\\", stub + "\\libs\\");
 }
 
-void PackUpdateFile(const TReleaseFolders& folders)
+// The archive carries its release number in its header, inside the signed bytes.
+void PackUpdateFile(const TReleaseFolders& folders, const std::string& version)
 {
     PrintLine("");
     PrintLine("---- Compressing Update File ----");
@@ -64,6 +66,7 @@ void PackUpdateFile(const TReleaseFolders& folders)
     PrintLine("Paking everything into update file...");
     auto pak = TPakFile::Create();
     pak->Compressed = 0;
+    pak->PakVersion = version;
     pak->AddDirectory(".");
     const int saved = pak->Save(folders.UpdateFile);
     pak->Dispose();
@@ -96,13 +99,15 @@ int RunCompileRelease(bool noData)
         PrintLine("Updating version info");
         const std::string version = std::to_string(ReadVersionNumber(VERSION_SOURCE_FILE));
         ApplicationTitle() = "Drovask Build Compiler";
+        const std::string signingKey = LoadUpdateSigningKey();
 
         const TReleaseFolders folders = ReleaseFoldersFor(base, version);
         MakeEmptyReleaseFolders(folders);
         CompileExecutable(UPDATER_TARGET, "Updater/Updater", 0);
         CompileExecutable(GAME_TARGET, "DrovaskRelease", 1);
         FillStandaloneStub(base, folders.StandaloneStub, noData);
-        PackUpdateFile(folders);
+        PackUpdateFile(folders, version);
+        SignUpdateFile(folders.UpdateFile, signingKey);
         MakeStoreStub(base, folders);
 
         PrintLine("---- FINISHED ----");
