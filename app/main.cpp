@@ -1,6 +1,7 @@
 // The process's entry: prepares what the program takes for granted (its folder as the
 // working directory, the argument array, no SIGPIPE), then hands over to the program's
 // entry with every subsystem's hooks.
+#include "app/program_classes.h"
 #include "engine/app_args.h"
 #include "engine/console/console.h"
 #include "engine/console/console_commands.h"
@@ -10,12 +11,12 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/window_events.h"
-#include "engine/graphics/graphics_classes.h"
-#include "engine/ini_classes.h"
 #include "engine/input/key_codes.h"
-#include "engine/pak_classes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "game/game_classes.h"
+#include "game/gameplay_wiring.h"
+#include "game/profile_slot_flags.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
@@ -24,7 +25,7 @@
 #include "frontend/toolkit/gui_control.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
-#include "frontend/profile/profile_classes.h"
+#include "frontend/profile/profile_slots.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
@@ -32,18 +33,17 @@
 #include "net/inet_interfaces.h"
 #include "net/irc_bot.h"
 #include "net/master_client_services.h"
-#include "net/master_messages.h"
 #include "net/nat_punch.h"
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
-#include "net/network_statistics.h"
+#include "net/participant_profile.h"
+#include "net/session_wiring.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
 #include "net/updater_signature.h"
 #include "net/upnp.h"
 #include "net/pumping_wait.h"
 #include "platform/filesystem.h"
-#include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
 #include "script/natives/script_natives.h"
@@ -51,17 +51,16 @@
 #include "script/vm_frame_timing.h"
 #include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
-#include "world/area_classes.h"
+#include "tools/editor/data_archive_unpack.h"
+#include "tools/editor/editor_ini_file.h"
+#include "tools/editor/map_editor.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
-#include "world/objects/world_object_classes.h"
-#include "world/shader_fx/shader_fx_classes.h"
-#include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
-#include "world/world_classes.h"
+#include "world/world_services.h"
 
 #include <csignal>
 
@@ -91,26 +90,11 @@ void WireMasterServer()
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
     client.Username = [] { return GameEngine ? GameEngine->_configFile->Profile_Username : std::string(); };
     client.PumpEvents = PumpSocketsAndWindow;
-    client.EngineNatResult = [] {
-        const TNATResult& nat = *StartupNatResult();
-        return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
-    };
+    client.EngineNatResult = [] { return ToNatEndpoints(*StartupNatResult()); };
 }
 
-// The game session: the main loop's network phase, the flag broadcast and the traffic figures
-// of the console.
-void WireGameSession()
-{
-    auto& network = EngineServices().Network;
-    network.UpdateNetwork = [] { CurrentNetwork().Update(); };
-    network.CloseNetwork = [] { CurrentNetwork().Close(); };
-    network.BroadcastPacket = [](int packetID, const std::string& payload) {
-        auto packet = TPacket::Create(packetID);
-        packet->Stream->WriteString(payload);
-        packet->Broadcast(-1, nullptr, 1, 0);
-    };
-    SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
-}
+// The game session serves the main loop, the console, the natives and the master client.
+void WireGameSession() { WireSessionServices(); }
 
 template <class F>
 void WithEngineProfile(F&& use)
@@ -140,6 +124,8 @@ void WireProfile()
     objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
     objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
+    ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
+    ParticipantProfileServices().Local = []() -> std::shared_ptr<TParticipantProfile> { return EngineProfile(); };
 }
 
 // The online services: server pings, port mappings, the chat client, the country database.
@@ -192,6 +178,14 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The in-game state and its entities serve the natives, the world, the engine and the
+// snapshots; the profile reads the loadout-slot switches scripts set.
+void WireGameplay()
+{
+    WireGameplayServices();
+    ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
+}
+
 // The menu system serves the main-menu state, with the self-update on the title screen; the
 // shop rows draw with its font; the second widget toolkit follows every client world update.
 void WireMenus()
@@ -202,23 +196,22 @@ void WireMenus()
     EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }
 
+// The map editor: the world draws its editor aids while it runs and asks it for the object
+// selected in object mode.
+void RunEditor()
+{
+    WorldServices().MapEditorRunning = 1;
+    ObjectServices().EditorSelectedObject = EditorSelectedObject;
+    RunMapEditor();
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
     hooks.RegisterClasses = [] {
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        RegisterWorldClasses();
-        RegisterWeaponClasses();
-        RegisterProfileClasses();
-        RegisterAreaClasses();
-        RegisterWorldObjectClasses();
-        RegisterShaderEffectClasses();
-        RegisterMasterClasses();
-        RegisterNetworkClasses();
+        RegisterProgramClasses();
         AllocateMenuEvents();
+        RegisterEditorClasses();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -233,17 +226,23 @@ TProgramHooks MakeProgramHooks()
         TGameInfo::Disconnect();
         ENet_CloseSockets();
     };
-    hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.DisposeGameEngine = [] {
+        DisposeGameEngine();
+        if (MapEditor) MapEditor->Cleanup();
+    };
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
+    hooks.UnpackArchive = UnpackDataArchive;
+    hooks.RunEditor = RunEditor;
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
         WireGameSession();
         WireOnlineServices();
         WireWorld();
+        WireGameplay();
         WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();

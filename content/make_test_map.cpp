@@ -2,7 +2,7 @@
 // five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py), with one
 // of each basic map object.
 //   drovask-make-test-map <content folder>
-#include "engine/graphics/image.h"
+#include "content/map_building.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/objects/decal.h"
@@ -28,37 +28,8 @@
 #include <string>
 
 namespace {
-// Frames of the yard tileset, 8 to a row.
-constexpr int GRASS = 0, GRASS_TUFT = 1, DIRT = 2, FLOOR = 3, WALL = 8, CRATE = 9, SOLID = 15;
+using namespace map_building;
 constexpr int WIDTH = 24, HEIGHT = 18;
-
-std::shared_ptr<TMapLayer> NewLayer(TMap& map)
-{
-    auto layer = std::make_shared<TMapLayer>();
-    map.AddLayer(layer);
-    layer->Resize(WIDTH, HEIGHT);
-    return layer;
-}
-
-void Wall(TMapTile& tile, int frame)
-{
-    tile.Frame = frame;
-    tile.CollisionFrame = SOLID;
-    tile.CollisionMode = 0;
-}
-
-// Places an object with both boxes given, so that the editor reads back what is written.
-template <class T>
-std::shared_ptr<T> Place(float x, float y, int layer, int width, int height)
-{
-    auto entity = NewEntity<T>();
-    entity->X = x;
-    entity->Y = y;
-    entity->LayerIndex = layer;
-    entity->CollisionBoxWidth = entity->BoundingBoxWidth = width;
-    entity->CollisionBoxHeight = entity->BoundingBoxHeight = height;
-    return entity;
-}
 
 std::shared_ptr<TImage> NamedImage(const char* url)
 {
@@ -71,11 +42,7 @@ std::shared_ptr<TImage> NamedImage(const char* url)
 // zones, lights and weather.
 void PlaceBasicObjects()
 {
-    auto start = Place<TPlayerStart>(40, 100, 1, 0, 0);
-    start->CollisionBoxX = 26, start->CollisionBoxY = 43, start->CollisionBoxWidth = 10, start->CollisionBoxHeight = 14;
-    start->BoundingBoxX = 19, start->BoundingBoxY = 19, start->BoundingBoxWidth = 25, start->BoundingBoxHeight = 39;
-    start->_direction = 6;
-    start->_mapStart = 1;
+    PlaceStart(40, 100, 1, 0, 6);
 
     Place<TMarker>(300, 240, 1, 16, 16)->Name = "yard_gate";
 
@@ -122,10 +89,9 @@ int main(int argc, char** argv)
     map.Name = "Test Yard";
     map.Author = "Drovask";
     map.Comments = "A walled yard with a hut, for trying the world code.";
-    map.Tileset = std::make_shared<TImage>();
-    map.Tileset->URL = "pak::Bin\\Config\\Tilesets\\yard.ini";
+    UseYardTileset(map);
 
-    auto ground = NewLayer(map);
+    auto ground = NewLayer(map, WIDTH, HEIGHT);
     for (int x = 0; x < WIDTH; ++x) {
         for (int y = 0; y < HEIGHT; ++y) {
             TMapTile& tile = *ground->TileData.At(x, y);
@@ -135,15 +101,8 @@ int main(int argc, char** argv)
         }
     }
 
-    auto walls = NewLayer(map);
-    for (int x = 0; x < WIDTH; ++x) {
-        Wall(*walls->TileData.At(x, 0), WALL);
-        Wall(*walls->TileData.At(x, HEIGHT - 1), WALL);
-    }
-    for (int y = 0; y < HEIGHT; ++y) {
-        Wall(*walls->TileData.At(0, y), WALL);
-        Wall(*walls->TileData.At(WIDTH - 1, y), WALL);
-    }
+    auto walls = NewLayer(map, WIDTH, HEIGHT);
+    WallAround(*walls, WIDTH, HEIGHT);
     for (int x = 14; x <= 21; ++x) {
         if (x != 17) Wall(*walls->TileData.At(x, 2), WALL);
         Wall(*walls->TileData.At(x, 8), WALL);
@@ -156,7 +115,7 @@ int main(int argc, char** argv)
     Wall(*walls->TileData.At(6, 4), CRATE);
     Wall(*walls->TileData.At(5, 13), CRATE);
 
-    for (int i = 0; i < 3; ++i) NewLayer(map);
+    for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();
     PlaceBasicObjects();
 
@@ -168,13 +127,5 @@ int main(int argc, char** argv)
     pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
     pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
-    std::string target = std::string(argv[1]) + "/Bin/Maps/test.map";
-    if (!map.Save(target)) {
-        std::fprintf(stderr, "could not write %s\n", target.c_str());
-        return 1;
-    }
-    std::printf("wrote %s\n", target.c_str());
-    map.Dispose();
-    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
-    return 0;
+    return SaveAndRelease(map, argv[1], "test.map");
 }

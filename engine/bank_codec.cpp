@@ -9,6 +9,9 @@
 
 namespace {
 constexpr std::size_t kSizePrefix = 4;
+// zlib cannot inflate more than about 1032 bytes out of one stored byte, so a declared size
+// beyond that is a lie, refused before its memory is claimed.
+constexpr uint64_t kMaxInflateRatio = 1032;
 
 void PokeUint32(TBank& bank, uint32_t value)
 {
@@ -34,7 +37,7 @@ std::shared_ptr<TBank> DecompressBank(const TBank& bank, std::size_t maxSize)
 {
     if (bank.Size() < kSizePrefix) return nullptr;
     const auto declared = static_cast<uint32_t>(LEPeekInt(bank.Buf(), 0));
-    if (declared > maxSize) return nullptr;
+    if (declared > maxSize || declared > uint64_t{bank.Size() - kSizePrefix} * kMaxInflateRatio + 64) return nullptr;
     auto out = TBank::Create(declared);
     uLongf length = declared;
     // zlib wants a non-null destination even for an empty result.

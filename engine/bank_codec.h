@@ -17,8 +17,8 @@
 std::shared_ptr<TBank> CompressBank(const TBank& bank, int level);
 
 // Inflates a compressed bank. Returns null, never a partly filled bank, when the bank is
-// shorter than its prefix, the declared size exceeds maxSize, the zlib data is corrupt, or
-// it does not inflate to exactly the declared size.
+// shorter than its prefix, the declared size exceeds maxSize or what zlib could inflate its
+// data to, the zlib data is corrupt, or it does not inflate to exactly the declared size.
 std::shared_ptr<TBank> DecompressBank(const TBank& bank, std::size_t maxSize);
 
 // XORs byte i with the low 8 bits of key character (i mod key length), the key narrowed

@@ -223,10 +223,14 @@ std::string SHA256(const std::string& text) { return DigestOfText<Sha256Hasher>(
 std::string FileMD5(TStream& stream, int blockSize)
 {
     if (blockSize <= 0) throw std::invalid_argument("FileMD5 block size must be positive");
-    std::vector<uint8_t> buffer(static_cast<std::size_t>(blockSize));
+    // The block size only bounds the buffer: a small file gets a small one, so hashing every
+    // mod archive at start does not claim 4 MB each time. The digest is the same.
+    const int64_t left = std::max<int64_t>(stream.Size() - stream.Pos(), 0);
+    const auto bufferSize = static_cast<std::size_t>(std::min<int64_t>(blockSize, std::max<int64_t>(left + 1, 65536)));
+    std::vector<uint8_t> buffer(bufferSize);
     Md5Hasher hasher;
     for (;;) {
-        int64_t got = stream.Read(buffer.data(), blockSize);
+        int64_t got = stream.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
         if (got <= 0) break;
         hasher.Update(buffer.data(), static_cast<std::size_t>(got));
     }

@@ -56,6 +56,8 @@ public:
     int32_t Game_SendBuffer = 14400;
     int32_t Game_FakePing = -1;
     int32_t Game_FakeJitter = -1;
+    // The outside host that a hosting game's keep-alive datagram goes to; empty sends none.
+    std::string Game_ListenPacketHost;
     std::string IRC_Host = "localhost";  // the game ships no outside service addresses
     int32_t IRC_Port = 6667;
     std::string IRC_Channel = "#Drovask";

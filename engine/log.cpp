@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
 #include "engine/app_args.h"
+#include "engine/exit_hooks.h"
 #include "engine/local_time.h"
 #include "platform/dialogs.h"
 #include "platform/reflection.h"
@@ -60,6 +61,9 @@ int Log(const std::string& text, int level)
     }
     if (level == 0) {
         Notify(line, true);
+        // The hooks run while every object they clean up still exists: exit() would first
+        // destroy the ones made after the hooks were installed.
+        RunExitHooks();
         // A fatal end is a failure: callers and scripts must see a non-zero status.
         std::exit(1);
     }

@@ -6,20 +6,13 @@
 #include "engine/program_globals.h"
 #include "platform/stream.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace {
 
-// zlib cannot inflate more than about 1032 bytes per stored byte, so a declared size beyond
-// that is a lie; the absolute cap keeps one entry from claiming the machine's memory.
-constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kMaxEntryBytes = uint64_t{1} << 30;
-
-std::size_t DecompressLimit(std::size_t storedSize)
-{
-    return static_cast<std::size_t>(std::min<uint64_t>(uint64_t{storedSize} * kMaxInflateRatio + 64, kMaxEntryBytes));
-}
+// Keeps one entry from claiming the machine's memory (the inflater refuses sizes its data
+// cannot reach on its own).
+constexpr std::size_t kMaxEntryBytes = std::size_t{1} << 30;
 
 std::shared_ptr<TBank> CopyBank(const TBank& bank) { return std::make_shared<TBank>(bank.Bytes); }
 
@@ -59,7 +52,7 @@ std::shared_ptr<TBank> TPakFileChunk::GetDataBank(TStream& stream, int encrypted
         bank = DecryptBank(*bank, key);
     }
     if (compressed) {
-        bank = DecompressBank(*bank, DecompressLimit(bank->Size()));
+        bank = DecompressBank(*bank, kMaxEntryBytes);
         if (!bank) Log("Unable to read pak entry '" + URL + "': its compressed data is corrupt.", 1);
     }
     return bank;

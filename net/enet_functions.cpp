@@ -1,6 +1,8 @@
 // The ENet_* functions over TENetSocket.
 #include "engine/log.h"
 #include "net/enet_socket.h"
+#include "net/hole_punch.h"
+#include "net/network.h"
 #include "net/pumping_wait.h"
 
 #include <arpa/inet.h>
@@ -148,9 +150,19 @@ void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket)
     if (socket) socket->Close();
 }
 
+void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket)
+{
+    if (!socket) return;
+    // A peer socket has no host of its own: its client's traffic goes through the listener's.
+    ENetHost* host = socket->_enetHost ? socket->_enetHost : (socket->_enetPeer ? socket->_enetPeer->host : nullptr);
+    if (host) enet_host_flush(host);
+}
+
 void ENet_UpdateSockets()
 {
     TENetSocket::Sockets().ForEach([](const std::shared_ptr<TENetSocket>& socket) { socket->Update(); });
+    CurrentNetwork().SendListenPackets();
+    THolePunch::PollAll();
 }
 
 void ENet_CloseSockets()

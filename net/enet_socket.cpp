@@ -108,9 +108,7 @@ void TENetSocket::Close()
     for (const auto& peerSocket : std::vector(_peers)) peerSocket->Close();
     if (_closed) return;
     _closed = 1;
-    // A peer socket has no host of its own: its client's traffic goes through the listener's.
-    ENetHost* host = _enetHost ? _enetHost : (_enetPeer ? _enetPeer->host : nullptr);
-    if (host) enet_host_flush(host);
+    ENet_FlushSocket(std::static_pointer_cast<TENetSocket>(keepAlive));
     // What is queued for the peer (a refusal, a kick reason) still goes out before the disconnect.
     if (_enetPeer) enet_peer_disconnect_later(_enetPeer, 0);
     _disconnecting = 1;

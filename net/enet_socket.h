@@ -84,7 +84,10 @@ int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& ba
 int32_t ENet_SocketRemoteIP(const std::shared_ptr<TENetSocket>& socket);  // first octet most significant
 int32_t ENet_SocketRemotePort(const std::shared_ptr<TENetSocket>& socket);
 void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket);
-// Services every socket in list order.
+// Sends what is queued for the socket's peer now instead of at the next servicing.
+void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket);
+// Services every socket in list order, then the current session's keep-alive datagram and
+// hole punches.
 void ENet_UpdateSockets();
 // Closes every socket; the at-exit hook.
 void ENet_CloseSockets();

@@ -4,12 +4,18 @@
 #include "engine/text_format.h"
 #include "net/inet_interfaces.h"
 #include "net/master_client_services.h"
+#include "net/nat_result.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 
 #include <cstdlib>
 
 std::shared_ptr<TMasterConnection> MasterConnection;
+
+TNatEndpoints ToNatEndpoints(const TNATResult& nat)
+{
+    return TNatEndpoints{nat.NatType, nat.LocalHost, nat.LocalPort, nat.ExternalHost, nat.ExternalPort};
+}
 
 TMasterClientServices& MasterClientServices()
 {

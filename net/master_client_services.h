@@ -9,6 +9,7 @@
 #include <string>
 
 class TGameInfo;
+class TNATResult;
 
 struct TNatEndpoints {
     int32_t NatType = 0;
@@ -17,6 +18,8 @@ struct TNatEndpoints {
     std::string ExternalHost;
     int32_t ExternalPort = 0;
 };
+
+TNatEndpoints ToNatEndpoints(const TNATResult& nat);
 
 struct TMasterClientServices {
     std::function<std::string()> GameName;            // the configuration's Game:Name

@@ -3,13 +3,14 @@
 #include "engine/core/game_engine.h"
 #include "engine/core/session_flags.h"
 #include "engine/log.h"
+#include "engine/states/main_menu_state.h"
 #include "net/aux_socket_stream.h"
 #include "net/enet_socket.h"
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
-#include "net/send_authority.h"
+#include "net/pending_socket.h"
 #include "net/world_event.h"
 #include "net/world_snapshot.h"
 #include "platform/clock.h"
@@ -20,16 +21,17 @@
 
 namespace {
 
+// Never destroyed: the at-exit hooks close the session after static objects are gone.
 std::shared_ptr<TNetwork>& ProcessSession()
 {
-    static std::shared_ptr<TNetwork> session = std::make_shared<TNetwork>();
-    return session;
+    static auto* session = new std::shared_ptr<TNetwork>(std::make_shared<TNetwork>());
+    return *session;
 }
 
 std::shared_ptr<TNetwork>& CurrentSession()
 {
-    static std::shared_ptr<TNetwork> session = ProcessSession();
-    return session;
+    static auto* session = new std::shared_ptr<TNetwork>(ProcessSession());
+    return *session;
 }
 
 }  // namespace
@@ -55,6 +57,14 @@ TGameINIFile& NetworkConfig()
     return defaults;
 }
 
+TNetwork::TNetwork()
+{
+    const int64_t now = MilliSecs();
+    MapStartTime = now;
+    SessionStartTime = now;
+    NextListenPacketTime = now;
+}
+
 int TNetwork::IsServer() const { return this == &CurrentNetwork() ? ServerFlag : parkedServerFlag_; }
 
 void TNetwork::SetIsServer(int value)
@@ -75,18 +85,57 @@ void TNetwork::Update()
 {
     CalcTimes();
     if (!Socket) return;
-    if (IsServer() == 1) {
-        Stream->Update(0);
-        ClientList.ForEach([](const std::shared_ptr<TNetworkClient>& client) {
-            if (client->Update() == 0) client->Close();
-        });
-        if (MilliSecs() >= NextSnapshotTime) TakeAndSendSnapshot();
-        ApplyWorldEvents();
+    if (IsServer() == 1) UpdateHost();
+    else UpdateClient();
+}
+
+void TNetwork::UpdateHost()
+{
+    Stream->Update(0);
+    AcceptNewConnections();
+    UpdatePendingSockets();
+    UpdateClients();
+    if (CurrentMap != LoadedMap) ChangeMap(CurrentMap, "", "", "", "", nullptr);
+    if (MilliSecs() >= NextSnapshotTime) TakeAndSendSnapshot();
+    ApplyWorldEvents();
+}
+
+void TNetwork::AcceptNewConnections()
+{
+    while (auto socket = ENet_SocketAccept(Socket)) PendingSockets.push_back(TPendingSocket::Create(socket));
+}
+
+// At most one join ends per pass.
+void TNetwork::UpdatePendingSockets()
+{
+    for (auto it = PendingSockets.begin(); it != PendingSockets.end(); ++it) {
+        const auto pending = *it;
+        if (pending->Update() == 0) continue;
+        PendingSockets.erase(it);
+        if (!ENet_SocketConnected(pending->Socket)) pending->Socket->Close();
         return;
     }
+}
+
+void TNetwork::UpdateClients()
+{
+    for (const auto& client : ClientList.ToVector()) {
+        if (client->Update() != 0) continue;
+        Log("Client " + client->Describe() + " disconnected.");
+        client->Close();
+        Announce(client->_username + " left the game.");
+        auto notice = TPacket::Create(PACKET_CLIENT_DISCONNECTED);
+        notice->Stream->WriteInt(client->_id);
+        notice->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_CLIENT_DISCONNECTED));
+        if (ClientList.IsEmpty()) FinishGame();
+    }
+}
+
+void TNetwork::UpdateClient()
+{
     if (!ENet_SocketConnected(Socket)) {
         Log("Server disconnected.");
-        Close();
+        LeaveWithError(1, "");
         return;
     }
     Stream->Update(0);
@@ -95,6 +144,19 @@ void TNetwork::Update()
         if (!Socket || !ENet_SocketConnected(Socket)) return;
     }
     ApplyWorldEvents();
+    if (MilliSecs() > NextPingTime) SendPing();
+}
+
+void TNetwork::LeaveWithError(int type, const std::string& text, const std::string& downloadLocation,
+                              const std::string& version, const std::string& description)
+{
+    auto menu = std::make_shared<TMainMenuState>();
+    menu->CorruptDownloadLocation = downloadLocation;
+    menu->CorruptDownloadVersion = version;
+    menu->CorruptDownloadName = description;
+    menu->Activate();
+    menu->ShowError(type, text);
+    Close();
 }
 
 // One snapshot a pass at most: a late schedule starts again from now instead of catching up.
@@ -108,25 +170,12 @@ void TNetwork::TakeAndSendSnapshot()
     AddSnapshot(snapshot);
 }
 
-void TNetwork::ProcessPacket(TPacket& packet)
-{
-    if (!ClientAcceptsPacket(packet.ID)) {
-        Stream->RefusePacket("the host may not send packet " + std::to_string(packet.ID));
-        return;
-    }
-    Stream->RunPacketHandler(packet, [&] {
-        switch (packet.ID) {
-        case PACKET_WORLD_STATE: RecieveWorldSnapshotFromHost(packet); break;
-        case PACKET_WORLD_EVENT: RecieveWorldEventFromHost(packet); break;
-        default: break;
-        }
-    });
-}
-
 void TNetwork::Close()
 {
     for (const auto& client : ClientList.ToVector()) client->Close();
     ClientList.Clear();
+    for (const auto& pending : PendingSockets) pending->Socket->Close();
+    PendingSockets.clear();
     if (Socket) ENet_CloseSocket(Socket);
     Socket = nullptr;
     Stream = nullptr;

@@ -1,16 +1,18 @@
 #pragma once
-// The game session of one machine: its connection, its participants, the world snapshots and
-// world events on their way, the interpolation clock and the traffic counters. Every value the
-// network layer keeps for the whole machine lives in this one object, reached through
-// CurrentNetwork(); a test holds one per simulated machine and makes each current in turn.
-// Whether this machine hosts and whether a game runs are the engine's ServerFlag and
-// GameRunning: the current session's own.
+// The game session of one machine: its connection, its participants, the join of newcomers,
+// the map the session runs, the world snapshots and world events on their way, the ping and
+// the host's clock, the hole punches and the traffic counters. Every value the network layer
+// keeps for the whole machine lives in this one object, reached through CurrentNetwork(); a
+// test holds one per simulated machine and makes each current in turn. Whether this machine
+// hosts and whether a game runs are the engine's ServerFlag and GameRunning: the current
+// session's own.
 #include "platform/object.h"
 #include "platform/object_list.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TAuxSocketStream;
@@ -18,18 +20,46 @@ class TENetSocket;
 class TEntity;
 class TEntitySnapshotState;
 class TGameINIFile;
+class TGameInfo;
+class THolePunch;
+class TNATResult;
 class TNetworkClient;
 class TNetworkEntitySnapshot;
 class TPacket;
+class TPendingSocket;
 class TWorldEvent;
 class TWorldSnapshot;
 
+// One round trip of a ping, in milliseconds.
+class TPing : public TObject {
+public:
+    float Latency = 0;
+    static std::shared_ptr<TPing> Create(float latency);
+};
+
 class TNetwork : public TObject {
 public:
+    static constexpr int MAXIMUM_CLIENTS = 4;
+    static constexpr int PING_SEND_INTERVAL = 1000;
+    static constexpr int MAX_PING_QUEUE = 100;
+    static constexpr int PING_SAMPLES = 4;
+    static constexpr int LISTEN_PACKET_INTERVAL = 5000;
+    static constexpr int PUNCH_WAIT = 10000;
+    static constexpr int MAP_HASH_BLOCK_SIZE = 4194304;
+    // What ConnectToServer answers when no connection could be made or the wait was given up;
+    // the other refusals are the host's join codes (TPendingSocket).
+    static constexpr int CONNECT_FAILED = 2;
+    // The chat line kind of system lines.
+    static constexpr int32_t CHAT_ACTION_PLAIN = 2;
+
     std::shared_ptr<TENetSocket> Socket;
     std::shared_ptr<TAuxSocketStream> Stream;
     TObjectList<TNetworkClient> ClientList;
     std::shared_ptr<TNetworkClient> LocalClient;
+    Ref<TEntity> LocalPlayer;
+    std::shared_ptr<TGameInfo> ServerInfo;
+    std::shared_ptr<TNATResult> NatResult;
+    std::vector<std::shared_ptr<TPendingSocket>> PendingSockets;  // host: joins in progress
 
     std::deque<std::shared_ptr<TWorldSnapshot>> Snapshots;  // oldest first
     int64_t NextSnapshotTime = 0;
@@ -37,6 +67,28 @@ public:
     int64_t SyncTime = 0;
     int64_t SimTime = 0;
     int64_t ServerClockOffset = 0;
+
+    // Client: the ping exchange with the host.
+    float Ping = 0;
+    std::vector<int64_t> PingSendTimes;  // outstanding pings, newest last
+    int64_t NextPingTime = 0;
+    std::deque<std::shared_ptr<TPing>> PingSamples;  // the last round trips, oldest first
+
+    // The map that should run and the one last loaded; times on the host's clock.
+    std::string CurrentMap;
+    std::string LoadedMap;
+    int64_t MapStartTime = 0;
+    int64_t SessionStartTime = 0;
+    // The running map's join rules (ms): a spawn request after the timeslot is ignored, one
+    // within the delay after the session start waits. The map loader sets them.
+    int32_t SpawnDelay = -1;
+    int32_t SpawnTimeslot = 45000;
+    int32_t SyncStateReceived = 0;
+    int64_t NextListenPacketTime = 0;
+
+    // Running hole punches; a joining client's own punch toward the host it waits on.
+    std::vector<std::shared_ptr<THolePunch>> Punches;
+    std::shared_ptr<THolePunch> PendingPunch;
 
     // Traffic of every connection of this machine.
     int64_t BytesReceived = 0;  // payload bytes of every ENet packet taken
@@ -51,13 +103,20 @@ public:
     int64_t PacketsReceived = 0;
     int64_t CompressionSavings = 0;
 
+    TNetwork();
+
     int IsServer() const;
     void SetIsServer(int value);
     int IsGameRunning() const;
     void SetGameRunning(int value);
 
-    // The per-pass network work of the session (host: clients' packets, snapshots, events;
-    // client: the host's packets, events).
+    // Hosts on Game:Port; 0 (with an error line) when the port cannot be opened.
+    int Listen();
+    // Joins the server: 0 joined, CONNECT_FAILED, or the host's refusal code. Blocks, with
+    // the sockets and the window serviced; Escape gives up. No session is left on failure.
+    int ConnectToServer(const std::shared_ptr<TGameInfo>& server);
+    // The per-pass network work of the session (host: joins, clients' packets, map change,
+    // snapshots, events; client: the host's packets, events, ping).
     void Update();
     // Client: one packet from the host.
     void ProcessPacket(TPacket& packet);
@@ -65,6 +124,36 @@ public:
     void Close();
     // What a map change forgets: the event queue and every snapshot.
     void ForgetSnapshotsAndEvents();
+
+    void BeginGame();
+    void FinishGame();
+    // Host: the running map to every client (client null) or the current one to one joining
+    // client; client: loads the map the host announced after checking its hash.
+    void ChangeMap(const std::string& name, const std::string& hash, const std::string& downloadLocation,
+                   const std::string& version, const std::string& description, TNetworkClient* client);
+    // Host: packet 22 to one client, or to all with null.
+    void SendDynamicPathList(TNetworkClient* client);
+
+    // Client: the ping exchange and the host's clock.
+    void SendPing();
+    void RecievePong(TPacket& packet);
+    // The filtered round trip of the kept samples.
+    float FilteredPing() const;
+
+    // A chat line: the host sends it to whom it is for, a client to the host.
+    void SendChat(const std::string& text, int32_t to, int32_t from, int32_t action);
+    // Host: a system line to everyone (joins, leaves, names, ranks, achievements).
+    void Announce(const std::string& text);
+    // Client notices to the host.
+    void ChangeName(const std::string& name);
+    void ChangeRank(int32_t rank);
+    void AchievementUnlocked(const std::string& name);
+    // Host: the keep-alive datagram that holds the game port's NAT mapping open.
+    void SendListenPackets();
+    // Client: back to the main menu showing an error, and the session closed. Safe inside a
+    // packet handler: the session's update reads no further packet once it is closed.
+    void LeaveWithError(int type, const std::string& text, const std::string& downloadLocation = "",
+                        const std::string& version = "", const std::string& description = "");
 
     // Interpolation clock: the first step of every Update.
     void CalcTimes();
@@ -96,7 +185,15 @@ public:
 
 private:
     friend void SetCurrentNetwork(std::shared_ptr<TNetwork> session);
+    void UpdateHost();
+    void UpdateClient();
+    void AcceptNewConnections();
+    void UpdatePendingSockets();
+    void UpdateClients();
     void TakeAndSendSnapshot();
+    int ConnectDirectlyOrThroughPunch(int32_t address, int32_t port, int32_t localPort);
+    int FailConnect();
+    void RecievePlayerSpawn(TPacket& packet);
 
     int parkedServerFlag_ = 0;
     int parkedGameRunning_ = 0;
@@ -107,6 +204,9 @@ private:
     std::shared_ptr<TEntitySnapshotState> cachedState_;
     bool cacheValid_ = false;
 };
+
+// Packet 7 as both ends write it: to, from, the line and its kind.
+std::shared_ptr<TPacket> ChatPacket(const std::string& text, int32_t to, int32_t from, int32_t action);
 
 // The session of the machine acting now; the process's own unless a test switched.
 TNetwork& CurrentNetwork();

@@ -1,5 +1,6 @@
 #include "net/network_game_interface.h"
 
+#include "net/participant_profile.h"
 #include "world/entity.h"
 
 TNetworkEntityInterface* AsNetworkEntity(TEntity* entity) { return dynamic_cast<TNetworkEntityInterface*>(entity); }
@@ -7,5 +8,11 @@ TNetworkEntityInterface* AsNetworkEntity(TEntity* entity) { return dynamic_cast<
 TNetworkGameServices& NetworkGameServices()
 {
     static TNetworkGameServices services;
+    return services;
+}
+
+TParticipantProfileServices& ParticipantProfileServices()
+{
+    static TParticipantProfileServices services;
     return services;
 }

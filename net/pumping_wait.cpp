@@ -7,7 +7,10 @@
 
 namespace {
 constexpr int KEY_ESCAPE = 27;
+bool lastWaitCancelled = false;
 }
+
+bool LastWaitCancelled() { return lastWaitCancelled; }
 
 void PumpSocketsAndWindow()
 {
@@ -18,12 +21,15 @@ void PumpSocketsAndWindow()
 TWaitResult WaitWithPumping(const std::function<bool()>& done, int timeoutMs, bool escapeCancels)
 {
     const int64_t deadline = MilliSecs() + timeoutMs;
+    if (escapeCancels) lastWaitCancelled = false;
     for (;;) {
         if (done()) return TWaitResult::Done;
         if (MilliSecs() >= deadline) return TWaitResult::TimedOut;
         PumpSocketsAndWindow();
         Delay(1);
-        if (escapeCancels && (AppTerminateRequested() || CurrentInput().KeyHits(KEY_ESCAPE) > 0))
+        if (escapeCancels && (AppTerminateRequested() || CurrentInput().KeyHits(KEY_ESCAPE) > 0)) {
+            lastWaitCancelled = true;
             return TWaitResult::Cancelled;
+        }
     }
 }

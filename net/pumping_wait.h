@@ -12,5 +12,8 @@ enum class TWaitResult { Done, TimedOut, Cancelled };
 // have passed. With escapeCancels, Escape or a request to end the program ends the wait.
 TWaitResult WaitWithPumping(const std::function<bool()>& done, int timeoutMs, bool escapeCancels = false);
 
+// True when the last wait that allowed it was given up (Escape, or the program ending).
+bool LastWaitCancelled();
+
 // What each step services: every ENet socket (and the ping checks), the window's events.
 void PumpSocketsAndWindow();

@@ -19,6 +19,8 @@ packages=(
   python3-enet
   # the script benchmark's reference interpreter
   lua5.4
+  # fuzzing (fuzz.sh): clang with libFuzzer and the sanitizer runtimes, symbolized reports
+  clang libclang-rt-dev llvm
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_config.h"
 #include "engine/ini_resource_fields.h"
+#include "engine/log.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "platform/text.h"
@@ -69,6 +70,12 @@ void RegisterGraphicsClasses()
     RegisterFontConfig();
     TIniResourceKind images;
     images.Load = [](const std::string& value, const TField&) -> std::shared_ptr<TObject> {
+        // Definitions come with mods: the pictures they name stay inside the game's folders
+        // (a device file named here would never finish loading).
+        if (!IsConfinedPath(value)) {
+            Log("Refused image outside the game's folders \"" + value + "\"", 1);
+            return nullptr;
+        }
         if (EqualsIgnoreCase(ExtractExt(value), "ini")) return LoadINIImage(value);
         return LoadImage(value, -1);
     };

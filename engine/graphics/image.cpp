@@ -107,20 +107,48 @@ void TImage::Tile(float x, float y, int frame)
     device.SetOrigin(ox, oy);
 }
 
+namespace {
+
+// Frames a picture may be cut into, and pixels all its frames may hold together: far more
+// than any sheet of tiles or glyphs needs, and few enough that one-pixel frames, or large
+// frames overlapping through negative gaps, cannot claim gigabytes.
+constexpr int64_t kMaxFrames = 65536;
+constexpr int64_t kMaxFramePixels = int64_t{1} << 26;
+
+// Columns or rows of frames along one side; frame size and gap come from image files, so the
+// step is summed without overflow, and a gap that swallows the frame gives none.
+int64_t FramesAlong(int pictureSide, int frameSide, int gap)
+{
+    const int64_t step = int64_t{frameSide} + gap;
+    return step > 0 ? pictureSide / step : 0;
+}
+
+}  // namespace
+
 void TImage::RecalculateFrames()
 {
     if (!picture_) return;
     auto whole = picture_->Frame(0);
     int pictureWidth = picture_->Width(), pictureHeight = picture_->Height();
     if (Width > 0 && Height > 0 && whole) {
-        // Gaps that swallow the frame size (negative values from a file) give no frames.
-        int stepX = Width + HSpace, stepY = Height + VSpace;
-        int columns = stepX > 0 ? pictureWidth / stepX : 0;
-        int rows = stepY > 0 ? pictureHeight / stepY : 0;
-        FrameCount = columns * rows;
+        // A frame larger than its picture holds nothing of it.
+        const bool fits = Width <= pictureWidth && Height <= pictureHeight;
+        const int64_t columns = fits ? FramesAlong(pictureWidth, Width, HSpace) : 0;
+        const int64_t rows = fits ? FramesAlong(pictureHeight, Height, VSpace) : 0;
+        const int64_t frames = columns * rows;
+        const bool tooMany = frames > kMaxFrames || frames * Width * Height > kMaxFramePixels;
+        if (tooMany) {
+            Log("Image \"" + URL + "\" would be cut into " + std::to_string(frames) + " frames of " +
+                    std::to_string(Width) + "x" + std::to_string(Height) + ", more than an image may hold; it gets none.",
+                1);
+        }
+        FrameCount = tooMany ? 0 : static_cast<int>(frames);
         _image = TPlatformImage::Create(Width, Height, FrameCount, Flags);
+        const int64_t stepX = int64_t{Width} + HSpace, stepY = int64_t{Height} + VSpace;
+        // Every frame cut starts inside the picture, so its position fits an int.
         for (int i = 0; i < FrameCount; ++i)
-            _image->SetFrame(i, whole->Window((i % columns) * stepX, (i / columns) * stepY, Width, Height));
+            _image->SetFrame(i, whole->Window(static_cast<int>((i % columns) * stepX), static_cast<int>((i / columns) * stepY),
+                                              Width, Height));
         FullWidth = pictureWidth;
         FullHeight = pictureHeight;
     } else {
@@ -142,14 +170,14 @@ void TImage::SetHandle(float x, float y)
 
 int TImage::GetFrameByPosition(int x, int y) const
 {
-    int stepX = Width + HSpace, stepY = Height + VSpace;
+    const int64_t stepX = int64_t{Width} + HSpace, stepY = int64_t{Height} + VSpace;
     if (stepX <= 0 || stepY <= 0) return -1;
-    int columns = FullWidth / stepX;
+    const int64_t columns = FullWidth / stepX;
     if (columns <= 0) return -1;
     for (int i = 0; i < FrameCount; ++i) {
-        int left = (i % columns) * stepX, top = (i / columns) * stepY;
+        const int64_t left = (i % columns) * stepX, top = (i / columns) * stepY;
         // Touching edges do not count as overlapping.
-        if (x + 1 > left && x < left + Width && y + 1 > top && y < top + Height) return i;
+        if (x + int64_t{1} > left && x < left + Width && y + int64_t{1} > top && y < top + Height) return i;
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 // The engine's profile is loaded at start and saved at exit; every session participant also
 // carries one, whose network form travels in the participant records.
 #include "engine/core/engine_state.h"
+#include "net/participant_profile.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ class TRankStatistic;
 class TStream;
 class TWeapon;
 
-class TProfile : public TState {
+class TProfile : public TState, public TParticipantProfile {
 public:
     static constexpr int32_t PROFILE_FORMAT_VERISON = 2;
 
@@ -108,8 +109,8 @@ public:
     // The network form: uint8 rank, uint8 slot count, the 14-byte slot records, eight uint8
     // stat values. LoadState reads the whole form before it changes anything and raises
     // TStreamReadException when the bytes run out; values from peers are clamped.
-    void SaveState(TStream& stream) const;
-    void LoadState(TStream& stream);
+    void SaveState(TStream& stream) const override;
+    void LoadState(TStream& stream) override;
 
     // Named statistics (process-wide, names compared ignoring case).
     void SetStat(const std::string& name, float value);
@@ -118,7 +119,10 @@ public:
 
     // Empties every slot whose item belongs to a usergroup the player is not in; autosaves
     // when something was emptied outside a hosting process. False when something was emptied.
-    bool ValidateForUsergroup(const std::vector<std::string>& usergroups);
+    bool ValidateForUsergroup(const std::vector<std::string>& usergroups) override;
+    // The rank as a session participant's record shows it.
+    int32_t ParticipantRank() const override { return Rank; }
+    void SetParticipantRank(int32_t rank) override;
 };
 
 // True in a process whose profile must not be written: a server, or one hosting a session.

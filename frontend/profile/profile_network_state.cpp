@@ -56,3 +56,5 @@ void TProfile::LoadState(TStream& stream)
     const auto fields = StatFields();
     for (int i = 0; i < STAT_COUNT; ++i) this->*fields[i] = std::clamp(stats[i], 0, MAX_STATS);
 }
+
+void TProfile::SetParticipantRank(int32_t rank) { Rank = std::clamp(rank, 0, MAX_RANK); }

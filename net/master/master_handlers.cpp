@@ -36,25 +36,6 @@ std::string ListFieldText(const std::string& text)
     return out;
 }
 
-std::string PrintableText(const std::string& text, bool multiLine)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 32 && c != 127) || (multiLine && (c == '\n' || c == '\t'))) out += static_cast<char>(c);
-    }
-    // C1 control characters arrive as the two-byte forms of U+0080 to U+009F.
-    std::string cleaned;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (static_cast<unsigned char>(out[i]) == 0xC2 && i + 1 < out.size() &&
-            static_cast<unsigned char>(out[i + 1]) >= 0x80 && static_cast<unsigned char>(out[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        cleaned += out[i];
-    }
-    return cleaned;
-}
-
 void TMasterSideHandler::LoadUserInfo(TMasterConnection& connection)
 {
     auto& database = *server_.Database;

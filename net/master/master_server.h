@@ -5,6 +5,7 @@
 #include "net/master/master_database.h"
 #include "net/master/master_settings.h"
 #include "net/master_connection.h"
+#include "net/peer_text.h"
 
 #include <memory>
 #include <string>
@@ -72,6 +73,3 @@ private:
 
 // Text from a peer made safe for one field of a server-list line: no "|", no line breaks.
 std::string ListFieldText(const std::string& text);
-// Text from a peer made safe for the log: control characters removed (multiLine keeps
-// line feeds and tabs).
-std::string PrintableText(const std::string& text, bool multiLine = false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -73,6 +74,8 @@ TEST(BankCodecTest, HostileCompressedBanksFailCleanly)
     } cases[] = {
         {"declared size above the cap", *good, 999},
         {"absurd declared size", *huge, 1u << 20},
+        // Refused before the memory is claimed: 4 GiB cannot come out of a few hundred bytes.
+        {"declared size beyond what the data can inflate to", *huge, SIZE_MAX},
         {"declared size above the real length", *lyingLarger, 1u << 20},
         {"declared size below the real length", *lyingSmaller, 1u << 20},
         {"corrupt zlib data", *corrupt, 1u << 20},

@@ -7,10 +7,10 @@
 #include "net/packet_catalogue.h"
 #include "platform/process.h"
 #include "support/net_machines.h"
+#include "support/python_peer.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 namespace {
 
@@ -32,58 +32,6 @@ std::vector<uint8_t> OurFrame(int id, const std::vector<uint8_t>& payload)
     packet->Send(out, 1, PacketChannel(id), 1);
     return out.Bank()->Bytes;
 }
-
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-// The Python peer, read line by line without blocking the sockets it talks to.
-class TPythonPeer {
-public:
-    explicit TPythonPeer(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), {"/usr/bin/python3", PEER_SCRIPT});
-        process_ = TProcess::Create(arguments);
-        if (!process_) throw std::runtime_error("cannot start the Python ENet peer");
-    }
-    ~TPythonPeer() { process_->Terminate(); }
-
-    // Collects lines while step runs, until the peer prints "DONE" (it gives up within 20 s).
-    bool RunUntilDone(const std::function<void()>& step)
-    {
-        return PumpUntil(
-            [&] {
-                pending_ += process_->ReadAvailableOutput();
-                for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
-                    Lines.push_back(pending_.substr(0, end));
-                return !Lines.empty() && Lines.back() == "DONE";
-            },
-            step, 25000);
-    }
-    int ReadPort()
-    {
-        std::string line;
-        if (!process_->ReadOutputLine(line) || line.rfind("PORT ", 0) != 0) return 0;
-        return std::stoi(line.substr(5));
-    }
-    std::vector<std::vector<std::string>> LinesStartingWith(const std::string& word) const
-    {
-        std::vector<std::vector<std::string>> found;
-        for (const auto& line : Lines)
-            if (auto words = Words(line); !words.empty() && words[0] == word) found.push_back(words);
-        return found;
-    }
-
-    std::vector<std::string> Lines;
-
-private:
-    std::shared_ptr<TProcess> process_;
-    std::string pending_;
-};
 
 struct TFrameCase {
     const char* Name;
@@ -119,7 +67,7 @@ protected:
 TEST_F(ENetPeer, OurFramesReachAnotherImplementationIntactAndOnTheirChannels)
 {
     const auto cases = FrameCases();
-    TPythonPeer peer({"serve", std::to_string(cases.size())});
+    TPythonPeer peer(PEER_SCRIPT, {"serve", std::to_string(cases.size())});
     const int port = peer.ReadPort();
     ASSERT_GT(port, 0);
     auto socket = ENet_CreateTCPSocket(14400, 57600);
@@ -171,7 +119,7 @@ TEST_F(ENetPeer, AnotherImplementationsFramesReadAsOursAndHostileOnesCostALogLin
     items.push_back("raw:0:87080010000000deadbeef");  // compressed, not zlib
     addFrame(cases[2]);
     addFrame(cases[3]);
-    TPythonPeer sender([&] {
+    TPythonPeer sender(PEER_SCRIPT, [&] {
         std::vector<std::string> arguments = {"send", std::to_string(port)};
         arguments.insert(arguments.end(), items.begin(), items.end());
         return arguments;

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "support/net_namespace.h"
+#include "support/stun_server.h"
 #include "support/x_server.h"
 
 #include <gtest/gtest.h>
@@ -205,34 +206,6 @@ TEST_F(StunTransaction, ASilentServerIsABlockedPort)
     auto result = TNATPunch::DetermineNATType("127.0.0.1", server_->LocalPort(), nullptr, 0);
     EXPECT_EQ(result->GetText(), "UDP Block");
 }
-
-// stund answers on 127.0.0.1 and, for change requests, from 127.0.0.2.
-class StunServer {
-public:
-    bool Start()
-    {
-        auto probe = TUdpSocket::Bind("127.0.0.1");
-        if (!probe || !OnPath("stund")) return false;
-        port_ = probe->LocalPort();
-        probe->Close();
-        auto other = TUdpSocket::Bind("127.0.0.1");
-        const int otherPort = other ? other->LocalPort() : port_ + 1;
-        if (other) other->Close();
-        process_ = TProcess::Create({"stund", "-h", "127.0.0.1", "-a", "127.0.0.2", "-p", std::to_string(port_),
-                                     "-o", std::to_string(otherPort)});
-        auto client = TUdpSocket::Bind("127.0.0.1");
-        return process_ && client && TNATPunch::DoTransaction(TSTUNMessage(), *client, LOCALHOST_IP, port_);
-    }
-    ~StunServer()
-    {
-        if (process_) process_->Terminate();
-    }
-    int Port() const { return port_; }
-
-private:
-    std::shared_ptr<TProcess> process_;
-    int port_ = 0;
-};
 
 TEST(NatDetection, LoopbackIsOpenAsTheStunClientSays)
 {

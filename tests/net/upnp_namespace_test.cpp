@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
+#include "support/namespace_rerun.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
@@ -28,33 +29,20 @@ namespace {
 
 constexpr const char* INSIDE_VARIABLE = "DROVASK_UPNP_NAMESPACE";
 
-bool InsideNamespace() { return std::getenv(INSIDE_VARIABLE) != nullptr; }
+bool InsideNamespace() { return InsideTestNamespace(INSIDE_VARIABLE); }
 
 // Runs this test program's inner tests in a fresh namespace; returns its exit status.
 int RunInNamespace(const std::string& mode, const std::string& filter, std::string& output)
 {
     TTempDir work;
     const std::string script = std::string(DROVASK_TEST_DATA_DIR) + "/../upnp_namespace.sh";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    setenv(INSIDE_VARIABLE, "1", 1);
-    auto process = TProcess::Create({"unshare", "-rn", "sh", script, mode, work.Path().string(), self,
-                                     "--gtest_filter=" + filter, "--gtest_brief=1"});
-    unsetenv(INSIDE_VARIABLE);
-    if (!process) return -1;
-    for (std::string line; process->ReadOutputLine(line);) output += line + "\n";
-    return process->Wait();
-}
-
-bool NamespacesAvailable()
-{
-    if (!OnPath("unshare") || !OnPath("ip")) return false;
-    auto probe = TProcess::Create({"unshare", "-rn", "true"});
-    return probe && probe->Wait() == 0;
+    return RerunInTestNamespace(INSIDE_VARIABLE, filter, output,
+                                {"unshare", "-rn", "sh", script, mode, work.Path().string()});
 }
 
 TEST(UpnpNamespace, MiniupnpdGateway)
 {
-    if (!NamespacesAvailable() || FileType("/usr/sbin/miniupnpd") != FILETYPE_FILE || FileType("/usr/sbin/nft") != FILETYPE_FILE)
+    if (!NetworkNamespacesAvailable() || FileType("/usr/sbin/miniupnpd") != FILETYPE_FILE || FileType("/usr/sbin/nft") != FILETYPE_FILE)
         GTEST_SKIP() << "no network namespaces, miniupnpd or nft here";
     std::string output;
     EXPECT_EQ(RunInNamespace("gateway", "UpnpInNamespace.Gateway*", output), 0) << output;
@@ -64,7 +52,7 @@ TEST(UpnpNamespace, MiniupnpdGateway)
 
 TEST(UpnpNamespace, ScriptedSearchResponder)
 {
-    if (!NamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
+    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
     std::string output;
     EXPECT_EQ(RunInNamespace("bare", "UpnpInNamespace.Responder*", output), 0) << output;
     EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;

@@ -73,6 +73,16 @@ struct TMachine {
     }
 };
 
+// Ends every machine's session, the host's last, and waits until their sockets are gone
+// (disposing any a vanished peer leaves waiting).
+inline void CloseMachines(TMachine& host, std::vector<std::unique_ptr<TMachine>>& clients)
+{
+    for (auto& client : clients) client->Act([] { CurrentNetwork().Close(); });
+    host.Act([] { CurrentNetwork().Close(); });
+    PumpUntil([] { return TENetSocket::Sockets().IsEmpty(); });
+    for (const auto& socket : TENetSocket::Sockets().ToVector()) socket->Dispose();
+}
+
 class TLoopbackSession {
 public:
     TMachine Host{"host"};
@@ -96,10 +106,7 @@ public:
 
     ~TLoopbackSession()
     {
-        for (auto& client : Clients) client->Act([] { CurrentNetwork().Close(); });
-        Host.Act([] { CurrentNetwork().Close(); });
-        PumpUntil([] { return TENetSocket::Sockets().IsEmpty(); });
-        for (const auto& socket : TENetSocket::Sockets().ToVector()) socket->Dispose();
+        CloseMachines(Host, Clients);
         EngineServices().Network.PumpSockets = previousPump_;
     }
 

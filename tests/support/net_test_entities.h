@@ -5,6 +5,8 @@
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
 #include "net/network_game_interface.h"
+#include "net/packet.h"
+#include "net/packet_catalogue.h"
 #include "net/world_event.h"
 #include "platform/reflection.h"
 #include "world/entity.h"
@@ -45,6 +47,7 @@ public:
     std::string Label;
     std::vector<TApplied> Applied;
     int SnapshotsSent = 0;
+    std::vector<int32_t> CreatedFor;  // the participants it was announced to (-1: all)
 
     const TTypeId* SnapshotStateType() const override
     {
@@ -56,6 +59,14 @@ public:
     // not carried out, so that the other machines still see the entity.
     void RecieveWorldEventInternal(const std::shared_ptr<TWorldEvent>& event) override { Record(*event, true); }
     void SnapshotSent() override { ++SnapshotsSent; }
+    // Announced as packet 13 carrying only its unique id.
+    void CreateOnClients(int32_t clientID) override
+    {
+        CreatedFor.push_back(clientID);
+        auto packet = TPacket::Create(PACKET_CREATE_OBJECT);
+        packet->Stream->WriteInt(UniqueID);
+        packet->Broadcast(clientID, nullptr, 1, 0);
+    }
 
     // The machines that applied an event with this ID and payload, in order.
     std::vector<const TNetwork*> MachinesThatApplied(int32_t id, const std::string& payload) const

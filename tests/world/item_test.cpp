@@ -60,9 +60,9 @@ TEST_F(ItemTest, FileValuesAndConstantWords)
     EXPECT_FLOAT_EQ(item.Status_Reload_Speed, 1.0f);
 }
 
-TEST_F(ItemTest, IdsOutsideTheRecordRangeAreRejectedAtLoad)
+TEST_F(ItemTest, IdsOutsideTheRecordRangeAndHugeSpawnWeightsAreRejectedAtLoad)
 {
-    for (const char* name : {"items/id_too_large.ini", "items/id_negative.ini"}) {
+    for (const char* name : {"items/id_too_large.ini", "items/id_negative.ini", "items/spawn_weight_too_large.ini"}) {
         TItem item;
         EXPECT_THROW(item.Load(WorldFixture(name)), std::runtime_error) << name;
     }

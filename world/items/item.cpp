@@ -17,6 +17,9 @@ constexpr const char* DIRECTION_SUFFIXES[8] = {"n", "ne", "nw", "s", "se", "sw",
 
 // The highest id the 14-byte equipped-item record can hold; 0xFFFF there means "no item".
 constexpr int32_t HIGHEST_RECORD_ID = 0xFFFE;
+// The spawn table holds an item once per unit of weight: a weight from a file beyond this
+// would fill memory, not make the item come up more often in any way a player could tell.
+constexpr int32_t MAX_SPAWN_WEIGHT = 10000;
 
 std::shared_ptr<TItem> FirstItem(const auto& matches)
 {
@@ -41,6 +44,9 @@ int TItem::Load(const std::string& url)
     if (UniqueID < -1 || UniqueID > HIGHEST_RECORD_ID)
         throw std::runtime_error("Item id " + std::to_string(UniqueID) + " in '" + url + "' is outside 0 to " +
                                  std::to_string(HIGHEST_RECORD_ID) + ".");
+    if (Settings_Spawn_Weight > MAX_SPAWN_WEIGHT)
+        throw std::runtime_error("Spawn weight " + std::to_string(Settings_Spawn_Weight) + " in '" + url +
+                                 "' is above the highest weight, " + std::to_string(MAX_SPAWN_WEIGHT) + ".");
     LoadAnims();
     return 0;
 }

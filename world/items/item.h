@@ -69,7 +69,8 @@ public:
     int32_t _lastMouseState = 0;
 
     // The base load, then LoadAnims. An id that does not fit the 16-bit equipped-item
-    // record (outside -1 to 65534) raises std::runtime_error. Returns 0.
+    // record (outside -1 to 65534) or a spawn weight above 10000 raises std::runtime_error.
+    // Returns 0.
     int Load(const std::string& url) override;
     // Takes the background and tint animations from the overlay image.
     void LoadAnims();

@@ -1,5 +1,10 @@
 #include "engine/graphics/graphics_test_support.h"
+#include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/image.h"
+#include "engine/graphics/image_config.h"
+#include "engine/ini_classes.h"
+#include "engine/ini_resource_fields.h"
+#include "platform/reflection.h"
 #include "engine/graphics/image_panels.h"
 #include "support/temp_dir.h"
 
@@ -47,6 +52,44 @@ TEST_F(ImageTest, GapsFollowEachFrame)
     EXPECT_EQ(image->GetFrameByPosition(17, 3), -1);  // in the gap
     EXPECT_EQ(image->GetFrameByPosition(18, 3), 1);
     EXPECT_EQ(image->GetFrameByPosition(15, 15), 0);
+}
+
+// Frame layouts come from image files that mods ship: sizes and gaps that would overflow the
+// step, frames larger than their picture, or more frames or frame pixels than an image holds.
+TEST_F(ImageTest, HostileFrameLayoutsGiveNoFrames)
+{
+    const std::string picture = Picture("hostile.png", 257, 256);
+    struct HostileLayoutCase {
+        const char* what;
+        int width, height, hSpace, vSpace;
+    } cases[] = {
+        {"step beyond int", 2147483647, 16, 1, 0},
+        {"frames larger than the picture, gaps pulling them together", 100000, 100000, -99999, -99999},
+        {"one-pixel frames past the frame cap", 1, 1, 0, 0},
+        {"large frames overlapping two pixels apart", 128, 128, -126, -126},
+    };
+    for (const auto& c : cases) {
+        auto image = TImage::Load(picture, c.width, c.height, c.hSpace, c.vSpace, -1);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->FrameCount, 0) << c.what;
+        EXPECT_EQ(image->GetFrameByPosition(10, 10), -1) << c.what;
+    }
+    auto tiles = TImage::Load(picture, 2, 1, 0, 0, -1);  // 128 x 256 frames are within the cap
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->FrameCount, 128 * 256);
+}
+
+// Weapon and item definitions come with mods: an image they name outside the game's folders
+// is refused before anything is opened (a device file would never finish loading).
+TEST_F(ImageTest, DefinitionImagesOutsideTheGameFoldersAreRefused)
+{
+    RegisterIniClasses();
+    RegisterGraphicsClasses();
+    const TIniResourceKind* images = FindIniResourceKind(TypeIdOf<TImage>());
+    ASSERT_TRUE(images);
+    const TField& field = *TypeIdOf<TImageConfig>()->Fields().front();
+    for (const char* path : {"/dev/zero", "../outside.png", "Bin/../../outside.ini", "http::example.invalid/x.png"})
+        EXPECT_EQ(images->Load(path, field), nullptr) << path;
 }
 
 TEST_F(ImageTest, GapsThatSwallowTheFrameGiveNoFrames)

@@ -1,0 +1,59 @@
+// Replays kept inputs through a harness without libFuzzer, for the normal test build: every
+// file named, or found below a folder named, runs once. An input that crashes trips the
+// sanitizers as it did while fuzzing; one that runs longer than the limit fails the replay.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+
+namespace {
+
+// Far above the one second a fuzzing run allows, as this build is unoptimised and shares
+// the machine with the rest of the test suite.
+constexpr double kReplayLimitSeconds = 20.0;
+
+std::vector<std::filesystem::path> InputsBelow(const std::filesystem::path& path)
+{
+    std::vector<std::filesystem::path> inputs;
+    if (std::filesystem::is_directory(path)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+            if (entry.is_regular_file() && entry.path().filename() != ".gitkeep") inputs.push_back(entry.path());
+        std::sort(inputs.begin(), inputs.end());
+    } else {
+        inputs.push_back(path);
+    }
+    return inputs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int slow = 0;
+    int replayed = 0;
+    for (int i = 1; i < argc; ++i) {
+        for (const auto& input : InputsBelow(argv[i])) {
+            std::ifstream file(input, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::printf("replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
+            std::fflush(stdout);
+            const auto start = std::chrono::steady_clock::now();
+            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            if (took.count() > kReplayLimitSeconds) {
+                std::printf("  too slow: %.1f s\n", took.count());
+                ++slow;
+            }
+            ++replayed;
+        }
+    }
+    std::printf("%d inputs replayed, %d too slow\n", replayed, slow);
+    return slow == 0 ? 0 : 1;
+}

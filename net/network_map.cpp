@@ -1,0 +1,149 @@
+// The map a session runs: the host announces it (packet 9 with the dynamic path list) and a
+// client loads it after checking that it has the same file; games begin and finish.
+#include "engine/digest.h"
+#include "engine/game_ini_file.h"
+#include "engine/log.h"
+#include "engine/pak_file.h"
+#include "engine/pak_file_api.h"
+#include "net/aux_socket_stream.h"
+#include "net/enet_socket.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_game_interface.h"
+#include "net/packet.h"
+#include "net/packet_catalogue.h"
+#include "net/peer_text.h"
+#include "platform/clock.h"
+#include "platform/filesystem.h"
+#include "world/entity_lists.h"
+#include "world/map_functions.h"
+
+namespace {
+
+std::string MapPath(const std::string& name)
+{
+    return name.find("pak::") != std::string::npos ? name : "pak::Bin\\Maps\\" + name + ".map";
+}
+
+std::shared_ptr<TPakFile> ArchiveHolding(const std::string& path)
+{
+    std::shared_ptr<TPakFile> holder;
+    PakFileList().ForEach([&](const std::shared_ptr<TPakFile>& pak) {
+        if (!pak->ContainsFile(path)) return true;
+        holder = pak;
+        return false;
+    });
+    return holder;
+}
+
+// Until the in-game state loads maps, the world's own loader does.
+void LoadWithWorldLoader(const std::string& path)
+{
+    auto map = CreateMap();
+    LoadMap(*map, path);
+    SetCurrentMap(map);
+    TNetwork& network = CurrentNetwork();
+    network.SpawnDelay = map->IntroDelay;
+    network.SpawnTimeslot = map->SpawnTime;
+}
+
+void AnnounceEveryNetworkedEntity(int32_t clientID)
+{
+    for (const auto& entity : EntityList.ToVector())
+        if (auto* networked = AsNetworkEntity(entity.get())) networked->CreateOnClients(clientID);
+}
+
+}  // namespace
+
+void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const std::string& downloadLocation,
+                         const std::string& version, const std::string& description, TNetworkClient* client)
+{
+    const std::string path = MapPath(name);
+    Log("Changing map to " + name + "...");
+    const auto& game = NetworkGameServices();
+    const bool host = IsServer() == 1;
+    if (host) {
+        const std::string localHash = FileMD5(path, MAP_HASH_BLOCK_SIZE);
+        std::string location = downloadLocation, modVersion = version, modDescription = description;
+        if (const auto mod = ArchiveHolding(path)) {
+            location = mod->DownloadLocation;
+            modVersion = mod->PakVersion;
+            modDescription = mod->Description;
+        }
+        auto packet = TPacket::Create(PACKET_MAP_CHANGED);
+        TStream& out = *packet->Stream;
+        WriteWireText(out, name, TLengthWidth::Int);
+        out.WriteInt(game.Score ? game.Score() : 0);
+        WriteWireText(out, localHash, TLengthWidth::Byte);
+        WriteWireText(out, location, TLengthWidth::Short);
+        WriteWireText(out, modVersion, TLengthWidth::Short);
+        WriteWireText(out, modDescription, TLengthWidth::Short);
+        if (client) {
+            if (client->_stream) client->_stream->SendPacket(*packet, 1, PacketChannel(PACKET_MAP_CHANGED));
+            SendDynamicPathList(client);
+            return;
+        }
+        packet->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_MAP_CHANGED));
+        for (const auto& each : ClientList.ToVector()) {
+            each->DespawnPlayer();
+            each->_snapshotCount = 0;
+            if (!each->_stream) continue;
+            each->_stream->Update(1);
+            ENet_FlushSocket(each->_socket);
+        }
+    } else {
+        // The host names a map; it becomes a path only inside the game's folders.
+        if (!IsConfinedPath(path) || !FileExists(path)) {
+            Log("Disconnected, could not find map '" + name + "'.");
+            LeaveWithError(3, name, downloadLocation, version, description);
+            return;
+        }
+        if (hash.empty() || hash != FileMD5(path, MAP_HASH_BLOCK_SIZE)) {
+            Log("Disconnected, wrong file hash for map '" + name + "'.");
+            LeaveWithError(4, name, downloadLocation, version, description);
+            return;
+        }
+    }
+
+    if (game.LoadMap) game.LoadMap(path);
+    else LoadWithWorldLoader(path);
+    if (host) {
+        SendDynamicPathList(nullptr);
+        AnnounceEveryNetworkedEntity(-1);
+    } else if (Stream) {
+        auto request = TPacket::Create(PACKET_PLAYER_SPAWN_REQUEST);
+        Stream->SendPacket(*request, 1, PacketChannel(PACKET_PLAYER_SPAWN_REQUEST));
+    }
+    ForgetSnapshotsAndEvents();
+    CurrentMap = LoadedMap = name;
+    MapStartTime = MilliSecs();
+    Log("Map successfully changed.");
+}
+
+void TNetwork::SendDynamicPathList(TNetworkClient* client)
+{
+    const auto& paths = NetworkGameServices().DynamicPaths;
+    const std::vector<std::string> names = paths ? paths() : std::vector<std::string>();
+    auto packet = TPacket::Create(PACKET_DYNAMIC_PATH_LIST);
+    packet->Stream->WriteInt(static_cast<int32_t>(names.size()));
+    for (const auto& name : names) WriteWireText(*packet->Stream, name, TLengthWidth::Byte);
+    if (client) {
+        if (client->_stream) client->_stream->SendPacket(*packet, 1, PacketChannel(PACKET_DYNAMIC_PATH_LIST));
+        return;
+    }
+    packet->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_DYNAMIC_PATH_LIST));
+}
+
+void TNetwork::BeginGame()
+{
+    Log("Begining new game ...");
+    if (const auto& begin = NetworkGameServices().BeginGame) begin();
+    CurrentMap = NetworkConfig().Game_StartMap;
+    SetGameRunning(1);
+}
+
+void TNetwork::FinishGame()
+{
+    Log("Finishing game ...");
+    SetGameRunning(0);
+}

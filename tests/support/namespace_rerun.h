@@ -1,0 +1,36 @@
+#pragma once
+// Runs some of this test program's own tests again, in a new process inside a network
+// namespace of its own (`unshare -rn`) that holds only loopback: servers started there, their
+// discovery multicasts and firewall rules set there touch nothing outside. The inner tests
+// find the variable set and run; anywhere else they skip.
+#include "platform/process.h"
+#include "support/x_server.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline bool NetworkNamespacesAvailable()
+{
+    if (!OnPath("unshare") || !OnPath("ip")) return false;
+    auto probe = TProcess::Create({"unshare", "-rn", "true"});
+    return probe && probe->Wait() == 0;
+}
+
+inline bool InsideTestNamespace(const char* variable) { return std::getenv(variable) != nullptr; }
+
+// The inner run's exit status (-1 when it could not start); its output goes to output.
+inline int RerunInTestNamespace(const char* variable, const std::string& filter, std::string& output,
+                                std::vector<std::string> command = {})
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (command.empty()) command = {"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\""};
+    command.insert(command.end(), {self, "--gtest_filter=" + filter, "--gtest_brief=1"});
+    setenv(variable, "1", 1);
+    auto process = TProcess::Create(command);
+    unsetenv(variable);
+    if (!process) return -1;
+    for (std::string line; process->ReadOutputLine(line);) output += line + "\n";
+    return process->Wait();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// stund, the STUN server of Debian's stun-server package, on loopback: it answers on
+// 127.0.0.1 and, for change requests, from 127.0.0.2.
+#include "net/nat_punch.h"
+#include "net/udp_socket.h"
+#include "support/x_server.h"
+#include "platform/process.h"
+
+#include <memory>
+#include <string>
+
+class StunServer {
+public:
+    // On free ports, or on the given ones (inside a namespace of a test's own).
+    bool Start(int port = 0, int otherPort = 0)
+    {
+        if (!OnPath("stund")) return false;
+        port_ = port ? port : FreePort();
+        if (!otherPort) otherPort = FreePort();
+        process_ = TProcess::Create({"stund", "-h", "127.0.0.1", "-a", "127.0.0.2", "-p", std::to_string(port_),
+                                     "-o", std::to_string(otherPort)});
+        auto client = TUdpSocket::Bind("127.0.0.1");
+        return process_ && client && TNATPunch::DoTransaction(TSTUNMessage(), *client, 0x7F000001, port_);
+    }
+    ~StunServer()
+    {
+        if (process_) process_->Terminate();
+    }
+    int Port() const { return port_; }
+
+private:
+    static int FreePort()
+    {
+        auto probe = TUdpSocket::Bind("127.0.0.1");
+        return probe ? probe->LocalPort() : 0;
+    }
+    std::shared_ptr<TProcess> process_;
+    int port_ = 0;
+};
