@@ -20,13 +20,14 @@
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/profile_screen_links.h"
 #include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
-#include "frontend/toolkit/gui_control.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_slots.h"
 #include "frontend/profile/rank_statistic.h"
+#include "frontend/toolkit/gui_control.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/geoip.h"
@@ -186,12 +187,14 @@ void WireGameplay()
     ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
 }
 
-// The menu system serves the main-menu state, with the self-update on the title screen; the
-// shop rows draw with its font; the second widget toolkit follows every client world update.
+// The menu system serves the main-menu state, with the self-update on the title screen, and its
+// font draws the shop rows; the game hub's and the in-game menu's buttons open the profile
+// screens; the second widget toolkit follows every client world update.
 void WireMenus()
 {
     WireMenuServices();
     WireTitleScreenUpdater();
+    WireProfileScreens();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
     EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }

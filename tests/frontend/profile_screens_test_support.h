@@ -69,7 +69,7 @@ protected:
         int32_t slot = 0;
         int32_t cost = 100;
         int32_t bought = 0;
-        std::string usergroup;
+        std::string usergroup = {};
         int32_t tintable = 0;
         int32_t action = 0;
         int32_t autoBought = 0;
