@@ -116,6 +116,7 @@ void TLoadoutMenuScreen::OpenItemSelection(int slot)
 {
     auto selection = std::make_shared<TSelectItemMenuScreen>();
     selection->ItemSlot = slot;
+    selection->LoadoutOriginalUsername = _originalUsername;
     selection->RefreshItems(1);
     selection->Activate(0);
 }

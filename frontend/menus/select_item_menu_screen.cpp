@@ -14,12 +14,6 @@
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 
-namespace {
-
-void ReturnToLoadout() { std::make_shared<TLoadoutMenuScreen>()->Activate(0); }
-
-}  // namespace
-
 TSelectItemMenuScreen::TSelectItemMenuScreen()
 {
     UseMenuResolution();
@@ -35,6 +29,13 @@ TSelectItemMenuScreen::TSelectItemMenuScreen()
     _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
     RefreshItems(0);
     UseWindowResolution();
+}
+
+void TSelectItemMenuScreen::ReturnToLoadout() const
+{
+    auto loadout = std::make_shared<TLoadoutMenuScreen>();
+    if (LoadoutOriginalUsername) loadout->_originalUsername = *LoadoutOriginalUsername;
+    loadout->Activate(0);
 }
 
 Ref<TEquippedItem> TSelectItemMenuScreen::Slot() const

@@ -9,6 +9,8 @@
 #include "frontend/menus/menu_tabber.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class TEquippedItem;
 class TItem;
@@ -23,6 +25,9 @@ public:
     TSelectItemMenuScreen();
 
     int32_t ItemSlot = 0;
+    // The user name the opening loadout started with, handed to the loadout this screen goes
+    // back to, so that a rename made before choosing an item still reaches the chat on "Back".
+    std::optional<std::string> LoadoutOriginalUsername;
     Ref<TTabberMenuElement> _tabber;
     Ref<TListMenuElement> _listbox;
     Ref<TButtonMenuElement> _backButton;
@@ -39,6 +44,7 @@ public:
     bool IsOffered(const TItem& item) const;
 
 private:
+    void ReturnToLoadout() const;
     // The profile's slot being chosen for; null without a profile.
     Ref<TEquippedItem> Slot() const;
 };

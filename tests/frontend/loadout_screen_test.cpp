@@ -190,6 +190,24 @@ TEST_F(LoadoutScreenTest, LeavingRenamesTheChatUserOnlyAfterAChange)
     EXPECT_EQ(chat->nicks, std::vector<std::string>{"Bob"}) << "once, with the last name";
     EXPECT_NE(TMenuScreen::ActiveScreen, renamed);
 
+    // Through the item selection and back: the loadout it returns to is a new one, which
+    // still knows the name the first one started with.
+    for (const std::string name : {"Bob", "Dee"}) {
+        chat->nicks.clear();
+        auto before = Show(std::make_shared<TLoadoutMenuScreen>());
+        before->_nameTextBox->Text = name;
+        Act(before->_nameTextBox);
+        Act(before->_headCanvas);
+        const auto selection = std::dynamic_pointer_cast<TSelectItemMenuScreen>(TMenuScreen::ActiveScreen);
+        ASSERT_NE(selection, nullptr);
+        Act(selection->_backButton);
+        const auto after = std::dynamic_pointer_cast<TLoadoutMenuScreen>(TMenuScreen::ActiveScreen);
+        ASSERT_NE(after, nullptr);
+        ASSERT_NE(after, before);
+        Act(after->_backButton);
+        EXPECT_EQ(chat->nicks, name == "Bob" ? std::vector<std::string>{} : std::vector<std::string>{"Dee"}) << name;
+    }
+
     GameIRC.reset();
     auto withoutChat = Show(std::make_shared<TLoadoutMenuScreen>());
     withoutChat->_nameTextBox->Text = "Cy";
