@@ -38,7 +38,6 @@ public:
     static constexpr int32_t MAX_EVENT_DEPTH = 64;
     // A server re-registers with the master at least this often.
     static constexpr int32_t HEARTBEAT_INTERVAL = 300000;
-    static constexpr float ACHIEVEMENT_OFFSET_SPEED = 0.1f;
 
     int64_t _inGameStart = 0;
     std::shared_ptr<TMap> _map;
@@ -83,7 +82,7 @@ public:
     std::string _rankUpPerkText;
     std::shared_ptr<TShownAchievement> _achievement;  // the achievement the popup shows
     float _achievementOffset = 0;
-    float _achievementAlpha = 11.0f;
+    float _achievementAlpha = 11.0f;  // the popup's fade; 1.0 when it opens
     std::shared_ptr<TLowHealthShaderEntity> _lowHealthShaderOverlay;
     std::shared_ptr<TNormalMapShaderEntity> _normalMapShaderOverlay;
     Ref<TGameMode> _gameMode;
