@@ -16,16 +16,15 @@
 #include "engine/program_entry.h"
 #include "game/game_classes.h"
 #include "game/gameplay_wiring.h"
-#include "game/profile_slot_flags.h"
+#include "game/game_state.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
 #include "frontend/menus/profile_screen_links.h"
 #include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
-#include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
-#include "frontend/profile/profile_slots.h"
+#include "frontend/profile/profile_game_wiring.h"
 #include "frontend/profile/rank_statistic.h"
 #include "frontend/toolkit/gui_control.h"
 #include "net/enet_socket.h"
@@ -122,7 +121,9 @@ void WireProfile()
     profile.BuyAutomaticItems = [] { TItem::AutoBuyItems(GameEngine ? GameEngine->Usergroups : std::vector<std::string>()); };
 
     auto& objects = ObjectServices();
-    objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
+    objects.AddXP = [](int32_t amount) {
+        if (TGameState* state = CurrentGameState()) state->AddXP(amount);
+    };
     objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
     ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
@@ -180,11 +181,11 @@ void WireWorld()
 }
 
 // The in-game state and its entities serve the natives, the world, the engine and the
-// snapshots; the profile reads the loadout-slot switches scripts set.
+// snapshots; it and the profiles serve each other (perks, statistics, experience, rank-ups).
 void WireGameplay()
 {
     WireGameplayServices();
-    ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
+    WireProfileIntoGame();
 }
 
 // The menu system serves the main-menu state, with the self-update on the title screen, and its
