@@ -444,9 +444,7 @@ WriteCompare:
     NEXT_OPERATION();
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
-    const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
-                       (block->End == TStraightBlock::TEnd::Branch &&
-                        JumpTaken(block->BranchOpCode, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary]));
+    const bool jumps = AmongOrders(block->JumpOrders, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary]);
     budget -= block->Length;
     taken += block->Jumps + jumps;
     blockNext = jumps ? block->Target : block->Otherwise;
@@ -476,8 +474,7 @@ CallNative_: {
     NEXT_OPERATION();
 }
 BlockExit: {
-    const bool jumps = block->End == TStraightBlock::TEnd::Jump ||
-                       (block->End == TStraightBlock::TEnd::Branch && JumpTaken(block->BranchOpCode, r[5].Int()));
+    const bool jumps = AmongOrders(block->JumpOrders, r[5].Int());
     budget -= o->Value;
     taken += o->Left + jumps;
     blockNext = jumps ? block->Target : block->Otherwise;

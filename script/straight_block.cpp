@@ -88,7 +88,7 @@ public:
             }
             if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) {
                 block_.End = step.Op == TStepOp::Jump ? TStraightBlock::TEnd::Jump : TStraightBlock::TEnd::Branch;
-                block_.BranchOpCode = step.Operation;
+                block_.JumpOrders = step.Op == TStepOp::Jump ? 0b111 : JumpOrders(step.Operation);
                 block_.Target = step.Target;
                 block_.Otherwise = at + 1;
                 block_.Length = body + block_.Jumps + 1;

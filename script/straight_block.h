@@ -75,7 +75,9 @@ struct TStraightBlock {
     int32_t Jumps = 0;   // JMPs followed on the way, counted but not executed
     int32_t Budget = 0;  // counted instructions left before the next check that a run needs
     TEnd End = TEnd::FallThrough;
-    uint8_t BranchOpCode = 0;  // the conditional jump, on register 5's int
+    // The orders of register 5's int (see AmongOrders) on which it jumps at its end: none for a
+    // fall-through, all for a JMP.
+    uint8_t JumpOrders = 0;
     int32_t Target = 0;        // the jump's or the branch's target
     int32_t Otherwise = 0;     // after a fall-through or an untaken branch
     // Locals, and stack cells from the top, touched.
