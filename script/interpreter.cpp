@@ -163,16 +163,13 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
-    // The running block: its operation, the stack's top and frame when it started, where it
-    // goes on, and where plain steps take over (the stack's depth there) when a value it reads
-    // is not as assumed.
+    // The running block: its operation, the stack's top and frame when it started, and where it
+    // goes on.
     const TStraightBlock* block = nullptr;
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
     int32_t blockFrame = 0;
     int32_t blockNext = 0;
-    int32_t resumeAt = 0;
-    int32_t resumeDepth = 0;
     // The bases of its locations: registers, globals, the frame, the stack's top at the start.
     TScriptValue* places[] = {r, globals, nullptr, nullptr};
     int32_t ints[TStraightBlock::MaxTemporaries];
@@ -380,8 +377,6 @@ Block: {
     blockFrame = frame;
     places[2] = cells + frame;
     places[3] = cells + top;
-    resumeAt = block->Start;
-    resumeDepth = 0;
     GO_TO(0);
 }
 plainBlock: s = plain + s->At; DISPATCH();
@@ -390,8 +385,8 @@ IntOf:
     // A value of another kind than the decoding assumed: plain steps go on from where the
     // values were last all written.
     if (!LOCATION().Is(TDataType::Int)) {
-        s = plain + resumeAt;
-        top = blockTop + resumeDepth;
+        s = plain + o->Value;
+        top = blockTop + o->Right;
         DISPATCH();
     }
     ints[o->Target] = LOCATION().Int();
@@ -469,8 +464,6 @@ CallNative_: {
     }
     places[2] = cells + frame;
     places[3] = cells + blockTop;
-    resumeAt = step.At + 1;
-    resumeDepth = o->Right;
     NEXT_OPERATION();
 }
 BlockExit: {
@@ -479,11 +472,7 @@ BlockExit: {
     taken += o->Left + jumps;
     blockNext = jumps ? block->Target : block->Otherwise;
     // A loop of the block alone goes round here while the budget allows.
-    if (blockNext == block->Start && block->FinalDepth == 0 && budget >= block->Budget) {
-        resumeAt = block->Start;
-        resumeDepth = 0;
-        GO_TO(0);
-    }
+    if (blockNext == block->Start && block->FinalDepth == 0 && budget >= block->Budget) GO_TO(0);
 }
 Leave:
     top = blockTop + block->FinalDepth;

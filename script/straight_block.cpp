@@ -146,6 +146,9 @@ private:
     // Counted instructions and followed jumps before the current segment.
     int32_t segmentCounted_ = 0;
     int32_t segmentJumps_ = 0;
+    // Where plain steps take over the current segment, and the stack's depth there.
+    int32_t resumeAt_ = start_;
+    int32_t resumeDepth_ = 0;
 
     // The current segment's reads and operations appended to the block; where they start.
     int32_t EmitSegment()
@@ -174,6 +177,8 @@ private:
         block_.Budget = counted + 1;  // a CALL with no budget left meets the check first
         segmentCounted_ = counted;
         segmentJumps_ = block_.Jumps;
+        resumeAt_ = step.At + 1;
+        resumeDepth_ = depth_;
         ++calls_;
         locations_.clear();
         values_.clear();
@@ -265,7 +270,8 @@ private:
         int16_t& starting = startingInt_[value.Index];
         if (starting < 0) {
             const TLocation& location = locations_[value.Index];
-            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_, .Index = location.Index});
+            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_,
+                              .Right = static_cast<int16_t>(resumeDepth_), .Index = location.Index, .Value = resumeAt_});
             starting = ints_++;
         }
         return starting;

@@ -25,7 +25,9 @@ struct TBlockOp {
     // stack cell counted from the top of the stack when the block starts.
     enum class TPlace : uint8_t { Register, Global, Local, Stack };
     enum class TCode : uint8_t {
-        IntOf,          // Target := the int the location starts with (not an int: the block stops)
+        // Target := the int the location starts with; not an int: plain steps go on from
+        // instruction Value, the stack at depth Right.
+        IntOf,
         IntConstant,    // Target := Value
         FloatConstant,  // Target := FloatValues[Value]
         IntToFloat,
