@@ -439,11 +439,16 @@ WriteCompare:
     NEXT_OPERATION();
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
-    const bool jumps = AmongOrders(block->JumpOrders, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary]);
     budget -= block->Length;
-    taken += block->Jumps + jumps;
-    blockNext = jumps ? block->Target : block->Otherwise;
-    GO_TO(blockNext == block->Start && budget >= block->Budget ? o->Value : o->Index);
+    taken += block->Jumps;
+    if (AmongOrders(block->JumpOrders, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary])) {
+        ++taken;
+        blockNext = block->Target;
+    } else {
+        blockNext = block->Otherwise;
+    }
+    if (blockNext == block->Start && budget >= block->Budget) GO_TO(o->Value);
+    GO_TO(o->Index);
 }
 Carry: INT(left);
 Repeat: GO_TO(o->Value);
@@ -467,10 +472,15 @@ CallNative_: {
     NEXT_OPERATION();
 }
 BlockExit: {
-    const bool jumps = AmongOrders(block->JumpOrders, r[5].Int());
     budget -= o->Value;
-    taken += o->Left + jumps;
-    blockNext = jumps ? block->Target : block->Otherwise;
+    taken += o->Left;
+    // Branches, not selections: the processor goes on at the predicted next step at once.
+    if (AmongOrders(block->JumpOrders, r[5].Int())) {
+        ++taken;
+        blockNext = block->Target;
+    } else {
+        blockNext = block->Otherwise;
+    }
     // A loop of the block alone goes round here while the budget allows.
     if (blockNext == block->Start && block->FinalDepth == 0 && budget >= block->Budget) GO_TO(0);
 }
