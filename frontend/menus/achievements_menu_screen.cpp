@@ -46,7 +46,7 @@ TAchievementsMenuScreen::TAchievementsMenuScreen()
     _listbox->itemHeight = 49;
     _listbox->OnRenderItem = [this](TListMenuElement&, const Ref<TObject>& entry, int selected, float x, float y,
                                     float rw, float rh) { RenderItem(entry, selected, x, y, rw, rh); };
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems();
     UseWindowResolution();
 }

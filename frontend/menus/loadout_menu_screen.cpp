@@ -76,7 +76,7 @@ TLoadoutMenuScreen::TLoadoutMenuScreen()
     _weaponCanvas = TCanvasMenuElement::Create(136, 161, slotWidth, 42, this);
     for (const auto& canvas : {_headCanvas, _accessoryCanvas, _weaponCanvas}) canvas->OnRender = slotRenderer;
 
-    _backButton = TButtonMenuElement::Create("Back", static_cast<float>(w - 112), 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     _originalUsername = LoadoutUsername();
     UseWindowResolution();
 }

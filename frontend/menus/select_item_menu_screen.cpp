@@ -26,7 +26,7 @@ TSelectItemMenuScreen::TSelectItemMenuScreen()
     _listbox->OnRenderItem = [this](TListMenuElement&, const Ref<TObject>& entry, int selected, float x, float y,
                                     float rw, float rh) { RenderItem(entry, selected, x, y, rw, rh); };
     _removeButton = TButtonMenuElement::Create("Remove Item", 20, 217, 99, 16, this);
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems(0);
     UseWindowResolution();
 }

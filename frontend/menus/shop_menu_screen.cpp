@@ -48,7 +48,7 @@ TShopMenuScreen::TShopMenuScreen()
     _walletLabel = ShopAmountLabel(179, this, 255, 242, 0);
     _costLabel = ShopAmountLabel(188, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
     _totalLabel = ShopAmountLabel(200, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems();
     RefreshStats();
     UseWindowResolution();

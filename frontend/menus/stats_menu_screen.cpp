@@ -52,7 +52,7 @@ TStatsMenuScreen::TStatsMenuScreen()
         this->*row.Button = TButtonMenuElement::Create("", column - 16, y + 10, 11, 11, this, MenuMedia().PlusButton);
         y += STATS_ROW_SPACING;
     }
-    _backButton = TButtonMenuElement::Create("Back", static_cast<float>(w - 112), 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshButtons();
     UseWindowResolution();
 }
