@@ -101,6 +101,7 @@ TEST_F(ShippedContentTest, ObjectivesAdvanceAsAnAvatarReachesEachMarker)
     EXPECT_EQ(mode.GetVariableInteger("Stage"), 1);
 
     auto avatar = GiveAvatar(Participant(0));
+    avatar->CollisionBoxX = avatar->CollisionBoxY = 0;
     avatar->CollisionBoxWidth = avatar->CollisionBoxHeight = 16;
     now_ += 2500;
     state_->Update();
