@@ -16,7 +16,8 @@ TBuff::TBuff()
 
 std::shared_ptr<TImage> BuffIconImage()
 {
-    static const auto icons = LoadAnimImage("pak::Bin\\Graphics\\HUD\\UI\\FoodVendingMachine\\items.png", 30, 30, 1, 1, 0);
+    static std::shared_ptr<TImage> icons;
+    if (!icons) icons = LoadAnimImage("pak::Bin\\Graphics\\HUD\\UI\\FoodVendingMachine\\items.png", 30, 30, 1, 1, 0);
     return icons;
 }
 

@@ -11,7 +11,9 @@ const std::string AVATAR_FOLDER = "pak::Bin\\Graphics\\Objects\\Avatars\\";
 const std::string AVATAR_SOUND_FOLDER = "pak::Bin\\Audio\\SFX\\Objects\\Avatars\\";
 const std::string BUBBLE_FOLDER = "pak::Bin\\Graphics\\HUD\\Message Bubble\\";
 
-TPlayerMedia LoadAllPlayerMedia()
+}  // namespace
+
+TPlayerMedia ReadPlayerMedia()
 {
     TPlayerMedia media;
     for (int avatar = 0; avatar < TPlayerMedia::AVATAR_COUNT; ++avatar) {
@@ -40,10 +42,8 @@ TPlayerMedia LoadAllPlayerMedia()
     return media;
 }
 
-}  // namespace
-
 const TPlayerMedia& LoadPlayerMedia()
 {
-    static const TPlayerMedia media = LoadAllPlayerMedia();
+    static const TPlayerMedia media = ReadPlayerMedia();
     return media;
 }

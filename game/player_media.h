@@ -23,3 +23,5 @@ struct TPlayerMedia {
 
 // Loads the media the first time; the same set afterwards.
 const TPlayerMedia& LoadPlayerMedia();
+// Reads every file again (the shipped content's check).
+TPlayerMedia ReadPlayerMedia();

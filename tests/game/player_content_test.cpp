@@ -1,0 +1,90 @@
+// The shipped player content: four avatars whose heads hold every shipped weapon's walking and
+// firing poses in all eight directions, the shared pictures, and the kerb of the test map that
+// an avatar walking south from the start jumps down.
+#include "engine/graphics/image.h"
+#include "game/player_media.h"
+#include "player_test_support.h"
+#include "world/directions.h"
+
+#include <filesystem>
+
+namespace {
+
+class PlayerContentTest : public PlayerTest {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(DROVASK_CONTENT_DIR);
+        savedFolder_ = ProgramFolder();
+        ProgramFolder() = DROVASK_CONTENT_DIR;
+        InstallPakStreamFactory();
+        PlayerTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PlayerTest::TearDown();
+        ProgramFolder() = savedFolder_;
+        std::filesystem::current_path(previous_);
+    }
+    std::filesystem::path previous_;
+    std::string savedFolder_;
+};
+
+TEST_F(PlayerContentTest, EveryAvatarHoldsEveryShippedWeaponInEveryDirection)
+{
+    LoadWeaponDefinitions();
+    ASSERT_GE(WeaponList.Count(), 3u);
+    const TPlayerMedia media = ReadPlayerMedia();
+    for (int avatar = 0; avatar < TPlayerMedia::AVATAR_COUNT; ++avatar) {
+        ASSERT_TRUE(media.Heads[avatar] && media.Legs[avatar] && media.Gibs[avatar]) << avatar;
+        for (const auto& direction : DirectionNames) {
+            EXPECT_TRUE(media.Legs[avatar]->FindAnimation("walk_" + direction)) << avatar << direction;
+            WeaponList.ForEach([&](const Ref<TWeapon>& weapon) {
+                EXPECT_GT(weapon->Settings_Speed_Scale, 0) << weapon->Settings_Name << " would stop its holder";
+                EXPECT_TRUE(media.Heads[avatar]->FindAnimation(weapon->Animations_Avatar_Walk + direction))
+                    << weapon->Settings_Name << " " << direction;
+                EXPECT_TRUE(media.Heads[avatar]->FindAnimation(weapon->Animations_Avatar_Fire + direction))
+                    << weapon->Settings_Name << " " << direction;
+            });
+        }
+        for (const char* part : {"head", "meat", "limbs"}) EXPECT_TRUE(media.Gibs[avatar]->FindAnimation(part));
+    }
+    EXPECT_TRUE(media.Blood && media.Splat && media.Splat->FindAnimation("main"));
+    EXPECT_TRUE(media.Flashlight && media.BubbleArrow);
+    ASSERT_TRUE(media.BubbleBorders);
+    EXPECT_EQ(media.BubbleBorders->FrameCount, 9);
+    ASSERT_TRUE(media.SpawnBegin);
+    EXPECT_GT(media.SpawnBegin->EndFrame, 3);
+    EXPECT_EQ(BuffIconImage() ? BuffIconImage()->FrameCount : 0, 11);
+    for (const char* sound : {"die", "spawn", "hurt_1", "hurt_2", "hurt_3"})
+        EXPECT_TRUE(std::filesystem::exists(std::string("Bin/Audio/SFX/Objects/Avatars/") + sound + ".wav"));
+}
+
+TEST_F(PlayerContentTest, WalkingSouthFromTheTestMapsStartJumpsItsKerb)
+{
+    BeHost();
+    state_->LoadMap("pak::Bin\\Maps\\test.map");
+    CurrentNetwork().SetIsServer(0);
+    Ref<TEntity> start;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (!start && TypeIdOf(*entity)->Name() == "TPlayerStart") start = entity;
+    });
+    ASSERT_TRUE(start);
+    auto player = OwnAvatarWithBoxAt(0, 0);
+    player->X = start->X;
+    player->Y = start->Y;
+    player->LayerIndex = start->LayerIndex;
+    player->_lastFrameX = player->X;
+    player->_lastFrameY = player->Y;
+    player->_moveBotDown = 1;
+    int jumps = 0;
+    for (int i = 0; i < 600 && jumps == 0; ++i) {
+        now_ += 20;
+        player->Update();
+        jumps += player->_jumping;
+    }
+    EXPECT_EQ(jumps, 1) << "stopped at y " << player->Y;
+}
+
+}  // namespace
