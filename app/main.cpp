@@ -24,6 +24,7 @@
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
+#include "frontend/profile/profile_gameplay.h"
 #include "frontend/profile/profile_slots.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/enet_socket.h"
@@ -125,6 +126,7 @@ void WireProfile()
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
     ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
     ParticipantProfileServices().Local = []() -> std::shared_ptr<TParticipantProfile> { return EngineProfile(); };
+    WireProfileForGameplay();
 }
 
 // The online services: server pings, port mappings, the chat client, the country database.

@@ -247,6 +247,8 @@ public:
     void Render() override;
     void RenderHUD() override;
     void RenderLighting() override;
+    // The cosmetic items of the owner's loadout slots (or each slot's default), tinted.
+    void RenderOverlays();
     // The text of the speech bubble (typing, reading, reloading, then the chat line or the name).
     std::string BubbleText() const;
 

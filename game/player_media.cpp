@@ -42,8 +42,33 @@ TPlayerMedia ReadPlayerMedia()
     return media;
 }
 
+namespace {
+
+struct TLoadedPlayerMedia {
+    bool Loaded = false;
+    TPlayerMedia Media;
+};
+
+TLoadedPlayerMedia& LoadedPlayerMedia()
+{
+    static TLoadedPlayerMedia loaded;
+    return loaded;
+}
+
+}  // namespace
+
 const TPlayerMedia& LoadPlayerMedia()
 {
-    static const TPlayerMedia media = ReadPlayerMedia();
-    return media;
+    TLoadedPlayerMedia& loaded = LoadedPlayerMedia();
+    if (!loaded.Loaded) {
+        loaded.Media = ReadPlayerMedia();
+        loaded.Loaded = true;
+    }
+    return loaded.Media;
+}
+
+void SetPlayerMedia(TPlayerMedia media)
+{
+    LoadedPlayerMedia().Media = std::move(media);
+    LoadedPlayerMedia().Loaded = true;
 }

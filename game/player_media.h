@@ -23,5 +23,7 @@ struct TPlayerMedia {
 
 // Loads the media the first time; the same set afterwards.
 const TPlayerMedia& LoadPlayerMedia();
+// Puts a set in place of the loaded one (tests that draw with the shipped pictures).
+void SetPlayerMedia(TPlayerMedia media);
 // Reads every file again (the shipped content's check).
 TPlayerMedia ReadPlayerMedia();

@@ -13,12 +13,15 @@
 #include "game/object_hooks.h"
 #include "game/player.h"
 #include "game/player_media.h"
+#include "game/profile_services.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
 #include "world/camera.h"
 #include "world/directions.h"
+#include "world/items/equipped_item.h"
+#include "world/items/item.h"
 #include "world/weapons/weapon.h"
 #include "world/world_services.h"
 
@@ -83,6 +86,7 @@ void TPlayer::Render()
             device.SetScale(1, 1);
         }
         if (_headImage) _headImage->Draw(X, Y, _headFrame);
+        RenderOverlays();
         const auto& placing = _weaponSlots[PLACING_SLOT];
         if (placing && _placingGrenade == 1 && _activeWeaponSlot == PLACING_SLOT)
             _grenadeWeaponPlaceable = placing->DrawPreview(X, Y, SafeDirection(), ShotAngle(), LayerIndex, _clientID);
@@ -100,6 +104,28 @@ void TPlayer::Render()
     }
     if (spawning && media.SpawnTop) media.SpawnTop->Draw(X, Y, _spawnFrame);
     ResetDrawState();
+}
+
+void TPlayer::RenderOverlays()
+{
+    const int32_t tintIndex = _clientID % TPlayerMedia::AVATAR_COUNT;
+    const auto owner = Owner();
+    const auto& equippedOf = GameProfileServices().EquippedItems;
+    const auto equipped = owner && equippedOf ? equippedOf(*owner) : std::vector<Ref<TEquippedItem>>();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const auto worn = static_cast<std::size_t>(slot) < equipped.size() ? equipped[static_cast<std::size_t>(slot)] : nullptr;
+        auto item = worn ? worn->Item : nullptr;
+        int red = 255, green = 255, blue = 255;
+        if (item) {
+            worn->GetTintForIndex(tintIndex, red, green, blue);
+        } else {
+            item = TItem::GetDefaultItem(slot, tintIndex);
+            if (item) item->GetTintForIndex(tintIndex, red, green, blue);
+        }
+        if (item && item->Settings_Render_Overlay == 1)
+            item->DrawPlayerOverlay(X, Y, SafeDirection(), red, green, blue);
+    }
+    CurrentGraphics().SetColor(255, 255, 255);
 }
 
 void TPlayer::RenderLighting()

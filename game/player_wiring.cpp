@@ -12,6 +12,7 @@
 #include "net/network_game_interface.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
+#include "platform/clock.h"
 #include "script/natives/native_session_services.h"
 #include "world/shader_fx/shader_fx_services.h"
 #include "world/weapons/placement_services.h"
@@ -113,6 +114,16 @@ void WireSessionEntries()
         if (!avatar) return;
         if (packet.ID == PACKET_PLAYER_INPUT) avatar->ApplyInputPacket(*packet.Stream);
         else if (packet.ID == PACKET_PLAYER_STATE) avatar->ApplyStatePacket(*packet.Stream);
+    };
+    // The sender's avatar shows its last chat line in its speech bubble.
+    const auto showChat = NetworkGameServices().ShowChat;
+    NetworkGameServices().ShowChat = [showChat](const std::string& text, int32_t to, int32_t from, int32_t action) {
+        if (showChat) showChat(text, to, from, action);
+        if (const auto avatar = AvatarOf(TNetworkClient::FindByID(from).get())) {
+            avatar->_lastMessageText = text;
+            avatar->_lastMessageAction = action;
+            avatar->_lastMessageTimer = MilliSecs();
+        }
     };
     SetConsolePlayer(std::make_shared<TConsoleAvatar>());
     EngineServices().Gameplay.CreatePlayerMedia = [] { LoadPlayerMedia(); };

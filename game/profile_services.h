@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class TEquippedItem;
 class TNetworkClient;
 class TWeapon;
 
@@ -39,6 +40,9 @@ struct TGameProfileServices {
     std::function<std::optional<TRankPerks>(const TNetworkClient& participant)> RankPerks;
     // The starting equipment of the participant's profile; nothing without a profile.
     std::function<std::optional<TProfileLoadout>(const TNetworkClient& participant)> Loadout;
+    // The items equipped in the participant's three loadout slots (null for an empty slot);
+    // empty without a profile.
+    std::function<std::vector<Ref<TEquippedItem>>(const TNetworkClient& participant)> EquippedItems;
     // Adds to a named statistic of the local profile ("player::spawn_count").
     std::function<void(const std::string& name, float amount)> IncreaseStat;
     // Hands a game event to the local profile's achievements, before the game mode sees it.

@@ -3,6 +3,7 @@
 // an avatar walking south from the start jumps down.
 #include "engine/graphics/image.h"
 #include "game/player_media.h"
+#include "platform/graphics/null_graphics.h"
 #include "player_test_support.h"
 #include "world/directions.h"
 
@@ -85,6 +86,69 @@ TEST_F(PlayerContentTest, WalkingSouthFromTheTestMapsStartJumpsItsKerb)
         jumps += player->_jumping;
     }
     EXPECT_EQ(jumps, 1) << "stopped at y " << player->Y;
+}
+
+// Which of the player's pictures the recorded calls drew.
+struct TDrawnPictures {
+    bool Legs = false, Head = false, SpawnBottom = false, SpawnTop = false, DebugRect = false;
+};
+
+TDrawnPictures Drawn(const TRecordingGraphics& graphics, const TPlayerMedia& media)
+{
+    TDrawnPictures drawn;
+    const auto is = [](const TDrawCall& call, const Ref<TImage>& image) {
+        return image && call.Kind == TDrawKind::Image && call.Image == image->_image.get();
+    };
+    for (const auto& call : graphics.Calls) {
+        drawn.Legs |= is(call, media.Legs[0]);
+        drawn.Head |= is(call, media.Heads[0]);
+        drawn.SpawnBottom |= is(call, media.SpawnBottom);
+        drawn.SpawnTop |= is(call, media.SpawnTop);
+        drawn.DebugRect |= call.Kind == TDrawKind::Rect && call.Width == 320 && call.Height == 240;
+    }
+    return drawn;
+}
+
+TEST_F(PlayerContentTest, TheSpawnEffectHidesTheFirstFramesAndAServerDrawsNothing)
+{
+    SetPlayerMedia(ReadPlayerMedia());
+    const TPlayerMedia& media = LoadPlayerMedia();
+    auto graphics = std::make_shared<TRecordingGraphics>(640, 480);
+    SetCurrentGraphics(graphics);
+    auto player = GiveAvatar(Participant(0));
+    player->Initialize();
+
+    player->_spawnFrame = 3;
+    player->Render();
+    auto drawn = Drawn(*graphics, media);
+    EXPECT_TRUE(drawn.SpawnBottom && drawn.SpawnTop);
+    EXPECT_FALSE(drawn.Legs || drawn.Head) << "hidden during the first four frames";
+    EXPECT_FALSE(drawn.DebugRect);
+
+    graphics->Calls.clear();
+    player->_spawnFrame = 4;
+    NetworkConfig().Game_DrawDebug = 1;
+    player->Render();
+    NetworkConfig().Game_DrawDebug = 0;
+    drawn = Drawn(*graphics, media);
+    EXPECT_TRUE(drawn.Legs && drawn.Head && drawn.SpawnBottom);
+    EXPECT_TRUE(drawn.DebugRect);
+
+    graphics->Calls.clear();
+    player->_spawnFrame = media.SpawnBegin->EndFrame;
+    player->Render();
+    drawn = Drawn(*graphics, media);
+    EXPECT_TRUE(drawn.Legs && drawn.Head);
+    EXPECT_FALSE(drawn.SpawnBottom || drawn.SpawnTop) << "the effect has ended";
+
+    BeHost();
+    graphics->Calls.clear();
+    player->Render();
+    player->RenderHUD();
+    player->RenderLighting();
+    EXPECT_TRUE(graphics->Calls.empty());
+    SetPlayerMedia(TPlayerMedia());
+    SetCurrentGraphics(nullptr);
 }
 
 }  // namespace
