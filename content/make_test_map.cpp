@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     Wall(*walls->TileData.At(5, 4), CRATE);
     Wall(*walls->TileData.At(6, 4), CRATE);
     Wall(*walls->TileData.At(5, 13), CRATE);
-    LedgeRow(*walls, 9, 1, 5);
+    LedgeRow(*walls, 11, 1, 5);
 
     for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();

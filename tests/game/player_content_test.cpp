@@ -78,6 +78,7 @@ TEST_F(PlayerContentTest, WalkingSouthFromTheTestMapsStartJumpsItsKerb)
     player->LayerIndex = start->LayerIndex;
     player->_lastFrameX = player->X;
     player->_lastFrameY = player->Y;
+    EXPECT_EQ(player->CanMoveTo(player->X, player->Y), 1) << "the start is free";
     player->_moveBotDown = 1;
     int jumps = 0;
     for (int i = 0; i < 600 && jumps == 0; ++i) {
