@@ -11,21 +11,14 @@ import time
 
 import enet
 
-from observer import Reader, frame, join_request, unframe, world_event
+from observer import Reader, frame, join, unframe, world_event
 
 
 def main(port, seconds):
-    host = enet.Host(None, 1, 3, 0, 0)
-    peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
-    deadline = time.time() + 20.0
-    connected = False
-    while not connected and time.time() < deadline:
-        connected = host.service(10).type == enet.EVENT_TYPE_CONNECT
-    if not connected:
-        print("NOCONNECT", flush=True)
-        print("DONE", flush=True)
+    joined = join(port)
+    if not joined:
         return
-    peer.send(0, enet.Packet(frame(100, join_request()), enet.PACKET_FLAG_RELIABLE))
+    host, peer = joined
 
     own_id = None
     forged = False
