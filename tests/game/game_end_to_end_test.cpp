@@ -4,8 +4,9 @@
 // Python ENet peer (not the game's code) joins beside it; both must be told the same game, and
 // the peer's forged host events change nothing. A host in this test process, joined by a player
 // in another process (this program again): a dead team restarts the map, and finished maps lead
-// to the next map and to the end of the game. The outer tests start this program again inside
-// the namespace, where the inner tests run.
+// to the next map and to the end of the game. A dedicated server with "-closeonnoclients 1"
+// ends after its last player has left. The outer tests start this program again inside the
+// namespace, where the inner tests run.
 #include "engine/core/engine_services.h"
 #include "engine/log_capture.h"
 #include "engine/core/game_engine.h"
@@ -63,6 +64,8 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -101,6 +104,10 @@ TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
 TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
 {
     ExpectInnerTestsPass("GameInNamespace.PlayersShootHurtAndKill*", 1);
+}
+TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
+{
+    ExpectInnerTestsPass("GameInNamespace.AServerForPlayersOnly*", 1);
 }
 
 // This process as one machine of a game: the classes, the game's data, the session's and the
@@ -210,14 +217,14 @@ protected:
         TGameInfo::Disconnect();
     }
 
-    std::unique_ptr<TGameServerProcess> StartServer(const std::vector<std::string>& extra = {})
+    std::unique_ptr<TGameServerProcess> StartServer(const std::vector<std::string>& extraSwitches = {})
     {
         const std::string home = (temp_.Path() / "home").string();
         std::filesystem::create_directories(home);
         std::vector<std::string> switches{"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port),
                                           "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"};
-        switches.insert(switches.end(), extra.begin(), extra.end());
+        switches.insert(switches.end(), extraSwitches.begin(), extraSwitches.end());
         return std::make_unique<TGameServerProcess>(home, switches);
     }
     std::shared_ptr<TGameInfo> ListedServer()
@@ -385,6 +392,49 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     session.Close();
     for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
     EXPECT_EQ(player->Wait(), 0) << playerOutput;
+}
+
+// "-closeonnoclients 1": a server nobody has joined keeps running; once its only player has left
+// it ends with status 0 and the master lists it no longer. The master is told the player count
+// as it changes, and only whether the server has a password.
+TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
+{
+    const std::string password = "hunter2";
+    auto server = StartServer({"-closeonnoclients", "1", "-password", password});
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed) << "the master lists the server";
+    EXPECT_EQ(listed->PasswordProtected, 1);
+    EXPECT_EQ(listed->PlayerCount, 0);
+    for (int i = 0; i < 500; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(server->Process->Running()) << "nobody has played yet";
+
+    listed->Password = password;
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    ASSERT_TRUE(StepUntil([&] { return CurrentNetwork().LoadedMap == "start" && CurrentNetwork().LocalPlayer; }));
+    const auto playerCount = [] {
+        for (const auto& game : TGameInfo::GetGames({}))
+            if (game->Name == "Objective Yard") return game->PlayerCount;
+        return -1;
+    };
+    EXPECT_TRUE(StepUntil([&] { return playerCount() == 1; })) << "re-registered when the player joined";
+
+    CurrentNetwork().Close();
+    const auto status = server->WaitForExit(20000);
+    ASSERT_TRUE(status) << "the server ends by itself";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(server->HasLine("Server closing down, no players online."));
+    EXPECT_TRUE(PumpUntil([&] { return playerCount() == -1; }, [] {}, 10000)) << "no longer listed";
+
+    master_.Process->Terminate();
+    master_.Process->Wait();
+    std::string masterSaw = master_.Process->ReadAvailableOutput();
+    std::ifstream database((temp_.Path() / "master.db").string(), std::ios::binary);
+    masterSaw.append(std::istreambuf_iterator<char>(database), std::istreambuf_iterator<char>());
+    EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";
 }
 
 TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
