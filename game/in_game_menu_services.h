@@ -12,6 +12,8 @@ struct TInGameMenuServices {
     // The open in-game panel, if any: its update, and whether one is open.
     std::function<void()> UpdateInGameUI;
     std::function<bool()> InGameUIOpen;
+    // A menu screen is shown, or still fading out: the player's keys are not for the avatar.
+    std::function<bool()> MenuScreenShown;
 };
 
 TInGameMenuServices& InGameMenuServices();
