@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include "game/player.h"
+
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
@@ -87,6 +89,12 @@ int TGameState::RenderNormalMap()
 {
     for (const auto& layer : _map->Layers)
         if (layer) layer->Render(*_map, 1);
+    return 0;
+}
+
+int TGameState::RenderHUD()
+{
+    for (const auto& player : PlayerList.ToVector()) player->RenderHUD();
     return 0;
 }
 

@@ -110,6 +110,8 @@ public:
     int Update() override;
     int Render() override;
     int RenderNormalMap() override;
+    // The players' speech bubbles (clients).
+    int RenderHUD() override;
     // Unloads the map and adds the time played to "game::play_time".
     int Deactivate() override;
 
