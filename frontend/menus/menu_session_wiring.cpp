@@ -6,6 +6,7 @@
 #include "game/game_mode.h"
 #include "game/game_state.h"
 #include "game/in_game_menu_services.h"
+#include "game/player.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/network.h"
@@ -28,6 +29,10 @@ TMenuParticipant MenuParticipant(const TNetworkClient& client)
     participant.Username = client._username;
     participant.Rank = client._profile ? client._profile->ParticipantRank() : 0;
     participant.HasPlayer = client._player != nullptr;
+    if (const auto player = std::dynamic_pointer_cast<TPlayer>(client._player)) {
+        participant.Health = player->_health;
+        participant.MaxHealth = player->_maxHealth;
+    }
     participant.Ping = static_cast<int32_t>(client._pingAverage);
     if (client._geoIPResult) participant.Flag = client._geoIPResult->CountryFlag;
     const std::size_t entry = static_cast<std::size_t>(client._id + 1);
@@ -85,4 +90,5 @@ void WireMenuSession()
     inGame.OpenSubMenu = [] { std::make_shared<TSubMenuScreen>()->Activate(0); };
     inGame.CloseSubMenu = [] { TMenuScreen::DeactivateActive(0); };
     inGame.CloseMenuScreens = [] { TMenuScreen::DeactivateActive(1); };
+    inGame.MenuScreenShown = [] { return TMenuScreen::ActiveScreen || TMenuScreen::PreviousScreen; };
 }
