@@ -261,7 +261,9 @@ void TDoor::Load(TStream& stream)
     _openSound = _openSoundPath.empty() ? nullptr : LoadSound(_openSoundPath, 0);
     if (_openAnimation) {
         PlayAnimation(_openAnimation, 0);
-        Animation->Frame = Animation->EndFrame;
+        // Played to its end: a closed door shows the motion's first frame.
+        Animation->_animationFrame = Animation->Frame = Animation->EndFrame;
+        Animation->Finished = 1;
     }
     _state = STATE_CLOSED;
     IsSolid = 1;

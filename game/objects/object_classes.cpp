@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "game/objects/door.h"
 #include "game/objects/map_exit_trigger.h"
+#include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "net/send_authority.h"
@@ -122,10 +123,19 @@ void RegisterDoor()
         .Field("_explosivesTimer", &TDoor::_explosivesTimer);
 }
 
+void RegisterSpawnChamber()
+{
+    RegisterType<TSpawnChamberSnapshot, TInteractiveEntitySnapshot>("TSpawnChamberSnapshot");
+    RegisterType<TSpawnChamber, TInteractiveEntity>("TSpawnChamber")
+        .Field("EditorEnabled", &TSpawnChamber::EditorEnabled)
+        .Field("EditorName", &TSpawnChamber::EditorName);
+}
+
 }  // namespace
 
 void RegisterGameObjectClasses()
 {
+    RegisterSpawnChamber();
     RegisterSwitch();
     RegisterDoor();
     RegisterTrigger();

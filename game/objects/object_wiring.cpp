@@ -2,8 +2,10 @@
 
 #include "game/object_hooks.h"
 #include "game/objects/door.h"
+#include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
 #include "platform/reflection.h"
+#include "net/network_client.h"
 #include "script/natives/native_game_services.h"
 
 namespace {
@@ -24,6 +26,10 @@ std::optional<int32_t> RecordInt(const TEntity& entity, const char* className, c
 void WireGameObjects()
 {
     auto& hooks = GameObjectHooks();
+    hooks.IsSpawnChamber = [](const TEntity& entity) { return dynamic_cast<const TSpawnChamber*>(&entity) != nullptr; };
+    hooks.SpawnClient = [](TEntity& chamber, TNetworkClient& participant) {
+        if (auto* spawnChamber = dynamic_cast<TSpawnChamber*>(&chamber)) spawnChamber->SpawnClient(participant, nullptr);
+    };
     hooks.KeycardColour = [](const TEntity& entity) { return RecordInt(entity, "TKeycardPickup", "_colour"); };
     hooks.IsDespawnedZombie = [](const TEntity& entity) {
         return RecordInt(entity, "TFodderZombie", "_isSpawned") == std::optional<int32_t>(0);

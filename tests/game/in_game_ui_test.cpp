@@ -1,5 +1,6 @@
 // The in-game panel: its zoom in and out, when its content and texture draw, and when the
 // open panel is released.
+#include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "game/in_game_ui.h"
 #include "game_test_support.h"
@@ -74,7 +75,7 @@ TEST_F(InGameUITest, ClosingWhileOpeningShrinksFromFullSizeAndReleasesOneUpdateL
     panel->Close();
     EXPECT_FLOAT_EQ(panel->StateChangeDelta, 1.0f);
     panel->Render();
-    EXPECT_FLOAT_EQ(panel->Width, 640.0f) << "drawn at full size";
+    EXPECT_FLOAT_EQ(panel->Width, static_cast<float>(GraphicsWidth())) << "drawn at full size";
     int updates = 0;
     while (panel->State != TInGameUI::STATE_CLOSED && updates < 100) {
         panel->Update(1.0f);
