@@ -79,6 +79,7 @@ constexpr int STUN_PORT = 3478;
 constexpr int SERVER_START_TIMEOUT = 60000;
 const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
 const std::string HEALER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/healer.py";
+const std::string INTRUDER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/intruder.py";
 // Set for the target player process of the shooting test: the server's port.
 constexpr const char* TARGET_PORT_VARIABLE = "DROVASK_PLAYER_TARGET_PORT";
 // The key code the shooting test binds to "fire".
@@ -104,6 +105,10 @@ TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
 TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
 {
     ExpectInnerTestsPass("GameInNamespace.PlayersShootHurtAndKill*", 1);
+}
+TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
+{
+    ExpectInnerTestsPass("GameInNamespace.APeersOwnTriggerFirings*", 1);
 }
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
@@ -435,6 +440,27 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     std::ifstream database((temp_.Path() / "master.db").string(), std::ios::binary);
     masterSaw.append(std::istreambuf_iterator<char>(database), std::istreambuf_iterator<char>());
     EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";
+}
+
+TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "forge", "4"});
+    ASSERT_TRUE(forger.RunUntilDone(Step));
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
+    const auto forged = forger.LinesStartingWith("FORGED");
+    std::set<std::string> kinds;
+    for (const auto& words : forged) {
+        kinds.insert(words[1]);
+        const std::string event = words[1] == "TTrigger" ? "10" : "0";
+        EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
+            << words[1] << " " << words[2];
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    EXPECT_TRUE(watcher.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
+    EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
 }
 
 TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
