@@ -66,6 +66,13 @@ void TSpawnChamber::Load(TStream& stream)
     MinimumPrice = InteractPrice / 2;
 }
 
+void TSpawnChamber::Dispose()
+{
+    if (_topDecal) _topDecal->Dispose();
+    _topDecal.reset();
+    TInteractiveEntity::Dispose();
+}
+
 int TSpawnChamber::CanInteract(const std::shared_ptr<TPlayer>&)
 {
     const auto dead = _lastDeadClient.lock();

@@ -29,6 +29,8 @@ public:
     TSpawnChamber();
 
     void Load(TStream& stream) override;
+    // The roof goes with the chamber.
+    void Dispose() override;
     void Render() override;
     void Update() override;
     int CanInteract(const std::shared_ptr<TPlayer>& player) override;

@@ -2,6 +2,7 @@
 // second look at the candidate when the use arrives.
 #include "game/objects/spawn_chamber.h"
 #include "game_test_support.h"
+#include "world/objects/decal.h"
 
 namespace {
 
@@ -102,10 +103,18 @@ TEST_F(SpawnChamberTest, TheHostSpawnsNobodyAndChargesNothingWhenTheCandidateCam
     EXPECT_EQ(state_->_score, 20000);
 }
 
-TEST_F(SpawnChamberTest, ItIsTheChamberTheCheckpointReaches)
+TEST_F(SpawnChamberTest, ItIsTheChamberTheCheckpointReachesAndItsRoofGoesWithIt)
 {
     EXPECT_TRUE(IsSpawnChamber(*chamber_));
     EXPECT_FALSE(IsSpawnChamber(*NewEntity<TInteractiveEntity>()));
+    chamber_->X = 40, chamber_->LayerIndex = 1;
+    chamber_->Update();
+    const auto roof = chamber_->_topDecal;
+    ASSERT_TRUE(roof);
+    EXPECT_FLOAT_EQ(roof->X, 40);
+    EXPECT_EQ(roof->LayerIndex, 2) << "drawn above the players";
+    chamber_->Dispose();
+    EXPECT_EQ(roof->Disposed, 1);
 }
 
 }  // namespace
