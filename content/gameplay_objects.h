@@ -2,8 +2,9 @@
 // The objects players use on the shipped maps, shared by the map generators: on the start yard
 // a note trigger, a lever and a pressure plate that open a door through its name, a door blown
 // open by explosives, a keycard door for the yard's blue keycard, a spawn chamber that a
-// trigger makes the checkpoint, a teleport pad and the exit; on the test yard a change trigger
-// that travels back to the start yard.
+// trigger makes the checkpoint, a teleport pad, the exit and a change trigger to the test yard.
+// The test yard stays the world layer's own map: its tests save it back byte for byte without
+// knowing any gameplay class.
 #include "content/map_building.h"
 #include "game/objects/door.h"
 #include "game/objects/map_exit_trigger.h"
@@ -79,13 +80,9 @@ inline void PlaceYardDoorsAndTriggers(int layer)
 
     auto exit = PlaceObject<TMapExitTrigger>("yard_exit", 448, 208, layer, 32, 32);
     exit->InteractDescription = "Leave Map";
-}
-
-inline void PlaceTestYardTravel(int layer)
-{
-    auto back = PlaceObject<TMapChangeTrigger>("back_to_start", 320, 192, layer, 32, 32);
-    back->_mapFile = "start";
-    back->InteractDescription = "Back To The Start Yard";
+    auto travel = PlaceObject<TMapChangeTrigger>("to_test_yard", 352, 16, layer, 32, 32);
+    travel->_mapFile = "test";
+    travel->InteractDescription = "Travel To The Test Yard";
 }
 
 }  // namespace map_building

@@ -1,12 +1,8 @@
 // Writes the test map "Bin/Maps/test.map" with the game's own map writer: a walled yard of
 // five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py), with one
-// of each basic map object, a kerb south of the start that players jump down, and a change
-// trigger back to the start yard.
+// of each basic map object, and a kerb south of the start that players jump down.
 //   drovask-make-test-map <content folder>
-#include "content/gameplay_objects.h"
 #include "content/map_building.h"
-#include "game/game_classes.h"
-#include "net/network_entity_snapshot.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/objects/decal.h"
@@ -89,8 +85,6 @@ int main(int argc, char** argv)
     // Written as the editor writes maps: editor-only objects (notes) exist only there.
     WorldServices().MapEditorRunning = 1;
     RegisterShaderEffectClasses();
-    RegisterNetworkClasses();
-    RegisterGameClasses();
     TMap map;
     map.Name = "Test Yard";
     map.Author = "Drovask";
@@ -125,7 +119,6 @@ int main(int argc, char** argv)
     for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();
     PlaceBasicObjects();
-    PlaceTestYardTravel(1);
 
     // A pond of water in the yard's south-west that mirrors what stands above it.
     auto pond = NewEntity<TReflectionZone>();

@@ -204,7 +204,8 @@ void TDoor::Update()
         Interactable = _locked == 1 ? 1 : 0;
         if (_locked == 1) {
             InteractDescription = "Unlock Door?";
-            InteractUnableText = "I need the " + KeycardColours[static_cast<std::size_t>(_keyCodeColour)] + " keycard!";
+            const auto colour = static_cast<std::size_t>(std::clamp<int32_t>(_keyCodeColour, 0, NO_KEYCARD));
+            InteractUnableText = "I need the " + KeycardColours[colour] + " keycard!";
             InteractAppendPrice = 1;
         }
     }

@@ -9,6 +9,7 @@
 #include "net/network_client.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
+#include "script/natives/native_session_services.h"
 #include "world/map_format.h"
 #include "world/world_services.h"
 
@@ -102,7 +103,8 @@ void TMapChangeTrigger::Interact(const std::shared_ptr<TPlayer>& player)
             2);
         return;
     }
-    CurrentNetwork().ChangeMap(_mapFile, "", "", "", "", nullptr);
+    // After this tick: the map must not be unloaded under the entities being updated.
+    QueueGameChange([map = _mapFile] { CurrentNetwork().ChangeMap(map, "", "", "", "", nullptr); });
 }
 
 void TMapChangeTrigger::Render()

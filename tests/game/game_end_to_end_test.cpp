@@ -110,6 +110,10 @@ TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     ExpectInnerTestsPass("GameInNamespace.APeersOwnTriggerFirings*", 1);
 }
+TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+{
+    ExpectInnerTestsPass("GameInNamespace.AChangeTriggerMoves*", 1);
+}
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
     ExpectInnerTestsPass("GameInNamespace.AServerForPlayersOnly*", 1);
@@ -393,6 +397,53 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     const auto lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Finishing game ..."), 1);
+
+    session.Close();
+    for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
+    EXPECT_EQ(player->Wait(), 0) << playerOutput;
+}
+
+// This process hosts the start map; a player in another process joins and uses the change
+// trigger there: the host and the player travel to the test map together.
+TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+{
+    TGameINIFile& config = NetworkConfig();
+    config.Game_Port = GAME_PORT;
+    config.Game_StartMap = "start";
+    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    TNetwork& session = CurrentNetwork();
+
+    setenv(HOST_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto player = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=GameClientInNamespace.*", "--gtest_brief=1"});
+    unsetenv(HOST_PORT_VARIABLE);
+    ASSERT_TRUE(player);
+    std::string playerOutput;
+    std::shared_ptr<TEntity> traveller;
+    const auto hostStep = [&] {
+        // The player stands on the trigger with its interact key down, as its packets would say.
+        if (traveller && traveller->Disposed == 0) {
+            if (const auto back = TEntity::EntityByName("to_test_yard")) {
+                traveller->X = back->X;
+                traveller->Y = back->Y;
+                traveller->LayerIndex = back->LayerIndex;
+                std::static_pointer_cast<TPlayer>(traveller)->_interactDown = 1;
+            }
+        }
+        Step();
+        playerOutput += player->ReadAvailableOutput();
+    };
+    const auto hostUntil = [&](const std::function<bool()>& condition) {
+        return PumpUntil(condition, hostStep, 30000);
+    };
+    ASSERT_TRUE(hostUntil([&] {
+        const auto participant = session.ClientList.First();
+        return participant && participant->_player && playerOutput.find("LOADED start") != std::string::npos;
+    })) << "the player joined the start map and spawned\n" << playerOutput;
+    ASSERT_TRUE(TEntity::EntityByName("to_test_yard"));
+    traveller = session.ClientList.First()->_player;
+    ASSERT_TRUE(hostUntil([&] { return playerOutput.find("LOADED test") != std::string::npos; })) << playerOutput;
+    EXPECT_EQ(session.LoadedMap, "test") << "the host travelled too";
 
     session.Close();
     for (int i = 0; i < 200 && player->Running(); ++i) hostStep();

@@ -84,6 +84,9 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     const auto checkpoint = Named<TTrigger>("chamber_checkpoint");
     ASSERT_TRUE(door && lever && chamber && checkpoint && Named<TSwitch>("yard_plate"));
     ASSERT_TRUE(Named<TDoor>("blast_door") && Named<TMapExitTrigger>("yard_exit"));
+    ASSERT_TRUE(Named<TMapChangeTrigger>("to_test_yard"));
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->_mapFile, "test");
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->OriginalInteractDescription, "Travel To The Test Yard");
     EXPECT_EQ(Named<TDoor>("blast_door")->_explodeToOpen, 1);
     EXPECT_EQ(Named<TDoor>("card_door")->_keyCodeColour, 1);
     EXPECT_EQ(door->_locked, 1);
@@ -110,16 +113,6 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     player->Y = checkpoint->Y + 20;
     checkpoint->Update();
     EXPECT_EQ(state_->_checkpointSpawnChamber.lock(), chamber);
-}
-
-TEST_F(GameplayContentTest, TheTestYardTravelsBackToTheStart)
-{
-    BeHost();
-    state_->LoadMap("pak::Bin\\Maps\\test.map");
-    const auto back = Named<TMapChangeTrigger>("back_to_start");
-    ASSERT_TRUE(back);
-    EXPECT_EQ(back->_mapFile, "start");
-    EXPECT_EQ(back->OriginalInteractDescription, "Back To The Start Yard");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/log_capture.h"
 #include "game/objects/map_exit_trigger.h"
 #include "game_test_support.h"
+#include "script/natives/native_session_services.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(MapExitTriggerTest, TheHostTravelsOnlyToAMapInsideTheMapsFolder)
         TLogCapture log;
         change->_mapFile = bad;
         change->Interact(player);
+        RunQueuedGameChanges();
         EXPECT_TRUE(log.HasLineWith("names a map outside the maps folder")) << bad;
         EXPECT_FALSE(log.HasLineWith("Changing map to")) << bad;
     }
@@ -106,6 +108,7 @@ TEST_F(MapExitTriggerTest, TheHostTravelsOnlyToAMapInsideTheMapsFolder)
         TLogCapture log;
         change->_mapFile = good;
         change->Interact(player);
+        RunQueuedGameChanges();
         EXPECT_TRUE(log.HasLineWith("Changing map to " + good)) << good;
     }
     EXPECT_EQ(loaded, (std::vector<std::string>{"pak::Bin\\Maps\\start.map", "pak::Bin\\Maps\\test.map"}));

@@ -4,43 +4,12 @@
 #include "engine/log_capture.h"
 #include "game/objects/door.h"
 #include "game/objects/trigger.h"
-#include "net/packet_catalogue.h"
 #include "player_test_support.h"
-#include "support/net_machines.h"
+#include "world_event_peers.h"
 
 namespace {
 
-class ObjectsSessionTest : public PlayerTest {
-protected:
-    static std::shared_ptr<TPacket> EventPacket(int32_t id, int32_t uid, const std::vector<uint8_t>& payload)
-    {
-        auto packet = TPacket::Create(PACKET_WORLD_EVENT);
-        TStream& out = *packet->Stream;
-        out.WriteByte(static_cast<uint8_t>(id));
-        out.WriteInt(0);
-        out.WriteInt(uid);
-        out.WriteShort(static_cast<uint16_t>(payload.size()));
-        out.WriteBytes(payload.data(), static_cast<int64_t>(payload.size()));
-        return packet;
-    }
-    static void Pump(TLoopbackSession& session)
-    {
-        for (int pass = 0; pass < 60; ++pass) {
-            ENet_UpdateSockets();
-            session.Host.Update();
-        }
-    }
-    static std::vector<int> EventsSeenBy(TMachine& machine)
-    {
-        std::vector<int> ids;
-        machine.Act([&] {
-            CurrentNetwork().Stream->Update(0);
-            while (auto packet = CurrentNetwork().Stream->PopPacket())
-                if (packet->ID == PACKET_WORLD_EVENT) ids.push_back(packet->Stream->Bank()->Buf()[0]);
-        });
-        return ids;
-    }
-};
+class ObjectsSessionTest : public PlayerTest {};
 
 TEST_F(ObjectsSessionTest, TheHostsTriggerAndUseReachEveryClientAndAClientsCopiesAreDropped)
 {
@@ -67,14 +36,14 @@ TEST_F(ObjectsSessionTest, TheHostsTriggerAndUseReachEveryClientAndAClientsCopie
 
     // Forged by client 0: a trigger firing and a use of the door in its own name.
     session.Client(0).Act([&] {
-        for (const auto& packet : {EventPacket(TTrigger::WORLD_EVENT_ID_TRIGGER, 70, {}),
-                                   EventPacket(TInteractiveEntity::WORLD_EVENT_ID_INTERACT, 71, {0})})
+        for (const auto& packet : {WorldEventPacket(TTrigger::WORLD_EVENT_ID_TRIGGER, 70, {}),
+                                   WorldEventPacket(TInteractiveEntity::WORLD_EVENT_ID_INTERACT, 71, {0})})
             CurrentNetwork().Stream->SendPacket(*packet, 1, 2);
     });
-    Pump(session);
+    PumpHost(session);
     EXPECT_EQ(trigger->_triggerCount, 0);
     EXPECT_EQ(door->_locked, 1);
-    EXPECT_TRUE(EventsSeenBy(session.Client(1)).empty()) << "nothing forged was relayed";
+    EXPECT_TRUE(WorldEventsSeenBy(session.Client(1)).empty()) << "nothing forged was relayed";
     EXPECT_TRUE(log.HasLineWith("world event 10 for entity 70 from client 0 (client 0) refused"));
     EXPECT_TRUE(log.HasLineWith("world event 0 for entity 71 from client 0 (client 0) refused"));
 
@@ -83,18 +52,18 @@ TEST_F(ObjectsSessionTest, TheHostsTriggerAndUseReachEveryClientAndAClientsCopie
         trigger->Update();
         CurrentNetwork().ApplyWorldEvents();
     });
-    Pump(session);
+    PumpHost(session);
     EXPECT_EQ(trigger->_triggerCount, 1) << "once on the host";
-    EXPECT_EQ(EventsSeenBy(session.Client(1)), std::vector<int>{TTrigger::WORLD_EVENT_ID_TRIGGER});
-    EXPECT_EQ(EventsSeenBy(session.Client(0)), std::vector<int>{TTrigger::WORLD_EVENT_ID_TRIGGER});
+    EXPECT_EQ(WorldEventsSeenBy(session.Client(1)), std::vector<int>{TTrigger::WORLD_EVENT_ID_TRIGGER});
+    EXPECT_EQ(WorldEventsSeenBy(session.Client(0)), std::vector<int>{TTrigger::WORLD_EVENT_ID_TRIGGER});
 
     session.Host.Act([&] {
         door->InvokeInteract(avatar);
         CurrentNetwork().ApplyWorldEvents();
     });
-    Pump(session);
+    PumpHost(session);
     EXPECT_EQ(door->_locked, 0);
-    EXPECT_EQ(EventsSeenBy(session.Client(1)), std::vector<int>{TInteractiveEntity::WORLD_EVENT_ID_INTERACT});
+    EXPECT_EQ(WorldEventsSeenBy(session.Client(1)), std::vector<int>{TInteractiveEntity::WORLD_EVENT_ID_INTERACT});
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ TEST_F(SwitchDoorTest, RecordsRoundTripAndAColourPastTheLastIsNone)
     auto door = DoorAtOrigin();
     door->_locked = 1, door->_toggleable = 1, door->_alwaysOpen = 0, door->_explodeToOpen = 1;
     door->_openDistance = 75.5f, door->_keyCodeColour = 9;
+    door->_openSoundPath = "../../home/secret.wav";
     TBankStream stream(std::make_shared<TBank>());
     door->Save(stream);
     stream.Seek(0);
@@ -346,6 +347,7 @@ TEST_F(SwitchDoorTest, RecordsRoundTripAndAColourPastTheLastIsNone)
     EXPECT_EQ(loaded->_explodeToOpen, 1);
     EXPECT_FLOAT_EQ(loaded->_openDistance, 75.5f);
     EXPECT_EQ(loaded->_keyCodeColour, TDoor::NO_KEYCARD);
+    EXPECT_EQ(loaded->_openSoundPath, "") << "a sound outside the game's folders is not read";
     EXPECT_EQ(loaded->IsSolid, 1);
 
     auto lever = SwitchAtOrigin("");
