@@ -3,6 +3,7 @@
 // to send, so they change nothing and reach nobody.
 #include "engine/log_capture.h"
 #include "game/objects/door.h"
+#include "game/objects/spawn_chamber.h"
 #include "game/objects/trigger.h"
 #include "player_test_support.h"
 #include "world_event_peers.h"
@@ -64,6 +65,30 @@ TEST_F(ObjectsSessionTest, TheHostsTriggerAndUseReachEveryClientAndAClientsCopie
     PumpHost(session);
     EXPECT_EQ(door->_locked, 0);
     EXPECT_EQ(WorldEventsSeenBy(session.Client(1)), std::vector<int>{TInteractiveEntity::WORLD_EVENT_ID_INTERACT});
+}
+
+TEST_F(ObjectsSessionTest, ABoughtRespawnAtTheChamberIsAnnouncedToEveryClient)
+{
+    TLogCapture log;
+    TLoopbackSession session(2);
+    auto buyer = session.Host.Act([&] { return GiveAvatar(TNetworkClient::FindByID(0)); });
+    const auto dead = session.Host.Act([&] { return TNetworkClient::FindByID(1); });
+    dead->_deadTimer = now_ - 60000;
+    auto chamber = session.Host.Act([&] {
+        auto made = NewEntity<TSpawnChamber>();
+        made->UniqueID = 73;
+        made->Update();
+        return made;
+    });
+    state_->_score = 20000;
+    ASSERT_EQ(chamber->_lastDeadClient.lock(), dead);
+    session.Host.Act([&] { chamber->Interact(buyer); });
+    PumpHost(session);
+    EXPECT_TRUE(dead->_player) << "the host spawned the bought team mate";
+    EXPECT_LT(state_->_score, 20000) << "and charged the falling price";
+    EXPECT_TRUE(log.HasLineWith("Player 0 used spawn machine 73 to respawn players."));
+    EXPECT_EQ(PacketsSeenBy(session.Client(0), PACKET_PLAYER_SPAWN).size(), 1u);
+    EXPECT_EQ(PacketsSeenBy(session.Client(1), PACKET_PLAYER_SPAWN).size(), 1u);
 }
 
 }  // namespace

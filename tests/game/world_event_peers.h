@@ -29,14 +29,17 @@ inline void PumpHost(TLoopbackSession& session)
     }
 }
 
-// The ids of the world events the machine has been sent since the last look.
-inline std::vector<int> WorldEventsSeenBy(TMachine& machine)
+// The first payload byte of each packet of that kind the machine has been sent since the last
+// look (for world events, their ids).
+inline std::vector<int> PacketsSeenBy(TMachine& machine, int kind)
 {
-    std::vector<int> ids;
+    std::vector<int> firstBytes;
     machine.Act([&] {
         CurrentNetwork().Stream->Update(0);
         while (auto packet = CurrentNetwork().Stream->PopPacket())
-            if (packet->ID == PACKET_WORLD_EVENT) ids.push_back(packet->Stream->Bank()->Buf()[0]);
+            if (packet->ID == kind) firstBytes.push_back(packet->Stream->Bank()->Buf()[0]);
     });
-    return ids;
+    return firstBytes;
 }
+
+inline std::vector<int> WorldEventsSeenBy(TMachine& machine) { return PacketsSeenBy(machine, PACKET_WORLD_EVENT); }
