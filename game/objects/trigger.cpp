@@ -2,6 +2,7 @@
 
 #include "engine/core/game_engine.h"
 #include "engine/geometry.h"
+#include "engine/sound/sound.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
 #include "game/object_hooks.h"
@@ -13,7 +14,6 @@
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "script/natives/native_session_services.h"
-#include "engine/sound/sound.h"
 #include "world/camera.h"
 #include "world/entity_lists.h"
 #include "world/map_format.h"
