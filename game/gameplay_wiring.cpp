@@ -6,6 +6,7 @@
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
+#include "game/pickup.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "net/network.h"
@@ -247,4 +248,5 @@ void WireGameplayServices()
     WireEngineAndSession();
     WireSessionHooks();
     WirePlayerServices();
+    WirePickupServices();
 }

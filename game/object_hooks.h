@@ -19,8 +19,11 @@ struct TGameObjectHooks {
     std::function<std::optional<Ref<TEntity>>(const TEntity& entity)> PickupHolder;
     // False for an entity that is no pickup.
     std::function<bool(TEntity& pickup, const Ref<TEntity>& holder)> SetPickupHolder;
+    // Host: the pickups the leaving player holds come back and leave the inventory.
+    std::function<void(TEntity& holder)> ReturnHeldPickups;
 };
 
 TGameObjectHooks& GameObjectHooks();
 
 bool IsSpawnChamber(const TEntity& entity);
+void ReturnHeldPickups(TEntity& holder);
