@@ -26,18 +26,15 @@ const std::string PICKUP_SOUND_FOLDER = "pak::Bin\\Audio\\SFX\\Objects\\Pickups\
 
 using TPickupMedia = std::pair<std::shared_ptr<TImage>, std::shared_ptr<TSound>>;
 
-// Every class loads its picture and sound once; a file that cannot be read stays empty.
+// Every class loads its picture and sound once; a set whose picture could not be read is
+// tried again by the next pickup of the class.
 const TPickupMedia& PickupMedia(const std::string& imageFile, const std::string& soundFile)
 {
     static std::map<std::pair<std::string, std::string>, TPickupMedia> loaded;
-    const auto key = std::make_pair(imageFile, soundFile);
-    auto found = loaded.find(key);
-    if (found == loaded.end())
-        found = loaded
-                    .emplace(key, TPickupMedia{LoadINIImage(PICKUP_IMAGE_FOLDER + imageFile),
-                                               LoadSound(PICKUP_SOUND_FOLDER + soundFile, 0)})
-                    .first;
-    return found->second;
+    TPickupMedia& media = loaded[std::make_pair(imageFile, soundFile)];
+    if (!media.first)
+        media = TPickupMedia{LoadINIImage(PICKUP_IMAGE_FOLDER + imageFile), LoadSound(PICKUP_SOUND_FOLDER + soundFile, 0)};
+    return media;
 }
 
 int32_t BoxLeft(const TEntity& entity) { return static_cast<int32_t>(entity.X) + entity.CollisionBoxX; }
