@@ -1,12 +1,9 @@
 // The shipped pickups: every class finds its picture and sound, every weapon and modifier the
 // tables carry has a shipped definition, ammo pickups follow the shipped weapons' modifier
 // lists, and the start map's pickups give what they show to a player who walks onto them.
-#include "engine/pak_stream_factory.h"
-#include "net/session_wiring.h"
 #include "pickup_test_support.h"
 #include "platform/reflection.h"
-#include "script/natives/native_game_state.h"
-#include "script/natives/native_session_services.h"
+#include "shipped_game_support.h"
 #include "world/weapons/weapon_lists.h"
 
 #include <filesystem>
@@ -17,43 +14,23 @@ class PickupContentTest : public PickupTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(DROVASK_CONTENT_DIR);
-        savedFolder_ = ProgramFolder();
-        ProgramFolder() = DROVASK_CONTENT_DIR;
-        InstallPakStreamFactory();
-        RegisterScriptNatives();
+        shipped_.Enter();
         PickupTest::SetUp();
-        NativeGameState().InGame = InGameState;
-        WireSessionServices();
+        TShippedGame::Wire();
         LoadWeaponDefinitions();
     }
     void TearDown() override
     {
-        NativeSessionServices() = TNativeSessionServices();
-        NativeGameState().InGame = nullptr;
+        TShippedGame::Unwire();
         PickupTest::TearDown();
-        while (!TVirtualMachine::Processes().empty())
-            TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
-        ProgramFolder() = savedFolder_;
-        std::filesystem::current_path(previous_);
+        shipped_.Leave();
     }
     static bool SoundShipped(const std::string& file)
     {
         return std::filesystem::is_regular_file("Bin/Audio/SFX/Objects/Pickups/" + file);
     }
-    template <class T>
-    static std::vector<Ref<T>> All()
-    {
-        std::vector<Ref<T>> found;
-        EntityList.ForEach([&](const Ref<TEntity>& e) {
-            if (auto typed = std::dynamic_pointer_cast<T>(e)) found.push_back(typed);
-        });
-        return found;
-    }
 
-    std::filesystem::path previous_;
-    std::string savedFolder_;
+    TShippedGame shipped_;
 };
 
 TEST_F(PickupContentTest, EveryPickupHasItsPictureSoundAndDefinition)
@@ -107,14 +84,14 @@ TEST_F(PickupContentTest, AmmoPickupsFollowTheShippedWeaponsModifierLists)
 TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysAndABag)
 {
     state_->LoadMap("pak::Bin\\Maps\\start.map");
-    const auto keys = All<TKeyPickup>();
+    const auto keys = EntitiesOf<TKeyPickup>();
     ASSERT_EQ(keys.size(), 2u);
-    ASSERT_EQ(All<TKeycardPickup>().size(), 1u);
-    ASSERT_EQ(All<TBagPickup>().size(), 1u);
+    ASSERT_EQ(EntitiesOf<TKeycardPickup>().size(), 1u);
+    ASSERT_EQ(EntitiesOf<TBagPickup>().size(), 1u);
     std::vector<Ref<TPickup>> floor, mounted;
-    for (const auto& pickup : All<TPickup>()) (pickup->_mounted == 1 ? mounted : floor).push_back(pickup);
+    for (const auto& pickup : EntitiesOf<TPickup>()) (pickup->_mounted == 1 ? mounted : floor).push_back(pickup);
     EXPECT_GE(mounted.size(), 5u);
-    for (const auto& pickup : All<TPickup>()) {
+    for (const auto& pickup : EntitiesOf<TPickup>()) {
         EXPECT_EQ(pickup->_active, 1);
         EXPECT_GT(pickup->CollisionBoxWidth, 0) << TTypeId::ForObject(*pickup)->Name();
     }
@@ -124,7 +101,7 @@ TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysA
     player->_armour = 0;
     for (const auto& pickup : floor) {
         StandAt(*player, pickup->X, pickup->Y);
-        for (const auto& each : All<TPickup>()) each->Update();
+        for (const auto& each : EntitiesOf<TPickup>()) each->Update();
         Settle();
         EXPECT_EQ(pickup->_isSpawned, 0) << TTypeId::ForObject(*pickup)->Name();
     }
