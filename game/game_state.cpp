@@ -12,7 +12,6 @@
 #include "game/profile_services.h"
 #include "game/host_role.h"
 #include "net/network.h"
-#include "net/hosted_server.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "script/natives/native_session_services.h"
@@ -37,6 +36,7 @@ TGameState::TGameState()
     SetCurrentMap(_map);
     _mapLoadTimer = now;
     _finishingMapFadeTimer = now;
+    _heartbeatTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
         if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
@@ -129,8 +129,6 @@ void TGameState::AddScore(int32_t amount)
         _score = 0;
     }
 }
-
-void TGameState::RegisterServer() { RegisterHostedServer(_mapURL); }
 
 int TGameState::HasEnoughScore(int32_t amount) const { return amount <= _score ? 1 : 0; }
 

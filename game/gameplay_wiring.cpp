@@ -227,6 +227,9 @@ void WireEngineAndSession()
             height = GetMapHeight(*state._map, 1);
         });
     };
+    EngineServices().Network.RefreshServerInfo = [] {
+        WithGameState([](TGameState& state) { state.UpdateServerInfo(); });
+    };
     auto& network = NetworkGameServices();
     network.SaveGameState = [](TStream& stream, int full, int forceGameMode) {
         WithGameState([&](TGameState& state) { state.SaveState(stream, full, forceGameMode); });

@@ -50,6 +50,8 @@ public:
     static constexpr int32_t JUMP_DELAY = 350;
     // The slot that holds grenades and placeables: a first press only shows where it goes.
     static constexpr int32_t PLACING_SLOT = 5;
+    // F12 toggles a developer's aimbot.
+    static constexpr int AIMBOT_KEY_CODE = 123;
 
     static constexpr int32_t WORLD_EVENT_ID_START_FIRE = 1;
     static constexpr int32_t WORLD_EVENT_ID_STOP_FIRE = 2;

@@ -14,6 +14,7 @@
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/reflection.h"
 #include "platform/text.h"
 #include "world/camera.h"
 #include "world/effects/effect_spawners.h"

@@ -258,7 +258,8 @@ void TPlayer::Update()
         SetCameraTarget(self);
     }
     const auto owner = Owner();
-    if (KeyHit(123) && owner && owner->InUsergroup("DEVELOPER")) _aimbotEnabled = _aimbotEnabled ? 0 : 1;
+    // F12 is also the movie key: only a developer's avatar asks for its hits.
+    if (owner && owner->InUsergroup("DEVELOPER") && KeyHit(AIMBOT_KEY_CODE)) _aimbotEnabled = _aimbotEnabled ? 0 : 1;
     if (_aimbotEnabled == 1) UpdateAimbot();
     _maxHealth = 100.0f * OwnerPerks().HealthModifier * _buffMaxHealthModifier;
 

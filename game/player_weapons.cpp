@@ -4,6 +4,7 @@
 #include "game/host_role.h"
 #include "game/player.h"
 #include "game/profile_services.h"
+#include "engine/graphics/image.h"
 #include "engine/log.h"
 #include "platform/text.h"
 #include "net/network_client.h"

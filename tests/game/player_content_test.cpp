@@ -13,23 +13,7 @@ namespace {
 
 class PlayerContentTest : public PlayerTest {
 protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(DROVASK_CONTENT_DIR);
-        savedFolder_ = ProgramFolder();
-        ProgramFolder() = DROVASK_CONTENT_DIR;
-        InstallPakStreamFactory();
-        PlayerTest::SetUp();
-    }
-    void TearDown() override
-    {
-        PlayerTest::TearDown();
-        ProgramFolder() = savedFolder_;
-        std::filesystem::current_path(previous_);
-    }
-    std::filesystem::path previous_;
-    std::string savedFolder_;
+    TShippedContentFolder content_;
 };
 
 TEST_F(PlayerContentTest, EveryAvatarHoldsEveryShippedWeaponInEveryDirection)

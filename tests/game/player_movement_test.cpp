@@ -1,5 +1,7 @@
 // The player's walking, wall sliding, ledge jumps, speed and the packets its owner sends.
+#include "engine/input/key_input.h"
 #include "net/packet_catalogue.h"
+#include "platform/input/input_device.h"
 #include "player_test_support.h"
 
 #include <cmath>
@@ -181,6 +183,37 @@ TEST_F(PlayerMovementTest, TheOwnerReportsInputAtOnceOnChangeAndEveryTickRateWhi
     EXPECT_EQ(player->_rightDown, 0) << "typing closes the input gate from the next update";
     EXPECT_EQ(link->CountOf(PACKET_PLAYER_STATE), 1);
     CurrentNetwork().Stream = nullptr;
+}
+
+// F12 pressed and released on the keyboard, then the pass's poll.
+void HitAimbotKey()
+{
+    CurrentInput().KeyEvent(TPlayer::AIMBOT_KEY_CODE, true);
+    CurrentInput().KeyEvent(TPlayer::AIMBOT_KEY_CODE, false);
+    PollInput();
+}
+
+TEST_F(PlayerMovementTest, OnlyADevelopersAvatarTogglesTheAimbot)
+{
+    UseMap(OPEN_ROOM);
+    auto player = OwnAvatarWithBoxAt(40, 40);
+    ResetInputPassTables();
+    HitAimbotKey();
+    Tick(*player);
+    EXPECT_EQ(player->_aimbotEnabled, 0) << "not a developer";
+    TNetworkClient::FindByID(0)->_usergroups = {"developer"};
+    ResetInputPassTables();
+    PollInput();  // a pass without hits
+    Tick(*player);
+    EXPECT_EQ(player->_aimbotEnabled, 0);
+    HitAimbotKey();
+    Tick(*player);
+    EXPECT_EQ(player->_aimbotEnabled, 1) << "the group in any letter case";
+    HitAimbotKey();
+    Tick(*player);
+    EXPECT_EQ(player->_aimbotEnabled, 0) << "toggles";
+    ResetInputPassTables();
+    CurrentInput().FlushKeys();
 }
 
 TEST_F(PlayerMovementTest, TheHostTakesReportedPositionsOnlyInsideTheMap)

@@ -1,9 +1,8 @@
 #pragma once
-// The shipped content as the program folder and working directory of a test, with the script
-// natives and the session's services a map and its game mode need; and the entities of one
-// class. A fixture calls Enter before its base's SetUp and Leave after its base's TearDown.
-#include "engine/app_args.h"
-#include "engine/pak_stream_factory.h"
+// The shipped content folder of a test with the script natives and the session's services a
+// map and its game mode need; and the entities of one class. A fixture calls Enter before its
+// base's SetUp and Leave after its base's TearDown.
+#include "game_test_support.h"
 #include "net/session_wiring.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
@@ -11,7 +10,6 @@
 #include "script/virtual_machine.h"
 #include "world/entity_lists.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +18,7 @@ class TShippedGame {
 public:
     void Enter()
     {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(DROVASK_CONTENT_DIR);
-        savedFolder_ = ProgramFolder();
-        ProgramFolder() = DROVASK_CONTENT_DIR;
-        InstallPakStreamFactory();
+        folder_ = std::make_unique<TShippedContentFolder>();
         RegisterScriptNatives();
     }
     // After the in-game state exists.
@@ -42,13 +36,11 @@ public:
     {
         while (!TVirtualMachine::Processes().empty())
             TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
-        ProgramFolder() = savedFolder_;
-        std::filesystem::current_path(previous_);
+        folder_.reset();
     }
 
 private:
-    std::filesystem::path previous_;
-    std::string savedFolder_;
+    std::unique_ptr<TShippedContentFolder> folder_;
 };
 
 template <class T>

@@ -115,7 +115,8 @@ def world_event(event_id, uid, payload=b""):
     return frame(17, struct.pack("<Bii", event_id, 0, uid) + struct.pack("<H", len(payload)) + payload)
 
 
-def main(port, mode_vars, seconds, forge):
+def join(port):
+    """Connects to the host and asks to join; (host, peer), or None (and "NOCONNECT", "DONE")."""
     host = enet.Host(None, 1, 3, 0, 0)
     peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
     deadline = time.time() + 20.0
@@ -125,8 +126,16 @@ def main(port, mode_vars, seconds, forge):
     if not connected:
         print("NOCONNECT", flush=True)
         print("DONE", flush=True)
-        return
+        return None
     peer.send(0, enet.Packet(frame(100, join_request()), enet.PACKET_FLAG_RELIABLE))
+    return host, peer
+
+
+def main(port, mode_vars, seconds, forge):
+    joined = join(port)
+    if not joined:
+        return
+    host, peer = joined
 
     interactive = []
     forged = False
