@@ -27,6 +27,8 @@
 #include "game/network_entity.h"
 #include "game/objective.h"
 #include "game/player.h"
+#include "game/restore_pickups.h"
+#include "game/weapon_pickups.h"
 #include "net/game_info.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
@@ -108,6 +110,10 @@ TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
     ExpectInnerTestsPass("GameInNamespace.AServerForPlayersOnly*", 1);
+}
+TEST(GameNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
+{
+    ExpectInnerTestsPass("GameInNamespace.APlayerWalksOntoPickups*", 1);
 }
 
 // This process as one machine of a game: the classes, the game's data, the session's and the
@@ -489,6 +495,55 @@ protected:
         if (InsideTestNamespace(GAME_NAMESPACE_VARIABLE) && std::getenv(TARGET_PORT_VARIABLE)) TearDownMachine();
     }
 };
+
+// A dedicated server on the start map; this process's player is hurt, walks onto the drink and
+// its health rises, onto the shotgun and holds it, and once it has walked out of sight both
+// come back after the map's short interval.
+TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    PrepareShooting();
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed) << "the master lists the server";
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    TNetwork& session = CurrentNetwork();
+    ASSERT_TRUE(StepUntil([&] { return session.LoadedMap == "start" && session.LocalPlayer; }));
+    const auto avatar = std::static_pointer_cast<TPlayer>(session.LocalPlayer);
+    Ref<TPickup> drink, shotgun;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        auto pickup = std::dynamic_pointer_cast<TPickup>(entity);
+        if (!pickup || pickup->_mounted != 0) return;
+        if (dynamic_cast<TDrinkPickup*>(pickup.get())) drink = pickup;
+        if (dynamic_cast<TShotgunPickup*>(pickup.get())) shotgun = pickup;
+    });
+    ASSERT_TRUE(drink && shotgun) << "the start map's floor drink and shotgun";
+    const auto walkTo = [&](float x, float y) {
+        avatar->X = avatar->_lastFrameX = x - static_cast<float>(avatar->CollisionBoxX);
+        avatar->Y = avatar->_lastFrameY = y - static_cast<float>(avatar->CollisionBoxY);
+    };
+
+    avatar->InvokeDamage(40, nullptr, nullptr, -1, -1);
+    ASSERT_TRUE(StepUntil([&] { return avatar->_health < 100; })) << "the host hurt our avatar";
+    const float hurt = avatar->_health;
+    walkTo(drink->_originalX + 2, drink->_originalY + 2);
+    ASSERT_TRUE(StepUntil([&] { return avatar->_health > hurt && drink->_isSpawned == 0; }))
+        << "health " << avatar->_health << " after " << hurt;
+    walkTo(shotgun->_originalX + 2, shotgun->_originalY + 2);
+    const auto shotgunWeapon = TWeapon::GetByName("Shotgun");
+    ASSERT_TRUE(shotgunWeapon);
+    ASSERT_TRUE(StepUntil([&] { return avatar->GetAmmoForWeapon(*shotgunWeapon) > 0 && shotgun->_isSpawned == 0; }))
+        << "we hold the shotgun";
+    EXPECT_TRUE(server->WaitForLine(") picked up pickup(id:" + std::to_string(drink->UniqueID) + ") of Type TDrinkPickup.",
+                                    5000, Step));
+
+    // The far corner of the yard, where neither spot is on our screen.
+    walkTo(26 * 16, 18 * 16);
+    EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, 20000))
+        << "both came back";
+    EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", 5000, Step));
+    session.Close();
+}
 
 // A dedicated server on the test map with friendly fire; this process is the shooter "Player",
 // another process the target "Bee". Bee's own client judges the shooter's hits, the shooter
