@@ -2,11 +2,13 @@
 // tables carry has a shipped definition, ammo pickups follow the shipped weapons' modifier
 // lists, and the start map's pickups give what they show to a player who walks onto them.
 #include "pickup_test_support.h"
+#include "platform/graphics/null_graphics.h"
 #include "platform/reflection.h"
 #include "shipped_game_support.h"
 #include "world/weapons/weapon_lists.h"
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -121,6 +123,34 @@ TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysA
     StandAt(*player, 5000, 5000);
     HostTick(**drink);
     EXPECT_EQ((*drink)->_isSpawned, 1);
+}
+
+TEST_F(PickupContentTest, AFloorPickupDrawsItsShrinkingShadowOnTheFloorThenItselfWhereItBobs)
+{
+    auto graphics = std::make_shared<TRecordingGraphics>(640, 480);
+    SetCurrentGraphics(graphics);
+    auto drink = PickupAt<TDrinkPickup>(100, 60);
+    drink->Image = TDrinkPickup().Image;
+    ASSERT_TRUE(drink->Image);
+    CurrentNetwork().SetIsServer(0);
+    for (int step = 0; step < 10; ++step) drink->Update();
+    drink->Render();
+    std::vector<TDrawCall> images;
+    for (const auto& call : graphics->Calls)
+        if (call.Kind == TDrawKind::Image) images.push_back(call);
+    ASSERT_EQ(images.size(), 2u);
+    const float width = static_cast<float>(drink->Image->Width), height = static_cast<float>(drink->Image->Height);
+    const float scale = 1 - 0.008f * 10;
+    EXPECT_EQ(std::make_tuple(images[0].State.Red, images[0].State.Green, images[0].State.Blue), std::make_tuple(0, 0, 0));
+    EXPECT_FLOAT_EQ(images[0].State.Alpha, 0.5f);
+    EXPECT_FLOAT_EQ(images[0].State.ScaleX, scale);
+    EXPECT_FLOAT_EQ(images[0].State.ScaleY, scale);
+    EXPECT_FLOAT_EQ(images[0].X + width * scale / 2, 100 + width / 2) << "centred on the rest spot";
+    EXPECT_FLOAT_EQ(images[0].Y + height * scale / 2, 60 + height / 2);
+    EXPECT_EQ(std::make_tuple(images[1].State.Red, images[1].State.Alpha, images[1].State.ScaleX), std::make_tuple(255, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(images[1].X, 100);
+    EXPECT_FLOAT_EQ(images[1].Y, 60 - 2.5f) << "risen ten steps";
+    SetCurrentGraphics(nullptr);
 }
 
 }  // namespace
