@@ -7,6 +7,7 @@
 #include "game/buffs.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
+#include "game/in_game_menu_services.h"
 #include "game/player.h"
 #include "game/player_actor_hooks.h"
 #include "game/player_media.h"
@@ -92,6 +93,7 @@ void TPlayer::Damage(float amount, const std::shared_ptr<TEntity>& zombie, const
         if (IsOwnAvatar()) {
             const auto& hurt = media.HurtSounds[static_cast<std::size_t>(Rand(0, 2))];
             if (hurt) PlaySound(hurt, 128, 400);
+            if (const auto& closePanel = InGameMenuServices().CloseInGameUI) closePanel();
             if (TGameState* state = CurrentGameState())
                 if (state->_lowHealthShaderOverlay) state->_lowHealthShaderOverlay->FlashHurtOverlay();
         }

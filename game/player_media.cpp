@@ -35,6 +35,9 @@ TPlayerMedia ReadPlayerMedia()
     media.SpawnBottom = LoadINIImage(AVATAR_FOLDER + "spawn_bottom.ini");
     media.SpawnTop = LoadINIImage(AVATAR_FOLDER + "spawn_top.ini");
     if (media.SpawnBottom) media.SpawnBegin = media.SpawnBottom->FindAnimation("begin");
+    // The player steps the spawn effect's frames itself; "begin" only gives their pace and count.
+    for (const auto& spawn : {media.SpawnBottom, media.SpawnTop})
+        if (spawn) spawn->_useAnimationList = 0;
     media.DieSound = LoadSound(AVATAR_SOUND_FOLDER + "die.wav", 0);
     media.SpawnSound = LoadSound(AVATAR_SOUND_FOLDER + "spawn.wav", 0);
     for (std::size_t i = 0; i < media.HurtSounds.size(); ++i)

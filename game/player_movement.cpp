@@ -267,9 +267,10 @@ void TPlayer::Update()
     const float delta = WorldServices().Delta;
     TGameState* state = CurrentGameState();
     if (own) {
-        const auto& panelOpen = InGameMenuServices().InGameUIOpen;
+        const auto& menus = InGameMenuServices();
         const bool gate = _typingMessage == 0 && !ConsoleEngine().InputDisabled() && _underOutsideContol == 0 &&
-                          _jumping == 0 && !(panelOpen && panelOpen());
+                          _jumping == 0 && !(menus.MenuScreenShown && menus.MenuScreenShown()) &&
+                          !(menus.InGameUIOpen && menus.InGameUIOpen());
         const auto held = [&](const char* action, int32_t bot) { return (gate && PlayerInputHeld(action)) || (gate && bot); };
         const int32_t left = held("left", _moveBotLeft), right = held("right", _moveBotRight);
         const int32_t up = held("up", _moveBotUp), down = held("down", _moveBotDown);

@@ -3,7 +3,9 @@
 // pass, the speech bubble with the items it carries. A server draws nothing.
 #include "engine/core/game_engine.h"
 #include "engine/graphics/bitmap_font.h"
+#include "engine/game_ini_file.h"
 #include "engine/graphics/draw_helpers.h"
+#include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_panels.h"
 #include "engine/graphics/text_tags.h"
@@ -188,12 +190,18 @@ void TPlayer::RenderHUD()
     const auto font = GameEngine ? GameEngine->_hudFont : nullptr;
     const TPlayerMedia& media = LoadPlayerMedia();
     if (font) {
+        // The bubble is drawn in the window's own pixels, so its text stays sharp at any scale.
+        const TGameINIFile& config = NetworkConfig();
+        const float scaleX = static_cast<float>(device.Width()) / static_cast<float>(std::max(1, config.Graphics_GameWidth));
+        const float scaleY = static_cast<float>(device.Height()) / static_cast<float>(std::max(1, config.Graphics_GameHeight));
+        EmulateResolution(device.Width(), device.Height(), 0);
         const std::string wrapped = WordWrap(text, 200, *font);
         const float textWidth = static_cast<float>(TextWidth(wrapped, *font, 1));
         const float textHeight = static_cast<float>(TextHeight(wrapped, *font, 1));
         const bool carrying = !icons.empty() || buffIcons;
-        const float top = carrying ? screenY - (textHeight + 4 + (buffIcons ? 9.0f : 0.0f)) : screenY + (17 - textHeight);
-        const float left = centreX - (textWidth + 8) / 2;
+        const float anchorY = screenY * scaleY;
+        const float top = carrying ? anchorY - (textHeight + 4 + (buffIcons ? 9.0f : 0.0f)) : anchorY + (17 - textHeight);
+        const float left = centreX * scaleX - (textWidth + 8) / 2;
         device.SetColor(255, 255, 255);
         device.SetAlpha(1);
         if (media.BubbleBorders)
@@ -203,7 +211,9 @@ void TPlayer::RenderHUD()
         DrawText(wrapped, left + 4, top + 4, *font, 1);
         device.SetColor(255, 255, 255);
         if (media.BubbleArrow)
-            media.BubbleArrow->Draw(centreX - static_cast<float>(media.BubbleArrow->Width) / 2, top + textHeight + 8, 0);
+            media.BubbleArrow->Draw(centreX * scaleX - static_cast<float>(media.BubbleArrow->Width) / 2,
+                                    top + textHeight + 8, 0);
+        EmulateResolution(config.Graphics_GameWidth, config.Graphics_GameHeight, 0);
     }
     const int64_t now = MilliSecs();
     const float phase = static_cast<float>(now % 300) / 300.0f;

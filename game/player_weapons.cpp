@@ -245,7 +245,8 @@ void TPlayer::FireWeapon()
             _muzzleFlashDuration = duration;
             _muzzleFlashTimer = now + duration;
         }
-        PlaySound(weapon->Sounds_Fire, 128, 400);
+        const bool missedArea = weapon->Settings_Use_Aoe == 1 && weapon->_aoeHitEnemy == 0 && weapon->Sounds_No_Hit;
+        PlaySound(missedArea ? weapon->Sounds_No_Hit : weapon->Sounds_Fire, 128, 400);
         if (IsOwnAvatar())
             ShakeCamera(weapon->Settings_Shake_Intensity, static_cast<int32_t>(weapon->Settings_Shake_Duration));
         PlayHeadAnimation(_headImage_WeaponFireAnimations[static_cast<std::size_t>(SafeDirection())], 1);

@@ -4,6 +4,7 @@
 #include "frontend/menus/menu_screen.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
+#include "game/in_game_menu_services.h"
 
 void WireMenuServices()
 {
@@ -21,4 +22,5 @@ void WireMenuServices()
     menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
         if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);
     };
+    InGameMenuServices().MenuScreenShown = [] { return TMenuScreen::ActiveScreen || TMenuScreen::PreviousScreen; };
 }

@@ -1,6 +1,8 @@
 // The shipped player content: four avatars whose heads hold every shipped weapon's walking and
 // firing poses in all eight directions, the shared pictures, and the kerb of the test map that
 // an avatar walking south from the start jumps down.
+#include "engine/core/game_engine.h"
+#include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
 #include "game/player_media.h"
 #include "platform/graphics/null_graphics.h"
@@ -131,6 +133,40 @@ TEST_F(PlayerContentTest, TheSpawnEffectHidesTheFirstFramesAndAServerDrawsNothin
     player->Render();
     player->RenderHUD();
     player->RenderLighting();
+    EXPECT_TRUE(graphics->Calls.empty());
+    SetPlayerMedia(TPlayerMedia());
+    SetCurrentGraphics(nullptr);
+}
+
+TEST_F(PlayerContentTest, TheBubbleIsDrawnAboveEveryPlayerOnClientsOnly)
+{
+    SetPlayerMedia(ReadPlayerMedia());
+    const TPlayerMedia& media = LoadPlayerMedia();
+    GameEngine->_hudFont = LoadFont("pak::Bin\\Fonts\\hud.ini");
+    ASSERT_TRUE(GameEngine->_hudFont);
+    auto graphics = std::make_shared<TRecordingGraphics>(640, 480);
+    SetCurrentGraphics(graphics);
+    auto participant = Participant(0);
+    participant->_username = "Ann";
+    CurrentNetwork().ClientList.AddLast(participant);
+    auto player = GiveAvatar(participant);
+    player->Initialize();
+    player->_lastMessageText = "hello";
+    player->_lastMessageTimer = now_;
+    const auto bubbleParts = [&] {
+        int borders = 0, arrows = 0;
+        for (const auto& call : graphics->Calls) {
+            if (call.Image == media.BubbleBorders->_image.get()) ++borders;
+            if (call.Image == media.BubbleArrow->_image.get()) ++arrows;
+        }
+        return std::make_pair(borders, arrows);
+    };
+    state_->RenderHUD();
+    EXPECT_EQ(bubbleParts(), std::make_pair(9, 1)) << "nine border pieces and the arrow";
+
+    graphics->Calls.clear();
+    BeHost();
+    state_->RenderHUD();
     EXPECT_TRUE(graphics->Calls.empty());
     SetPlayerMedia(TPlayerMedia());
     SetCurrentGraphics(nullptr);

@@ -169,6 +169,13 @@ TEST_F(PlayerEventsTest, OnlyTheOwnClientTurnsItsHitsIntoDamage)
     ASSERT_EQ(CurrentNetwork().WorldEvents.size(), 1u);
     EXPECT_EQ(CurrentNetwork().WorldEvents.back()->ID, TPlayer::WORLD_EVENT_ID_DAMAGE);
 
+    int panelsClosed = 0;
+    InGameMenuServices().CloseInGameUI = [&] { ++panelsClosed; };
+    playerB_->Damage(1, nullptr, nullptr, -1, -1);
+    EXPECT_EQ(panelsClosed, 0);
+    playerA_->Damage(1, nullptr, nullptr, -1, -1);
+    EXPECT_EQ(panelsClosed, 1) << "a hurt own avatar closes the open panel";
+
     CurrentNetwork().WorldEvents.clear();
     playerA_->_health = 5;
     playerB_->_health = 5;

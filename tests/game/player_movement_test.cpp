@@ -1,5 +1,6 @@
 // The player's walking, wall sliding, ledge jumps, speed and the packets its owner sends.
 #include "engine/input/key_input.h"
+#include "game/in_game_menu_services.h"
 #include "net/packet_catalogue.h"
 #include "platform/input/input_device.h"
 #include "player_test_support.h"
@@ -183,6 +184,26 @@ TEST_F(PlayerMovementTest, TheOwnerReportsInputAtOnceOnChangeAndEveryTickRateWhi
     EXPECT_EQ(player->_rightDown, 0) << "typing closes the input gate from the next update";
     EXPECT_EQ(link->CountOf(PACKET_PLAYER_STATE), 1);
     CurrentNetwork().Stream = nullptr;
+}
+
+TEST_F(PlayerMovementTest, AMenuScreenOrAnInGamePanelTakesTheKeys)
+{
+    UseMap(OPEN_ROOM);
+    auto player = OwnAvatarWithBoxAt(40, 40);
+    player->_moveBotRight = 1;
+    bool menuShown = true, panelOpen = false;
+    InGameMenuServices().MenuScreenShown = [&] { return menuShown; };
+    InGameMenuServices().InGameUIOpen = [&] { return panelOpen; };
+    const float x = player->X;
+    Tick(*player);
+    EXPECT_FLOAT_EQ(player->X, x) << "a menu screen is shown";
+    menuShown = false;
+    panelOpen = true;
+    Tick(*player);
+    EXPECT_FLOAT_EQ(player->X, x) << "an in-game panel is open";
+    panelOpen = false;
+    Tick(*player);
+    EXPECT_GT(player->X, x);
 }
 
 // F12 pressed and released on the keyboard, then the pass's poll.

@@ -7,11 +7,10 @@ then leaves and prints "DONE".
 """
 import struct
 import sys
-import time
 
 import enet
 
-from observer import Reader, frame, join, unframe, world_event
+from observer import Reader, frame, join, packets, world_event
 
 
 def main(port, seconds):
@@ -22,15 +21,7 @@ def main(port, seconds):
 
     own_id = None
     forged = False
-    leave_at = time.time() + seconds
-    while time.time() < leave_at:
-        event = host.service(10)
-        if event.type == enet.EVENT_TYPE_DISCONNECT:
-            print("CLOSED", flush=True)
-            break
-        if event.type != enet.EVENT_TYPE_RECEIVE:
-            continue
-        packet_id, body = unframe(bytes(event.packet.data))
+    for packet_id, body in packets(host, seconds):
         reader = Reader(body)
         if packet_id == 100 and body[0] == 0:
             own_id = body[1]

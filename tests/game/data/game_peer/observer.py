@@ -131,6 +131,18 @@ def join(port):
     return host, peer
 
 
+def packets(host, seconds):
+    """Yields (packet id, payload) of what the host sends for SECONDS; "CLOSED" when it leaves."""
+    leave_at = time.time() + seconds
+    while time.time() < leave_at:
+        event = host.service(10)
+        if event.type == enet.EVENT_TYPE_DISCONNECT:
+            print("CLOSED", flush=True)
+            return
+        if event.type == enet.EVENT_TYPE_RECEIVE:
+            yield unframe(bytes(event.packet.data))
+
+
 def main(port, mode_vars, seconds, forge):
     joined = join(port)
     if not joined:
@@ -139,15 +151,7 @@ def main(port, mode_vars, seconds, forge):
 
     interactive = []
     forged = False
-    leave_at = time.time() + seconds
-    while time.time() < leave_at:
-        event = host.service(10)
-        if event.type == enet.EVENT_TYPE_DISCONNECT:
-            print("CLOSED", flush=True)
-            break
-        if event.type != enet.EVENT_TYPE_RECEIVE:
-            continue
-        packet_id, body = unframe(bytes(event.packet.data))
+    for packet_id, body in packets(host, seconds):
         reader = Reader(body)
         if packet_id == 100:
             print("REPLY", body[0], flush=True)
