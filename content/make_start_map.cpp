@@ -94,11 +94,11 @@ void PlacePickups()
     PlacePickup<TKeycardPickup>(13, 10, 0)->_colour = 1;
     PlacePickup<TBagPickup>(19, 10, 0);
     PlacePickup<TShotgunPickup>(8, 17, 1);
-    PlacePickup<TWeaponPickupOf<4>>(10, 17, 1);   // the Uzi
-    PlacePickup<TWeaponPickupOf<5>>(12, 17, 1);   // the Magnum
-    PlacePickup<TWeaponPickupOf<6>>(18, 17, 1);   // the grenade launcher
+    PlacePickup<TUziPickup>(10, 17, 1);
+    PlacePickup<TMagnumPickup>(12, 17, 1);
+    PlacePickup<TGrenadeLauncherPickup>(18, 17, 1);
     PlacePickup<TExplosiveAmmoPickup>(20, 17, 1);
-    PlacePickup<TWeaponPickupOf<15>>(22, 17, 1);  // incendiary ammo
+    PlacePickup<TIncendiaryAmmoPickup>(22, 17, 1);
     PlacePickup<TMedipackPickup>(24, 17, 1);
 }
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -25,6 +26,15 @@ constexpr std::array<TRestorePickupRow, 8> RESTORE_PICKUP_ROWS = {{
     {"TLargeArmourPickup", "Large Armour Pickup", true, 100, "armour_large.ini", "swallow.wav", 505,
      "Buy Large Armour <+100 Armour>", 25},
 }};
+
+static_assert(std::string_view(RESTORE_PICKUP_ROWS[0].ClassName) == "TDrinkPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[1].ClassName) == "TNachosPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[2].ClassName) == "TMedipackPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[3].ClassName) == "TPillContainerPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[4].ClassName) == "TPillPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[5].ClassName) == "TSmallArmourPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[6].ClassName) == "TMediumArmourPickup" &&
+              std::string_view(RESTORE_PICKUP_ROWS[7].ClassName) == "TLargeArmourPickup");
 
 template <std::size_t... Rows>
 void RegisterEachRestorePickup(std::index_sequence<Rows...>)

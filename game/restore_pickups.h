@@ -45,9 +45,14 @@ public:
     TRestorePickupOf() : TRestorePickup(RestorePickupRows()[RowIndex]) {}
 };
 
+// The rows by their class names (the table checks that the names match).
 using TDrinkPickup = TRestorePickupOf<0>;
+using TNachosPickup = TRestorePickupOf<1>;
 using TMedipackPickup = TRestorePickupOf<2>;
+using TPillContainerPickup = TRestorePickupOf<3>;
+using TPillPickup = TRestorePickupOf<4>;
 using TSmallArmourPickup = TRestorePickupOf<5>;
+using TMediumArmourPickup = TRestorePickupOf<6>;
 using TLargeArmourPickup = TRestorePickupOf<7>;
 
 void RegisterRestorePickupClasses();

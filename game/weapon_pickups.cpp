@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -50,6 +51,24 @@ constexpr std::array<TWeaponPickupRow, 17> WEAPON_PICKUP_ROWS = {{
     {"TFreezeAmmoPickup", "Freeze Ammo Pickup", "Freeze", true, "FreezeAmmo.ini", "FreezeAmmo_pickup.wav", 1000,
      "Buy Freeze Ammo"},
 }};
+
+static_assert(std::string_view(WEAPON_PICKUP_ROWS[0].ClassName) == "TShotgunPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[1].ClassName) == "TDoubleBarrelShotgunPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[2].ClassName) == "TScatterGunPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[3].ClassName) == "TBaseballBatPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[4].ClassName) == "TUziPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[5].ClassName) == "TMagnumPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[6].ClassName) == "TGrenadeLauncherPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[7].ClassName) == "TStickyLauncherPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[8].ClassName) == "TRocketLauncherPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[9].ClassName) == "TRPCPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[10].ClassName) == "TFlamethrowerPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[11].ClassName) == "TFreezeRayPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[12].ClassName) == "TTripminePickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[13].ClassName) == "TTurretPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[14].ClassName) == "TExplosiveAmmoPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[15].ClassName) == "TIncendiaryAmmoPickup" &&
+              std::string_view(WEAPON_PICKUP_ROWS[16].ClassName) == "TFreezeAmmoPickup");
 
 // A map may hold a pickup whose weapon the installed files lack: said once per name.
 void ReportMissingDefinition(const TWeaponPickupRow& row)

@@ -57,8 +57,23 @@ public:
     TWeaponPickupOf() : TWeaponPickup(WeaponPickupRows()[RowIndex]) {}
 };
 
+// The rows by their class names (the table checks that the names match).
 using TShotgunPickup = TWeaponPickupOf<0>;
+using TDoubleBarrelShotgunPickup = TWeaponPickupOf<1>;
+using TScatterGunPickup = TWeaponPickupOf<2>;
+using TBaseballBatPickup = TWeaponPickupOf<3>;
+using TUziPickup = TWeaponPickupOf<4>;
+using TMagnumPickup = TWeaponPickupOf<5>;
+using TGrenadeLauncherPickup = TWeaponPickupOf<6>;
+using TStickyLauncherPickup = TWeaponPickupOf<7>;
+using TRocketLauncherPickup = TWeaponPickupOf<8>;
+using TRPCPickup = TWeaponPickupOf<9>;
+using TFlamethrowerPickup = TWeaponPickupOf<10>;
+using TFreezeRayPickup = TWeaponPickupOf<11>;
+using TTripminePickup = TWeaponPickupOf<12>;
 using TTurretPickup = TWeaponPickupOf<13>;
 using TExplosiveAmmoPickup = TWeaponPickupOf<14>;
+using TIncendiaryAmmoPickup = TWeaponPickupOf<15>;
+using TFreezeAmmoPickup = TWeaponPickupOf<16>;
 
 void RegisterWeaponPickupClasses();

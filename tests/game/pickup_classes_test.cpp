@@ -190,7 +190,7 @@ TEST_F(PickupClassesTest, WhatTheBotWantsOfAWeapon)
     const auto shotgun = DefineWeapon("Shotgun", 1, "semi", 40, 16);
     const auto flamer = DefineWeapon("Flamethrower", 3, "auto", 300, 150);
     auto shotgunPickup = PickupAt<TShotgunPickup>(0, 0);
-    auto flamerPickup = PickupAt<TWeaponPickupOf<10>>(0, 0);
+    auto flamerPickup = PickupAt<TFlamethrowerPickup>(0, 0);
     auto player = PlayerAt(0, 300, 300);
     EXPECT_EQ(shotgunPickup->DoesPlayerWant(player), 4.0f) << "nothing held";
     Hold(*player, pistol, 10);

@@ -68,7 +68,7 @@ TEST_F(PickupContentTest, EveryPickupHasItsPictureSoundAndDefinition)
 TEST_F(PickupContentTest, AmmoPickupsFollowTheShippedWeaponsModifierLists)
 {
     auto explosive = PickupAt<TExplosiveAmmoPickup>(64, 64);
-    auto freeze = PickupAt<TWeaponPickupOf<16>>(64, 64);
+    auto freeze = PickupAt<TFreezeAmmoPickup>(64, 64);
     auto player = PlayerAt(0, 64, 64);
     player->ChangeWeapon("Baseball Bat", 0);
     player->ChangeWeaponSlot(TWeapon::GetByName("Baseball Bat")->Settings_Slot);
