@@ -5,6 +5,7 @@
 #include "net/packet_catalogue.h"
 #include "pickup_test_support.h"
 #include "support/net_machines.h"
+#include "world_event_packet.h"
 
 #include <cstring>
 #include <utility>
@@ -18,17 +19,6 @@ protected:
         PickupTest::SetUp();
         // The loopback machines decide who hosts.
         CurrentNetwork().SetIsServer(0);
-    }
-    static std::shared_ptr<TPacket> EventPacket(int32_t id, int32_t uid, const std::vector<uint8_t>& payload)
-    {
-        auto packet = TPacket::Create(PACKET_WORLD_EVENT);
-        TStream& out = *packet->Stream;
-        out.WriteByte(static_cast<uint8_t>(id));
-        out.WriteInt(0);
-        out.WriteInt(uid);
-        out.WriteShort(static_cast<uint16_t>(payload.size()));
-        out.WriteBytes(payload.data(), static_cast<int64_t>(payload.size()));
-        return packet;
     }
     static void Pump(TLoopbackSession& session)
     {
@@ -74,11 +64,11 @@ TEST_F(PickupSessionTest, ClientsCannotTakeBuyOrMovePickupsAndOneTakingReachesEv
 
     std::vector<std::shared_ptr<TPacket>> forged;
     for (int32_t uid : {60, 61}) {
-        forged.push_back(EventPacket(0, uid, {0}));
-        forged.push_back(EventPacket(1, uid, {0}));
-        forged.push_back(EventPacket(2, uid, std::vector<uint8_t>(8, 0)));
-        forged.push_back(EventPacket(3, uid, {}));
-        forged.push_back(EventPacket(254, uid, {}));
+        forged.push_back(WorldEventPacket(0, uid, {0}));
+        forged.push_back(WorldEventPacket(1, uid, {0}));
+        forged.push_back(WorldEventPacket(2, uid, std::vector<uint8_t>(8, 0)));
+        forged.push_back(WorldEventPacket(3, uid, {}));
+        forged.push_back(WorldEventPacket(254, uid, {}));
     }
     session.Client(0).Act([&] {
         for (const auto& packet : forged) CurrentNetwork().Stream->SendPacket(*packet, 1, 2);

@@ -4,6 +4,7 @@
 #include "net/packet_catalogue.h"
 #include "player_test_support.h"
 #include "support/net_machines.h"
+#include "world_event_packet.h"
 
 #include <cstring>
 
@@ -11,18 +12,6 @@ namespace {
 
 class PlayerSessionTest : public PlayerTest {
 protected:
-    // The payload of a packet 17 for the entity with that id, as a peer would write it.
-    static std::shared_ptr<TPacket> EventPacket(int32_t id, int32_t uid, const std::vector<uint8_t>& payload)
-    {
-        auto packet = TPacket::Create(PACKET_WORLD_EVENT);
-        TStream& out = *packet->Stream;
-        out.WriteByte(static_cast<uint8_t>(id));
-        out.WriteInt(0);
-        out.WriteInt(uid);
-        out.WriteShort(static_cast<uint16_t>(payload.size()));
-        out.WriteBytes(payload.data(), static_cast<int64_t>(payload.size()));
-        return packet;
-    }
     static std::vector<uint8_t> FloatBytes(float value)
     {
         std::vector<uint8_t> bytes(4);
@@ -71,18 +60,18 @@ TEST_F(PlayerSessionTest, AClientMovesOnlyItsOwnAvatarAndCannotHealArmOrHurtAnot
     kill.insert(kill.end(), {0, 0xFF, 0xFF, 0xFF, 0xFF});
 
     const std::vector<std::shared_ptr<TPacket>> forged = {
-        EventPacket(7, 50, FloatBytes(100)),
-        EventPacket(15, 50, FloatBytes(100)),
-        EventPacket(3, 50, {5, 'R', 'i', 'f', 'l', 'e', 0}),
-        EventPacket(4, 50, {1, 'x', 0}),
-        EventPacket(9, 50, {0xFF, 0, 0, 0, 0}),
-        EventPacket(14, 50, {5, 'T', 'B', 'u', 'f', 'f', 0xE8, 3, 0, 0, 0, 0, 0, 0}),
-        EventPacket(6, 51, damage),
-        EventPacket(8, 51, kill),
-        EventPacket(254, 51, {}),
-        EventPacket(6, 50, negative),
-        EventPacket(1, 50, {9}),
-        EventPacket(10, 50, {7}),
+        WorldEventPacket(7, 50, FloatBytes(100)),
+        WorldEventPacket(15, 50, FloatBytes(100)),
+        WorldEventPacket(3, 50, {5, 'R', 'i', 'f', 'l', 'e', 0}),
+        WorldEventPacket(4, 50, {1, 'x', 0}),
+        WorldEventPacket(9, 50, {0xFF, 0, 0, 0, 0}),
+        WorldEventPacket(14, 50, {5, 'T', 'B', 'u', 'f', 'f', 0xE8, 3, 0, 0, 0, 0, 0, 0}),
+        WorldEventPacket(6, 51, damage),
+        WorldEventPacket(8, 51, kill),
+        WorldEventPacket(254, 51, {}),
+        WorldEventPacket(6, 50, negative),
+        WorldEventPacket(1, 50, {9}),
+        WorldEventPacket(10, 50, {7}),
     };
     session.Client(0).Act([&] {
         for (const auto& packet : forged) CurrentNetwork().Stream->SendPacket(*packet, 1, 2);
@@ -100,7 +89,7 @@ TEST_F(PlayerSessionTest, AClientMovesOnlyItsOwnAvatarAndCannotHealArmOrHurtAnot
     EXPECT_TRUE(log.HasLineWith("world event 7 for entity 50 from client 0 (client 0) refused"));
 
     session.Client(0).Act([&] {
-        for (const auto& packet : {EventPacket(1, 50, {6}), EventPacket(2, 50, {}), EventPacket(6, 50, damage)})
+        for (const auto& packet : {WorldEventPacket(1, 50, {6}), WorldEventPacket(2, 50, {}), WorldEventPacket(6, 50, damage)})
             CurrentNetwork().Stream->SendPacket(*packet, 1, 2);
     });
     Pump(session);
@@ -108,7 +97,7 @@ TEST_F(PlayerSessionTest, AClientMovesOnlyItsOwnAvatarAndCannotHealArmOrHurtAnot
     EXPECT_EQ(a->_direction, 6);
     EXPECT_EQ(EventsSeenBy(session.Client(1)), (std::vector<int>{1, 2, 6})) << "A's own events reach B";
 
-    session.Client(0).Act([&] { CurrentNetwork().Stream->SendPacket(*EventPacket(8, 50, kill), 1, 2); });
+    session.Client(0).Act([&] { CurrentNetwork().Stream->SendPacket(*WorldEventPacket(8, 50, kill), 1, 2); });
     Pump(session);
     EXPECT_EQ(a->_dead, 1);
     EXPECT_EQ(EventsSeenBy(session.Client(1)), (std::vector<int>{8, 2, 254})) << "the kill, the host's stop and disposal";
