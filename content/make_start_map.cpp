@@ -5,7 +5,7 @@
 // west gate stays when the east one goes); a map script with a synchronised variable; and the
 // test map after it. South of the first start a kerb can be jumped down. East of the first start
 // lie floor pickups (health, armour, a shotgun, two keys, a keycard and a bag) that come back
-// after five seconds, and along the south a mounted row of weapons and ammo to buy.
+// after five seconds, and in the west and south mounted weapons and ammo to buy.
 //   drovask-make-start-map <content folder>
 #include "content/map_building.h"
 #include "engine/app_args.h"
@@ -93,13 +93,14 @@ void PlacePickups()
     PlacePickup<TKeyPickup>(11, 10, 0);
     PlacePickup<TKeycardPickup>(13, 10, 0)->_colour = 1;
     PlacePickup<TBagPickup>(19, 10, 0);
-    PlacePickup<TShotgunPickup>(8, 17, 1);
-    PlacePickup<TUziPickup>(10, 17, 1);
-    PlacePickup<TMagnumPickup>(12, 17, 1);
-    PlacePickup<TGrenadeLauncherPickup>(18, 17, 1);
-    PlacePickup<TExplosiveAmmoPickup>(20, 17, 1);
-    PlacePickup<TIncendiaryAmmoPickup>(22, 17, 1);
-    PlacePickup<TMedipackPickup>(24, 17, 1);
+    // Mounted ones stand farther apart than their reach, clear of the sign and the goal.
+    PlacePickup<TShotgunPickup>(2, 13, 1);
+    PlacePickup<TUziPickup>(6, 13, 1);
+    PlacePickup<TMagnumPickup>(10, 13, 1);
+    PlacePickup<TMedipackPickup>(15, 20, 1);
+    PlacePickup<TGrenadeLauncherPickup>(19, 17, 1);
+    PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
+    PlacePickup<TIncendiaryAmmoPickup>(27, 15, 1);
 }
 }  // namespace
 

@@ -496,9 +496,13 @@ protected:
     }
 };
 
+// The key code the pickup test binds to "interact".
+constexpr int INTERACT_KEY_CODE = 69;
+
 // A dedicated server on the start map; this process's player is hurt, walks onto the drink and
 // its health rises, onto the shotgun and holds it, and once it has walked out of sight both
-// come back after the map's short interval.
+// come back after the map's short interval. Then it buys the mounted Uzi with the interact key
+// from the shared score.
 TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 {
     auto server = StartServer();
@@ -542,6 +546,38 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
     EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, 20000))
         << "both came back";
     EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", 5000, Step));
+
+    Ref<TPickup> uzi;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto pickup = std::dynamic_pointer_cast<TUziPickup>(entity); pickup && pickup->_mounted == 1) uzi = pickup;
+    });
+    ASSERT_TRUE(uzi) << "the start map's mounted Uzi";
+    TGameState& state = *CurrentGameState();
+    const int32_t score = state._score + state._scoreToAdd;
+    ASSERT_GE(score, 500);
+    walkTo(uzi->X + 2, uzi->Y + 2);
+    KeyBindings[INTERACT_KEY_CODE] = "interact";
+    PressKeyCode(INTERACT_KEY_CODE);
+    const auto uziWeapon = TWeapon::GetByName("Uzi");
+    ASSERT_TRUE(uziWeapon);
+    const bool bought = StepUntil([&] { return avatar->GetAmmoForWeapon(*uziWeapon) > 0; });
+    ReleaseKeyCode(INTERACT_KEY_CODE);
+    KeyBindings[INTERACT_KEY_CODE].clear();
+    ASSERT_TRUE(bought) << "we hold the Uzi";
+    const std::string bought500 = "interacted with object " + std::to_string(uzi->UniqueID) + " at cost of 500";
+    EXPECT_TRUE(server->WaitForLine(bought500, 5000, Step));
+    // A held key buys again after each interaction delay: every purchase is paid once.
+    for (int i = 0; i < 300; ++i) Step();
+    server->Collect();
+    const auto purchases = std::count_if(server->Lines.begin(), server->Lines.end(),
+                                         [&](const std::string& line) { return line.find(bought500) != std::string::npos; });
+    EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
+                            [](const std::string& line) { return line.find("interacted with object") != std::string::npos &&
+                                                                 line.find("at cost of 0") == std::string::npos; }),
+              purchases)
+        << "nothing else in reach was bought";
+    EXPECT_TRUE(StepUntil([&] { return state._score + state._scoreToAdd == score - 500 * purchases; }))
+        << purchases << " purchases, score " << state._score + state._scoreToAdd << " from " << score;
     session.Close();
 }
 
