@@ -233,6 +233,20 @@ protected:
         switches.insert(switches.end(), extraSwitches.begin(), extraSwitches.end());
         return std::make_unique<TGameServerProcess>(home, switches);
     }
+    // Starts a dedicated server with the switches and joins it as this process's player once the
+    // master lists it; our avatar on the named map, or null.
+    Ref<TPlayer> JoinNewServer(std::unique_ptr<TGameServerProcess>& server, const std::vector<std::string>& switches,
+                               const std::string& map)
+    {
+        server = StartServer(switches);
+        if (!server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT)) return nullptr;
+        const auto listed = ListedServer();
+        EXPECT_TRUE(listed) << "the master lists the server";
+        if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
+        TNetwork& session = CurrentNetwork();
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
+        return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
+    }
     std::shared_ptr<TGameInfo> ListedServer()
     {
         std::shared_ptr<TGameInfo> found;
@@ -505,15 +519,11 @@ constexpr int INTERACT_KEY_CODE = 69;
 // from the shared score.
 TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 {
-    auto server = StartServer();
-    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
     PrepareShooting();
-    const auto listed = ListedServer();
-    ASSERT_TRUE(listed) << "the master lists the server";
-    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    std::unique_ptr<TGameServerProcess> server;
+    const auto avatar = JoinNewServer(server, {}, "start");
+    ASSERT_TRUE(avatar) << "our avatar on the start map";
     TNetwork& session = CurrentNetwork();
-    ASSERT_TRUE(StepUntil([&] { return session.LoadedMap == "start" && session.LocalPlayer; }));
-    const auto avatar = std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     Ref<TPickup> drink, shotgun;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
         auto pickup = std::dynamic_pointer_cast<TPickup>(entity);
@@ -587,15 +597,11 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 // then tries to heal and arm its own avatar: the host refuses both.
 TEST_F(GameInNamespace, PlayersShootHurtAndKill)
 {
-    auto server = StartServer({"-map", "test", "-friendlyfire", "1"});
-    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
     PrepareShooting();
-    const auto listed = ListedServer();
-    ASSERT_TRUE(listed) << "the master lists the server";
-    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    std::unique_ptr<TGameServerProcess> server;
+    const auto shooter = JoinNewServer(server, {"-map", "test", "-friendlyfire", "1"}, "test");
+    ASSERT_TRUE(shooter) << "our avatar on the test map";
     TNetwork& session = CurrentNetwork();
-    ASSERT_TRUE(StepUntil([&] { return session.LoadedMap == "test" && session.LocalPlayer; }));
-    const auto shooter = std::static_pointer_cast<TPlayer>(session.LocalPlayer);
 
     setenv(TARGET_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
     auto target = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
