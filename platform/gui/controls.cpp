@@ -88,10 +88,10 @@ void TComboBox::SelectItem(int index)
 
 int TComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
 
-std::shared_ptr<TSlider> TSlider::Create(int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TSlider> TSlider::Create(int x, int y, int width, int height, TGadget& parent, bool vertical)
 {
     auto* slider = new Fl_Slider(0, 0, 0, 0);
-    slider->type(FL_HOR_NICE_SLIDER);
+    slider->type(vertical ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
     slider->step(1);
     std::shared_ptr<TSlider> gadget(new TSlider(slider, &parent, x, y, width, height));
     slider->callback(SliderMoved, gadget.get());

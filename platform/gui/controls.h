@@ -35,7 +35,8 @@ private:
 
 class TSlider : public TGadget {
 public:
-    static std::shared_ptr<TSlider> Create(int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TSlider> Create(int x, int y, int width, int height, TGadget& parent,
+                                           bool vertical = false);
     void SetRange(int minimum, int maximum);
     void SetValue(int value);
     int Value() const;

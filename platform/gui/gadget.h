@@ -42,6 +42,8 @@ public:
     bool Enabled() const;
     void SetTooltip(const std::string& tip);
     void Redraw();
+    // Takes the widget out of its window and frees it; the gadget does nothing afterwards.
+    void Free();
 
 protected:
     // Adds the new widget to the parent's client group at the rectangle.

@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's Status macro would rename members of that name in test files of the same batch.
+#undef Status
 
 #include <algorithm>
 #include <memory>
