@@ -6,7 +6,11 @@
 #include "script/script_thread.h"
 #include "world/entity.h"
 #include "world/objects/light.h"
+#include "world/area_classes.h"
 #include "world/objects/note.h"
+#include "world/shader_fx/shader_fx_classes.h"
+
+#include <set>
 
 namespace {
 
@@ -185,6 +189,40 @@ TEST_F(EditorPaletteTest, PlacingSelectingMovingAndTyping)
     for (int c : std::initializer_list<int>{8, 'H', 'i', 13, 0xE9, 8, '!'}) PostTypedChar(c);
     for (int tick = 0; tick < 7; ++tick) s.UpdateMap({200, 200, false});
     EXPECT_EQ(note->_text, "Hi\n!");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped palette: every script under content's "Bin\Objects" compiles and names a class a
+// map can hold, and every placeable class of the world layer has its entry.
+TEST(ShippedObjectScripts, EachPlaceableWorldClassHasACompilingEntry)
+{
+    RegisterIniClasses();
+    RegisterGraphicsClasses();
+    RegisterWorldClasses();
+    RegisterAreaClasses();
+    RegisterWorldObjectClasses();
+    RegisterShaderEffectClasses();
+    RegisterScriptNatives();
+    const auto content = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
+    const std::string savedHeader = TCompiler::CommonHeaderUrl;
+    TCompiler::CommonHeaderUrl = (content / "Bin/Config/Scripts/header.mc").string();
+    std::set<std::string> named;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(content / "Bin/Objects")) {
+        if (file.path().extension() != ".mc") continue;
+        TEditorObject entry;
+        entry.ScriptPath = file.path().string();
+        entry.LoadScript();
+        ASSERT_TRUE(entry.TypeID) << file.path() << ": " << TCompiler::GetError();
+        named.insert(entry.TypeID->Name());
+        for (const auto& each : EntityList.ToVector()) each->Dispose();
+    }
+    TCompiler::CommonHeaderUrl = savedHeader;
+    EXPECT_EQ(named, (std::set<std::string>{"TDecal", "TInsideMapMarker", "TLight", "TMarker", "TMoveZone",
+                                            "TNoWeatherZone", "TNote", "TOutsideMapMarker", "TParallaxOverlay",
+                                            "TPlayerStart", "TReflectionZone", "TSoundSource", "TWeather"}));
 }
 
 }  // namespace
