@@ -24,6 +24,7 @@
 #include "tools/editor/editor_view.h"
 #include "tools/editor/map_editor.h"
 #include "tools/editor/object_properties_window.h"
+#include "tools/mod_builder/build_mod_window.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -216,8 +217,7 @@ void TEditorWindow::RunCommand(const TEditorCommand& command)
     case TEditorCommandKind::ObjectProperties: ShowObjectProperties(); break;
     case TEditorCommandKind::MapProperties: ShowMapProperties(); break;
     case TEditorCommandKind::RenderMap: SaveRenderMap(); break;
-    // The mod builder comes with its own window.
-    case TEditorCommandKind::BuildMod:
+    case TEditorCommandKind::BuildMod: ShowBuildMod(); break;
     case TEditorCommandKind::None: break;
     }
 }
@@ -258,6 +258,13 @@ void TEditorWindow::UpdatePropertiesWindow(const TGuiEvent& event)
     const bool showedMap = _objectPropertiesWindow->Object() == MapRef();
     if (_objectPropertiesWindow->ProcessEvent(event) == 1 && showedMap && Map().Tileset)
         _mapFullTileset = TImage::LoadFromINI(Map().Tileset->URL, 1);
+}
+
+void TEditorWindow::ShowBuildMod()
+{
+    TBuildModWindow builder;
+    builder.Initialize(*_window, editor_._configFile->Master_Hostname, editor_._configFile->Master_Port);
+    builder.ShowDialog();
 }
 
 void TEditorWindow::OpenFileEntry(const TEditorFile& file)

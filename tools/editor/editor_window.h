@@ -52,6 +52,8 @@ public:
     void UpdatePropertiesWindow(const TGuiEvent& event);
     // Asks for a PNG path and renders the whole map into it (editor_render_map.cpp).
     void SaveRenderMap();
+    // The modal mod builder.
+    void ShowBuildMod();
 
     void PaintTilesetCanvas();
     void PaintMapCanvas();
