@@ -70,6 +70,7 @@ var _innerRadius = 99;
         WritePaletteFile("Bin/Objects/Note.mc", "var NativeObject = \"TNote\";\nvar internal _text = \"\";\n");
         WritePaletteFile("Bin/Objects/Decal.mc", R"(var NativeObject = "TDecal";
 var internal Image = LoadImage("pak::Bin\\Graphics\\lamp.png");
+var internal _defaultAnimation = LoadImage("pak::Bin\\Graphics\\lamp.png");
 )");
         WritePaletteFile("Bin/Objects/readme.txt", "not a script");
     }

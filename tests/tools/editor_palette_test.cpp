@@ -5,6 +5,7 @@
 #include "platform/reflection.h"
 #include "script/script_thread.h"
 #include "world/entity.h"
+#include "world/objects/decal.h"
 #include "world/objects/light.h"
 #include "world/area_classes.h"
 #include "world/objects/note.h"
@@ -84,9 +85,12 @@ TEST_F(EditorPaletteTest, ObjectsStartFromTheScriptsInitialValues)
     door.Name = "door.ini";
     door.Path = "Bin\\Graphics\\door.ini";
     door.IsImage = 1;
+    TLogCapture log;
     auto decal = Entry(palette, "Decal")->CreateObject(&door);
     ASSERT_TRUE(decal && decal->Image);
     EXPECT_EQ(decal->Image->Width, 8);
+    EXPECT_FALSE(std::dynamic_pointer_cast<TDecal>(decal)->_defaultAnimation) << "an image is no animation";
+    EXPECT_TRUE(log.HasLineWith("'_defaultAnimation' holds an object of another class; the field keeps its value."));
     // A sound is no image: the decal keeps the script's picture.
     TEditorFile sound;
     sound.Path = "Bin\\Audio\\x.wav";

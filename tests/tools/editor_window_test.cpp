@@ -12,6 +12,7 @@
 #include "platform/gui/gui_events.h"
 #include "platform/gui/gui_timer.h"
 #include "platform/gui/gui_window.h"
+#include "platform/gui/tree_view.h"
 #include "support/gui_input.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
@@ -22,6 +23,7 @@
 #include "tools/mod_builder/build_mod_window.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/map_functions.h"
 #include "world/objects/note.h"
 #include "world/world_classes.h"
 #include "world/world_services.h"
@@ -32,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -335,6 +338,48 @@ TEST_F(EditorWindowTest, TheModBuilderWindows)
     EXPECT_EQ(result._descriptionField->Text(), "http://127.0.0.1/mods/x.dvmod");
     EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._descriptionField.get()}), 0);
     EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._buildButton.get()}), 1);
+}
+
+TEST_F(EditorWindowTest, FileTreeEntriesOpenHereOrInTheDesktopsHandler)
+{
+    // A stand-in for the desktop's handler that writes down its arguments.
+    std::filesystem::create_directories("fakebin");
+    std::ofstream("fakebin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/opened.txt\"\n";
+    std::filesystem::permissions("fakebin/xdg-open", std::filesystem::perms::owner_all);
+    TScopedEnv path("PATH", (dir_.Path() / "fakebin").string() + ":" + std::getenv("PATH"));
+    WriteFixtureFile("Bin/Docs/read me; $(x).txt", "notes");
+    auto saved = CreateMap();
+    saved->AddLayer(CreateLayer());
+    saved->Name = "saved";
+    ASSERT_EQ(saved->Save("Bin/Docs/YARD.MAP"), 1);
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+
+    const auto choose = [&](const std::string& name) {
+        TTreeView& tree = *window->_fileTreeView;
+        std::function<Fl_Tree_Item*(Fl_Tree_Item*)> find = [&](Fl_Tree_Item* node) -> Fl_Tree_Item* {
+            if (tree.NodeText(node) == name) return node;
+            for (int i = 0; i < tree.ChildCount(node); ++i)
+                if (Fl_Tree_Item* found = find(tree.Child(node, i))) return found;
+            return nullptr;
+        };
+        Fl_Tree_Item* node = find(tree.Root());
+        ASSERT_TRUE(node) << name;
+        tree.SelectNode(node);
+        PostGuiEvent({EVENT_GADGETACTION, &tree});
+        Settle(*window);
+    };
+    choose("read me; $(x).txt");
+    std::string opened;
+    for (int wait = 0; wait < 500 && opened.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        opened = ReadFixtureFile("fakebin/opened.txt");
+    }
+    EXPECT_EQ(opened, (dir_.Path() / "Bin/Docs/read me; $(x).txt").string() + "\n") << "one argument, no shell";
+
+    choose("YARD.MAP");
+    EXPECT_EQ(editor._map->Name, "saved") << "a map opens in the editor, whatever the letter case";
+    EXPECT_EQ(window->_mapURL, "Bin\\Docs\\YARD.MAP");
 }
 
 }  // namespace
