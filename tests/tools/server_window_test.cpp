@@ -7,6 +7,10 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/text.h"
+#include "editor_test_support.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/ini_classes.h"
+#include "platform/dialogs.h"
 #include "support/game_server_process.h"
 #include "support/gui_input.h"
 #include "support/master_process.h"
@@ -14,7 +18,12 @@
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
+#include "tools/editor/map_file_commands.h"
 #include "tools/server_window/server_window.h"
+#include "world/entity.h"
+#include "world/objects/player_start.h"
+#include "world/objects/world_object_classes.h"
+#include "world/world_classes.h"
 
 #include <gtest/gtest.h>
 
@@ -120,21 +129,48 @@ TEST(ServerWindowNamespace, ADedicatedServerWithoutDisplayRunsWindowless)
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
-// Inside the namespace: the real game as a dedicated server, its master and STUN peers beside
-// it, and no DISPLAY at all.
-TEST(WindowlessServer, HostsAndKeepsRunning)
+// Inside the namespace: the real game as a dedicated server in a program folder of its own,
+// started with the play-test command on a map the editor saved there (a dedicated server loads
+// its map when the first player joins); its master and STUN peers beside it, and no DISPLAY.
+TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
 {
     if (!InsideTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     if (!OnPath("stund")) GTEST_SKIP() << "stund is not installed";
     TTempDir temp;
+    const std::filesystem::path game = temp.Path() / "game";
+    const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
+    std::filesystem::create_directories(game / "cfg");
+    std::filesystem::copy(built / "data", game / "data", std::filesystem::copy_options::recursive);
+    for (const char* file : {"console.cfg", "drovask.ini"}) std::filesystem::copy(built / "cfg" / file, game / "cfg" / file);
+    std::filesystem::create_hard_link(DROVASK_GAME_EXE, game / "drovask");
+
+    RegisterIniClasses();
+    RegisterGraphicsClasses();
+    RegisterWorldClasses();
+    RegisterWorldObjectClasses();
+    std::filesystem::create_directories(game / "Bin/Maps");
+    std::shared_ptr<TMap> map = TextMap({TextLayer({"ABCD", "EFGH"})});
+    TEditorSession session(map, "");
+    NewEntity<TPlayerStart>()->LayerIndex = 2;
+    SetDialogBackend({nullptr, nullptr, nullptr, [&](const std::string&, const std::string&, bool, const std::string&) {
+                          return (game / "Bin/Maps/played.map").string();
+                      }});
+    ASSERT_TRUE(session.SaveMap(0));
+    SetDialogBackend({});
+    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    const auto play = PlayMapArguments((game / "drovask").string(), game.string(), session._mapURL);
+    ASSERT_EQ(play.size(), 3u);
+
     TMasterProcess master((temp.Path() / "master.db").string());
     ASSERT_TRUE(master.Started());
     StunServer stun;
     ASSERT_TRUE(stun.Start(3478, 3479));
     std::filesystem::create_directories(temp.Path() / "home");
     TGameServerProcess server((temp.Path() / "home").string(),
-                              {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master.Port), "-port",
-                               "12345", "-stunhost", "127.0.0.1", "-stunport", "3478", "-servername", "Windowless"});
+                              {play[1], play[2], "-log", "1", "-msthost", "127.0.0.1", "-mstport",
+                               std::to_string(master.Port), "-port", "12345", "-stunhost", "127.0.0.1", "-stunport",
+                               "3478", "-servername", "Windowless"},
+                              play[0]);
     ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", 60000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(server.Process->Running()) << "the server went on without a window";
