@@ -104,7 +104,8 @@ void TGadget::Redraw() { widget_->redraw(); }
 
 void TGadget::Free()
 {
-    if (!widget_) return;
+    // A top-level window is freed by its own object.
+    if (!widget_ || !parent_) return;
     DiscardGuiEvents(this);
     if (TLayoutGroup* group = ParentGroup(parent_)) {
         group->ForgetEdges(widget_);

@@ -42,7 +42,8 @@ public:
     bool Enabled() const;
     void SetTooltip(const std::string& tip);
     void Redraw();
-    // Takes the widget out of its window and frees it; the gadget does nothing afterwards.
+    // Takes a child gadget's widget out of its window and frees it; the gadget does nothing
+    // afterwards. A window is freed by dropping its object.
     void Free();
 
 protected:

@@ -272,6 +272,17 @@ TEST_F(EditorWindowTest, RenderMapWritesTheWholeMapBlockByBlock)
     EXPECT_EQ(picture->ReadPixel(window->_mapCanvas->Width() + 3, 200), RED_TILE) << "a tile of the second column";
     EXPECT_EQ(picture->ReadPixel(49 * 16 + 8, 29 * 16 + 8), GREEN_TILE) << "the last tile";
     EXPECT_EQ(WorldServices().EditorRenderAll, 0);
+
+    // A picture too large to hold is refused before anything is allocated.
+    std::vector<std::string> notices;
+    dialogs.notify = [&](const std::string& text, bool) { notices.push_back(text); };
+    SetDialogBackend(dialogs);
+    editor._map->Tileset->Width = editor._map->Tileset->Height = 4096;
+    std::filesystem::remove("render.png");
+    window->SaveRenderMap();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The map is too large to render into one picture", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("render.png"));
 }
 
 TEST_F(EditorWindowTest, TheMapsPropertiesTakeItsNameWhenClosed)

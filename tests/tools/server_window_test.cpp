@@ -10,6 +10,7 @@
 #include "editor_test_support.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
+#include "engine/core/engine_services.h"
 #include "platform/dialogs.h"
 #include "support/game_server_process.h"
 #include "support/gui_input.h"
@@ -113,6 +114,20 @@ TEST_F(ServerWindowTest, TabsAndTheEventsItAnswers)
     EXPECT_EQ(window_->ProcessEvent({EVENT_GADGETACTION, window_->_tabber.get(), 1}), 0);
     window_->Dispose();
     window_->Dispose();
+}
+
+TEST_F(ServerWindowTest, TheEnginesEntriesMakeShowAndDisposeTheWindow)
+{
+    window_.reset();
+    WireServerWindowServices();
+    auto& services = EngineServices().ServerWindow;
+    services.Create();
+    services.Show();
+    EXPECT_EQ(services.ProcessEvent(), 0);
+    services.Dispose();
+    services.Dispose();
+    EXPECT_EQ(services.ProcessEvent(), 0) << "nothing left to ask";
+    EngineServices().ServerWindow = {};
 }
 
 }  // namespace

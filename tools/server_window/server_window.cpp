@@ -98,7 +98,7 @@ void TServerWindow::Dispose()
     _timer.reset();
     if (!_window) return;
     _window->Hide();
-    _window->Free();
+    // The window's object frees the window and every widget in it.
     _window.reset();
 }
 
