@@ -17,9 +17,9 @@ constexpr int TAB_HEIGHT = 24;
 void PostAction(Fl_Widget*, void* gadget) { PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget)}); }
 
 // The tab strip: its buttons along the top, the client area below them.
-class TTabberWidget : public TLayoutGroup {
+class TGuiTabberWidget : public TLayoutGroup {
 public:
-    TTabberWidget() : TLayoutGroup(0, 0, 0, 0)
+    TGuiTabberWidget() : TLayoutGroup(0, 0, 0, 0)
     {
         Client = new TLayoutGroup(0, 0, 0, 0);
         add(Client);
@@ -30,7 +30,7 @@ public:
 
 void TabChosen(Fl_Widget* button, void* tabber)
 {
-    auto* gadget = static_cast<TTabber*>(tabber);
+    auto* gadget = static_cast<TGuiTabber*>(tabber);
     for (int i = 0;; ++i) {
         Fl_Button* tab = gadget->TabButton(i);
         if (!tab) break;
@@ -61,42 +61,42 @@ std::string TTextField::Text() const
 
 void TTextField::SetReadOnly(bool readOnly) { static_cast<Fl_Input*>(Widget())->readonly(readOnly ? 1 : 0); }
 
-std::shared_ptr<TButton> TButton::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiButton> TGuiButton::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
 {
     auto* widget = new Fl_Button(0, 0, 0, 0);
     widget->copy_label(text.c_str());
     widget->labelsize(12);
-    std::shared_ptr<TButton> button(new TButton(widget, &parent, x, y, width, height));
+    std::shared_ptr<TGuiButton> button(new TGuiButton(widget, &parent, x, y, width, height));
     widget->callback(PostAction, button.get());
     return button;
 }
 
-std::shared_ptr<TProgressBar> TProgressBar::Create(int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiProgressBar> TGuiProgressBar::Create(int x, int y, int width, int height, TGadget& parent)
 {
     auto* widget = new Fl_Progress(0, 0, 0, 0);
     widget->minimum(0);
     widget->maximum(1);
     widget->selection_color(FL_BLUE);
-    return std::shared_ptr<TProgressBar>(new TProgressBar(widget, &parent, x, y, width, height));
+    return std::shared_ptr<TGuiProgressBar>(new TGuiProgressBar(widget, &parent, x, y, width, height));
 }
 
-void TProgressBar::SetProgress(float value) { static_cast<Fl_Progress*>(Widget())->value(value); }
+void TGuiProgressBar::SetProgress(float value) { static_cast<Fl_Progress*>(Widget())->value(value); }
 
-float TProgressBar::Progress() const { return static_cast<Fl_Progress*>(Widget())->value(); }
+float TGuiProgressBar::Progress() const { return static_cast<Fl_Progress*>(Widget())->value(); }
 
-std::shared_ptr<TTabber> TTabber::Create(int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiTabber> TGuiTabber::Create(int x, int y, int width, int height, TGadget& parent)
 {
-    auto* widget = new TTabberWidget();
-    std::shared_ptr<TTabber> tabber(new TTabber(widget, &parent, x, y, width, height));
+    auto* widget = new TGuiTabberWidget();
+    std::shared_ptr<TGuiTabber> tabber(new TGuiTabber(widget, &parent, x, y, width, height));
     widget->Client->resize(widget->x(), widget->y() + TAB_HEIGHT, widget->w(), std::max(0, widget->h() - TAB_HEIGHT));
     return tabber;
 }
 
-Fl_Group* TTabber::ClientGroup() const { return static_cast<TTabberWidget*>(Widget())->Client; }
+Fl_Group* TGuiTabber::ClientGroup() const { return static_cast<TGuiTabberWidget*>(Widget())->Client; }
 
-void TTabber::AddTab(const std::string& text)
+void TGuiTabber::AddTab(const std::string& text)
 {
-    auto* widget = static_cast<TTabberWidget*>(Widget());
+    auto* widget = static_cast<TGuiTabberWidget*>(Widget());
     int x = widget->x();
     for (const Fl_Button* tab : tabs_) x += tab->w();
     auto* tab = new Fl_Button(x, widget->y(), 90, TAB_HEIGHT - 2);
@@ -110,22 +110,22 @@ void TTabber::AddTab(const std::string& text)
     if (tabs_.size() == 1) tab->value(1);
 }
 
-void TTabber::SelectTab(int index)
+void TGuiTabber::SelectTab(int index)
 {
     for (std::size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->value(static_cast<int>(i) == index ? 1 : 0);
 }
 
-int TTabber::SelectedTab() const
+int TGuiTabber::SelectedTab() const
 {
     for (std::size_t i = 0; i < tabs_.size(); ++i)
         if (tabs_[i]->value()) return static_cast<int>(i);
     return -1;
 }
 
-int TTabber::ClientWidth() const { return ClientGroup()->w(); }
-int TTabber::ClientHeight() const { return ClientGroup()->h(); }
+int TGuiTabber::ClientWidth() const { return ClientGroup()->w(); }
+int TGuiTabber::ClientHeight() const { return ClientGroup()->h(); }
 
-Fl_Button* TTabber::TabButton(int index) const
+Fl_Button* TGuiTabber::TabButton(int index) const
 {
     return index >= 0 && index < static_cast<int>(tabs_.size()) ? tabs_[static_cast<std::size_t>(index)] : nullptr;
 }

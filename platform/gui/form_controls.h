@@ -22,18 +22,18 @@ private:
     using TGadget::TGadget;
 };
 
-class TButton : public TGadget {
+class TGuiButton : public TGadget {
 public:
-    static std::shared_ptr<TButton> Create(const std::string& text, int x, int y, int width, int height,
+    static std::shared_ptr<TGuiButton> Create(const std::string& text, int x, int y, int width, int height,
                                            TGadget& parent);
 
 private:
     using TGadget::TGadget;
 };
 
-class TProgressBar : public TGadget {
+class TGuiProgressBar : public TGadget {
 public:
-    static std::shared_ptr<TProgressBar> Create(int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TGuiProgressBar> Create(int x, int y, int width, int height, TGadget& parent);
     // 0 empty to 1 full.
     void SetProgress(float value);
     float Progress() const;
@@ -44,9 +44,9 @@ private:
 
 // A row of tabs over a client area; the tabs' panels go into the client area and are shown
 // and hidden by the owner as the chosen tab changes.
-class TTabber : public TGadget {
+class TGuiTabber : public TGadget {
 public:
-    static std::shared_ptr<TTabber> Create(int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TGuiTabber> Create(int x, int y, int width, int height, TGadget& parent);
     Fl_Group* ClientGroup() const override;
     void AddTab(const std::string& text);
     void SelectTab(int index);

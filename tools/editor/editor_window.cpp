@@ -83,14 +83,14 @@ TEditorWindow::~TEditorWindow()
 void TEditorWindow::BuildLayout()
 {
     // Children go in before their splitter, which reshapes its two sides at once.
-    mainPanel_ = TPanel::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
+    mainPanel_ = TGuiPanel::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
     mainPanel_->SetLayout(EDGES_ALL);
-    leftPanel_ = TPanel::Create(0, 0, 206, 300, *mainPanel_);
+    leftPanel_ = TGuiPanel::Create(0, 0, 206, 300, *mainPanel_);
     _mapCanvas = TCanvas::Create(223, 0, 561, 300, *mainPanel_);
 
     _tilesetCanvas = TCanvas::Create(0, 0, 206, 210, *leftPanel_);
     _tilesetCanvas->SetLayout(EDGES_ALL);
-    treePanel_ = TPanel::Create(0, 0, 206, 215, *leftPanel_);
+    treePanel_ = TGuiPanel::Create(0, 0, 206, 215, *leftPanel_);
     treePanel_->SetLayout(EDGES_ALL);
     _objectTreeView = TTreeView::Create(0, 0, 206, 145, *treePanel_);
     _fileTreeView = TTreeView::Create(0, 150, 206, 65, *treePanel_);
@@ -132,7 +132,7 @@ void TEditorWindow::AddEditorFiles(Fl_Tree_Item* parentNode, const std::shared_p
 
 void TEditorWindow::BuildControls()
 {
-    collisionLabel_ = TLabel::Create("Collision Type", 5, 222, 75, 20, *leftPanel_);
+    collisionLabel_ = TGuiLabel::Create("Collision Type", 5, 222, 75, 20, *leftPanel_);
     collisionLabel_->SetLayout(BOTTOM_LABEL);
     _collisionComboBox = TComboBox::Create(90, 220, 116, 20, *leftPanel_);
     _collisionComboBox->SetLayout(BOTTOM_STRETCHED);
@@ -140,17 +140,17 @@ void TEditorWindow::BuildControls()
         _collisionComboBox->AddItem(item);
     _collisionComboBox->SelectItem(0);
 
-    colourLabel_ = TLabel::Create("Colour", 5, 249, 75, 20, *leftPanel_);
+    colourLabel_ = TGuiLabel::Create("Colour", 5, 249, 75, 20, *leftPanel_);
     colourLabel_->SetLayout(BOTTOM_LABEL);
-    _alphaComboBox = TSlider::Create(90, 247, 94, 20, *leftPanel_);
+    _alphaComboBox = TGuiSlider::Create(90, 247, 94, 20, *leftPanel_);
     _alphaComboBox->SetLayout(BOTTOM_STRETCHED);
     _alphaComboBox->SetRange(0, 100);
     _alphaComboBox->SetValue(100);
-    _colorPanel = TPanel::Create(184, 247, 20, 20, *leftPanel_, true);
+    _colorPanel = TGuiPanel::Create(184, 247, 20, 20, *leftPanel_, true);
     _colorPanel->SetLayout(BOTTOM_RIGHT);
     _colorPanel->SetColor(_colorR, _colorG, _colorB);
 
-    flipLabel_ = TLabel::Create("Flip Mode", 5, 274, 80, 20, *leftPanel_);
+    flipLabel_ = TGuiLabel::Create("Flip Mode", 5, 274, 80, 20, *leftPanel_);
     flipLabel_->SetLayout(BOTTOM_LABEL);
     _flipComboBox = TComboBox::Create(90, 270, 116, 20, *leftPanel_);
     _flipComboBox->SetLayout(BOTTOM_STRETCHED);

@@ -14,11 +14,11 @@ class TCanvas;
 class TComboBox;
 class TGuiTimer;
 class TGuiWindow;
-class TLabel;
+class TGuiLabel;
 class TMapEditor;
 class TObjectPropertiesWindow;
-class TPanel;
-class TSlider;
+class TGuiPanel;
+class TGuiSlider;
 class TSplitter;
 class TToolBar;
 class TTreeView;
@@ -64,10 +64,10 @@ public:
     std::shared_ptr<TGuiTimer> _paintTimer;
     std::shared_ptr<TSplitter> _splitter, _splitter2;
     std::shared_ptr<TComboBox> _collisionComboBox;
-    std::shared_ptr<TSlider> _alphaComboBox;  // a slider, despite its name
+    std::shared_ptr<TGuiSlider> _alphaComboBox;  // a slider, despite its name
     std::shared_ptr<TComboBox> _flipComboBox;
     std::shared_ptr<TTreeView> _objectTreeView, _fileTreeView;
-    std::shared_ptr<TPanel> _colorPanel;
+    std::shared_ptr<TGuiPanel> _colorPanel;
     std::shared_ptr<TObjectPropertiesWindow> _objectPropertiesWindow;
     TEditorPalette _palette;
 
@@ -98,8 +98,8 @@ private:
     void DrawObjectMarks();
 
     TMapEditor& editor_;
-    std::shared_ptr<TPanel> mainPanel_, leftPanel_, treePanel_;
-    std::shared_ptr<TLabel> collisionLabel_, colourLabel_, flipLabel_;
+    std::shared_ptr<TGuiPanel> mainPanel_, leftPanel_, treePanel_;
+    std::shared_ptr<TGuiLabel> collisionLabel_, colourLabel_, flipLabel_;
     TZonePaths zonePaths_;
     bool leaving_ = false;  // "Exit" was chosen and answered
 };

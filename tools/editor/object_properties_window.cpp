@@ -52,12 +52,12 @@ void TObjectPropertiesWindow::Initialize(TGuiWindow& parent, const TEditorPalett
     palette_ = palette;
     _window = TGuiWindow::Create("Properties", 381, 463, {true, false, false});
     _window->SetShape(parent.X() + (parent.Width() - 381) / 2, parent.Y() + (parent.Height() - 463) / 2, 381, 463);
-    _mainPanel = TPanel::Create(-2, -2, _window->ClientWidth() + 4, _window->ClientHeight() + 4, *_window);
+    _mainPanel = TGuiPanel::Create(-2, -2, _window->ClientWidth() + 4, _window->ClientHeight() + 4, *_window);
     _mainPanel->SetLayout(EDGES_ALL);
-    _scrollBar = TSlider::Create(_mainPanel->Width() - 15, 0, 15, _mainPanel->Height(), *_mainPanel, true);
+    _scrollBar = TGuiSlider::Create(_mainPanel->Width() - 15, 0, 15, _mainPanel->Height(), *_mainPanel, true);
     _scrollBar->SetLayout({EDGE_CENTERED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED});
     _scrollBar->SetRange(0, 0);
-    _subPanel = TPanel::Create(5, 5, _mainPanel->Width() - 25, 10, *_mainPanel);
+    _subPanel = TGuiPanel::Create(5, 5, _mainPanel->Width() - 25, 10, *_mainPanel);
     _subPanel->SetLayout({EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_CENTERED});
 }
 
@@ -119,7 +119,7 @@ void TObjectPropertiesWindow::BuildRow(TMapPropertyItem& item, const TField& fie
     constexpr TGadgetEdges LEFT{EDGE_ALIGNED, EDGE_CENTERED, EDGE_ALIGNED, EDGE_CENTERED};
     constexpr TGadgetEdges STRETCH{EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_CENTERED};
     constexpr TGadgetEdges RIGHT{EDGE_CENTERED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_CENTERED};
-    item.Label = TLabel::Create(PropertyCaption(item.Name), 5, y + 3, 100, 20, *_subPanel);
+    item.Label = TGuiLabel::Create(PropertyCaption(item.Name), 5, y + 3, 100, 20, *_subPanel);
     item.Label->SetLayout(LEFT);
     const TObject& object = *_object;
     if (IsTextMode(item.Mode)) {
@@ -128,7 +128,7 @@ void TObjectPropertiesWindow::BuildRow(TMapPropertyItem& item, const TField& fie
         text->SetText(PropertyText(object, field, item.Meta));
         item.MainGadget = text;
         if (button) {
-            item.ButtonGadget = TButton::Create("...", width - 50, y, 45, 20, *_subPanel);
+            item.ButtonGadget = TGuiButton::Create("...", width - 50, y, 45, 20, *_subPanel);
             item.ButtonGadget->SetLayout(RIGHT);
         }
     } else if (item.Mode == "combo" || item.Mode == "animation") {

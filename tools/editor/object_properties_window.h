@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-class TButton;
+class TGuiButton;
 class TEditorPalette;
 class TGadget;
 class TGuiWindow;
-class TLabel;
-class TPanel;
-class TSlider;
+class TGuiLabel;
+class TGuiPanel;
+class TGuiSlider;
 class TField;
 struct TGuiEvent;
 
@@ -26,9 +26,9 @@ class TMapPropertyItem : public TObject {
 public:
     std::string Name, Mode, Filter, OnGet, OnSet;
     TPropertyRowMeta Meta;
-    std::shared_ptr<TLabel> Label;
+    std::shared_ptr<TGuiLabel> Label;
     std::shared_ptr<TGadget> MainGadget;
-    std::shared_ptr<TButton> ButtonGadget;
+    std::shared_ptr<TGuiButton> ButtonGadget;
 };
 
 class TObjectPropertiesWindow : public TObject {
@@ -49,9 +49,9 @@ public:
     const std::shared_ptr<TObject>& Object() const { return _object; }
 
     std::shared_ptr<TGuiWindow> _window;
-    std::shared_ptr<TPanel> _mainPanel;
-    std::shared_ptr<TPanel> _subPanel;
-    std::shared_ptr<TSlider> _scrollBar;
+    std::shared_ptr<TGuiPanel> _mainPanel;
+    std::shared_ptr<TGuiPanel> _subPanel;
+    std::shared_ptr<TGuiSlider> _scrollBar;
     std::shared_ptr<TObject> _object;
     std::vector<std::shared_ptr<TMapPropertyItem>> _items;
     float _storedOffset = 0;

@@ -49,24 +49,24 @@ void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHo
     _window = TGuiWindow::Create("Build Mod Package", 575, 275, {false, false, false});
     CentreOver(*_window, parent, 575, 275);
     TGuiWindow& w = *_window;
-    introLines_[0] = TLabel::Create("This tool will package any modified or added files (based on the default game.dat "
+    introLines_[0] = TGuiLabel::Create("This tool will package any modified or added files (based on the default game.dat "
                                     "files) into a ",
                                     13, 14, 550, 15, w);
-    introLines_[1] = TLabel::Create("distributable mod file. Mod files can be installed by each user by placing them into "
+    introLines_[1] = TGuiLabel::Create("distributable mod file. Mod files can be installed by each user by placing them into "
                                     "the Data\\Mod folder.",
                                     12, 29, 550, 15, w);
-    authorLabel_ = TLabel::Create("Author", 13, 62, 200, 15, w);
+    authorLabel_ = TGuiLabel::Create("Author", 13, 62, 200, 15, w);
     _authorField = TTextField::Create(16, 78, 233, 20, w);
-    descriptionLabel_ = TLabel::Create("Description", 13, 101, 200, 15, w);
+    descriptionLabel_ = TGuiLabel::Create("Description", 13, 101, 200, 15, w);
     _descriptionField = TTextField::Create(16, 117, 233, 20, w);
-    versionLabel_ = TLabel::Create("Version", 12, 140, 200, 15, w);
+    versionLabel_ = TGuiLabel::Create("Version", 12, 140, 200, 15, w);
     _versionField = TTextField::Create(15, 156, 233, 20, w);
-    outputLabel_ = TLabel::Create("Output File Path", 270, 62, 200, 15, w);
+    outputLabel_ = TGuiLabel::Create("Output File Path", 270, 62, 200, 15, w);
     _outputField = TTextField::Create(273, 78, 253, 20, w);
     _outputField->SetReadOnly(true);
-    _outputButton = TButton::Create("...", 532, 78, 22, 20, w);
-    _progBar = TProgressBar::Create(16, 212, 437, 23, w);
-    _buildButton = TButton::Create("Build Package", 459, 212, 98, 23, w);
+    _outputButton = TGuiButton::Create("...", 532, 78, 22, 20, w);
+    _progBar = TGuiProgressBar::Create(16, 212, 437, 23, w);
+    _buildButton = TGuiButton::Create("Build Package", 459, 212, 98, 23, w);
     _buildButton->SetEnabled(false);
     _builder.ShowProgress = [this](float value) {
         _progress = value;
@@ -115,13 +115,13 @@ void TBuildModResultWindow::Initialize(TGuiWindow& parent, const std::string& li
     _window = TGuiWindow::Create("Mod Built", 449, 170, {false, false, false});
     CentreOver(*_window, parent, 449, 170);
     TGuiWindow& w = *_window;
-    lines_[0] = TLabel::Create("Your mod has successfully been built and uploaded. Anybody who joins your", 12, 9, 430, 13, w);
-    lines_[1] = TLabel::Create("games will now be prompted to automatically download the mod. To manually", 12, 22, 430, 13, w);
-    lines_[2] = TLabel::Create("download the mod the following link can be used;", 12, 35, 430, 13, w);
-    lines_[3] = TLabel::Create("Download Link", 12, 61, 200, 13, w);
+    lines_[0] = TGuiLabel::Create("Your mod has successfully been built and uploaded. Anybody who joins your", 12, 9, 430, 13, w);
+    lines_[1] = TGuiLabel::Create("games will now be prompted to automatically download the mod. To manually", 12, 22, 430, 13, w);
+    lines_[2] = TGuiLabel::Create("download the mod the following link can be used;", 12, 35, 430, 13, w);
+    lines_[3] = TGuiLabel::Create("Download Link", 12, 61, 200, 13, w);
     _descriptionField = TTextField::Create(15, 77, 416, 20, w);
     _descriptionField->SetText(link);
-    _buildButton = TButton::Create("Finish", 356, 110, 75, 23, w);
+    _buildButton = TGuiButton::Create("Finish", 356, 110, 75, 23, w);
 }
 
 int TBuildModResultWindow::ProcessEvent(const TGuiEvent& event)

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-class TButton;
+class TGuiButton;
 class TGuiWindow;
-class TLabel;
-class TProgressBar;
+class TGuiLabel;
+class TGuiProgressBar;
 class TTextField;
 struct TGuiEvent;
 
@@ -30,15 +30,15 @@ public:
 
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _authorField, _descriptionField, _versionField, _outputField;
-    std::shared_ptr<TButton> _outputButton;
-    std::shared_ptr<TProgressBar> _progBar;
-    std::shared_ptr<TButton> _buildButton;
+    std::shared_ptr<TGuiButton> _outputButton;
+    std::shared_ptr<TGuiProgressBar> _progBar;
+    std::shared_ptr<TGuiButton> _buildButton;
     float _progress = 0;
     TModBuilder _builder;
 
 private:
     TGuiWindow* parent_ = nullptr;
-    std::shared_ptr<TLabel> introLines_[2], authorLabel_, descriptionLabel_, versionLabel_, outputLabel_;
+    std::shared_ptr<TGuiLabel> introLines_[2], authorLabel_, descriptionLabel_, versionLabel_, outputLabel_;
 };
 
 class TBuildModResultWindow : public TObject {
@@ -50,11 +50,11 @@ public:
 
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _descriptionField;
-    std::shared_ptr<TButton> _buildButton;
+    std::shared_ptr<TGuiButton> _buildButton;
 
 private:
     TGuiWindow* parent_ = nullptr;
-    std::shared_ptr<TLabel> lines_[4];
+    std::shared_ptr<TGuiLabel> lines_[4];
 };
 
 // Whether "Build Package" may be pressed: each text, trimmed of blanks, is at least two

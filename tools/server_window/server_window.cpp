@@ -27,9 +27,9 @@ std::string FitColumn(const std::string& text, std::size_t width)
     return out;
 }
 
-std::shared_ptr<TLabel> StatisticsLabel(const std::string& text, int y, int width, TPanel& panel)
+std::shared_ptr<TGuiLabel> StatisticsLabel(const std::string& text, int y, int width, TGuiPanel& panel)
 {
-    auto label = TLabel::Create(text, 5, y, width, 15, panel);
+    auto label = TGuiLabel::Create(text, 5, y, width, 15, panel);
     label->SetLayout({EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_CENTERED});
     return label;
 }
@@ -67,19 +67,19 @@ TServerWindow::TServerWindow(const std::string& gameName, std::function<TServerS
 {
     _window = TGuiWindow::Create(gameName + " Server", 400, 200, {true, false, false});
     _window->CenterOnDesktop();
-    _tabber = TTabber::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
+    _tabber = TGuiTabber::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
     _tabber->SetLayout(EDGES_ALL);
     _tabber->AddTab("Players");
     _tabber->AddTab("Statistics");
     for (auto& panel : _panels) {
-        panel = TPanel::Create(0, 0, _tabber->ClientWidth(), _tabber->ClientHeight(), *_tabber);
+        panel = TGuiPanel::Create(0, 0, _tabber->ClientWidth(), _tabber->ClientHeight(), *_tabber);
         panel->SetLayout(EDGES_ALL);
     }
     _panels[1]->Hide();
     _playerListBox = TListBox::Create(0, 0, _panels[0]->Width(), _panels[0]->Height(), *_panels[0]);
     _playerListBox->SetLayout(EDGES_ALL);
     _playerListBox->SetFixedFont(8);
-    TPanel& statistics = *_panels[1];
+    TGuiPanel& statistics = *_panels[1];
     _currentMapLabel = StatisticsLabel("Current Map: ", 5, 400, statistics);
     _currentPlayerLabel = StatisticsLabel("Players: ", 25, 300, statistics);
     _dataSentLabel = StatisticsLabel("Data Sent: ", 45, 300, statistics);

@@ -12,10 +12,10 @@
 
 class TGuiTimer;
 class TGuiWindow;
-class TLabel;
+class TGuiLabel;
 class TListBox;
-class TPanel;
-class TTabber;
+class TGuiPanel;
+class TGuiTabber;
 struct TGuiEvent;
 
 // What the window shows, gathered from the session and the engine once per refresh.
@@ -54,13 +54,13 @@ public:
     virtual void ShowDialog();
 
     std::shared_ptr<TGuiWindow> _window;
-    std::shared_ptr<TTabber> _tabber;
-    std::shared_ptr<TPanel> _panels[2];
+    std::shared_ptr<TGuiTabber> _tabber;
+    std::shared_ptr<TGuiPanel> _panels[2];
     int _lastSelectedTab = 0;
     std::shared_ptr<TGuiTimer> _timer;
     std::shared_ptr<TListBox> _playerListBox;
     int _playerLastCount = 0;
-    std::shared_ptr<TLabel> _currentMapLabel, _currentPlayerLabel, _dataSentLabel, _dataRecvLabel, _networkTimeLabel,
+    std::shared_ptr<TGuiLabel> _currentMapLabel, _currentPlayerLabel, _dataSentLabel, _dataRecvLabel, _networkTimeLabel,
         _updateTimeLabel, _pathTimeLabel;
 
 private:
