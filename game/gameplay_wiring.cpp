@@ -143,6 +143,9 @@ void WireRules()
         WithGameState([&](TGameState& state) { state.ChangeGameMode(path); });
     };
     session.RestartMap = [] { WithGameState([](TGameState& state) { state.RestartMap(); }); };
+    session.UpdateDifficultyCurve = [](int32_t level) {
+        WithGameState([&](TGameState& state) { state.UpdateDifficultyCurve(level); });
+    };
 }
 
 void WireWorld()
