@@ -2,6 +2,7 @@
 
 #include "game/interactive_entity.h"
 #include "game/player.h"
+#include "game/zombies/zombie_classes.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
 
@@ -51,4 +52,5 @@ void RegisterGameClasses()
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);
     AllowWorldEvent("TInteractiveEntity", TInteractiveEntity::WORLD_EVENT_ID_INTERACT, TWorldEventSender::HostOnly);
+    RegisterZombieClasses();
 }

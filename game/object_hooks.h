@@ -19,6 +19,11 @@ struct TGameObjectHooks {
     std::function<std::optional<Ref<TEntity>>(const TEntity& entity)> PickupHolder;
     // False for an entity that is no pickup.
     std::function<bool(TEntity& pickup, const Ref<TEntity>& holder)> SetPickupHolder;
+    // Survivors: nothing for an entity that is no survivor; else whether zombies hunt it now
+    // (it follows a player and is alive).
+    std::function<std::optional<bool>(const TEntity& entity)> SurvivorTarget;
+    // Turrets: nothing for an entity that is no turret; else the radius it guards.
+    std::function<std::optional<float>(const TEntity& entity)> TurretRadius;
 };
 
 TGameObjectHooks& GameObjectHooks();
