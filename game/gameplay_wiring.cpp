@@ -8,6 +8,7 @@
 #include "game/objective.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
+#include "game/zombies/zombie_wiring.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
@@ -248,4 +249,5 @@ void WireGameplayServices()
     WireWorld();
     WireEngineAndSession();
     WireSessionHooks();
+    WireZombieServices();
 }
