@@ -15,6 +15,7 @@
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
+#include "world/effects/bounce.h"
 #include "world/objects/class_image.h"
 #include "world/objects/score_notice.h"
 #include "world/world_services.h"
@@ -159,25 +160,11 @@ bool TCoin::UpdateFade()
 
 void TCoin::UpdateBounce()
 {
-    const float delta = WorldServices().Delta;
-    if (BounceDirection == 0) {
-        BounceAcceleration += BOUNCE_ACCELERATION_INC * delta;
-        Height -= BounceAcceleration * delta;
-        if (Height > 0) return;
-        Height = 0;
-        BounceDirection = 1;
-        BounceCount += 1;
-        BounceAcceleration = BounceAccelerationStart / static_cast<float>(BounceCount);
-        if (BounceAcceleration >= BOUNCE_ACCELERATION_SOUND_MIN) PlaySound(CoinBounceSound(), 128, 400);
-        if (BounceAcceleration < BOUNCE_ACCELERATION_END_MIN) Bouncing = 0;
-    } else {
-        BounceAcceleration -= BOUNCE_ACCELERATION_INC * delta;
-        Height += BounceAcceleration * delta;
-        if (BounceAcceleration < BOUNCE_ACCELERATION_MIN) {
-            BounceDirection = 0;
-            BounceAcceleration = 0;
-        }
-    }
+    TBounce bounce{Height, BounceAcceleration, BounceAccelerationStart, BounceDirection, BounceCount,
+                   BOUNCE_ACCELERATION_INC, BOUNCE_ACCELERATION_MIN};
+    if (!StepBounce(bounce, WorldServices().Delta)) return;
+    if (BounceAcceleration >= BOUNCE_ACCELERATION_SOUND_MIN) PlaySound(CoinBounceSound(), 128, 400);
+    if (BounceAcceleration < BOUNCE_ACCELERATION_END_MIN) Bouncing = 0;
 }
 
 void TCoin::UpdateChase()
