@@ -16,16 +16,18 @@
 #include "engine/program_entry.h"
 #include "game/game_classes.h"
 #include "game/gameplay_wiring.h"
-#include "game/profile_slot_flags.h"
+#include "game/game_state.h"
+#include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/profile_screen_links.h"
 #include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
-#include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
-#include "frontend/profile/profile_slots.h"
+#include "frontend/profile/profile_game_wiring.h"
 #include "frontend/profile/rank_statistic.h"
+#include "frontend/toolkit/gui_control.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/geoip.h"
@@ -120,7 +122,9 @@ void WireProfile()
     profile.BuyAutomaticItems = [] { TItem::AutoBuyItems(GameEngine ? GameEngine->Usergroups : std::vector<std::string>()); };
 
     auto& objects = ObjectServices();
-    objects.AddXP = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { AddLocalPlayerXP(p, amount); }); };
+    objects.AddXP = [](int32_t amount) {
+        if (TGameState* state = CurrentGameState()) state->AddXP(amount);
+    };
     objects.SpendCoins = [](int32_t amount) { WithEngineProfile([&](TProfile& p) { p.SpendCoins(amount); }); };
     NativeSessionServices().ProfileRank = [] { return EngineProfile() ? EngineProfile()->Rank : 0; };
     ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
@@ -178,20 +182,23 @@ void WireWorld()
 }
 
 // The in-game state and its entities serve the natives, the world, the engine and the
-// snapshots; the profile reads the loadout-slot switches scripts set.
+// snapshots; it and the profiles serve each other (perks, statistics, experience, rank-ups).
 void WireGameplay()
 {
     WireGameplayServices();
-    ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
+    WireProfileIntoGame();
 }
 
-// The menu system serves the main-menu state, with the self-update on the title screen; the
-// shop rows draw with its font.
+// The menu system serves the main-menu state, with the self-update on the title screen, and its
+// font draws the shop rows; the game hub's and the in-game menu's buttons open the profile
+// screens; the second widget toolkit follows every client world update.
 void WireMenus()
 {
     WireMenuServices();
     WireTitleScreenUpdater();
+    WireProfileScreens();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
+    EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }
 
 // The map editor: the world draws its editor aids while it runs and asks it for the object
@@ -224,6 +231,7 @@ TProgramHooks MakeProgramHooks()
         TGameInfo::Disconnect();
         ENet_CloseSockets();
     };
+    hooks.CloseServerProcess = CloseServerProcess;
     hooks.DisposeGameEngine = [] {
         DisposeGameEngine();
         if (MapEditor) MapEditor->Cleanup();

@@ -3,10 +3,11 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time; and the test map after it. Play happens on layer 2,
-// where zombies live: its walls close the yard into one inside area with a house in the south
-// east, entered through two boarded windows and a door of crates; zombies come from two zones
-// and three ground spawn points, and fodder zombies stay out of the house.
+// raises the zombies' difficulty over time; and the test map after it. South of the first start
+// a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
+// yard into one inside area with a house in the south east, entered through two boarded
+// windows and a door of crates; zombies come from two zones and three ground spawn points, and
+// fodder zombies stay out of the house.
 //   drovask-make-start-map <content folder>
 #include "content/map_building.h"
 #include "game/game_classes.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
     auto walls = NewLayer(map, WIDTH, HEIGHT);
     WallAround(*walls, WIDTH, HEIGHT);
     for (int x = 13; x <= 18; ++x) Wall(*walls->TileData.At(x, 7), CRATE);
+    LedgeRow(*walls, 8, 2, 7);
     BuildHouse(*walls);
     for (int i = 0; i < 2; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();

@@ -1,5 +1,7 @@
 #include "game/game_state.h"
 
+#include "game/player.h"
+
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
@@ -10,7 +12,6 @@
 #include "game/profile_services.h"
 #include "game/host_role.h"
 #include "net/network.h"
-#include "net/hosted_server.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "script/natives/native_session_services.h"
@@ -35,6 +36,7 @@ TGameState::TGameState()
     SetCurrentMap(_map);
     _mapLoadTimer = now;
     _finishingMapFadeTimer = now;
+    _heartbeatTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
         if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
@@ -90,6 +92,12 @@ int TGameState::RenderNormalMap()
     return 0;
 }
 
+int TGameState::RenderHUD()
+{
+    for (const auto& player : PlayerList.ToVector()) player->RenderHUD();
+    return 0;
+}
+
 int TGameState::Deactivate()
 {
     DisposeMap();
@@ -121,8 +129,6 @@ void TGameState::AddScore(int32_t amount)
         _score = 0;
     }
 }
-
-void TGameState::RegisterServer() { RegisterHostedServer(_mapURL); }
 
 int TGameState::HasEnoughScore(int32_t amount) const { return amount <= _score ? 1 : 0; }
 

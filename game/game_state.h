@@ -25,6 +25,7 @@ class TObjective;
 class TProjectile;
 class TScriptProcess;
 class TScriptThread;
+class TShownAchievement;
 class TStream;
 class TWeapon;
 class TWorldSnapshot;
@@ -43,6 +44,8 @@ public:
     static constexpr float SPEED_CURVE_MULTIPLIER = 0.9f;
     static constexpr float HEALTH_CURVE_MULTIPLIER = 0.9f;
     static constexpr float SPAWN_SPEED_CURVE_MULTIPLIER = 0.9f;
+    // A server re-registers with the master at least this often.
+    static constexpr int32_t HEARTBEAT_INTERVAL = 300000;
 
     int64_t _inGameStart = 0;
     std::shared_ptr<TMap> _map;
@@ -62,6 +65,10 @@ public:
     int32_t _mapLoadCOunter = 0;
     std::string _interactableText;
     int32_t _loadingMap = 0;
+    int64_t _heartbeatTimer = 0;
+    int32_t _maximumClientsConnected = 0;
+    int32_t _lastConnectedClientCount = 0;
+    std::string _lastMapURL;
     int32_t _showingSubMenu = 0;
     Ref<TObjective> _oldObjective;
     Ref<TObjective> _currentObjective;
@@ -79,6 +86,11 @@ public:
     std::weak_ptr<TEntity> _checkpointSpawnChamber;
     int32_t _checkpointSpawnType = 0;
     int64_t _checkpointTimer = 0;
+    int64_t _rankUpTimer = 0;  // when the rank-up banner started
+    std::string _rankUpPerkText;
+    std::shared_ptr<TShownAchievement> _achievement;  // the achievement the popup shows
+    float _achievementOffset = 0;
+    float _achievementAlpha = 11.0f;  // the popup's fade; 1.0 when it opens
     std::shared_ptr<TLowHealthShaderEntity> _lowHealthShaderOverlay;
     std::shared_ptr<TNormalMapShaderEntity> _normalMapShaderOverlay;
     Ref<TGameMode> _gameMode;
@@ -112,6 +124,8 @@ public:
     int Update() override;
     int Render() override;
     int RenderNormalMap() override;
+    // The players' speech bubbles (clients).
+    int RenderHUD() override;
     // Unloads the map and adds the time played to "game::play_time".
     int Deactivate() override;
 
@@ -169,6 +183,16 @@ public:
     virtual void AddScore(int32_t amount);
     virtual int HasEnoughScore(int32_t amount) const;
 
+    // Experience, ranks and achievements of the local player (game_state_experience.cpp).
+    // Experience for the local player's profile; the profile raises RankUp for a new rank.
+    virtual int AddXP(int32_t amount);
+    // The rank-up banner with the new rank's perk, "rankup.wav" and the announcement.
+    virtual void RankUp(int32_t rank, const std::string& perkText);
+    // The popup, "achievement.wav", the experience bonus and the announcement.
+    virtual void AchievementUnlocked(const std::shared_ptr<TShownAchievement>& achievement);
+    // Progress without an unlock: the popup only.
+    virtual void AchievementStatus(const std::shared_ptr<TShownAchievement>& achievement);
+
     virtual void ToggleSubMenu();
 
     // Later parts of the game draw the HUD and run the message box here.
@@ -176,6 +200,10 @@ public:
     virtual void UpdateMessageBox() {}
     // The server's entry on the master server (a server process only).
     virtual void RegisterServer();
+    // Each tick on a host: the heartbeat, re-registering when the participants or the map
+    // changed, and with "-closeonnoclients 1" the end of the server once the last participant
+    // has left (game_state_server_info.cpp).
+    virtual void UpdateServerInfo();
     static void RenderLoading(const std::string& text) {}
     static void FinishRenderLoading() {}
 

@@ -12,6 +12,10 @@ struct TInGameMenuServices {
     // The open in-game panel, if any: its update, and whether one is open.
     std::function<void()> UpdateInGameUI;
     std::function<bool()> InGameUIOpen;
+    // Closes the open in-game panel (the own avatar was hurt).
+    std::function<void()> CloseInGameUI;
+    // A menu screen is shown, or still fading out: the player's keys are not for the avatar.
+    std::function<bool()> MenuScreenShown;
 };
 
 TInGameMenuServices& InGameMenuServices();

@@ -2,8 +2,13 @@
 
 #include "frontend/profile/profile.h"
 
-Ref<TProfile>& EngineProfile()
-{
-    static Ref<TProfile> profile;
-    return profile;
-}
+namespace {
+
+// At namespace scope rather than inside the function: the engine's clean-up also runs from the
+// exit hooks, after a normal end, and must still find the profile there to autosave it. An
+// object made on first use would already be destroyed by then.
+Ref<TProfile> engineProfile;
+
+}  // namespace
+
+Ref<TProfile>& EngineProfile() { return engineProfile; }

@@ -42,13 +42,17 @@ protected:
         GameTest::TearDown();
     }
 
-    // A player of participant id whose centre is (x, y) (a 4 x 4 collision box, no image).
+    // A player of participant id whose centre is (x, y) (4 x 4 collision and bounding boxes, no
+    // image).
     Ref<TSlashedPlayer> PlayerAt(float x, float y, int32_t id = 0)
     {
         auto player = NewEntity<TSlashedPlayer>();
         player->_clientID = id;
         player->CollisionBoxX = player->CollisionBoxY = -2;
         player->CollisionBoxWidth = player->CollisionBoxHeight = 4;
+        player->BoundingBoxX = player->BoundingBoxY = -2;
+        player->BoundingBoxWidth = player->BoundingBoxHeight = 4;
+        player->Image = nullptr;
         player->X = x;
         player->Y = y;
         PlayerList.AddLast(player);

@@ -1,7 +1,7 @@
 // The chat client's line handling, as a table over one loopback connection.
 #include "engine/log_capture.h"
 #include "net/irc_bot.h"
-#include "net/loopback_pair.h"
+#include "support/loopback_pair.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"

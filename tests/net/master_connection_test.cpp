@@ -1,6 +1,6 @@
 #include "net/master_connection.h"
 
-#include "loopback_pair.h"
+#include "support/loopback_pair.h"
 #include "platform/clock.h"
 #include "platform/reflection.h"
 

@@ -1,6 +1,6 @@
 #include "net/master/master_server.h"
 
-#include "loopback_pair.h"
+#include "support/loopback_pair.h"
 #include "platform/reflection.h"
 #include "support/temp_dir.h"
 
