@@ -228,7 +228,7 @@ void TZombie::SlashClosestTarget()
     PlayAnimation(_attackAnimations[static_cast<std::size_t>(_direction)], 1);
     if (_slashTimer < now) {
         PlaySound(ZombieMedia().Slash, 128, 400);
-        // The target decides what a slash does to it.
+        // The target decides what a slash does to it (an avatar: its own client, game/player_slash.h).
         target->SlashedByZombie(SLASH_DAMAGE, SharedZombie());
         _slashTimer = now + SLASH_INTERVAL;
     }

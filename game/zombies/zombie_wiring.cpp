@@ -1,6 +1,7 @@
 #include "game/zombies/zombie_wiring.h"
 
 #include "game/player.h"
+#include "game/player_actor_hooks.h"
 #include "game/zombies/zombie.h"
 #include "script/natives/native_game_services.h"
 #include "world/weapons/projectile.h"
@@ -37,6 +38,10 @@ void WireZombieServices()
     };
     projectiles.SpawnGib = [](TEntity& entity, const Ref<TProjectile>& projectile) {
         if (TZombie* zombie = AsZombie(entity)) zombie->SpawnGib(projectile);
+    };
+    PlayerActorHooks().IsDeadZombie = [](const TEntity& entity) {
+        const TZombie* zombie = AsZombie(entity);
+        return zombie && zombie->_dead == 1;
     };
     NativeGameServices().ZombieFrozen = [](const TObject& object) -> std::optional<int32_t> {
         const TZombie* zombie = AsZombie(object);
