@@ -2,11 +2,15 @@
 // writer: a walled yard of five layers over the yard tileset with a map start for each of the
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
-// west gate stays when the east one goes); a map script with a synchronised variable; and the
-// test map after it. South of the first start a kerb can be jumped down. East of the first start
-// lie floor pickups (health, armour, a shotgun, two keys, a keycard and a bag) that come back
-// after five seconds, and in the west and south mounted weapons and ammo to buy. Doors, switches,
-// triggers, a spawn chamber and the exit come from content/gameplay_objects.h.
+// west gate stays when the east one goes); a map script with a synchronised variable that also
+// raises the zombies' difficulty over time; and the test map after it. South of the first start
+// a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
+// yard into one inside area with a house in the south east, entered through two boarded
+// windows and a door of crates; zombies come from two zones and three ground spawn points, and
+// fodder zombies stay out of the house. East of the first start lie floor pickups (health,
+// armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
+// the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
+// a spawn chamber and the exit come from content/gameplay_objects.h.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -17,9 +21,14 @@
 #include "game/carried_pickups.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
+#include "game/objects/zombie_barricade.h"
+#include "game/zombies/zombie_markers.h"
+#include "game/zombies/zombie_zone.h"
 #include "game/restore_pickups.h"
 #include "game/weapon_pickups.h"
 #include "net/network_entity_snapshot.h"
+#include "world/area_classes.h"
+#include "world/map_markers.h"
 #include "world/objects/marker.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
@@ -30,6 +39,12 @@
 namespace {
 using namespace map_building;
 constexpr int WIDTH = 32, HEIGHT = 24, TILE = 16;
+constexpr int PLAY_LAYER = 2;
+// The house: its walls' columns and rows, the two window rows in its west wall and its door
+// column in the north wall.
+constexpr int HOUSE_LEFT = 21, HOUSE_RIGHT = 30, HOUSE_TOP = 15, HOUSE_BOTTOM = 22;
+constexpr int WINDOW_ROWS[] = {17, 20};
+constexpr int DOOR_COLUMN = 26;
 
 // Participant id, position in tiles, facing (an index of the eight directions).
 struct TStartSpot {
@@ -40,8 +55,8 @@ constexpr TStartSpot START_SPOTS[] = {{0, 4, 4, 4}, {1, 27, 4, 5}, {2, 4, 19, 1}
 void PlaceStarts()
 {
     for (const TStartSpot& spot : START_SPOTS) {
-        auto start = PlaceStart(static_cast<float>(spot.Column * TILE), static_cast<float>(spot.Row * TILE), 1,
-                                spot.PlayerID, spot.Direction);
+        auto start = PlaceStart(static_cast<float>(spot.Column * TILE), static_cast<float>(spot.Row * TILE),
+                                PLAY_LAYER, spot.PlayerID, spot.Direction);
         start->Name = "start_" + std::to_string(spot.PlayerID);
     }
 }
@@ -49,7 +64,7 @@ void PlaceStarts()
 template <class T>
 std::shared_ptr<T> PlaceNamed(const std::string& name, int column, int row, int width, int height)
 {
-    auto entity = Place<T>(static_cast<float>(column * TILE), static_cast<float>(row * TILE), 1, width, height);
+    auto entity = Place<T>(static_cast<float>(column * TILE), static_cast<float>(row * TILE), PLAY_LAYER, width, height);
     entity->Name = name;
     return entity;
 }
@@ -71,6 +86,42 @@ void PlaceObjectives()
     sign->InteractDescription = "Read The Sign";
     sign->InteractPrice = 0;
 }
+// The house's walls, with gaps for the windows and the door.
+void BuildHouse(TMapLayer& walls)
+{
+    for (int x = HOUSE_LEFT; x <= HOUSE_RIGHT; ++x)
+        if (x != DOOR_COLUMN) Wall(*walls.TileData.At(x, HOUSE_TOP), WALL);
+    for (int y = HOUSE_TOP; y <= HOUSE_BOTTOM; ++y) {
+        const bool window = y == WINDOW_ROWS[0] || y == WINDOW_ROWS[1];
+        if (!window) Wall(*walls.TileData.At(HOUSE_LEFT, y), WALL);
+    }
+}
+
+void PlaceZombieObjects()
+{
+    PlaceNamed<TInsideMapMarker>("yard_area", 10, 10, 16, 16);
+    for (const int row : WINDOW_ROWS) {
+        auto window = PlaceNamed<TZombieBarricade>("window_" + std::to_string(row), HOUSE_LEFT, row - 1, 32, 32);
+        window->X -= 8;
+        window->ZoneSeperator = 0;
+    }
+    auto door = PlaceNamed<THumanBarricade>("house_door", DOOR_COLUMN - 1, HOUSE_TOP - 1, 32, 32);
+    door->InteractPrice = 500;
+    PlaceNamed<TNoFodderZombieZone>("house_floor", HOUSE_LEFT + 1, HOUSE_TOP + 1, (HOUSE_RIGHT - HOUSE_LEFT - 1) * TILE,
+                                    (HOUSE_BOTTOM - HOUSE_TOP - 1) * TILE);
+    struct TZoneSpot {
+        int Column, Row;
+    };
+    for (const TZoneSpot zone : {TZoneSpot{2, 10}, TZoneSpot{28, 2}}) {
+        auto spawner = PlaceNamed<TZombieZone>("zone_" + std::to_string(zone.Column), zone.Column, zone.Row, 32, 32);
+        spawner->_minimumDistance = 96;
+        spawner->_maximumDistance = 400;
+        spawner->_spawnInterval = 6000;
+        spawner->_spawnChance = 2;
+    }
+    for (const TZoneSpot point : {TZoneSpot{9, 4}, TZoneSpot{22, 10}, TZoneSpot{9, 19}})
+        PlaceNamed<TGroundZombieSpawnPoint>("rise_" + std::to_string(point.Column), point.Column, point.Row, 32, 32);
+}
 
 // A pickup keeps the collision box its picture gave it.
 template <class T>
@@ -78,7 +129,7 @@ std::shared_ptr<T> PlacePickup(int column, int row, int32_t mounted)
 {
     auto pickup = NewEntity<T>();
     pickup->PlaceAt(static_cast<float>(column * TILE), static_cast<float>(row * TILE));
-    pickup->LayerIndex = 1;
+    pickup->LayerIndex = PLAY_LAYER;
     pickup->_mounted = mounted;
     if (mounted == 0) pickup->_respawnInterval = 5000;
     return pickup;
@@ -102,7 +153,7 @@ void PlacePickups()
     PlacePickup<TMedipackPickup>(15, 20, 1);
     PlacePickup<TGrenadeLauncherPickup>(19, 17, 1);
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
-    PlacePickup<TIncendiaryAmmoPickup>(27, 15, 1);
+    PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
 }
 }  // namespace
 
@@ -116,6 +167,7 @@ int main(int argc, char** argv)
     RegisterGraphicsClasses();
     RegisterWorldClasses();
     RegisterWorldObjectClasses();
+    RegisterAreaClasses();
     RegisterNetworkClasses();
     RegisterGameClasses();
     // The pickups take their pictures' sizes from the content folder, read as the game reads it.
@@ -140,15 +192,18 @@ int main(int argc, char** argv)
             ground->TileData.At(x, y)->Frame = path ? DIRT : ((x * 5 + y * 3) % 13 == 0 ? GRASS_TUFT : GRASS);
         }
     }
+    NewLayer(map, WIDTH, HEIGHT);
     auto walls = NewLayer(map, WIDTH, HEIGHT);
     WallAround(*walls, WIDTH, HEIGHT);
     for (int x = 13; x <= 18; ++x) Wall(*walls->TileData.At(x, 7), CRATE);
     LedgeRow(*walls, 8, 2, 7);
-    for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
+    BuildHouse(*walls);
+    for (int i = 0; i < 2; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();
     PlaceStarts();
     PlaceObjectives();
-    PlaceYardDoorsAndTriggers(1);
+    PlaceZombieObjects();
+    PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
     return SaveAndRelease(map, folder, "start.map");
 }

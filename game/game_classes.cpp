@@ -4,6 +4,7 @@
 #include "game/objects/object_classes.h"
 #include "game/pickup.h"
 #include "game/player.h"
+#include "game/zombies/zombie_classes.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
 
@@ -52,4 +53,5 @@ void RegisterGameClasses()
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);
     AllowWorldEvent("TInteractiveEntity", TInteractiveEntity::WORLD_EVENT_ID_INTERACT, TWorldEventSender::HostOnly);
+    RegisterZombieClasses();
 }

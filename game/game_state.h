@@ -36,6 +36,14 @@ public:
     static constexpr int32_t CHECKPOINT_RESPAWN_DELAY = 2500;
     // How deep TriggerEvent and InvokeScriptEvent may nest (map objects that trigger each other).
     static constexpr int32_t MAX_EVENT_DEPTH = 64;
+    static constexpr float CURVE_MULTIPLIER_PER_PLAYER = 0.5f;
+    static constexpr int32_t MAXIMUM_ZOMBIES_AT_ONCE = 3;
+    static constexpr int32_t MAXIMUM_FODDER_ZOMBIES_AT_ONCE = 5;
+    static constexpr int32_t TOTAL_MAXIMUM_ZOMBIES_AT_ONCE = 30;
+    static constexpr int32_t TOTAL_MAXIMUM_FODDER_ZOMBIES_AT_ONCE = 35;
+    static constexpr float SPEED_CURVE_MULTIPLIER = 0.9f;
+    static constexpr float HEALTH_CURVE_MULTIPLIER = 0.9f;
+    static constexpr float SPAWN_SPEED_CURVE_MULTIPLIER = 0.9f;
     // A server re-registers with the master at least this often.
     static constexpr int32_t HEARTBEAT_INTERVAL = 300000;
 
@@ -88,6 +96,12 @@ public:
     Ref<TGameMode> _gameMode;
     int32_t _maximumFodderZombies = 3;
     int32_t _maximumZombies = 3;
+    // The difficulty curve (game_state_difficulty.cpp): scripts set the level, zombies read
+    // the caps above and these multipliers of their speed, health and spawn rate.
+    float _difficultyCurve = 1.0f;
+    float _difficultyCurveSpeed = 1.0f;
+    float _difficultyCurveHealth = 1.0f;
+    float _zombieSpawnSpeedCurve = 1.0f;
     int32_t _showScoreHud = 1;
     int32_t _showRemotePlayerStatsHUD = 1;
     int32_t _clientStateChanged = 0;
@@ -116,7 +130,11 @@ public:
     int Deactivate() override;
 
     // Game modes and objectives (game_state_modes.cpp).
+    // Host: zombie spawning, then the resend of the game state when something changed.
     virtual void UpdateGameModeAI();
+    // Recomputes the caps and multipliers from the level and the participant count now; a
+    // level below 0 counts as 0.
+    virtual void UpdateDifficultyCurve(int32_t level);
     virtual void ChangeGameMode(const std::string& url);
     virtual void ResetGameMode();
     virtual void InventoryAdd(const Ref<TEntity>& pickup, const Ref<TEntity>& player);

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/pak_file_api.h"
 #include "engine/sound/background_music.h"
+#include "game/zombies/zombie_lists.h"
 #include "game/game_mode.h"
 #include "game/game_state.h"
 #include "game/network_entity.h"
@@ -123,6 +124,7 @@ void TGameState::LoadMap(const std::string& source)
 void TGameState::DisposeMap()
 {
     Log("Unloading map...");
+    ForgetZombies();
     NextObjectiveID = 0;
     // The old map's objectives point at its entities; the next map makes its own.
     for (const auto& objective : ObjectiveList.ToVector()) objective->Dispose();

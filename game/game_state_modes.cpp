@@ -2,6 +2,7 @@
 // whole game state when objectives, the inventory or the participants changed.
 #include "engine/core/game_engine.h"
 #include "engine/log.h"
+#include "game/zombies/zombie_lists.h"
 #include "game/game_mode.h"
 #include "game/game_state.h"
 #include "game/object_hooks.h"
@@ -19,6 +20,7 @@
 void TGameState::UpdateGameModeAI()
 {
     if (!IsHost()) return;
+    SpawnZombiesForTick(*this);
     bool objectivesChanged = false;
     ObjectiveList.ForEach([&](const Ref<TObjective>& objective) {
         if (objective->Changed != 1) return;

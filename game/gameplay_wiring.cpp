@@ -11,6 +11,7 @@
 #include "game/pickup.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
+#include "game/zombies/zombie_wiring.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
@@ -146,6 +147,9 @@ void WireRules()
         WithGameState([&](TGameState& state) { state.ChangeGameMode(path); });
     };
     session.RestartMap = [] { WithGameState([](TGameState& state) { state.RestartMap(); }); };
+    session.UpdateDifficultyCurve = [](int32_t level) {
+        WithGameState([&](TGameState& state) { state.UpdateDifficultyCurve(level); });
+    };
 }
 
 void WireWorld()
@@ -252,6 +256,7 @@ void WireGameplayServices()
     WireWorld();
     WireEngineAndSession();
     WireSessionHooks();
+    WireZombieServices();
     WirePlayerServices();
     WireInGameUI();
     WireGameObjects();

@@ -26,6 +26,11 @@ struct TGameObjectHooks {
     std::function<bool(const TEntity& entity)> IsDespawnedZombie;
     // Host: the pickups the leaving player holds come back and leave the inventory.
     std::function<void(TEntity& holder)> ReturnHeldPickups;
+    // Survivors: nothing for an entity that is no survivor; else whether zombies hunt it now
+    // (it follows a player and is alive).
+    std::function<std::optional<bool>(const TEntity& entity)> SurvivorTarget;
+    // Turrets: nothing for an entity that is no turret; else the radius it guards.
+    std::function<std::optional<float>(const TEntity& entity)> TurretRadius;
 };
 
 TGameObjectHooks& GameObjectHooks();

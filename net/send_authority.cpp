@@ -14,7 +14,7 @@ namespace {
 
 struct TWorldEventRule {
     TWorldEventSender Sender = TWorldEventSender::HostOnly;
-    TWorldEventPayloadCheck Check;
+    TWorldEventSenderCheck Check;
 };
 
 std::map<std::pair<std::string, int>, TWorldEventRule>& WorldEventRules()
@@ -33,7 +33,7 @@ const TWorldEventRule* FindRule(const TTypeId* type, int eventID)
     return nullptr;
 }
 
-bool PayloadPasses(const TWorldEventRule& rule, const TWorldEvent& event)
+bool PayloadPasses(const TWorldEventRule& rule, const TWorldEvent& event, const TNetworkClient& sender)
 {
     if (!rule.Check) return true;
     TStream& payload = *event.Stream;
@@ -41,7 +41,7 @@ bool PayloadPasses(const TWorldEventRule& rule, const TWorldEvent& event)
     payload.Seek(0);
     bool passes = false;
     try {
-        passes = rule.Check(payload);
+        passes = rule.Check(payload, sender);
     } catch (const TStreamReadException&) {
         passes = false;
     }
@@ -103,6 +103,13 @@ bool ClientAcceptsPacket(int id)
 
 void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSender sender, TWorldEventPayloadCheck check)
 {
+    TWorldEventSenderCheck withSender;
+    if (check) withSender = [check = std::move(check)](TStream& payload, const TNetworkClient&) { return check(payload); };
+    AllowWorldEvent(className, eventID, sender, std::move(withSender));
+}
+
+void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSender sender, TWorldEventSenderCheck check)
+{
     WorldEventRules()[{className, eventID}] = TWorldEventRule{sender, std::move(check)};
 }
 
@@ -116,6 +123,6 @@ std::string WorldEventRefusal(const TWorldEvent& event, const TNetworkClient& se
         auto* networked = AsNetworkEntity(event.Entity.get());
         if (!networked || networked->OwnerClientID() != sender._id) return "the entity is not the sender's own";
     }
-    if (!PayloadPasses(*rule, event)) return "its values are out of range";
+    if (!PayloadPasses(*rule, event, sender)) return "its values are out of range";
     return "";
 }

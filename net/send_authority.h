@@ -23,9 +23,13 @@ enum class TWorldEventSender { HostOnly, OwningParticipant, AnyParticipant };
 // Looks at the payload from its start (the stream is put back afterwards); true when the
 // values are acceptable.
 using TWorldEventPayloadCheck = std::function<bool(TStream& payload)>;
+// The same, for payloads whose values must name the sender (a weapon owner).
+using TWorldEventSenderCheck = std::function<bool(TStream& payload, const TNetworkClient& sender)>;
 
 // Adds or replaces the row (class name, event ID).
 void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSender sender,
                      TWorldEventPayloadCheck check = {});
+void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSender sender,
+                     TWorldEventSenderCheck check);
 // "" when the host takes this event from that participant; otherwise why not.
 std::string WorldEventRefusal(const TWorldEvent& event, const TNetworkClient& sender);

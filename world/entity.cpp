@@ -27,7 +27,10 @@ TEntity::TEntity()
 
 void JoinEntityList(const std::shared_ptr<TEntity>& entity)
 {
-    if (entity->Disposed == 0) EntityList.AddLast(entity);
+    if (entity->Disposed != 0) return;
+    EntityList.AddLast(entity);
+    // Classes that projectiles test say so in their constructors.
+    if (entity->InProjectileTargetList == 1) HitTargetList.AddLast(entity);
 }
 
 std::shared_ptr<TEntity> CreateEntity(const TTypeId* type)

@@ -10,6 +10,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "world/entity_lists.h"

@@ -11,6 +11,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/world_event.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "script/natives/native_session_services.h"

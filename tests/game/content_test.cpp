@@ -1,15 +1,21 @@
 // The shipped start map and objective game mode, played on a host in one process: the map's
 // objects and properties, the dynamic gates, the map script's synchronised greeting, and the
 // objectives that advance as an avatar reaches each marker.
+#include "engine/graphics/image.h"
 #include "game/dynamic_paths.h"
 #include "game/game_mode.h"
 #include "game/interactive_entity.h"
+#include "game/objects/zombie_barricade.h"
+#include "game/zombies/zombie.h"
+#include "game/zombies/zombie_markers.h"
+#include "game/zombies/zombie_zone.h"
 #include "game_test_support.h"
 #include "shipped_game_support.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
 #include "net/session_wiring.h"
 #include "script/script_thread.h"
+#include "world/directions.h"
 #include "world/objects/marker.h"
 #include "world/objects/player_start.h"
 
@@ -99,6 +105,65 @@ TEST_F(ShippedContentTest, ObjectivesAdvanceAsAnAvatarReachesEachMarker)
     StandAt(*avatar, "exit");
     state_->Update();
     EXPECT_EQ(mode.GetVariableInteger("Stage"), 3);
+}
+
+TEST_F(ShippedContentTest, ZombiesRiseOnTheStartMapAndGrowHarderByTheMinute)
+{
+    BeHost();
+    state_->LoadMap("pak::Bin\\Maps\\start.map");
+    EXPECT_EQ(state_->_map->InsideAreaEncapsulated, 1);
+    EXPECT_EQ(EntitiesOf<TZombieBarricade>().size(), 2u);
+    EXPECT_EQ(EntitiesOf<THumanBarricade>().size(), 1u);
+    EXPECT_EQ(EntitiesOf<TZombieZone>().size(), 2u);
+    EXPECT_EQ(EntitiesOf<TGroundZombieSpawnPoint>().size(), 3u);
+    EXPECT_EQ(EntitiesOf<TNoFodderZombieZone>().size(), 1u);
+
+    auto avatar = GiveAvatar(Participant(0));
+    StandAt(*avatar, "start_0");
+    avatar->LayerIndex = 2;
+    state_->UpdateDifficultyCurve(1);
+    for (int step = 0; step < 200 && ZombieList.IsEmpty(); ++step) {
+        now_ += 100;
+        state_->Update();
+    }
+    ASSERT_FALSE(ZombieList.IsEmpty()) << "zombies rise within 20 seconds";
+
+    now_ += 60000;
+    state_->Update();
+    EXPECT_FLOAT_EQ(state_->_difficultyCurve, 2.0f) << "the map script raises the level every minute";
+}
+
+TEST_F(ShippedContentTest, ZombieCoinAndBarricadeImagesHaveEveryAnimation)
+{
+    const std::string objects = "pak::Bin\\Graphics\\Objects\\";
+    for (const std::string folder : {"Enemies\\Zombie\\", "Enemies\\Zombie\\Fodder\\"}) {
+        auto zombie = LoadINIImage(objects + folder + "Zombie.ini");
+        ASSERT_TRUE(zombie) << folder;
+        for (const char* prefix : {"walk_", "walk_nohead_", "attack_", "hurt_", "dead_", "dead_nohead_", "dead_burnt_",
+                                   "walk_burnt_"})
+            for (const auto& direction : DirectionNames)
+                EXPECT_TRUE(zombie->FindAnimation(prefix + direction)) << folder << prefix << direction;
+        EXPECT_TRUE(zombie->FindAnimation("rise_from_ground_start"));
+        EXPECT_TRUE(zombie->FindAnimation("rise_from_ground_end"));
+        auto gibs = LoadINIImage(objects + folder + "Gibs.ini");
+        ASSERT_TRUE(gibs);
+        for (const char* part : {"head", "meat", "limbs"}) EXPECT_TRUE(gibs->FindAnimation(part)) << part;
+    }
+    EXPECT_TRUE(LoadINIImage(objects + "Enemies\\Zombie\\Blood.ini"));
+    auto splat = LoadINIImage(objects + "Enemies\\Zombie\\Splat.ini");
+    ASSERT_TRUE(splat);
+    EXPECT_TRUE(splat->FindAnimation("main"));
+    auto coin = LoadINIImage(objects + "Pickups\\Coin.ini");
+    ASSERT_TRUE(coin);
+    for (const char* metal : {"gold", "silver", "bronze"}) EXPECT_TRUE(coin->FindAnimation(metal)) << metal;
+    auto boards = LoadINIImage(objects + "Barricades\\Zombie\\Barricade_1.ini");
+    ASSERT_TRUE(boards);
+    EXPECT_GT(boards->FrameCount, 1) << "damage stages";
+    auto puff = LoadINIImage(objects + "Barricades\\Human\\Puff.ini");
+    ASSERT_TRUE(puff);
+    EXPECT_TRUE(puff->FindAnimation("begin"));
+    EXPECT_TRUE(LoadINIImage(objects + "Zombie Zone\\Default.ini"));
+    EXPECT_TRUE(LoadINIImage(objects + "Zombie Zone\\NoFodderZombieZone.ini"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/graphics/image.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
+#include "world/effects/bounce.h"
 #include "world/effects/effect_pools.h"
 #include "world/effects/effect_services.h"
 #include "world/effects/effect_spawners.h"
@@ -65,25 +66,12 @@ void TGib::Update()
 
 void TGib::UpdateBounce(float delta)
 {
-    if (BounceDirection == 0) {
-        BounceAcceleration += BOUNCE_ACCELERATION_INC * delta;
-        Height -= BounceAcceleration * delta;
-        if (Height > 0) return;
-        Height = 0;
-        BounceDirection = 1;
-        BounceCount += 1;
-        BounceAcceleration = BounceAccelerationStart / BounceCount;
-        CreateBloodSplash(X, Y, 0, 0, LayerIndex, 1, BloodImage, std::max(BLOOD_SCALE_MINIMUM, _bloodScale), 0, -1);
-        if (BounceAcceleration >= BOUNCE_ACCELERATION_SOUND_MIN && _bounceSound) PlaySound(_bounceSound, 128, 400);
-        if (BounceAcceleration < BOUNCE_ACCELERATION_END_MIN) Bouncing = 0;
-    } else {
-        BounceAcceleration -= BOUNCE_ACCELERATION_INC * delta;
-        Height += BounceAcceleration * delta;
-        if (BounceAcceleration < BOUNCE_ACCELERATION_MIN) {
-            BounceDirection = 0;
-            BounceAcceleration = 0;
-        }
-    }
+    TBounce bounce{Height, BounceAcceleration, BounceAccelerationStart, BounceDirection, BounceCount,
+                   BOUNCE_ACCELERATION_INC, BOUNCE_ACCELERATION_MIN};
+    if (!StepBounce(bounce, delta)) return;
+    CreateBloodSplash(X, Y, 0, 0, LayerIndex, 1, BloodImage, std::max(BLOOD_SCALE_MINIMUM, _bloodScale), 0, -1);
+    if (BounceAcceleration >= BOUNCE_ACCELERATION_SOUND_MIN && _bounceSound) PlaySound(_bounceSound, 128, 400);
+    if (BounceAcceleration < BOUNCE_ACCELERATION_END_MIN) Bouncing = 0;
 }
 
 void TGib::UpdateBloodTrail(float delta)

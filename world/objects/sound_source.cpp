@@ -8,6 +8,7 @@
 #include "platform/stream.h"
 #include "world/map_format.h"
 #include "world/objects/class_image.h"
+#include "world/objects/distance_discs.h"
 #include "world/objects/distance_fade.h"
 #include "world/objects/object_services.h"
 #include "world/world_services.h"
@@ -91,21 +92,5 @@ void TSoundSource::Render()
 {
     if (WorldServices().MapEditorRunning != 1) return;
     TEntity::Render();
-    const auto& selected = ObjectServices().EditorSelectedObject;
-    if (!selected || selected().get() != this) return;
-    TGraphicsDevice& device = CurrentGraphics();
-    const float cx = X + CollisionBoxWidth / 2, cy = Y + CollisionBoxHeight / 2;
-    device.SetAlpha(0.25f);
-    const struct {
-        int32_t diameter;
-        int red, green;
-    } discs[] = {{_minimumDistance, 255, 0}, {_maximumDistance, 0, 255}};
-    for (const auto& disc : discs) {
-        if (disc.diameter == 0) continue;
-        const float d = static_cast<float>(disc.diameter);
-        device.SetColor(disc.red, disc.green, 0);
-        device.DrawOval(cx - d / 2, cy - d / 2, d, d);
-    }
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
+    DrawSelectedDistanceDiscs(*this, _minimumDistance, _maximumDistance);
 }
