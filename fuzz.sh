@@ -67,6 +67,7 @@ prepare_seeds() {
   found map content tests -name '*.map'
   found script_source content tests -name '*.mc'
   found pak tests -name '*.pak'
+  found geoip tests/net/data/geoip content/Bin/Config/GeoIP -name '*.dat'
   mapfile -t sounds < <(find content/Bin/Audio -name '*.wav' -size -32k | head -8)
   for f in "${sounds[@]}"; do sound_seed 00 "$f"; done
   mapfile -t sounds < <(find content -name '*.it')
