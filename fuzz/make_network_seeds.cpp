@@ -245,30 +245,34 @@ void WorldEventAndSnapshotSeeds(const fs::path& out)
 
 void StunSeeds(const fs::path& out)
 {
-    TSTUNMessage mapped;
-    mapped.MsgType = TSTUNMessage::BINDING_RESPONSE;
-    mapped.MappedAddress = 1;
-    mapped.MappedAddressHost = 0x5102450A;
-    mapped.MappedAddressPort = 27015;
-    WriteSeedFile(out / "stun", "mapped", mapped.ToBytes());
-    TSTUNMessage changed;
-    changed.MsgType = TSTUNMessage::BINDING_RESPONSE;
-    changed.ChangedAddress = 1;
-    changed.ChangedAddressHost = 0x5102450B;
-    changed.ChangedAddressPort = 3479;
-    WriteSeedFile(out / "stun", "changed", changed.ToBytes());
+    // A binding response carrying one address attribute, chosen by the fields set.
+    auto answer = [](int32_t TSTUNMessage::*present, int32_t TSTUNMessage::*host, int32_t TSTUNMessage::*port,
+                     int32_t address, int32_t portNumber) {
+        TSTUNMessage message;
+        message.MsgType = TSTUNMessage::BINDING_RESPONSE;
+        message.*present = 1;
+        message.*host = address;
+        message.*port = portNumber;
+        return message.ToBytes();
+    };
+    const std::string mapped = answer(&TSTUNMessage::MappedAddress, &TSTUNMessage::MappedAddressHost,
+                                      &TSTUNMessage::MappedAddressPort, 0x5102450A, 27015);
+    const std::string changed = answer(&TSTUNMessage::ChangedAddress, &TSTUNMessage::ChangedAddressHost,
+                                       &TSTUNMessage::ChangedAddressPort, 0x5102450B, 3479);
+    WriteSeedFile(out / "stun", "mapped", mapped);
+    WriteSeedFile(out / "stun", "changed", changed);
     TSTUNMessage error;
     error.MsgType = TSTUNMessage::BINDING_ERROR_RESPONSE;
     error.ErrorCode = 1;
     error.ErrorCodeCode = 400;
     error.ErrorCodeReason = "Bad Request";
     WriteSeedFile(out / "stun", "error", error.ToBytes());
-    // Every address attribute in one answer: the writer puts one in each message.
-    std::string all = mapped.ToBytes() + changed.ToBytes().substr(20);
-    const auto attributes = static_cast<uint16_t>(all.size() - 20);
-    all[2] = static_cast<char>(attributes >> 8);
-    all[3] = static_cast<char>(attributes & 0xFF);
-    WriteSeedFile(out / "stun", "mapped_and_changed", all);
+    // Both address attributes in one answer: the writer puts one in each message.
+    std::string both = mapped + changed.substr(20);
+    const auto attributes = static_cast<uint16_t>(both.size() - 20);
+    both[2] = static_cast<char>(attributes >> 8);
+    both[3] = static_cast<char>(attributes & 0xFF);
+    WriteSeedFile(out / "stun", "mapped_and_changed", both);
 }
 
 void TextSeeds(const fs::path& out)
