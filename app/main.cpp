@@ -14,6 +14,9 @@
 #include "engine/input/key_codes.h"
 #include "engine/pak_stream_factory.h"
 #include "engine/program_entry.h"
+#include "game/game_classes.h"
+#include "game/gameplay_wiring.h"
+#include "game/profile_slot_flags.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
@@ -21,6 +24,7 @@
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
+#include "frontend/profile/profile_slots.h"
 #include "frontend/profile/rank_statistic.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
@@ -33,7 +37,6 @@
 #include "net/network_entity_snapshot.h"
 #include "net/participant_profile.h"
 #include "net/session_wiring.h"
-#include "net/hosted_server.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
 #include "net/updater_signature.h"
@@ -47,12 +50,16 @@
 #include "script/vm_frame_timing.h"
 #include "tools/build_tools/bin_structure.h"
 #include "tools/build_tools/build_modes.h"
+#include "tools/editor/data_archive_unpack.h"
+#include "tools/editor/editor_ini_file.h"
+#include "tools/editor/map_editor.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_services.h"
 #include "world/items/item_lists.h"
 #include "world/objects/object_services.h"
 #include "world/weapons/weapon_lists.h"
+#include "world/world_services.h"
 
 #include <csignal>
 
@@ -85,16 +92,8 @@ void WireMasterServer()
     client.EngineNatResult = [] { return ToNatEndpoints(*StartupNatResult()); };
 }
 
-// The game session serves the main loop, the console, the natives and the master client; a
-// server process hosts as it starts, until the in-game state does it.
-void WireGameSession()
-{
-    WireSessionServices();
-    EngineServices().Gameplay.NewGameState = []() -> Ref<TState> {
-        HostDedicatedServer();
-        return std::make_shared<TState>();
-    };
-}
+// The game session serves the main loop, the console, the natives and the master client.
+void WireGameSession() { WireSessionServices(); }
 
 template <class F>
 void WithEngineProfile(F&& use)
@@ -178,6 +177,14 @@ void WireWorld()
     gameplay.RenderCameraOverlay = RenderCamera;
 }
 
+// The in-game state and its entities serve the natives, the world, the engine and the
+// snapshots; the profile reads the loadout-slot switches scripts set.
+void WireGameplay()
+{
+    WireGameplayServices();
+    ProfileSlotFlagsSource() = [] { return ProfileSlotFlags; };
+}
+
 // The menu system serves the main-menu state, with the self-update on the title screen; the
 // shop rows draw with its font.
 void WireMenus()
@@ -187,12 +194,22 @@ void WireMenus()
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
 }
 
+// The map editor: the world draws its editor aids while it runs and asks it for the object
+// selected in object mode.
+void RunEditor()
+{
+    WorldServices().MapEditorRunning = 1;
+    ObjectServices().EditorSelectedObject = EditorSelectedObject;
+    RunMapEditor();
+}
+
 TProgramHooks MakeProgramHooks()
 {
     TProgramHooks hooks;
     hooks.RegisterClasses = [] {
         RegisterProgramClasses();
         AllocateMenuEvents();
+        RegisterEditorClasses();
     };
     hooks.InitializeTables = [] {
         SetScriptFrameTiming(TConsole::BeginFrameTiming, TConsole::FinishFrameTiming);
@@ -207,17 +224,23 @@ TProgramHooks MakeProgramHooks()
         TGameInfo::Disconnect();
         ENet_CloseSockets();
     };
-    hooks.DisposeGameEngine = DisposeGameEngine;
+    hooks.DisposeGameEngine = [] {
+        DisposeGameEngine();
+        if (MapEditor) MapEditor->Cleanup();
+    };
     hooks.BuildSymbolTable = StartCrashReporter;
     hooks.GenerateFingerprint = GenerateFingerprint;
     InstallBuildToolHooks(hooks);
     hooks.ValidateBinStructure = ValidateBinStructure;
+    hooks.UnpackArchive = UnpackDataArchive;
+    hooks.RunEditor = RunEditor;
     hooks.RunGame = [] {
         WireProfile();
         WireMasterServer();
         WireGameSession();
         WireOnlineServices();
         WireWorld();
+        WireGameplay();
         WireMenus();
         UseEngineConsoleAndInput();
         RunGameEngine();

@@ -4,6 +4,7 @@
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
 #include "frontend/profile/profile_classes.h"
+#include "game/game_classes.h"
 #include "net/master_messages.h"
 #include "net/network_entity_snapshot.h"
 #include "platform/reflection.h"
@@ -27,4 +28,5 @@ void RegisterProgramClasses()
     RegisterShaderEffectClasses();
     RegisterMasterClasses();
     RegisterNetworkClasses();
+    RegisterGameClasses();
 }

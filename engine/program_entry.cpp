@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* MAKER_ADDRESS = "https://drovask.example.org";
 constexpr const char* MISSING_BIN_NOTICE = "Unable to initialize game editor, the 'Bin\\' directory is missing.";
+constexpr const char* GAME_DATA_ARCHIVE = "data\\game.dat";
 
 void Call(const std::function<void()>& hook)
 {
@@ -43,19 +44,20 @@ void RunMode(const std::function<void()>& hook, const std::string& mode)
 void RunEditorMode(const TProgramHooks& hooks)
 {
     ApplicationTitle() = "Drovask Editor";
+    // The data archive lives where the build and the installer put it: "data" in lower case.
     if (FileType("Bin") != FILETYPE_DIR) {
-        if (FileType("Data\\game.dat") != FILETYPE_FILE) {
+        if (FileType(GAME_DATA_ARCHIVE) != FILETYPE_FILE) {
             Notify(MISSING_BIN_NOTICE, true);
             return;
         }
-        const int answer = Proceed(
+        const bool unpack = Confirm(
             "Unable to initialize game editor, the 'Bin\\' directory is missing.\n\nHowever a pak file 'game.dat' was "
             "found, would you like to try and unpack it?");
-        if (answer != 1) {
+        if (!unpack) {
             Notify(MISSING_BIN_NOTICE, true);
             return;
         }
-        if (hooks.UnpackArchive) hooks.UnpackArchive("Data\\game.dat");
+        if (hooks.UnpackArchive) hooks.UnpackArchive(GAME_DATA_ARCHIVE);
         if (FileType("Bin") != FILETYPE_DIR) {
             Notify(MISSING_BIN_NOTICE, true);
             return;

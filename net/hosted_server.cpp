@@ -1,7 +1,6 @@
 #include "net/hosted_server.h"
 
 #include "engine/game_ini_file.h"
-#include "engine/log.h"
 #include "net/game_info.h"
 #include "net/network.h"
 
@@ -13,10 +12,4 @@ void RegisterHostedServer(const std::string& mapURL)
                               static_cast<int>(CurrentNetwork().ClientList.Count()), TNetwork::MAXIMUM_CLIENTS,
                               config.Game_Port, config.Game_Password, config.Game_DoNotAdvertise,
                               config.Game_CloseOnNoClients == 0 ? 1 : 0);
-}
-
-void HostDedicatedServer()
-{
-    if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
-    RegisterHostedServer("");
 }

@@ -150,6 +150,10 @@ public:
     void AchievementUnlocked(const std::string& name);
     // Host: the keep-alive datagram that holds the game port's NAT mapping open.
     void SendListenPackets();
+    // Client: back to the main menu showing an error, and the session closed. Safe inside a
+    // packet handler: the session's update reads no further packet once it is closed.
+    void LeaveWithError(int type, const std::string& text, const std::string& downloadLocation = "",
+                        const std::string& version = "", const std::string& description = "");
 
     // Interpolation clock: the first step of every Update.
     void CalcTimes();
@@ -187,9 +191,6 @@ private:
     void UpdatePendingSockets();
     void UpdateClients();
     void TakeAndSendSnapshot();
-    // Client: back to the main menu showing an error, and the session closed.
-    void LeaveWithError(int type, const std::string& text, const std::string& downloadLocation = "",
-                        const std::string& version = "", const std::string& description = "");
     int ConnectDirectlyOrThroughPunch(int32_t address, int32_t port, int32_t localPort);
     int FailConnect();
     void RecievePlayerSpawn(TPacket& packet);

@@ -6,6 +6,7 @@
 #include "platform/text.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Color_Chooser.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/fl_ask.H>
 #include <X11/Xlib.h>
@@ -133,6 +134,7 @@ int Proceed(const std::string& text, bool serious)
 
 std::string RequestFile(const std::string& title, const std::string& filter, bool save, const std::string& initial)
 {
+    if (auto requestFile = CurrentBackend().requestFile) return requestFile(title, filter, save, initial);
     if (!UseToolkit()) {
         PrintHeadless("RequestFile", title, false);
         return std::string();
@@ -143,11 +145,25 @@ std::string RequestFile(const std::string& title, const std::string& filter, boo
 
 std::string RequestDir(const std::string& title, const std::string& initial)
 {
+    if (auto requestDir = CurrentBackend().requestDir) return requestDir(title, initial);
     if (!UseToolkit()) {
         PrintHeadless("RequestDir", title, false);
         return std::string();
     }
     return RunChooser(Fl_Native_File_Chooser::BROWSE_DIRECTORY, title, "", initial);
+}
+
+bool RequestColor(int& red, int& green, int& blue)
+{
+    if (auto requestColor = CurrentBackend().requestColor) return requestColor(red, green, blue);
+    if (!UseToolkit()) {
+        PrintHeadless("RequestColor", "", false);
+        return false;
+    }
+    uchar r = static_cast<uchar>(red), g = static_cast<uchar>(green), b = static_cast<uchar>(blue);
+    if (!fl_color_chooser("Colour", r, g, b)) return false;
+    red = r, green = g, blue = b;
+    return true;
 }
 
 bool OpenURL(const std::string& url)

@@ -14,6 +14,9 @@ int Proceed(const std::string& text, bool serious = false);
 std::string RequestFile(const std::string& title, const std::string& filter = "", bool save = false,
                         const std::string& initial = "");
 std::string RequestDir(const std::string& title, const std::string& initial = "");
+// The colour requester, starting at the given colour: true when a colour was confirmed, which
+// is then written back. Default answer without a display: false.
+bool RequestColor(int& red, int& green, int& blue);
 // Hands an http(s) address to the desktop's handler; anything else is refused (false).
 bool OpenURL(const std::string& url);
 
@@ -22,6 +25,11 @@ struct TDialogBackend {
     std::function<void(const std::string&, bool)> notify;
     std::function<bool(const std::string&, bool)> confirm;
     std::function<int(const std::string&, bool)> proceed;
+    // (title, filter, save, initial) -> the chosen path, "" for cancel
+    std::function<std::string(const std::string&, const std::string&, bool, const std::string&)> requestFile{};
+    // (title, initial) -> the chosen folder, "" for cancel
+    std::function<std::string(const std::string&, const std::string&)> requestDir{};
+    std::function<bool(int&, int&, int&)> requestColor{};
 };
 void SetDialogBackend(TDialogBackend backend);  // empty members fall back to the default
 // Whether an X display can be opened (asked once): FLTK ends the program when it cannot.

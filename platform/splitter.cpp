@@ -48,17 +48,6 @@ namespace {
 int OriginX(Fl_Group& group) { return group.as_window() ? 0 : group.x(); }
 int OriginY(Fl_Group& group) { return group.as_window() ? 0 : group.y(); }
 
-// One axis of a gadget after its parent grew by growth pixels.
-std::pair<int, int> FollowAxis(int start, int size, int growth, int nearMode, int farMode)
-{
-    if (nearMode == EDGE_ALIGNED && farMode == EDGE_ALIGNED) return {start, size + growth};
-    if (nearMode == EDGE_ALIGNED) return {start, size};
-    if (farMode == EDGE_ALIGNED) return {start + growth, size};
-    return {start + growth / 2, size};
-}
-
-constexpr TGadgetEdges ALL_ALIGNED{EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED};
-
 }  // namespace
 
 std::shared_ptr<TSplitter> TSplitter::Create(int axis, int pos, int flipped, Fl_Widget* gadget0, Fl_Widget* gadget1)
@@ -153,8 +142,8 @@ void TSplitter::FollowParent()
 {
     const int growX = group->w() - lastWidth_, growY = group->h() - lastHeight_;
     auto follow = [&](Fl_Widget* gadget, const int (&rect)[4], const TGadgetEdges& edges) {
-        const auto [x, width] = FollowAxis(rect[0], rect[2], growX, edges.Left, edges.Right);
-        const auto [y, height] = FollowAxis(rect[1], rect[3], growY, edges.Top, edges.Bottom);
+        const auto [x, width] = FollowEdgeAxis(rect[0], rect[2], growX, edges.Left, edges.Right);
+        const auto [y, height] = FollowEdgeAxis(rect[1], rect[3], growY, edges.Top, edges.Bottom);
         Shape(gadget, x, y, width, height);
     };
     follow(gadget0, rect0_, edges0_);
@@ -207,8 +196,8 @@ void TSplitter::SetFlip(int newFlipped, int recompute)
     constexpr int A = EDGE_ALIGNED, C = EDGE_CENTERED;
     const TGadgetEdges keeper = axis == VERTICAL ? (flipped ? TGadgetEdges{C, A, A, A} : TGadgetEdges{A, C, A, A})
                                                  : (flipped ? TGadgetEdges{A, A, C, A} : TGadgetEdges{A, A, A, C});
-    edges0_ = flipped ? ALL_ALIGNED : keeper;
-    edges1_ = flipped ? keeper : ALL_ALIGNED;
+    edges0_ = flipped ? EDGES_ALL : keeper;
+    edges1_ = flipped ? keeper : EDGES_ALL;
     panelEdges_ = keeper;
     Position(pos);
 }

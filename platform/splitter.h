@@ -4,6 +4,7 @@
 // Gadgets are FLTK widgets; the handle is a widget the splitter adds to the parent. When the
 // parent is resized (FLTK resizes children only of a group that has a resizable), the side
 // whose edges are centred keeps its size and the other side takes the difference.
+#include "platform/gui/gadget_edges.h"
 #include "platform/object.h"
 
 #include <memory>
@@ -11,15 +12,6 @@
 class Fl_Group;
 class Fl_Widget;
 class Fl_Widget_Tracker;
-
-// How one edge of a gadget follows its parent when the parent is resized.
-constexpr int EDGE_CENTERED = 0;  // not tied to the parent's edge: the gadget keeps its size
-constexpr int EDGE_ALIGNED = 1;   // keeps its distance to the parent's same edge
-
-struct TGadgetEdges {
-    int Left, Right, Top, Bottom;
-    bool operator==(const TGadgetEdges&) const = default;
-};
 
 class TSplitter : public TObject {
 public:

@@ -1,7 +1,6 @@
 #include "script/decoded_code.h"
 
-#include "script/straight_block.h"
-#include "script/virtual_machine.h"
+#include <algorithm>
 
 namespace {
 
@@ -11,102 +10,129 @@ bool IsRegister(const TRuntimeValue& operand)
 }
 
 // False when an operand cannot be run as its opcode reads it.
-bool DecodeOperand(TDecodedInstruction& decoded, int slot, TOperandShape shape, const TRuntimeValue& operand,
-                   int32_t instructionCount)
+bool OperandFits(TOperandShape shape, const TRuntimeValue& operand, int32_t instructionCount)
 {
     switch (shape) {
     case TOperandShape::Unused: return true;
-    case TOperandShape::Register:
-        if (!IsRegister(operand)) return false;
-        (slot == 0 ? decoded.A : decoded.B) = static_cast<uint8_t>(operand.Register);
-        return true;
-    case TOperandShape::Variable:
-        decoded.Index = operand.StackIndex;
-        return operand.DataType == TDataType::StackIndex;
+    case TOperandShape::Register: return IsRegister(operand);
+    case TOperandShape::Variable: return operand.DataType == TDataType::StackIndex;
     case TOperandShape::Jump:
-        decoded.Index = operand.InstructionIndex;
         return operand.DataType == TDataType::InstructionIndex && operand.InstructionIndex >= 0 &&
                operand.InstructionIndex < instructionCount;
-    case TOperandShape::Symbol:
-        decoded.Symbol = operand.Symbol;
-        return operand.DataType == TDataType::Symbol && operand.Symbol;
-    case TOperandShape::Float:
-        decoded.Float = operand.FloatValue;
-        return operand.DataType == TDataType::Float;
-    case TOperandShape::Integer:
-        decoded.Index = operand.IntegerValue;
-        return operand.DataType == TDataType::Int;
+    case TOperandShape::Symbol: return operand.DataType == TDataType::Symbol && operand.Symbol;
+    case TOperandShape::Float: return operand.DataType == TDataType::Float;
+    case TOperandShape::Integer: return operand.DataType == TDataType::Int;
     }
     return false;
 }
 
-bool Is(const TDecodedInstruction& decoded, TOpCode opcode) { return decoded.OpCode == static_cast<uint8_t>(opcode); }
+// The step of each opcode that needs no more than its registers and jump target.
+constexpr TStepOp OpOf[] = {
+    TStepOp::LoadLocal,  TStepOp::StoreLocal, TStepOp::Move,       TStepOp::Arithmetic, TStepOp::Arithmetic,
+    TStepOp::Arithmetic, TStepOp::Arithmetic, TStepOp::Unary,      TStepOp::Unary,      TStepOp::Unary,
+    TStepOp::Unary,      TStepOp::Arithmetic, TStepOp::NoOperation, TStepOp::Arithmetic, TStepOp::Arithmetic,
+    TStepOp::Arithmetic, TStepOp::Unary,      TStepOp::Arithmetic, TStepOp::Arithmetic, TStepOp::Compare,
+    TStepOp::Jump,       TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::JumpIf,
+    TStepOp::JumpIf,     TStepOp::JumpIf,     TStepOp::Relation,   TStepOp::Relation,   TStepOp::Relation,
+    TStepOp::Relation,   TStepOp::Relation,   TStepOp::Relation,   TStepOp::Logic,      TStepOp::Logic,
+    TStepOp::LogicalNot, TStepOp::Push,       TStepOp::PushNull,   TStepOp::Pop,        TStepOp::Call,
+    TStepOp::Return,     TStepOp::LoadConstant, TStepOp::Exit,     TStepOp::Pause,      TStepOp::EnumCount,
+    TStepOp::EnumItem,   TStepOp::LoadConstant, TStepOp::LoadConstant, TStepOp::LoadConstant,
+};
+static_assert(sizeof OpOf / sizeof OpOf[0] == HighestOpCode + 1);
 
-bool IsRelation(const TDecodedInstruction& decoded)
-{
-    return decoded.OpCode >= static_cast<uint8_t>(TOpCode::IS_EQ) && decoded.OpCode <= static_cast<uint8_t>(TOpCode::IS_NE);
-}
-
-// Marks the sequences at the start of code (see the header) to run as one step.
-void FuseSequence(TDecodedInstruction* code, int32_t remaining)
-{
-    TDecodedInstruction& first = code[0];
-    if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && code[1].A == first.A &&
-        (Is(code[1], TOpCode::LOAD_INT) || Is(code[1], TOpCode::LOAD)) && Is(code[2], TOpCode::MOV) &&
-        code[2].B == first.A && code[2].A != first.A && Is(code[3], TOpCode::POP) && code[3].A == first.A) {
-        first.Single = first.OpCode;
-        first.OpCode = Is(code[1], TOpCode::LOAD_INT) ? DecodedOperandFromConstant : DecodedOperandFromVariable;
-        first.B = code[2].A;
-        first.Index = code[1].Index;
-    } else if (remaining >= OperandSequenceLength && Is(first, TOpCode::PUSH) && Is(code[1], TOpCode::LOAD) &&
-               code[1].A == first.A && Is(code[2], TOpCode::POP) && code[2].A != first.A &&
-               Is(code[3], TOpCode::MOV) && code[3].A == first.A && code[3].B == code[2].A) {
-        first.Single = first.OpCode;
-        first.OpCode = DecodedCopyPastVariable;
-        first.B = code[2].A;
-        first.Index = code[1].Index;
-    } else if (remaining >= ConditionSequenceLength && IsRelation(first) && Is(code[1], TOpCode::POP) &&
-               Is(code[2], TOpCode::NULLIFY) && Is(code[3], TOpCode::CMP) && code[3].A == code[1].A &&
-               code[3].B == code[2].A && Is(code[4], TOpCode::JMP_EQ)) {
-        first.Single = first.OpCode;
-        first.OpCode = DecodedConditionJump;
-        first.C = code[1].A;
-        first.D = code[2].A;
-        first.Index = code[4].Index;
-    } else if (remaining >= IncrementLength && Is(first, TOpCode::LOAD) && Is(code[1], TOpCode::INC) &&
-               code[1].A == first.A && Is(code[2], TOpCode::STORE) && code[2].A == first.A &&
-               code[2].Index == first.Index) {
-        first.Single = first.OpCode;
-        first.OpCode = DecodedIncrementVariable;
-    } else if (remaining >= MoveThenPopLength && Is(first, TOpCode::MOV) && Is(code[1], TOpCode::POP)) {
-        first.Single = first.OpCode;
-        first.OpCode = DecodedMoveThenPop;
-        first.C = code[1].A;
+class TDecoder {
+public:
+    TDecoder(const TCompiledScript& script, TDecodedCode& code) : script_(script), code_(code)
+    {
+        const auto& symbols = script._symbols;
+        if (!symbols.empty() && symbols[0]->Kind() == TSymbolKind::Function)
+            globals_ = std::max(static_cast<const TFunctionSymbol&>(*symbols[0]).LocalDataSize, 0);
     }
-}
+
+    TStep Plain(int32_t at)
+    {
+        const TInstruction& instruction = script_._instructions[at];
+        TStep step;
+        step.At = at;
+        const auto opcode = static_cast<int32_t>(instruction.OpCode);
+        if (opcode < 0 || opcode > HighestOpCode || opcode == 12) return step;
+        const auto shapes = OperandShapes(opcode);
+        const auto count = static_cast<int32_t>(script_._instructions.size());
+        for (int slot = 0; slot < OperandSlotCount; ++slot) {
+            if (!OperandFits(shapes[slot], instruction.Operands[slot], count)) {
+                step.Op = TStepOp::BadOperand;
+                return step;
+            }
+        }
+        const TRuntimeValue& first = instruction.Operands[0];
+        const TRuntimeValue& second = instruction.Operands[1];
+        if (shapes[0] == TOperandShape::Register) step.A = static_cast<uint8_t>(first.Register);
+        if (shapes[1] == TOperandShape::Register) step.B = static_cast<uint8_t>(second.Register);
+        if (shapes[0] == TOperandShape::Jump) step.Target = first.InstructionIndex;
+        step.Operation = static_cast<uint8_t>(opcode);
+        switch (instruction.OpCode) {
+        case TOpCode::LOAD: return Variable(step, TStepOp::LoadLocal, second.StackIndex);
+        case TOpCode::STORE: return Variable(step, TStepOp::StoreLocal, second.StackIndex);
+        case TOpCode::ENUM_ITM: return Variable(step, TStepOp::EnumItem, instruction.Operands[2].StackIndex);
+        case TOpCode::LOAD_INT: return Constant(step, TScriptValue::FromInt(second.IntegerValue));
+        case TOpCode::LOAD_FLOAT: return Constant(step, TScriptValue::FromFloat(second.FloatValue));
+        case TOpCode::LOAD_STR: return Constant(step, TScriptValue::FromText(second.Symbol->Identifier));
+        case TOpCode::NULLIFY: return Constant(step, TScriptValue());
+        case TOpCode::CALL:
+            if (first.Symbol->Kind() != TSymbolKind::Function) {
+                step.Op = TStepOp::BadOperand;
+                return step;
+            }
+            step.Op = TStepOp::Call;
+            step.Call = &code_.CallSites.emplace_back(TCallSite{static_cast<TFunctionSymbol*>(first.Symbol)});
+            return step;
+        default: break;
+        }
+        step.Op = OpOf[opcode];
+        return step;
+    }
+
+private:
+    const TCompiledScript& script_;
+    TDecodedCode& code_;
+    int32_t globals_ = 0;
+
+    // A variable's step: the local op, the next one for a global, Outside beyond the globals
+    // (an item of an enumeration keeps its op and checks its list first).
+    TStep Variable(TStep& step, TStepOp local, int32_t index) const
+    {
+        step.Index = index;
+        step.Place = index < 0 ? TPlace::Local : index < globals_ ? TPlace::Global : TPlace::Outside;
+        step.Op = local;
+        if (local == TStepOp::EnumItem) return step;
+        if (step.Place == TPlace::Global) step.Op = static_cast<TStepOp>(static_cast<int>(local) + 1);
+        else if (step.Place == TPlace::Outside) step.Op = TStepOp::Outside;
+        return step;
+    }
+    TStep Constant(TStep& step, TScriptValue value)
+    {
+        step.Op = TStepOp::LoadConstant;
+        step.Place = TPlace::Constant;
+        step.Constant = &code_.Constants.emplace_back(std::move(value));
+        return step;
+    }
+};
 
 }  // namespace
 
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths)
+TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
 {
+    TDecodedCode code;
+    TDecoder decoder(script, code);
     const auto count = static_cast<int32_t>(script._instructions.size());
-    std::vector<TDecodedInstruction> code(static_cast<size_t>(count) + 1);
-    for (int32_t i = 0; i < count; ++i) {
-        const TInstruction& instruction = script._instructions[i];
-        TDecodedInstruction& decoded = code[i];
-        const auto opcode = static_cast<int32_t>(instruction.OpCode);
-        if (opcode < 0 || opcode > HighestOpCode || opcode == DecodedNoOperation) continue;
-        decoded.OpCode = static_cast<uint8_t>(opcode);
-        const auto shapes = OperandShapes(opcode);
-        for (int slot = 0; slot < OperandSlotCount; ++slot) {
-            if (!DecodeOperand(decoded, slot, shapes[slot], instruction.Operands[slot], count))
-                decoded.OpCode = DecodedBadOperand;
-        }
-        if (instruction.OpCode == TOpCode::LOAD_STR && decoded.Symbol) decoded.Text = decoded.Symbol->Identifier;
-        if (instruction.OpCode == TOpCode::CALL && decoded.Symbol && decoded.Symbol->Kind() != TSymbolKind::Function)
-            decoded.OpCode = DecodedBadOperand;
-    }
-    code[count].OpCode = DecodedEndOfCode;
+    code.Plain.reserve(static_cast<size_t>(count) + 1);
+    for (int32_t at = 0; at < count; ++at) code.Plain.push_back(decoder.Plain(at));
+    TStep end;
+    end.Op = TStepOp::EndOfCode;
+    end.At = count;
+    code.Plain.push_back(end);
+    code.Fast = code.Plain;
     if (!fastPaths) return code;
     std::vector<int32_t> entryPoints;
     for (const auto& symbol : script._symbols) {
@@ -114,13 +140,11 @@ std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& scrip
         const auto& function = static_cast<const TFunctionSymbol&>(*symbol);
         if (function.IsDeclared) entryPoints.push_back(function.EntryPoint);
     }
-    auto blocks = BuildStraightBlocks(code, entryPoints);
-    for (int32_t i = 0; i < count; ++i) FuseSequence(&code[i], count - i);
-    for (int32_t i = 0; i < count; ++i) {
-        if (!blocks[i]) continue;
-        code[i].Replaced = code[i].OpCode;
-        code[i].OpCode = DecodedStraightBlock;
-        code[i].Block = std::move(blocks[i]);
+    code.Blocks = BuildStraightBlocks(code.Plain, entryPoints);
+    for (int32_t at = 0; at < count; ++at) {
+        if (!code.Blocks[at]) continue;
+        code.Fast[at].Op = TStepOp::Block;
+        code.Fast[at].Block = code.Blocks[at].get();
     }
     return code;
 }

@@ -1,60 +1,104 @@
 #pragma once
-// The instruction array as the interpreter runs it: every operand resolved once to the one
-// field its opcode reads, and checked, so the loop never reads outside registers or code.
+// The instruction array as the interpreter runs it: one step per instruction, its operands
+// resolved and checked once, so the loop never reads outside registers, variables or code.
+//
+// There are two step arrays of the same length. Plain steps run every instruction on its own.
+// Fast steps are the same, except where straight code starts (straight_block.h): there one step
+// runs the whole block; the instructions inside keep their plain steps, so a jump into a block
+// still works. A block whose values or check budget do not allow it hands over to the plain
+// step of its first instruction; plain steps are also the yardstick blocks are tested against.
 #include "script/compiled_script.h"
+#include "script/script_value.h"
+#include "script/straight_block.h"
 
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <vector>
 
 class TNativeFunction;
-struct TStraightBlock;
 
-// Opcodes the decoder gives beside those of the instruction set.
-constexpr uint8_t DecodedNoOperation = 12;
-constexpr uint8_t DecodedBadOperand = 49;  // an operand its opcode cannot use
-constexpr uint8_t DecodedEndOfCode = 50;   // one past the last instruction
-// Sequences the compiler emits for every operand and every condition, run as one step with
-// the same effect on registers, stack and counters. The instructions after the first keep
-// their own decoding, so a jump into the middle of a sequence runs them one by one.
-// PUSH rA; LOAD_INT rA k; MOV rB rA; POP rA (Index k):
-constexpr uint8_t DecodedOperandFromConstant = 51;
-// PUSH rA; LOAD rA v; MOV rB rA; POP rA (Index v):
-constexpr uint8_t DecodedOperandFromVariable = 52;
-// IS_x rA rB; POP rC; NULLIFY rD; CMP rC rD; JMP_EQ (Index the target):
-constexpr uint8_t DecodedConditionJump = 53;
-// PUSH rA; LOAD rA v; POP rB; MOV rA rB (Index v), which leaves rB a copy of rA:
-constexpr uint8_t DecodedCopyPastVariable = 54;
-// MOV rA rB; POP rC, which brings a binary operation's operands together:
-constexpr uint8_t DecodedMoveThenPop = 55;
-constexpr int32_t MoveThenPopLength = 2;
-// LOAD rA v; INC rA; STORE rA v (Index v), a variable counted up:
-constexpr uint8_t DecodedIncrementVariable = 56;
-constexpr int32_t IncrementLength = 3;
-// A straight block (see straight_block.h) starts here; Replaced holds the opcode run when the
-// block cannot run:
-constexpr uint8_t DecodedStraightBlock = 57;
-constexpr int32_t OperandSequenceLength = 4;
-constexpr int32_t ConditionSequenceLength = 5;
-
-struct TDecodedInstruction {
-    uint8_t OpCode = DecodedNoOperation;
-    uint8_t A = 0;      // register of slot 0
-    uint8_t B = 0;      // register of slot 1
-    uint8_t C = 0;      // further registers of a sequence
-    uint8_t D = 0;
-    uint8_t Single = 0;  // a sequence's first instruction, run alone when a check falls inside
-    uint8_t Replaced = 0;  // the opcode a straight block took the place of
-    int32_t Index = 0;  // the variable, jump target or int constant
-    double Float = 0.0;
-    TSymbol* Symbol = nullptr;  // CALL's function, LOAD_STR's literal
-    TSharedText Text;           // LOAD_STR's text, shared by every value it loads
-    // CALL of a host function: the native found last, valid while the registry is unchanged.
-    TNativeFunction* Native = nullptr;
-    uint32_t NativeGeneration = 0;
-    std::shared_ptr<const TStraightBlock> Block;
+enum class TStepOp : uint8_t {
+    // One instruction each; a block may hold those up to Jump.
+    LoadConstant,   // LOAD_INT, LOAD_FLOAT, LOAD_STR, NULLIFY: A := Constant
+    LoadLocal,      // LOAD: A := the variable at Index
+    LoadGlobal,
+    StoreLocal,     // STORE: the variable at Index := A
+    StoreGlobal,
+    Move,           // A := B
+    Push,           // A pushed
+    PushNull,       // a null object pushed
+    Pop,            // A := the popped cell
+    Arithmetic,     // A := A Operation B (ADD to BIT_SHR)
+    Unary,          // A := Operation A (INC, DEC, NEG, ABS, BIT_NOT)
+    Compare,        // CMP A B
+    Relation,       // A Operation B (IS_EQ to IS_NE) pushed as an int
+    LogicalNot,     // LOG_NOT
+    NoOperation,    // opcode 12 and unknown opcodes
+    Jump,           // to Target
+    JumpIf,         // to Target when register 5's int meets Operation (JMP_EQ to JMP_NE)
+    Outside,        // LOAD or STORE of a global beyond the globals, an error when run
+    Logic,          // LOG_AND, LOG_OR pushed as an int
+    EnumCount,      // ENUM_CNT A B
+    EnumItem,       // ENUM_ITM A B into the variable at Place/Index
+    Call,           // CALL Call->Function
+    Return,         // RETURN
+    Exit,           // EXIT
+    Pause,          // PAUSE A
+    BadOperand,     // an instruction whose operand its opcode cannot use
+    EndOfCode,      // one past the last instruction
+    Block,          // a straight block, fast steps only
 };
 
-// One decoded instruction per compiled one, then DecodedEndOfCode. Without fast paths every
-// instruction runs as its own plain step, the yardstick the fast paths are tested against.
-std::vector<TDecodedInstruction> DecodeInstructions(const TCompiledScript& script, bool fastPaths = true);
+// Where a value a step reads or writes lives.
+enum class TPlace : uint8_t {
+    Constant,  // Constant, a value of the decoded code
+    Local,     // Index below the frame index
+    Global,    // Index of the globals
+    Outside,   // an index beyond the globals, an error when run
+};
+
+// A CALL's function, and the native it named when last run (valid while the registry is
+// unchanged).
+struct TCallSite {
+    TFunctionSymbol* Function = nullptr;
+    TNativeFunction* Native = nullptr;
+    uint32_t Generation = 0;
+};
+
+struct TStep {
+    TStepOp Op = TStepOp::NoOperation;
+    uint8_t A = 0;  // registers
+    uint8_t B = 0;
+    uint8_t Operation = 0;  // the opcode an arithmetic, unary, relation or conditional step carries out
+    TPlace Place = TPlace::Constant;
+    int32_t At = 0;      // the step's instruction
+    int32_t Target = 0;  // where a jump goes
+    union {
+        int32_t Index;  // a variable's stack index
+        const TScriptValue* Constant = nullptr;
+        TCallSite* Call;
+        const TStraightBlock* Block;
+    };
+};
+
+struct TDecodedCode {
+    std::vector<TStep> Fast;
+    std::vector<TStep> Plain;
+    std::deque<TScriptValue> Constants;  // never moves, as steps point into it
+    std::deque<TCallSite> CallSites;
+    std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
+
+    TDecodedCode() = default;
+    TDecodedCode(TDecodedCode&&) = default;
+    TDecodedCode& operator=(TDecodedCode&&) = default;
+    // Steps point into the constants: a copy would point into the original.
+    TDecodedCode(const TDecodedCode&) = delete;
+    TDecodedCode& operator=(const TDecodedCode&) = delete;
+
+    // Instructions, without the end step.
+    int32_t Size() const { return static_cast<int32_t>(Plain.size()) - 1; }
+};
+
+// The script's code decoded for a process whose globals are those of its symbol 0. Without
+// fast paths the fast steps are the plain ones.
+TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths = true);

@@ -1,47 +1,105 @@
-// The interpreter loop: one switch over the opcodes, error paths out of line.
+// The interpreter loop: one function with one handler per kind of step, each going straight on
+// to the next step's handler through a table of label addresses. What an operation does with
+// operands of every kind lives in the functions ahead of it; the handlers take the common
+// cases inline and leave errors out of the hot path.
 #include "platform/clock.h"
-#include "script/number_conversion.h"
 #include "script/script_arithmetic.h"
 #include "script/script_list.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
-#include "script/straight_block.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
 
-#include <cmath>
-
 namespace {
 
-// The clock and the due timeouts are looked at once per this many instructions and more.
-constexpr int32_t InstructionsBetweenChecks = 1000;
+// The clock and the due timeouts are looked at once per this many counted instructions.
+constexpr int32_t CheckWindow = 1001;
 // Reading the clock costs more than a call, so transfers look at it once per this many; a
 // deadline once seen reached ends the run at the next transfer. A run given no time (0 ms)
 // still ends at its first transfer, and any other overruns its budget by a few calls at most.
 constexpr int32_t TransfersBetweenClockReads = 32;
 
-inline double AsFloat(const TRuntimeValue& value)
+bool IsNumber(const TScriptValue& value) { return value.Is(TDataType::Int) || value.Is(TDataType::Float); }
+
+// The error of an arithmetic or unary opcode (ADD to BIT_SHR) on operands it cannot take.
+std::string ArithmeticError(uint8_t opcode)
 {
-    return value.DataType == TDataType::Float ? value.FloatValue : value.ToFloat();
+    static const char* const verbs[] = {"add", "subtract", "multiply", "divide", "increment", "decrement", "negatate",
+                                        "absolute", "preform modulus on", "", "preform bitwise or on",
+                                        "preform bitwise xor on", "preform bitwise and on", "preform bitwise not on",
+                                        "preform bitwise shl on", "preform bitwise shr on"};
+    return std::string("Attempt to ") + verbs[opcode - static_cast<uint8_t>(TOpCode::ADD)] + " unrelated data types.";
 }
 
-inline int32_t AsInt(const TRuntimeValue& value)
-{
-    return value.DataType == TDataType::Int ? value.IntegerValue : value.ToInt();
-}
-
-inline int32_t ShiftLeft(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); }
-inline int32_t ShiftRight(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31)); }
-
+// The error of IS_L, IS_G, IS_LE or IS_GE on objects.
 const char* ObjectOrderingError(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::IS_L: return "Less that operator can't be used with object values.";
-    case TOpCode::IS_G: return "Greater that operator can't be used with object values.";
-    case TOpCode::IS_LE: return "Less or equal that operator can't be used with object values.";
-    default: return "Greater or equal that operator can't be used with object values.";
+    static const char* const errors[] = {"Less that", "Greater that", "Less or equal that", "Greater or equal that"};
+    return errors[opcode - static_cast<uint8_t>(TOpCode::IS_L)];
+}
+
+// ADD to BIT_SHR on operands of any kind; false when a's kind has no such operation.
+bool Arithmetic(uint8_t opcode, TScriptValue& a, TScriptValue& b)
+{
+    BalanceTypes(a, b);
+    switch (a.Kind()) {
+    case TDataType::Int: a.ChangeInt(IntArithmetic(opcode, a.Int(), b.ToInt())); return true;
+    case TDataType::Float: a.ChangeFloat(FloatArithmetic(opcode, a.Float(), b.ToFloat())); return true;
+    case TDataType::String:
+        if (opcode != static_cast<uint8_t>(TOpCode::ADD)) return false;
+        if (b.Is(TDataType::String)) a.AppendText(b.Text());
+        else a.AppendText(b.ToString());
+        return true;
+    default: return false;
     }
 }
+
+// INC, DEC, NEG, ABS and BIT_NOT; false for anything but a number.
+bool Unary(uint8_t opcode, TScriptValue& a)
+{
+    if (a.Is(TDataType::Int)) a.ChangeInt(IntUnary(opcode, a.Int()));
+    else if (a.Is(TDataType::Float)) a.ChangeFloat(FloatUnary(opcode, a.Float()));
+    else return false;
+    return true;
+}
+
+// CMP: a number whose sign compares a with b (0 when equal).
+int32_t Compare(TScriptValue& a, TScriptValue& b)
+{
+    BalanceTypes(a, b);
+    switch (a.Kind()) {
+    case TDataType::Float: return FloatToScriptInt(a.Float() - b.ToFloat());
+    case TDataType::Int: return WrapSub(a.Int(), b.ToInt());
+    case TDataType::String: return a.Text() == b.Text() ? 0 : 1;
+    case TDataType::Object: return a.ObjectPointer() == b.ToObject().get() ? 0 : 1;
+    default: return 0;
+    }
+}
+
+// IS_EQ to IS_NE: 1 or 0, or -1 when objects are ordered, which is an error.
+int Relation(uint8_t opcode, TScriptValue& a, TScriptValue& b)
+{
+    BalanceTypes(a, b);
+    switch (a.Kind()) {
+    case TDataType::Float: return FloatRelation(opcode, a.Float(), b.ToFloat());
+    case TDataType::Int: return Ordered(opcode, Order(a.Int(), b.ToInt()));
+    case TDataType::String: return Ordered(opcode, CompareScriptText(a.Text(), b.Text()));
+    case TDataType::Object:
+        if (opcode == static_cast<uint8_t>(TOpCode::IS_EQ)) return a.ObjectPointer() == b.ToObject().get();
+        if (opcode == static_cast<uint8_t>(TOpCode::IS_NE)) return a.ObjectPointer() != b.ToObject().get();
+        return -1;
+    default: return 0;
+    }
+}
+
+// The error of an enumeration through a, which holds no list.
+const char* EnumerationError(const TScriptValue& a)
+{
+    return a.Is(TDataType::Object) && !a.ObjectPointer() ? "Attempt to enumerate through null object."
+                                                         : "Attempt to enumerate through non-list variable.";
+}
+
+const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
 
 }  // namespace
 
@@ -62,435 +120,277 @@ int32_t TScriptThread::Execute(int32_t ms)
     }
 }
 
+// Every step that stands for instructions counts them against the budget of the next check
+// first; a block that would reach past it runs as plain steps. The stack's top, frame and cells
+// live in locals while the loop runs and go back to the stack before anything else may look
+// at it: a transfer, a check, an error.
 int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
-    const TDecodedInstruction* const code = Process->_code.data();
-    TRuntimeValue* const heap = Process->_globalHeap.data();
-    const auto heapSize = static_cast<int32_t>(Process->_globalHeap.size());
-    TRuntimeValue* const r = _registers.data();
-    // The cell of a variable, null when the index lies outside the globals or the stack.
-    const auto cellOf = [&](int32_t index) -> TRuntimeValue* {
-        if (index < 0) {
-            const int32_t cell = _stack.FrameIndex + index;
-            return cell >= 0 && cell < _stack.TopIndex ? &_stack.Stack[cell] : nullptr;
-        }
-        return index < heapSize ? &heap[index] : nullptr;
+    static const void* const handlers[] = {
+        &&LoadConstant, &&LoadLocal,  &&LoadGlobal, &&StoreLocal, &&StoreGlobal, &&Move,       &&Push,
+        &&PushNull,     &&Pop,        &&Arithmetic_, &&Unary_,    &&Compare_,    &&Relation_,  &&LogicalNot,
+        &&NoOperation,  &&Jump,       &&JumpIf,     &&Outside,    &&Logic,       &&EnumCount,  &&EnumItem,
+        &&Call,         &&Return,     &&Exit,       &&Pause_,     &&BadOperand,  &&EndOfCode,  &&Block,
     };
-    const auto variable = [&](int32_t index) -> TRuntimeValue& {
-        if (TRuntimeValue* cell = cellOf(index)) return *cell;
-        return ResolveStackIndex(index);  // raises the error
-    };
-    // CMP: register 5's int compares a with b.
-    const auto compare = [r](TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
-        if (a.DataType != b.DataType) BalanceTypes(a, b);
-        int32_t result = 0;
-        switch (a.DataType) {
-        case TDataType::Float: result = FloatToScriptInt(a.FloatValue - AsFloat(b)); break;
-        case TDataType::Int: result = WrapSub(a.IntegerValue, AsInt(b)); break;
-        case TDataType::String: result = a.StringValue == b.StringValue ? 0 : 1; break;
-        case TDataType::Object: result = a.ObjectValue == b.ToObject() ? 0 : 1; break;
-        default: break;
-        }
-        r[5].IntegerValue = result;
-    };
-    // IS_EQ to IS_NE: whether the relation holds.
-    const auto relation = [this](uint8_t op, TRuntimeValue& a, TRuntimeValue& b) __attribute__((always_inline)) {
-        if (a.DataType != b.DataType) BalanceTypes(a, b);
-        switch (a.DataType) {
-        case TDataType::Float: {
-            const double x = a.FloatValue;
-            const double y = AsFloat(b);
-            if (std::isnan(x) || std::isnan(y)) {
-                const auto relation = static_cast<TOpCode>(op);
-                return relation == TOpCode::IS_EQ || relation == TOpCode::IS_L || relation == TOpCode::IS_LE;
-            }
-            return Ordered(op, Order(x, y));
-        }
-        case TDataType::Int: return Ordered(op, Order(a.IntegerValue, AsInt(b)));
-        case TDataType::String: return Ordered(op, CompareScriptText(a.StringValue, b.StringValue));
-        case TDataType::Object:
-            if (op == static_cast<uint8_t>(TOpCode::IS_EQ)) return a.ObjectValue == b.ToObject();
-            if (op == static_cast<uint8_t>(TOpCode::IS_NE)) return a.ObjectValue != b.ToObject();
-            Error(ObjectOrderingError(op));
-        default: return false;
-        }
-    };
-    int32_t checks = 0;
+    static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
+    const TStep* const fast = Process->_code.Fast.data();
+    const TStep* const plain = Process->_code.Plain.data();
+    TScriptValue* const r = _registers.data();
+    TScriptValue* const globals = Process->_globalHeap.data();
+    TScriptValue* cells = nullptr;
+    int32_t top = 0;
+    int32_t frame = 0;
+    int32_t capacity = 0;
+    // Counted instructions left before the next check; at mark the counts were last added to
+    // _instructionsExecuted, less the taken jumps since, which count for the checks only.
+    int32_t budget = CheckWindow;
+    int32_t mark = CheckWindow;
+    int32_t taken = 0;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
-    // The instruction pointer lives in a local while the loop runs; the member is kept equal to
-    // it at every instruction, for errors, and read back after whatever may move it.
-    int32_t ip = 0;
-    // The first four instructions of DecodedConditionJump; whether its JMP_EQ jumps.
-    const auto conditionJump = [&](const TDecodedInstruction& ins, TRuntimeValue& a, TRuntimeValue& b)
-                                   __attribute__((always_inline)) {
-        const bool holds = relation(ins.Single, a, b);
-        TRuntimeValue& pushed = _stack.PushEmpty(TDataType::Int);
-        pushed.IntegerValue = holds ? 1 : 0;
-        --_stack.TopIndex;
-        TRuntimeValue& popped = r[ins.C];
-        TRuntimeValue& zero = r[ins.D];
-        popped = pushed;
-        zero.Clear();
-        zero.DataType = TDataType::Float;
-        if (ins.C != ins.D) {
-            // What CMP makes of an int 0 or 1 against the float 0.0.
-            popped.DataType = TDataType::Float;
-            popped.FloatValue = pushed.IntegerValue;
-            r[5].IntegerValue = pushed.IntegerValue;
-        } else {
-            compare(popped, zero);
-        }
-        checks += ConditionSequenceLength - 1;
-        _instructionsExecuted += ConditionSequenceLength - 1;
-        return r[5].IntegerValue == 0;
+    const TStep* s = nullptr;
+    std::string failure;  // the error of a failing step
+
+    const auto load = [&]() __attribute__((always_inline)) {
+        cells = _stack.Stack.data();
+        top = _stack.TopIndex;
+        frame = _stack.FrameIndex;
+        capacity = static_cast<int32_t>(_stack.Stack.size());
+    };
+    const auto store = [&]() __attribute__((always_inline)) { _stack.TopIndex = top; };
+    const auto flush = [&]() __attribute__((always_inline)) {
+        _instructionsExecuted += (mark - budget) - taken;
+        mark = budget;
+        taken = 0;
+    };
+    // A local's cell, null when it lies outside the frame.
+    const auto local = [&](int32_t index) __attribute__((always_inline)) -> TScriptValue* {
+        const auto cell = static_cast<uint32_t>(frame + index);
+        return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
     };
 
+#define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
+#define NEXT() do { ++s; DISPATCH(); } while (0)
+#define COUNT() if (__builtin_expect(budget <= 0, 0)) goto overflow; else --budget
+#define JUMP(target) do { ++taken; s = fast + (target); DISPATCH(); } while (0)
+// Before a transfer: the instruction pointer, the stack and the counts where others see them.
+#define LEAVE_AT(instruction) do { _instructionPointer = (instruction); store(); flush(); } while (0)
+// A plain step that fails does not count as executed.
+#define SETTLE_FAILING_STEP() do { ++budget; LEAVE_AT(s->At); } while (0)
+#define FAIL(message) do { failure = message; goto fail; } while (0)
+
     FireDueTimeouts();
-    ip = _instructionPointer;
-    for (;;) {
-        _instructionPointer = ip;
-        const TDecodedInstruction& ins = code[ip];
-        TRuntimeValue& a = r[ins.A];
-        TRuntimeValue& b = r[ins.B];
-        uint8_t op = ins.OpCode;
-    dispatch:
-        switch (op) {
-        case static_cast<uint8_t>(TOpCode::LOAD): a = variable(ins.Index); break;
-        case static_cast<uint8_t>(TOpCode::STORE): variable(ins.Index) = a; break;
-        case static_cast<uint8_t>(TOpCode::MOV): a = b; break;
-        case static_cast<uint8_t>(TOpCode::LOAD_INT):
-            a.DataType = TDataType::Int;
-            a.IntegerValue = ins.Index;
-            break;
-        case static_cast<uint8_t>(TOpCode::LOAD_FLOAT):
-            a.DataType = TDataType::Float;
-            a.FloatValue = ins.Float;
-            break;
-        case static_cast<uint8_t>(TOpCode::LOAD_STR):
-            a.DataType = TDataType::String;
-            a.StringValue = ins.Text;
-            break;
-        case static_cast<uint8_t>(TOpCode::PUSH): _stack.Push(a); break;
-        case static_cast<uint8_t>(TOpCode::PUSH_NULL): _stack.PushEmpty(TDataType::Object); break;
-        case static_cast<uint8_t>(TOpCode::POP): a = _stack.Pop(); break;
-        case static_cast<uint8_t>(TOpCode::NULLIFY):
-            a.Clear();
-            a.DataType = TDataType::Float;
-            break;
+    load();
+    s = fast + _instructionPointer;
+    DISPATCH();
 
-        case static_cast<uint8_t>(TOpCode::ADD):
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            switch (a.DataType) {
-            case TDataType::Float: a.FloatValue += AsFloat(b); break;
-            case TDataType::Int: a.IntegerValue = WrapAdd(a.IntegerValue, AsInt(b)); break;
-            case TDataType::String:
-                if (b.DataType == TDataType::String) a.StringValue += b.StringValue.View();
-                else a.StringValue += b.ToString();
-                break;
-            default: Error("Attempt to add unrelated data types.");
-            }
-            break;
-        case static_cast<uint8_t>(TOpCode::SUB):
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapSub(a.IntegerValue, AsInt(b));
-            else if (a.DataType == TDataType::Float) a.FloatValue -= AsFloat(b);
-            else Error("Attempt to subtract unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::MUL):
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapMul(a.IntegerValue, AsInt(b));
-            else if (a.DataType == TDataType::Float) a.FloatValue *= AsFloat(b);
-            else Error("Attempt to multiply unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::DIV):
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            if (a.DataType == TDataType::Int) a.IntegerValue = IntDivide(a.IntegerValue, AsInt(b));
-            else if (a.DataType == TDataType::Float) a.FloatValue /= AsFloat(b);
-            else Error("Attempt to divide unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::MOD):
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            if (a.DataType == TDataType::Int) a.IntegerValue = IntRemainder(a.IntegerValue, AsInt(b));
-            else if (a.DataType == TDataType::Float) a.FloatValue = std::fmod(a.FloatValue, AsFloat(b));
-            else Error("Attempt to preform modulus on unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::BIT_OR):
-        case static_cast<uint8_t>(TOpCode::BIT_XOR):
-        case static_cast<uint8_t>(TOpCode::BIT_AND):
-        case static_cast<uint8_t>(TOpCode::BIT_SHL):
-        case static_cast<uint8_t>(TOpCode::BIT_SHR): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            const bool isFloat = a.DataType == TDataType::Float;
-            if (!isFloat && a.DataType != TDataType::Int) {
-                static const char* const names[] = {"or", "xor", "and", "not", "shl", "shr"};
-                Error(std::string("Attempt to preform bitwise ") +
-                      names[ins.OpCode - static_cast<uint8_t>(TOpCode::BIT_OR)] + " on unrelated data types.");
-            }
-            const int32_t x = isFloat ? FloatToScriptInt(a.FloatValue) : a.IntegerValue;
-            const int32_t y = isFloat ? FloatToScriptInt(AsFloat(b)) : AsInt(b);
-            int32_t result;
-            switch (static_cast<TOpCode>(ins.OpCode)) {
-            case TOpCode::BIT_OR: result = x | y; break;
-            case TOpCode::BIT_XOR: result = x ^ y; break;
-            case TOpCode::BIT_AND: result = x & y; break;
-            case TOpCode::BIT_SHL: result = ShiftLeft(x, y); break;
-            default: result = ShiftRight(x, y); break;
-            }
-            if (isFloat) a.FloatValue = result;
-            else a.IntegerValue = result;
-            break;
-        }
+LoadConstant: COUNT(); r[s->A] = *s->Constant; NEXT();
+LoadLocal: {
+    COUNT();
+    const TScriptValue* cell = local(s->Index);
+    if (!cell) goto outside;
+    r[s->A] = *cell;
+    NEXT();
+}
+LoadGlobal: COUNT(); r[s->A] = globals[s->Index]; NEXT();
+StoreLocal: {
+    COUNT();
+    TScriptValue* cell = local(s->Index);
+    if (!cell) goto outside;
+    *cell = r[s->A];
+    NEXT();
+}
+StoreGlobal: COUNT(); globals[s->Index] = r[s->A]; NEXT();
+Outside: COUNT(); goto outside;
+Move: COUNT(); r[s->A] = r[s->B]; NEXT();
+Push:
+    COUNT();
+    if (top >= capacity) goto grow;
+    cells[top++] = r[s->A];
+    NEXT();
+PushNull:
+    COUNT();
+    if (top >= capacity) goto grow;
+    cells[top++] = nullObject;
+    NEXT();
+Pop:
+    COUNT();
+    if (top <= 0) goto underflow;
+    r[s->A] = cells[--top];
+    NEXT();
+Arithmetic_: {
+    COUNT();
+    TScriptValue& a = r[s->A];
+    const TScriptValue& b = r[s->B];
+    if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) a.ChangeInt(IntArithmetic(s->Operation, a.Int(), b.Int()));
+    else if (!Arithmetic(s->Operation, a, r[s->B])) FAIL(ArithmeticError(s->Operation));
+    NEXT();
+}
+Unary_:
+    COUNT();
+    if (!Unary(s->Operation, r[s->A])) FAIL(ArithmeticError(s->Operation));
+    NEXT();
+Compare_: {
+    COUNT();
+    const int32_t result = Compare(r[s->A], r[s->B]);
+    r[5].SetCompareResult(result);
+    NEXT();
+}
+Jump: COUNT(); JUMP(s->Target);
+JumpIf:
+    COUNT();
+    if (JumpTaken(s->Operation, r[5].Int())) JUMP(s->Target);
+    NEXT();
+Relation_: {
+    COUNT();
+    if (top >= capacity) goto grow;
+    const int holds = Relation(s->Operation, r[s->A], r[s->B]);
+    if (holds < 0) FAIL(std::string(ObjectOrderingError(s->Operation)) + " operator can't be used with object values.");
+    cells[top++].SetInt(holds);
+    NEXT();
+}
+Logic: {
+    COUNT();
+    if (top >= capacity) goto grow;
+    TScriptValue& a = r[s->A];
+    TScriptValue& b = r[s->B];
+    BalanceTypes(a, b);
+    const bool holds = s->Operation == static_cast<uint8_t>(TOpCode::LOG_AND) ? a.IsTrue() && b.IsTrue()
+                                                                           : a.IsTrue() || b.IsTrue();
+    cells[top++].SetInt(holds ? 1 : 0);
+    NEXT();
+}
+LogicalNot: {
+    COUNT();
+    TScriptValue& a = r[s->A];
+    if (!IsNumber(a) && !a.Is(TDataType::String) && !a.Is(TDataType::Object))
+        FAIL("Attempt to preform logical not operation on invalid data type.");
+    a.SetInt(a.IsTrue() ? 0 : 1);
+    NEXT();
+}
+EnumCount: {
+    COUNT();
+    const TScriptList* list = r[s->A].List();
+    if (!list) FAIL(EnumerationError(r[s->A]));
+    r[s->B].SetInt(static_cast<int32_t>(list->Values.size()));
+    NEXT();
+}
+EnumItem: {
+    COUNT();
+    const TScriptList* list = r[s->A].List();
+    if (!list) FAIL(EnumerationError(r[s->A]));
+    const int32_t position = r[s->B].Int();
+    const auto count = static_cast<int32_t>(list->Values.size());
+    if (position < 0 || position >= count)
+        FAIL("List index " + std::to_string(position) + " is out of range (the list holds " + std::to_string(count) +
+             ").");
+    TScriptValue* cell = s->Place == TPlace::Local ? local(s->Index) : s->Place == TPlace::Global ? globals + s->Index : nullptr;
+    if (!cell) goto outside;
+    *cell = list->Values[static_cast<size_t>(position)];
+    NEXT();
+}
 
-        case static_cast<uint8_t>(TOpCode::INC):
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapAdd(a.IntegerValue, 1);
-            else if (a.DataType == TDataType::Float) a.FloatValue += 1.0;
-            else Error("Attempt to increment unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::DEC):
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapSub(a.IntegerValue, 1);
-            else if (a.DataType == TDataType::Float) a.FloatValue -= 1.0;
-            else Error("Attempt to decrement unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::NEG):
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapNeg(a.IntegerValue);
-            else if (a.DataType == TDataType::Float) a.FloatValue = -a.FloatValue;
-            else Error("Attempt to negatate unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::ABS):
-            if (a.DataType == TDataType::Int) a.IntegerValue = a.IntegerValue < 0 ? WrapNeg(a.IntegerValue) : a.IntegerValue;
-            else if (a.DataType == TDataType::Float) a.FloatValue = std::fabs(a.FloatValue);
-            else Error("Attempt to absolute unrelated data types.");
-            break;
-        case static_cast<uint8_t>(TOpCode::BIT_NOT):
-            if (a.DataType == TDataType::Int) a.IntegerValue = ~a.IntegerValue;
-            else if (a.DataType == TDataType::Float) a.FloatValue = ~FloatToScriptInt(a.FloatValue);
-            else Error("Attempt to preform bitwise not on unrelated data types.");
-            break;
+Call: {
+    if (budget == 0) goto overflow;
+    LEAVE_AT(s->At + 1);
+    TCallSite& site = *s->Call;
+    TFunctionSymbol& function = *site.Function;
+    if (function.IsDeclared) {
+        CallFunction(function);
+    } else {
+        const uint32_t generation = TVirtualMachine::RegistryGeneration();
+        if (site.Generation != generation || !site.Native) {
+            site.Native = TVirtualMachine::FindFunction(function.Identifier);
+            site.Generation = generation;
+        }
+        CallNative(function, site.Native);
+    }
+    goto transfer;
+}
+Return:
+    if (budget == 0) goto overflow;
+    LEAVE_AT(s->At);
+    if (ReturnFromFunction()) return 1;
+    goto transfer;
+Exit:
+    if (budget == 0) goto overflow;
+    LEAVE_AT(s->At);  // not advancing: it runs again
+    goto transfer;
+Pause_:
+    if (budget == 0) goto overflow;
+    LEAVE_AT(s->At);  // not advancing: the pause over, it pauses again
+    Pause(r[s->A].Int());
+    goto transfer;
+NoOperation: COUNT(); NEXT();
+BadOperand: COUNT(); FAIL("Instruction has an operand it cannot use.");
+EndOfCode: COUNT(); FAIL("Execution ran past the end of the script's code.");
 
-        case static_cast<uint8_t>(TOpCode::CMP): compare(a, b); break;
-        case static_cast<uint8_t>(TOpCode::JMP): ip = ins.Index; goto jumped;
-        case static_cast<uint8_t>(TOpCode::JMP_EQ):
-            if (r[5].IntegerValue == 0) { ip = ins.Index; goto jumped; }
-            break;
-        case static_cast<uint8_t>(TOpCode::JMP_NE):
-            if (r[5].IntegerValue != 0) { ip = ins.Index; goto jumped; }
-            break;
-        case static_cast<uint8_t>(TOpCode::JMP_L):
-            if (r[5].IntegerValue < 0) { ip = ins.Index; goto jumped; }
-            break;
-        case static_cast<uint8_t>(TOpCode::JMP_G):
-            if (r[5].IntegerValue > 0) { ip = ins.Index; goto jumped; }
-            break;
-        case static_cast<uint8_t>(TOpCode::JMP_JE):
-            if (r[5].IntegerValue <= 0) { ip = ins.Index; goto jumped; }
-            break;
-        case static_cast<uint8_t>(TOpCode::JMP_GE):
-            if (r[5].IntegerValue >= 0) { ip = ins.Index; goto jumped; }
-            break;
+Block: {
+    const TStraightBlock& block = *s->Block;
+    if (budget < block.Length) goto overflow;
+    const TBlockRun run = RunStraightBlock(block, r, globals, cells, top, frame, capacity, budget);
+    if (run.Counted < 0) goto plainBlock;
+    budget -= run.Counted;
+    taken += run.Taken;
+    top = run.Top;
+    s = fast + run.Next;
+    DISPATCH();
+}
+plainBlock: s = plain + s->At; DISPATCH();
 
-        case static_cast<uint8_t>(TOpCode::IS_EQ):
-        case static_cast<uint8_t>(TOpCode::IS_L):
-        case static_cast<uint8_t>(TOpCode::IS_G):
-        case static_cast<uint8_t>(TOpCode::IS_LE):
-        case static_cast<uint8_t>(TOpCode::IS_GE):
-        case static_cast<uint8_t>(TOpCode::IS_NE): {
-            const bool holds = relation(op, a, b);
-            _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
-            break;
-        }
-        case static_cast<uint8_t>(TOpCode::LOG_AND):
-        case static_cast<uint8_t>(TOpCode::LOG_OR): {
-            if (a.DataType != b.DataType) BalanceTypes(a, b);
-            const bool holds = ins.OpCode == static_cast<uint8_t>(TOpCode::LOG_AND) ? a.IsTrue() && b.IsTrue()
-                                                                                    : a.IsTrue() || b.IsTrue();
-            _stack.PushEmpty(TDataType::Int).IntegerValue = holds ? 1 : 0;
-            break;
-        }
-        case static_cast<uint8_t>(TOpCode::LOG_NOT):
-            switch (a.DataType) {
-            case TDataType::Float:
-            case TDataType::Int:
-            case TDataType::String:
-            case TDataType::Object: {
-                const bool wasTrue = a.IsTrue();
-                a.DataType = TDataType::Int;
-                a.IntegerValue = wasTrue ? 0 : 1;
-                break;
-            }
-            default: Error("Attempt to preform logical not operation on invalid data type.");
-            }
-            break;
-
-        case static_cast<uint8_t>(TOpCode::ENUM_CNT):
-        case static_cast<uint8_t>(TOpCode::ENUM_ITM): {
-            if (a.DataType != TDataType::Object) Error("Attempt to enumerate through non-list variable.");
-            if (!a.ObjectValue) Error("Attempt to enumerate through null object.");
-            const TScriptList* list = AsScriptList(a.ObjectValue.get());
-            if (!list) Error("Attempt to enumerate through non-list variable.");
-            const auto count = static_cast<int32_t>(list->Values.size());
-            if (ins.OpCode == static_cast<uint8_t>(TOpCode::ENUM_CNT)) {
-                b.DataType = TDataType::Int;
-                b.IntegerValue = count;
-            } else {
-                const int32_t position = b.IntegerValue;
-                if (position < 0 || position >= count)
-                    Error("List index " + std::to_string(position) + " is out of range (the list holds " +
-                          std::to_string(count) + ").");
-                // The list may live only in the variable being overwritten.
-                const auto keepList = a.ObjectValue;
-                variable(ins.Index) = list->Values[position];
-            }
-            break;
-        }
-
-        case static_cast<uint8_t>(TOpCode::CALL): {
-            _instructionPointer = ip + 1;
-            auto& function = static_cast<TFunctionSymbol&>(*ins.Symbol);
-            if (function.IsDeclared) {
-                CallFunction(function);
-            } else {
-                auto& call = const_cast<TDecodedInstruction&>(ins);
-                const uint32_t generation = TVirtualMachine::RegistryGeneration();
-                if (call.NativeGeneration != generation || !call.Native) {
-                    call.Native = TVirtualMachine::FindFunction(function.Identifier);
-                    call.NativeGeneration = generation;
-                }
-                CallNative(function, call.Native);
-            }
-            goto transfer;
-        }
-        case static_cast<uint8_t>(TOpCode::RETURN):
-            if (ReturnFromFunction()) return 1;
-            goto transfer;
-        case static_cast<uint8_t>(TOpCode::EXIT): goto transfer;
-        case static_cast<uint8_t>(TOpCode::PAUSE): Pause(a.IntegerValue); goto transfer;
-
-        case DecodedOperandFromConstant:
-        case DecodedOperandFromVariable:
-        case DecodedCopyPastVariable: {
-            // A check falling inside the sequence needs it run one instruction at a time.
-            if (checks + OperandSequenceLength > InstructionsBetweenChecks) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            // The register a ends where it began, as its pushed copy comes back.
-            _stack.Push(a);
-            if (op == DecodedOperandFromConstant) {
-                b = a;
-                b.DataType = TDataType::Int;
-                b.IntegerValue = ins.Index;
-            } else {
-                // A variable outside its arrays fails on its own LOAD, one instruction on.
-                TRuntimeValue* cell = cellOf(ins.Index);
-                if (!cell) {
-                    --_stack.TopIndex;
-                    op = ins.Single;
-                    goto dispatch;
-                }
-                b = op == DecodedOperandFromVariable ? *cell : a;
-            }
-            --_stack.TopIndex;
-            ip += OperandSequenceLength - 1;
-            checks += OperandSequenceLength - 1;
-            _instructionsExecuted += OperandSequenceLength - 1;
-            break;
-        }
-        case DecodedMoveThenPop:
-            // An empty stack fails on the POP itself, one instruction on.
-            if (checks + MoveThenPopLength > InstructionsBetweenChecks || _stack.TopIndex <= 0) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            a = b;
-            r[ins.C] = _stack.Stack[--_stack.TopIndex];
-            ++ip;
-            ++checks;
-            ++_instructionsExecuted;
-            break;
-        case DecodedIncrementVariable: {
-            // Anything but a number fails on the INC itself, one instruction on.
-            TRuntimeValue* cell = cellOf(ins.Index);
-            if (checks + IncrementLength > InstructionsBetweenChecks || !cell ||
-                (cell->DataType != TDataType::Int && cell->DataType != TDataType::Float)) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            a = *cell;
-            if (a.DataType == TDataType::Int) a.IntegerValue = WrapAdd(a.IntegerValue, 1);
-            else a.FloatValue += 1.0;
-            *cell = a;
-            ip += IncrementLength - 1;
-            checks += IncrementLength - 1;
-            _instructionsExecuted += IncrementLength - 1;
-            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
-                goto thenJump;
-            break;
-        }
-        case DecodedConditionJump:
-            if (checks + ConditionSequenceLength > InstructionsBetweenChecks) {
-                op = ins.Single;
-                goto dispatch;
-            }
-            if (conditionJump(ins, a, b)) {
-                ip = ins.Index;
-                goto jumped;
-            }
-            ip += ConditionSequenceLength - 1;
-            if (code[ip + 1].OpCode == static_cast<uint8_t>(TOpCode::JMP) && checks < InstructionsBetweenChecks - 1)
-                goto thenJump;
-            break;
-        case DecodedStraightBlock: {
-            const TStraightBlock& block = *ins.Block;
-            TBlockRun run;
-            // A check falling inside the block needs it run one instruction at a time.
-            if (!RunStraightBlock(block, r, _stack, heap, heapSize, InstructionsBetweenChecks - checks, run)) {
-                op = ins.Replaced;
-                goto dispatch;
-            }
-            ip = run.Next;
-            checks += run.Checked - 1;
-            _instructionsExecuted += run.Executed;
-            goto jumped;
-        }
-
-        case DecodedBadOperand: Error("Instruction has an operand it cannot use.");
-        case DecodedEndOfCode: Error("Execution ran past the end of the script's code.");
-        default: break;  // opcode 12 and unknown opcodes do nothing
-        }
-
-        ++ip;
-        ++_instructionsExecuted;
-    jumped:
-        // Taken jumps count too, so a loop made only of jumps still meets the deadline.
-        if (checks < InstructionsBetweenChecks) {
-            ++checks;
-            continue;
-        }
-        checks = 0;
-        _instructionPointer = ip;
+overflow:
+    if (budget == 0) {
+        // The check: the clock, then the due timeouts, whose calls go on top of this code.
+        flush();
+        budget = mark = CheckWindow;
+        _instructionPointer = s->At;
+        store();
         clockSeen = MilliSecs();
         if (clockSeen >= deadline) return 0;
         FireDueTimeouts();
-        ip = _instructionPointer;
-        continue;
-
-    thenJump:
-        // A sequence followed by a JMP: the sequence's last instruction ends as any other, and
-        // the JMP runs in the same step (the caller has left room for both before a check).
-        ++_instructionsExecuted;
-        ++checks;
-        ip = code[ip + 1].Index;
-        goto jumped;
-
-    transfer:
-        ip = _instructionPointer;
-        if (_isPaused || !_isRunning || clockSeen >= deadline) return 0;
-        if (++transfersUnclocked == TransfersBetweenClockReads) {
-            transfersUnclocked = 0;
-            clockSeen = MilliSecs();
-            if (clockSeen >= deadline) return 0;
-        }
-        if (_callStackDepth <= 0) return 0;
+        load();
+        s = fast + _instructionPointer;
+        DISPATCH();
     }
+    // A block the next check falls inside runs one instruction at a time.
+    goto plainBlock;
+
+transfer:
+    load();
+    if (_isPaused || !_isRunning || clockSeen >= deadline) return 0;
+    if (++transfersUnclocked == TransfersBetweenClockReads) {
+        transfersUnclocked = 0;
+        clockSeen = MilliSecs();
+        if (clockSeen >= deadline) return 0;
+    }
+    if (_callStackDepth <= 0) return 0;
+    s = fast + _instructionPointer;
+    DISPATCH();
+
+// The errors of a plain step, which does not count as executed.
+fail:
+    SETTLE_FAILING_STEP();
+    Error(failure);
+underflow:
+    SETTLE_FAILING_STEP();
+    _stack.Pop();  // raises the error
+    __builtin_unreachable();
+outside:
+    SETTLE_FAILING_STEP();
+    ResolveStackIndex(s->Index);  // raises the error
+    __builtin_unreachable();
+grow:
+    // Growing may overflow the stack, an error of this instruction; else the step runs again.
+    SETTLE_FAILING_STEP();
+    _stack.Grow(static_cast<int64_t>(top) + 1);
+    load();
+    DISPATCH();
+
+#undef DISPATCH
+#undef NEXT
+#undef COUNT
+#undef JUMP
+#undef FAIL
+#undef SETTLE_FAILING_STEP
+#undef LEAVE_AT
 }

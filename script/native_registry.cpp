@@ -10,10 +10,6 @@ struct TNativeRegistry {
     std::map<std::string, std::shared_ptr<TNativeFunction>> ByLowerName;
 };
 
-// Apart from the registry and constant-initialised, so that every native call's look at it
-// is a plain read.
-uint32_t registryGeneration = 0;
-
 TNativeRegistry& Registry()
 {
     static TNativeRegistry registry;
@@ -28,6 +24,7 @@ std::shared_ptr<TNativeFunction> TNativeFunction::Create(std::string name,
     auto native = std::make_shared<TNativeFunction>();
     native->Name = std::move(name);
     native->Callback = std::move(callback);
+    if (const auto* handler = native->Callback.target<void (*)(TScriptThread&)>()) native->Handler = *handler;
     return native;
 }
 
@@ -37,7 +34,7 @@ void TVirtualMachine::RegisterFunction(const std::string& name, std::function<vo
     auto native = TNativeFunction::Create(name, std::move(callback));
     registry.List.push_back(native);
     registry.ByLowerName[ToLower(name)] = std::move(native);
-    ++registryGeneration;
+    ++registryGeneration_;
 }
 
 void TVirtualMachine::UnregisterFunction(const std::string& name)
@@ -48,7 +45,7 @@ void TVirtualMachine::UnregisterFunction(const std::string& name)
         if (ToLower((*it)->Name) == lower) {
             registry.List.erase(it);
             registry.ByLowerName.erase(lower);
-            ++registryGeneration;
+            ++registryGeneration_;
             return;
         }
     }
@@ -67,5 +64,3 @@ std::vector<std::string> TVirtualMachine::FunctionNames()
     for (const auto& native : Registry().List) names.push_back(native->Name);
     return names;
 }
-
-uint32_t TVirtualMachine::RegistryGeneration() { return registryGeneration; }

@@ -1,6 +1,7 @@
 #pragma once
-// The one value type of the script engine: a kind and its payload, copied by value. Every
-// operand, register, stack cell, global and script-list element is one.
+// The record of a script value with every field apart: what instruction operands are, and what
+// hosts and natives exchange whole values as. The machine itself holds TScriptValue (a kind
+// and one payload); the two convert into each other.
 #include "platform/object.h"
 #include "script/shared_text.h"
 
@@ -35,8 +36,7 @@ public:
     double FloatValue = 0.0;
     TSharedText StringValue;
     std::shared_ptr<TObject> ObjectValue;
-    // The operand and frame fields: no kind uses two of the same union, so each union holds
-    // one, which keeps a value (register, stack cell, global) to one cache line.
+    // The operand and frame fields: no kind uses two of the same union.
     union {
         int32_t Register = 0;
         int32_t InstructionIndex;  // also the return instruction and the saved frame index
@@ -48,30 +48,6 @@ public:
         TJumpTargetSymbol* JumpTargetSymbol = nullptr;
         TSymbol* Symbol;  // also the called function of a frame marker
     };
-
-    TRuntimeValue() = default;
-    TRuntimeValue(const TRuntimeValue&) = default;
-    TRuntimeValue(TRuntimeValue&&) noexcept = default;
-    TRuntimeValue& operator=(TRuntimeValue&&) noexcept = default;
-    // Every field, as the default would; numbers, the most copied, skip the shared payloads.
-    __attribute__((always_inline)) TRuntimeValue& operator=(const TRuntimeValue& other)
-    {
-        // One test for all four, as numbers rarely have any of them.
-        if ((StringValue.size() | other.StringValue.size() | reinterpret_cast<uintptr_t>(ObjectValue.get()) |
-             reinterpret_cast<uintptr_t>(other.ObjectValue.get())) != 0)
-            CopySharedPayloads(other);
-        // Kind and int are read apart: the interpreter often has just written one of them alone,
-        // and one wide read across both would wait for that narrow write to retire.
-        TDataType kind = other.DataType;
-        int32_t integer = other.IntegerValue;
-        asm("" : "+r"(kind), "+r"(integer));
-        DataType = kind;
-        IntegerValue = integer;
-        FloatValue = other.FloatValue;
-        Register = other.Register;
-        Symbol = other.Symbol;
-        return *this;
-    }
 
     static TRuntimeValue CreateFloat(double value);
     static TRuntimeValue CreateInteger(int32_t value);
@@ -100,23 +76,27 @@ public:
     void CoerceToString();
     void CoerceToObject();
 
-private:
-    void CopySharedPayloads(const TRuntimeValue& other);
+    TDataType Kind() const { return DataType; }
+    bool Is(TDataType kind) const { return DataType == kind; }
 };
 
-// Inline: RETURN clears every cell of a frame.
-inline void TRuntimeValue::Clear()
+// Brings the two operands of a two-operand instruction to a common kind, in place: records
+// like these and the machine's own values (script_value.h) alike.
+template <class TValue>
+void BalanceTypes(TValue& left, TValue& right)
 {
-    DataType = TDataType::Null;
-    IntegerValue = 0;
-    FloatValue = 0.0;
-    if (!StringValue.empty()) StringValue = TSharedText();
-    if (ObjectValue) ObjectValue.reset();
-    Register = 0;
-    Symbol = nullptr;
+    if (left.Kind() == right.Kind()) return;
+    switch (left.Kind()) {
+    case TDataType::Int:
+        if (right.Is(TDataType::Float)) left.CoerceToFloat();
+        else if (right.Is(TDataType::String)) left.CoerceToString();
+        break;
+    case TDataType::Float:
+        if (right.Is(TDataType::String)) left.CoerceToString();
+        break;
+    case TDataType::String: right.CoerceToString(); break;
+    default: break;
+    }
 }
-
-// Brings the two operands of a two-operand instruction to a common kind, in place.
-void BalanceTypes(TRuntimeValue& left, TRuntimeValue& right);
 // Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
 int CompareScriptText(std::string_view left, std::string_view right);

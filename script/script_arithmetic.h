@@ -1,8 +1,11 @@
 #pragma once
-// Int arithmetic and ordering as the script machine defines them: 32-bit, wrapping, and with
-// a defined result for every division.
+// Numbers as the script machine computes them: 32-bit wrapping ints with a defined result for
+// every division, floats whose bitwise operations work on them truncated to ints, and the
+// orderings the relations test.
 #include "script/instruction_set.h"
+#include "script/number_conversion.h"
 
+#include <cmath>
 #include <cstdint>
 
 inline int32_t WrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -24,15 +27,58 @@ inline int32_t IntRemainder(int32_t a, int32_t b)
     return a % b;
 }
 
-// ADD, SUB, MUL, DIV or MOD of two ints.
-__attribute__((always_inline)) inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
+// ADD to MOD or BIT_OR to BIT_SHR of two ints; shift counts are taken modulo 32.
+inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
 {
     switch (static_cast<TOpCode>(opcode)) {
     case TOpCode::ADD: return WrapAdd(a, b);
     case TOpCode::SUB: return WrapSub(a, b);
     case TOpCode::MUL: return WrapMul(a, b);
     case TOpCode::DIV: return IntDivide(a, b);
-    default: return IntRemainder(a, b);
+    case TOpCode::MOD: return IntRemainder(a, b);
+    case TOpCode::BIT_OR: return a | b;
+    case TOpCode::BIT_XOR: return a ^ b;
+    case TOpCode::BIT_AND: return a & b;
+    case TOpCode::BIT_SHL: return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31));
+    default: return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
+    }
+}
+
+// The same of two floats: IEEE rules for a zero divisor, the C fmod, and the bitwise
+// operations on both truncated to ints.
+inline double FloatArithmetic(uint8_t opcode, double a, double b)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::ADD: return a + b;
+    case TOpCode::SUB: return a - b;
+    case TOpCode::MUL: return a * b;
+    case TOpCode::DIV: return a / b;
+    case TOpCode::MOD: return std::fmod(a, b);
+    default: return IntArithmetic(opcode, FloatToScriptInt(a), FloatToScriptInt(b));
+    }
+}
+
+// INC, DEC, NEG, ABS and BIT_NOT of an int; the most negative int negated stays itself.
+inline int32_t IntUnary(uint8_t opcode, int32_t n)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::INC: return WrapAdd(n, 1);
+    case TOpCode::DEC: return WrapSub(n, 1);
+    case TOpCode::NEG: return WrapNeg(n);
+    case TOpCode::ABS: return n < 0 ? WrapNeg(n) : n;
+    default: return ~n;
+    }
+}
+
+// The same of a float, BIT_NOT on it truncated to an int.
+inline double FloatUnary(uint8_t opcode, double x)
+{
+    switch (static_cast<TOpCode>(opcode)) {
+    case TOpCode::INC: return x + 1.0;
+    case TOpCode::DEC: return x - 1.0;
+    case TOpCode::NEG: return -x;
+    case TOpCode::ABS: return std::fabs(x);
+    default: return ~FloatToScriptInt(x);
     }
 }
 
@@ -53,4 +99,20 @@ template <class T>
 inline int Order(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// IS_EQ to IS_NE of two floats; when either is not a number, IS_EQ, IS_L and IS_LE hold.
+inline bool FloatRelation(uint8_t opcode, double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return opcode == static_cast<uint8_t>(TOpCode::IS_EQ) || opcode == static_cast<uint8_t>(TOpCode::IS_L) ||
+               opcode == static_cast<uint8_t>(TOpCode::IS_LE);
+    return Ordered(opcode, Order(a, b));
+}
+
+// Whether a conditional jump (JMP_EQ to JMP_NE, in the order of IS_EQ to IS_NE) is taken on register 5's int.
+inline bool JumpTaken(uint8_t opcode, int32_t compared)
+{
+    constexpr int shift = static_cast<int>(TOpCode::IS_EQ) - static_cast<int>(TOpCode::JMP_EQ);
+    return Ordered(static_cast<uint8_t>(opcode + shift), compared);
 }

@@ -20,7 +20,7 @@ void TScriptProcess::Initialize()
     if (symbols.empty() || symbols[0]->Kind() != TSymbolKind::Function)
         throw TScriptError("The script has no global scope to run.");
     const auto& global = static_cast<const TFunctionSymbol&>(*symbols[0]);
-    _globalHeap.assign(static_cast<size_t>(std::max(global.LocalDataSize, 0)), TRuntimeValue());
+    _globalHeap.assign(static_cast<size_t>(std::max(global.LocalDataSize, 0)), TScriptValue());
     _code = DecodeInstructions(*CompiledScript);
 
     auto thread = CreateThread();

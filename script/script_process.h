@@ -1,7 +1,6 @@
 #pragma once
 // One loaded script: its code, its global variables and its threads.
 #include "script/decoded_code.h"
-#include "script/runtime_value.h"
 
 #include <memory>
 #include <vector>
@@ -13,8 +12,8 @@ class TScriptProcess : public TObject {
 public:
     std::vector<std::shared_ptr<TScriptThread>> ThreadList;  // creation order
     std::shared_ptr<TCompiledScript> CompiledScript;
-    std::vector<TRuntimeValue> _globalHeap;  // one cell per global variable
-    std::vector<TDecodedInstruction> _code;  // CompiledScript's instructions, ready to run
+    std::vector<TScriptValue> _globalHeap;  // one cell per global variable
+    TDecodedCode _code;                     // CompiledScript's instructions, ready to run
     // 1: the process stays when a map loads (the achievements, whose timeouts must go on).
     int32_t KeepAcrossMaps = 0;
 

@@ -11,15 +11,6 @@ TScriptStack TScriptStack::Create(int32_t cells)
     return stack;
 }
 
-void TScriptStack::PushFrame(int32_t n)
-{
-    const int64_t top = static_cast<int64_t>(TopIndex) + n;
-    if (n < 0) Underflow();
-    if (top >= static_cast<int64_t>(Stack.size())) Grow(top + 1);
-    TopIndex = static_cast<int32_t>(top);
-    FrameIndex = TopIndex;
-}
-
 void TScriptStack::Resize(int32_t cells) { Stack.resize(static_cast<size_t>(cells)); }
 
 void TScriptStack::Grow(int64_t needed)

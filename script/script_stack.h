@@ -1,6 +1,6 @@
 #pragma once
 // A script thread's value stack (expression values and call frames) and its deferred calls.
-#include "script/runtime_value.h"
+#include "script/script_value.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -20,78 +20,69 @@ public:
     static constexpr int32_t MaxCells = 262144;
     static constexpr int32_t GrowthStep = 32;
 
-    std::vector<TRuntimeValue> Stack;
+    std::vector<TScriptValue> Stack;
     int32_t TopIndex = 0;
     int32_t FrameIndex = 0;  // just above the current frame's marker
 
     static TScriptStack Create(int32_t cells);
 
-    void Push(const TRuntimeValue& value)
+    void Push(const TScriptValue& value)
     {
         if (TopIndex >= static_cast<int32_t>(Stack.size())) Grow(TopIndex + 1);
         Stack[TopIndex++] = value;
     }
-    // Clears the next cell, gives it the kind and returns it.
-    TRuntimeValue& PushEmpty(TDataType kind)
-    {
-        if (TopIndex >= static_cast<int32_t>(Stack.size())) Grow(TopIndex + 1);
-        TRuntimeValue& cell = Stack[TopIndex++];
-        cell.Clear();
-        cell.DataType = kind;
-        return cell;
-    }
     // The cell keeps its value until the next push overwrites it.
-    TRuntimeValue& Pop()
+    TScriptValue& Pop()
     {
         if (TopIndex <= 0) Underflow();
         return Stack[--TopIndex];
     }
-    TRuntimeValue& Peek()
+    TScriptValue& Peek()
     {
         if (TopIndex <= 0) Underflow();
         return Stack[TopIndex - 1];
     }
     // Reserves n cells (not cleared) and makes them the current frame.
-    void PushFrame(int32_t n);
+    void PushFrame(int32_t n)
+    {
+        const int64_t top = static_cast<int64_t>(TopIndex) + n;
+        if (n < 0) Underflow();
+        if (top >= static_cast<int64_t>(Stack.size())) Grow(top + 1);
+        TopIndex = static_cast<int32_t>(top);
+        FrameIndex = TopIndex;
+    }
     void PopFrame(int32_t n)
     {
         if (n < 0 || n > TopIndex) Underflow();
         TopIndex -= n;
     }
-    // A call: PushEmpty of a return address to returnTo, then PushFrame(n). Returns the frame's
-    // last cell, its marker, which gets the caller's frame index.
-    TRuntimeValue& PushCallFrame(int32_t returnTo, int32_t n)
+    // A call: a return address to returnTo pushed, then PushFrame(n) with function's marker,
+    // holding the caller's frame index, in the frame's last cell.
+    void PushCallFrame(int32_t returnTo, int32_t n, TSymbol* function)
     {
         const int32_t callerFrame = FrameIndex;
-        const int64_t top = static_cast<int64_t>(TopIndex) + 1 + n;
-        if (n > 0 && top < static_cast<int64_t>(Stack.size())) {
-            TRuntimeValue& returnAddress = Stack[TopIndex];
-            returnAddress.Clear();
-            returnAddress.DataType = TDataType::ReturnAddress;
-            returnAddress.InstructionIndex = returnTo;
-            TopIndex = static_cast<int32_t>(top);
-            FrameIndex = TopIndex;
+        if (n > 0 && static_cast<int64_t>(TopIndex) + 1 + n < static_cast<int64_t>(Stack.size())) {
+            Stack[TopIndex] = TScriptValue::ReturnAddress(returnTo);
+            FrameIndex = TopIndex += 1 + n;
         } else {
             // Growing, or a frame too small for a marker of its own.
-            PushEmpty(TDataType::ReturnAddress).InstructionIndex = returnTo;
+            Push(TScriptValue::ReturnAddress(returnTo));
             PushFrame(n);
         }
-        TRuntimeValue& marker = Stack[TopIndex - 1];
-        marker.InstructionIndex = callerFrame;
-        return marker;
+        Stack[TopIndex - 1] = TScriptValue::FrameMarker(TDataType::FrameMarker, function, callerFrame);
     }
     // Negative indices count down from FrameIndex; others count from the bottom.
-    TRuntimeValue& ResolveIndex(int32_t index)
+    TScriptValue& ResolveIndex(int32_t index)
     {
         const int64_t cell = index < 0 ? static_cast<int64_t>(FrameIndex) + index : index;
         if (cell < 0 || cell >= TopIndex) OutOfRange(index);
         return Stack[static_cast<size_t>(cell)];
     }
     void Resize(int32_t cells);
-
-private:
     // Makes room for at least needed cells, GrowthStep at a time, up to MaxCells.
     void Grow(int64_t needed);
+
+private:
     [[noreturn]] static void Underflow();
     [[noreturn]] static void OutOfRange(int32_t index);
 };

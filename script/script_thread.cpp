@@ -20,7 +20,7 @@ std::shared_ptr<TScriptThread> TScriptThread::Create(TScriptProcess* process)
 void TScriptThread::Initialize()
 {
     _stack = TScriptStack::Create(InitialStackCells);
-    _registers.fill(TRuntimeValue());
+    _registers.fill(TScriptValue());
     _instructionsExecutedTimer = MilliSecs();
 }
 
@@ -97,7 +97,7 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     _passedParameterCount = 0;
     // Code that this call interrupts gets its registers back when the call returns.
     const bool interrupts = async && _callStackDepth > 0;
-    std::array<TRuntimeValue, 6> interrupted;
+    std::array<TScriptValue, RegisterCount> interrupted;
     if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
@@ -115,7 +115,8 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
         return 1;
     }
 
-    _stack.Stack[_stack.TopIndex - 1].DataType = TDataType::SyncBoundary;
+    TScriptValue& marker = _stack.Stack[_stack.TopIndex - 1];
+    marker = TScriptValue::FrameMarker(TDataType::SyncBoundary, marker.Symbol(), marker.InstructionIndex());
     const int64_t deadline = MilliSecs() + RunDeadlineMs;
     while (Execute(-1) != 1) {
         // The rest runs in later time-sliced runs once the pause is over.
@@ -154,7 +155,7 @@ float TScriptThread::GetIPS() const
     return seconds > 0.0f ? static_cast<float>(_instructionsExecuted) / seconds : 0.0f;
 }
 
-TRuntimeValue& TScriptThread::ResolveStackIndex(int32_t index)
+TScriptValue& TScriptThread::ResolveStackIndex(int32_t index)
 {
     if (index < 0) return _stack.ResolveIndex(index);
     auto& heap = Process->_globalHeap;

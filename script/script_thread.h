@@ -32,7 +32,7 @@ public:
     int32_t _isPaused = 0;
     int64_t _pauseTimer = 0;
     int32_t _isRunning = 1;
-    std::array<TRuntimeValue, 6> _registers;
+    std::array<TScriptValue, RegisterCount> _registers;
     std::vector<TFunctionSymbol*> _callStack;
     int32_t _callStackDepth = 0;
     int32_t _passedParameterCount = 0;
@@ -61,7 +61,7 @@ public:
     std::vector<TFunctionSymbol*> GetCallStack() const { return _callStack; }
     float GetIPS() const;
     // A global for an index of 0 or more, else a cell of the current frame.
-    TRuntimeValue& ResolveStackIndex(int32_t index);
+    TScriptValue& ResolveStackIndex(int32_t index);
     [[noreturn]] void Error(const std::string& message) const;
 
     // For natives; the common cases inline, as every native call reads its arguments.
@@ -74,7 +74,7 @@ public:
         return _callingFunction ? static_cast<const TFunctionSymbol*>(_callingFunction)->ParameterCount : 0;
     }
     [[noreturn]] void ThrowNullParameterError(int32_t index) const;
-    TRuntimeValue& GetParameter(int32_t index)
+    TScriptValue& GetParameter(int32_t index)
     {
         const int32_t count = GetParameterCount();
         const int32_t cell = _stack.TopIndex - (count - index);
@@ -82,60 +82,61 @@ public:
         return _stack.Stack[cell];
     }
     std::string GetParameterString(int32_t index);
+    // The same without copying a text argument: a view of its characters, or of spare, which
+    // gets the text of any other argument.
+    std::string_view GetParameterText(int32_t index, std::string& spare)
+    {
+        const TScriptValue& value = GetParameter(index);
+        if (value.Is(TDataType::String)) return value.Text();
+        spare = GetParameterString(index);
+        return spare;
+    }
     double GetParameterFloat(int32_t index)
     {
-        const TRuntimeValue& value = GetParameter(index);
-        if (value.DataType == TDataType::Float) return value.FloatValue;
-        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsFloat(value);
+        const TScriptValue& value = GetParameter(index);
+        if (value.Is(TDataType::Float)) return value.Float();
+        return value.Is(TDataType::Int) ? value.Int() : ParameterAsFloat(value);
     }
     int32_t GetParameterInteger(int32_t index)
     {
-        const TRuntimeValue& value = GetParameter(index);
-        return value.DataType == TDataType::Int ? value.IntegerValue : ParameterAsInteger(value);
+        const TScriptValue& value = GetParameter(index);
+        return value.Is(TDataType::Int) ? value.Int() : ParameterAsInteger(value);
     }
     std::shared_ptr<TObject> GetParameterObject(int32_t index);
-    void SetReturnValueString(const std::string& text);
-    void SetReturnValueFloat(double value)
-    {
-        _registers[4].DataType = TDataType::Float;
-        _registers[4].FloatValue = value;
-    }
-    void SetReturnValueInteger(int32_t value)
-    {
-        _registers[4].DataType = TDataType::Int;
-        _registers[4].IntegerValue = value;
-    }
+    void SetReturnValueString(std::string_view text);
+    void SetReturnValueFloat(double value) { _registers[4].SetFloat(value); }
+    void SetReturnValueInteger(int32_t value) { _registers[4].SetInt(value); }
     void SetReturnValueObject(std::shared_ptr<TObject> object);
-    void SetReturnValue(const TRuntimeValue& value);
+    void SetReturnValue(const TScriptValue& value) { _registers[4] = value; }
 
     // For hosts.
     void PassParameterString(const std::string& text);
     void PassParameterFloat(double value);
     void PassParameterInteger(int32_t value);
     void PassParameterObject(std::shared_ptr<TObject> object);
-    void PassParameter(const TRuntimeValue& value);
+    void PassParameter(const TScriptValue& value);
     std::string GetReturnValueString() const { return _registers[4].ToString(); }
     double GetReturnValueFloat() const { return _registers[4].ToFloat(); }
     int32_t GetReturnValueInteger() const { return _registers[4].ToInt(); }
     std::shared_ptr<TObject> GetReturnValueObject() const { return _registers[4].ToObject(); }
-    TRuntimeValue& GetReturnValue() { return _registers[4]; }
+    TRuntimeValue GetReturnValue() const { return _registers[4]; }
     std::string GetVariableString(const std::string& name);
     double GetVariableFloat(const std::string& name);
     int32_t GetVariableInteger(const std::string& name);
     std::shared_ptr<TObject> GetVariableObject(const std::string& name);
-    TRuntimeValue* GetVariable(const std::string& name);
+    TScriptValue* GetVariable(const std::string& name);
     void SetVariableString(const std::string& name, const std::string& text);
     void SetVariableFloat(const std::string& name, float value);
     void SetVariableInteger(const std::string& name, int32_t value);
     void SetVariableObject(const std::string& name, std::shared_ptr<TObject> object);
-    void SetVariable(const std::string& name, const TRuntimeValue& value);
+    void SetVariable(const std::string& name, const TScriptValue& value);
 
 private:
     // Registers of code that a timeout or an asynchronous invocation interrupted, given back
     // when the interrupting function returns from the frame whose marker sits at MarkerCell.
     struct TInterruptedRegisters {
         int32_t MarkerCell;
-        std::array<TRuntimeValue, 6> Registers;
+        std::array<TScriptValue, RegisterCount> Registers;
     };
     std::vector<TInterruptedRegisters> _interrupted;
 
@@ -157,11 +158,11 @@ private:
     [[noreturn]] void ThrowParameterCountError(int32_t count) const;
     [[noreturn]] void ThrowMissingParameterError(int32_t index, int32_t count) const;
     // A parameter's number when it is of another kind than the one asked for.
-    static double ParameterAsFloat(const TRuntimeValue& value);
-    static int32_t ParameterAsInteger(const TRuntimeValue& value);
+    static double ParameterAsFloat(const TScriptValue& value);
+    static int32_t ParameterAsInteger(const TScriptValue& value);
     void DiscardPassedParameters();
     // The cell of the first variable of that name from symbol from on; from moves past it.
-    TRuntimeValue* FindVariableCell(const std::string& name, size_t& from);
+    TScriptValue* FindVariableCell(const std::string& name, size_t& from);
 };
 
 // Inline, as the interpreter makes one of these at every call and return; whatever is
@@ -170,12 +171,9 @@ __attribute__((always_inline)) inline void TScriptThread::CallFunction(TSymbol& 
 {
     auto& function = static_cast<TFunctionSymbol&>(symbol);
     if (!function.IsDeclared) return CallUndeclared(function);
-    if (function.EntryPoint < 0 || function.EntryPoint >= static_cast<int32_t>(Process->_code.size()) - 1)
-        ThrowNoCodeError(function);
+    if (function.EntryPoint < 0 || function.EntryPoint >= Process->_code.Size()) ThrowNoCodeError(function);
     _registers[4].Clear();
-    TRuntimeValue& marker = _stack.PushCallFrame(_instructionPointer, function.LocalDataSize + 1);
-    marker.DataType = TDataType::FrameMarker;
-    marker.Symbol = &function;
+    _stack.PushCallFrame(_instructionPointer, function.LocalDataSize + 1, &function);
     _instructionPointer = function.EntryPoint;
     _callStack.push_back(&function);
     ++_callStackDepth;
@@ -185,21 +183,22 @@ __attribute__((always_inline)) inline bool TScriptThread::ReturnFromFunction()
 {
     if (_stack.TopIndex <= 0) ThrowCorruptedStackError();
     const int32_t markerCell = --_stack.TopIndex;
-    TRuntimeValue* const cells = _stack.Stack.data();
-    const TRuntimeValue& marker = cells[markerCell];
-    auto* function = static_cast<TFunctionSymbol*>(marker.Symbol);
+    TScriptValue* const cells = _stack.Stack.data();
+    const TScriptValue& marker = cells[markerCell];
+    if (!marker.Is(TDataType::FrameMarker) && !marker.Is(TDataType::SyncBoundary)) ThrowCorruptedStackError();
+    TSymbol* const symbol = marker.Symbol();
     // The function that made the last call is known to be one; any other symbol is asked.
-    if ((marker.DataType != TDataType::FrameMarker && marker.DataType != TDataType::SyncBoundary) || !function ||
-        ((_callStack.empty() || _callStack.back() != function) && function->Kind() != TSymbolKind::Function))
+    if (!symbol || ((_callStack.empty() || _callStack.back() != symbol) && symbol->Kind() != TSymbolKind::Function))
         ThrowCorruptedStackError();
+    auto* const function = static_cast<TFunctionSymbol*>(symbol);
     const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
     if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
-        cells[returnCell].DataType != TDataType::ReturnAddress)
+        !cells[returnCell].Is(TDataType::ReturnAddress))
         ThrowCorruptedStackError();
-    const int32_t returnTo = cells[returnCell].InstructionIndex;
-    if (returnTo < 0 || returnTo >= static_cast<int32_t>(Process->_code.size())) ThrowCorruptedStackError();
-    const bool synchronous = marker.DataType == TDataType::SyncBoundary;
-    const int32_t callerFrame = marker.InstructionIndex;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (returnTo < 0 || returnTo > Process->_code.Size()) ThrowCorruptedStackError();
+    const bool synchronous = marker.Is(TDataType::SyncBoundary);
+    const int32_t callerFrame = marker.InstructionIndex();
 
     // The frame's cells (the marker excepted), top down: locals, return address, arguments.
     const auto bottom = static_cast<int32_t>(returnCell - function->ParameterCount);
@@ -221,7 +220,8 @@ __attribute__((always_inline)) inline void TScriptThread::CallNative(TSymbol& fu
     TSymbol* const caller = _callingFunction;
     _callingFunction = &function;
     try {
-        native->Callback(*this);
+        if (native->Handler) native->Handler(*this);
+        else native->Callback(*this);
     } catch (const std::exception& e) {
         ThrowNativeError(function, e.what());
     } catch (...) {

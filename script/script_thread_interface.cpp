@@ -20,84 +20,53 @@ void TScriptThread::ThrowMissingParameterError(int32_t index, int32_t count) con
     Error("Parameter " + std::to_string(index) + " was asked for, the function has " + std::to_string(count) + ".");
 }
 
+namespace {
+
+// Natives read numbers and texts only: any other argument reads as 0 or an empty text.
+bool IsNumberOrText(const TScriptValue& value)
+{
+    return value.Is(TDataType::Int) || value.Is(TDataType::Float) || value.Is(TDataType::String);
+}
+
+}  // namespace
+
 std::string TScriptThread::GetParameterString(int32_t index)
 {
-    const TRuntimeValue& value = GetParameter(index);
-    switch (value.DataType) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToString();
-    default: return "";
-    }
+    const TScriptValue& value = GetParameter(index);
+    return IsNumberOrText(value) ? value.ToString() : "";
 }
 
-double TScriptThread::ParameterAsFloat(const TRuntimeValue& value)
-{
-    switch (value.DataType) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToFloat();
-    default: return 0.0;
-    }
-}
+double TScriptThread::ParameterAsFloat(const TScriptValue& value) { return IsNumberOrText(value) ? value.ToFloat() : 0.0; }
 
-int32_t TScriptThread::ParameterAsInteger(const TRuntimeValue& value)
-{
-    switch (value.DataType) {
-    case TDataType::String:
-    case TDataType::Float:
-    case TDataType::Int: return value.ToInt();
-    default: return 0;
-    }
-}
+int32_t TScriptThread::ParameterAsInteger(const TScriptValue& value) { return IsNumberOrText(value) ? value.ToInt() : 0; }
 
 std::shared_ptr<TObject> TScriptThread::GetParameterObject(int32_t index) { return GetParameter(index).ToObject(); }
 
-void TScriptThread::SetReturnValueString(const std::string& text)
-{
-    _registers[4].DataType = TDataType::String;
-    _registers[4].StringValue = text;
-}
+void TScriptThread::SetReturnValueString(std::string_view text) { _registers[4] = TScriptValue::FromText(text); }
 
 void TScriptThread::SetReturnValueObject(std::shared_ptr<TObject> object)
 {
-    _registers[4].DataType = TDataType::Object;
-    _registers[4].ObjectValue = std::move(object);
+    _registers[4] = TScriptValue::FromObject(std::move(object));
 }
 
-void TScriptThread::SetReturnValue(const TRuntimeValue& value) { _registers[4] = value; }
+void TScriptThread::PassParameterString(const std::string& text) { PassParameter(TScriptValue::FromText(text)); }
 
-void TScriptThread::PassParameterString(const std::string& text)
-{
-    _stack.PushEmpty(TDataType::String).StringValue = text;
-    ++_passedParameterCount;
-}
+void TScriptThread::PassParameterFloat(double value) { PassParameter(TScriptValue::FromFloat(value)); }
 
-void TScriptThread::PassParameterFloat(double value)
-{
-    _stack.PushEmpty(TDataType::Float).FloatValue = value;
-    ++_passedParameterCount;
-}
-
-void TScriptThread::PassParameterInteger(int32_t value)
-{
-    _stack.PushEmpty(TDataType::Int).IntegerValue = value;
-    ++_passedParameterCount;
-}
+void TScriptThread::PassParameterInteger(int32_t value) { PassParameter(TScriptValue::FromInt(value)); }
 
 void TScriptThread::PassParameterObject(std::shared_ptr<TObject> object)
 {
-    _stack.PushEmpty(TDataType::Object).ObjectValue = std::move(object);
-    ++_passedParameterCount;
+    PassParameter(TScriptValue::FromObject(std::move(object)));
 }
 
-void TScriptThread::PassParameter(const TRuntimeValue& value)
+void TScriptThread::PassParameter(const TScriptValue& value)
 {
     _stack.Push(value);
     ++_passedParameterCount;
 }
 
-TRuntimeValue* TScriptThread::FindVariableCell(const std::string& name, size_t& from)
+TScriptValue* TScriptThread::FindVariableCell(const std::string& name, size_t& from)
 {
     const auto& symbols = Process->CompiledScript->_symbols;
     for (; from < symbols.size(); ++from) {
@@ -114,73 +83,63 @@ TRuntimeValue* TScriptThread::FindVariableCell(const std::string& name, size_t& 
     return nullptr;
 }
 
-TRuntimeValue* TScriptThread::GetVariable(const std::string& name)
+TScriptValue* TScriptThread::GetVariable(const std::string& name)
 {
     size_t from = 0;
     return FindVariableCell(name, from);
 }
 
+// A variable read as ToString, ToFloat, ToInt or ToObject read it; "", 0.0, 0 or null without one.
 std::string TScriptThread::GetVariableString(const std::string& name)
 {
-    const TRuntimeValue* cell = GetVariable(name);
+    const TScriptValue* cell = GetVariable(name);
     return cell ? cell->ToString() : "";
 }
 
 double TScriptThread::GetVariableFloat(const std::string& name)
 {
-    const TRuntimeValue* cell = GetVariable(name);
+    const TScriptValue* cell = GetVariable(name);
     return cell ? cell->ToFloat() : 0.0;
 }
 
 int32_t TScriptThread::GetVariableInteger(const std::string& name)
 {
-    const TRuntimeValue* cell = GetVariable(name);
+    const TScriptValue* cell = GetVariable(name);
     return cell ? cell->ToInt() : 0;
 }
 
 std::shared_ptr<TObject> TScriptThread::GetVariableObject(const std::string& name)
 {
-    const TRuntimeValue* cell = GetVariable(name);
+    const TScriptValue* cell = GetVariable(name);
     return cell ? cell->ToObject() : nullptr;
 }
 
+// The first variable of the name gets the value; nothing when there is none.
 void TScriptThread::SetVariableString(const std::string& name, const std::string& text)
 {
-    if (TRuntimeValue* cell = GetVariable(name)) {
-        cell->DataType = TDataType::String;
-        cell->StringValue = text;
-    }
+    if (TScriptValue* cell = GetVariable(name)) *cell = TScriptValue::FromText(text);
 }
 
 void TScriptThread::SetVariableFloat(const std::string& name, float value)
 {
-    if (TRuntimeValue* cell = GetVariable(name)) {
-        cell->DataType = TDataType::Float;
-        cell->FloatValue = value;
-    }
+    if (TScriptValue* cell = GetVariable(name)) cell->SetFloat(value);
 }
 
 void TScriptThread::SetVariableInteger(const std::string& name, int32_t value)
 {
-    if (TRuntimeValue* cell = GetVariable(name)) {
-        cell->DataType = TDataType::Int;
-        cell->IntegerValue = value;
-    }
+    if (TScriptValue* cell = GetVariable(name)) cell->SetInt(value);
 }
 
 void TScriptThread::SetVariableObject(const std::string& name, std::shared_ptr<TObject> object)
 {
-    if (TRuntimeValue* cell = GetVariable(name)) {
-        cell->DataType = TDataType::Object;
-        cell->ObjectValue = std::move(object);
-    }
+    if (TScriptValue* cell = GetVariable(name)) *cell = TScriptValue::FromObject(std::move(object));
 }
 
-void TScriptThread::SetVariable(const std::string& name, const TRuntimeValue& value)
+void TScriptThread::SetVariable(const std::string& name, const TScriptValue& value)
 {
     size_t from = 0;
     const auto& symbols = Process->CompiledScript->_symbols;
     while (from < symbols.size()) {
-        if (TRuntimeValue* cell = FindVariableCell(name, from)) *cell = value;
+        if (TScriptValue* cell = FindVariableCell(name, from)) *cell = value;
     }
 }

@@ -9,53 +9,33 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TSharedText {
 public:
     TSharedText() = default;
-    TSharedText(std::string_view text) { Assign(text); }
-    TSharedText(const std::string& text) { Assign(text); }
-    TSharedText(std::string&& text) { Adopt(std::move(text)); }
-    TSharedText(const char* text) { Assign(text); }
-    TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
-    TSharedText(TSharedText&& other) noexcept : buffer_(other.buffer_), size_(other.size_)
+    TSharedText(std::string_view text) : TSharedText(std::string(text)) {}
+    TSharedText(const std::string& text) : TSharedText(std::string_view(text)) {}
+    TSharedText(const char* text) : TSharedText(std::string_view(text)) {}
+    // Takes the text's own storage as the buffer.
+    TSharedText(std::string&& text)
+        : buffer_(text.empty() ? nullptr : new TBuffer{1, std::move(text)}), size_(buffer_ ? buffer_->Bytes.size() : 0)
     {
-        other.buffer_ = nullptr;
-        other.size_ = 0;
+    }
+    TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
+    TSharedText(TSharedText&& other) noexcept
+        : buffer_(std::exchange(other.buffer_, nullptr)), size_(std::exchange(other.size_, 0))
+    {
     }
     ~TSharedText() { Release(buffer_); }
 
-    TSharedText& operator=(const TSharedText& other) noexcept
+    // Any text, or another holder of one, taken over whole.
+    TSharedText& operator=(TSharedText other) noexcept
     {
-        Retain(other.buffer_);
-        Release(buffer_);
-        buffer_ = other.buffer_;
-        size_ = other.size_;
+        std::swap(buffer_, other.buffer_);
+        std::swap(size_, other.size_);
         return *this;
     }
-    TSharedText& operator=(TSharedText&& other) noexcept
-    {
-        if (this != &other) {
-            Release(buffer_);
-            buffer_ = other.buffer_;
-            size_ = other.size_;
-            other.buffer_ = nullptr;
-            other.size_ = 0;
-        }
-        return *this;
-    }
-    TSharedText& operator=(std::string_view text)
-    {
-        Assign(text);
-        return *this;
-    }
-    TSharedText& operator=(const std::string& text) { return *this = std::string_view(text); }
-    TSharedText& operator=(std::string&& text)
-    {
-        Adopt(std::move(text));
-        return *this;
-    }
-    TSharedText& operator=(const char* text) { return *this = std::string_view(text); }
 
     std::string_view View() const
     {
@@ -70,20 +50,12 @@ public:
 
     TSharedText& operator+=(std::string_view tail);
 
-    friend bool operator==(const TSharedText& left, const TSharedText& right) { return left.View() == right.View(); }
-    friend bool operator==(const TSharedText& left, std::string_view right) { return left.View() == right; }
-    friend bool operator==(const TSharedText& left, const std::string& right) { return left.View() == right; }
-    friend bool operator==(const TSharedText& left, const char* right) { return left.View() == right; }
-    friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.View(); }
-
-private:
+    // The buffer that copies share. Script values live on the main thread only, so counting
+    // needs no atomic operations, which would cost more than the rest of a copy.
     struct TBuffer {
-        // Script values live on the main thread only, so counting needs no atomic operations,
-        // which would cost more than the rest of a copy.
         int32_t Holders = 1;
         std::string Bytes;
     };
-
     static void Retain(TBuffer* buffer)
     {
         if (buffer) ++buffer->Holders;
@@ -92,10 +64,33 @@ private:
     {
         if (buffer && --buffer->Holders == 0) delete buffer;
     }
+    // Another holder of the first size bytes of buffer (the machine's values keep their texts
+    // as buffer and size).
+    static TSharedText Share(TBuffer* buffer, size_t size)
+    {
+        TSharedText text;
+        Retain(buffer);
+        text.buffer_ = buffer;
+        text.size_ = buffer ? size : 0;
+        return text;
+    }
+    // Hands this holder's count to the caller; the text is empty afterwards.
+    TBuffer* Detach()
+    {
+        TBuffer* buffer = buffer_;
+        buffer_ = nullptr;
+        size_ = 0;
+        return buffer;
+    }
+
+    friend bool operator==(const TSharedText& left, const TSharedText& right) { return left.View() == right.View(); }
+    friend bool operator==(const TSharedText& left, std::string_view right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const std::string& right) { return left.View() == right; }
+    friend bool operator==(const TSharedText& left, const char* right) { return left.View() == right; }
+    friend std::ostream& operator<<(std::ostream& out, const TSharedText& text) { return out << text.View(); }
+
+private:
     bool SoleHolder() const { return buffer_->Holders == 1; }
-    void Assign(std::string_view text);
-    // Takes the text's own storage as the buffer.
-    void Adopt(std::string&& text);
 
     TBuffer* buffer_ = nullptr;
     size_t size_ = 0;

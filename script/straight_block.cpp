@@ -1,684 +1,581 @@
 #include "script/straight_block.h"
 
 #include "script/decoded_code.h"
-#include "script/number_conversion.h"
 #include "script/script_arithmetic.h"
-#include "script/script_stack.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Shorter runs gain too little over single steps (and their fused sequences) to pay for the
-// block's set-up, unless the block is a whole loop, which goes round without leaving it.
-constexpr int32_t MinimumBody = 16;
+// Longer blocks gain nothing more and cost more to decode.
 constexpr int32_t MaximumBody = 64;
+// A shorter run is left to plain steps, as a block's set-up costs about as much.
+constexpr int32_t MinimumBody = 5;
+constexpr size_t MaxLocations = 32;
+constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
 
-using TPlace = TBlockLocation::TPlace;
-using TStepKind = TBlockStep::TKind;
+using TPlace = TBlockOp::TPlace;
+using TCode = TBlockOp::TCode;
 
-bool Is(const TDecodedInstruction& instruction, TOpCode opcode)
+// Steps up to Jump are straight code a block may hold.
+bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
+
+// ADD to BIT_SHR, whose codes follow in the order of the opcodes, MOD and BIT_NOT apart.
+TCode IntArithmeticCode(uint8_t opcode)
 {
-    return instruction.OpCode == static_cast<uint8_t>(opcode);
+    const auto after = [opcode](TCode code, TOpCode first) {
+        return static_cast<TCode>(static_cast<int>(code) + opcode - static_cast<uint8_t>(first));
+    };
+    if (opcode <= static_cast<uint8_t>(TOpCode::DIV)) return after(TCode::IntAdd, TOpCode::ADD);
+    if (opcode == static_cast<uint8_t>(TOpCode::MOD)) return TCode::IntMod;
+    if (opcode <= static_cast<uint8_t>(TOpCode::BIT_AND)) return after(TCode::IntOr, TOpCode::BIT_OR);
+    return after(TCode::IntShl, TOpCode::BIT_SHL);
 }
 
-bool IsConditionalJump(const TDecodedInstruction& instruction)
+TCode IntUnaryCode(uint8_t opcode)
 {
-    return instruction.OpCode >= static_cast<uint8_t>(TOpCode::JMP_EQ) &&
-           instruction.OpCode <= static_cast<uint8_t>(TOpCode::JMP_NE);
+    if (opcode == static_cast<uint8_t>(TOpCode::INC)) return TCode::IntIncrement;
+    return opcode == static_cast<uint8_t>(TOpCode::DEC) ? TCode::IntDecrement : TCode::IntUnary;
 }
 
-bool IsJump(const TDecodedInstruction& instruction) { return Is(instruction, TOpCode::JMP) || IsConditionalJump(instruction); }
-
-// Opcodes a block may hold before its ending jumps (when their values allow).
-bool CanJoin(const TDecodedInstruction& instruction)
+TCode IntRelationCode(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(instruction.OpCode)) {
-    case TOpCode::LOAD:
-    case TOpCode::STORE:
-    case TOpCode::MOV:
-    case TOpCode::LOAD_INT:
-    case TOpCode::LOAD_FLOAT:
-    case TOpCode::PUSH:
-    case TOpCode::POP:
-    case TOpCode::NULLIFY:
-    case TOpCode::ADD:
-    case TOpCode::SUB:
-    case TOpCode::MUL:
-    case TOpCode::DIV:
-    case TOpCode::MOD:
-    case TOpCode::INC:
-    case TOpCode::DEC:
-    case TOpCode::IS_EQ:
-    case TOpCode::IS_L:
-    case TOpCode::IS_G:
-    case TOpCode::IS_LE:
-    case TOpCode::IS_GE:
-    case TOpCode::IS_NE:
-    case TOpCode::CMP: return true;
-    default: return instruction.OpCode == DecodedNoOperation;
-    }
+    return static_cast<TCode>(static_cast<int>(TCode::IntIsEqual) + opcode - static_cast<uint8_t>(TOpCode::IS_EQ));
 }
 
-// A field of a followed value: the copied value's own, a temporary, or a constant (an int, or
-// the index of a float constant).
-struct TField {
-    enum class TFrom : uint8_t { Kept, Temporary, Constant };
-    TFrom From = TFrom::Kept;
-    int16_t Temporary = 0;
-    int32_t Constant = 0;
-};
-using TFrom = TField::TFrom;
-
-// A value while the block is followed: a copy of Base's starting value (or of a cleared value)
-// with the fields set since.
-struct TSymbolic {
-    int16_t Base = TBlockWrite::ClearedSource;
-    int8_t Kind = -1;
-    TField Int;
-    TField Float;
+struct TLocation {
+    TPlace Place;
+    int32_t Index;
 };
 
-enum class TKnownKind { Int, Float, Other };
+// A value while the block is followed: what a location held at the start, a constant, an int
+// or float temporary, or an int temporary that became a float.
+struct TValue {
+    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat };
+    TFrom From = TFrom::Start;
+    int16_t Index = 0;  // the location, constant or temporary
 
-// An int or float operand: a temporary, or for ints also a constant.
-struct TOperand {
-    bool IsConstant = false;
-    int16_t Temporary = 0;
-    int32_t Constant = 0;
+    bool operator==(const TValue&) const = default;
 };
+using TFrom = TValue::TFrom;
+
+enum class TKnown { Int, Float, Other };
 
 class TBlockBuilder {
 public:
-    TBlockBuilder(const std::vector<TDecodedInstruction>& code, int32_t start, int32_t bodyLimit)
-        : code_(code), start_(start), bodyLimit_(bodyLimit)
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start) : steps_(steps), start_(start)
     {
         block_.Start = start;
         // References to values stay valid while locations are added.
-        values_.reserve(TStraightBlock::MaxLocations);
+        values_.reserve(MaxLocations);
     }
 
-    // The block, or null when none can be made.
+    // The block, or null when none is worth making.
     std::shared_ptr<TStraightBlock> Build()
     {
-        for (int32_t ip = start_;;) {
-            const TDecodedInstruction& instruction = code_[ip];
-            const bool full = block_.Body + block_.Jumps >= bodyLimit_ || !HasRoom();
-            if (Is(instruction, TOpCode::JMP) && !full) {
+        std::vector<bool> visited(steps_.size(), false);
+        int32_t body = 0;
+        for (int32_t at = start_;;) {
+            const TStep& step = steps_[at];
+            const bool full = body + block_.Jumps >= MaximumBody || !HasRoom();
+            if (step.Op == TStepOp::Jump && !full && step.Target != start_ && !visited[step.Target]) {
                 // Straight code goes on at the target.
+                visited[at] = true;
                 ++block_.Jumps;
-                ip = instruction.Index;
+                at = step.Target;
                 continue;
             }
-            if (IsJump(instruction)) {
-                EndWithJump(ip);
+            if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) {
+                block_.End = step.Op == TStepOp::Jump ? TStraightBlock::TEnd::Jump : TStraightBlock::TEnd::Branch;
+                block_.BranchOpCode = step.Operation;
+                block_.Target = step.Target;
+                block_.Otherwise = at + 1;
+                block_.Length = body + block_.Jumps + 1;
                 break;
             }
-            if (full || !CanJoin(instruction) || !Follow(instruction)) {
-                block_.End = TStraightBlock::TEnd::FallThrough;
-                block_.Otherwise = ip;
+            if (full || EndsBlock(step) || !Follow(step)) {
+                block_.Otherwise = at;
+                block_.Length = body + block_.Jumps;
                 // A full block goes on in another; one left out for its values runs alone first.
-                if (full) Continue = ip;
-                else if (CanJoin(instruction)) Continue = ip + 1;
+                if (full) Continue = at;
+                else if (!EndsBlock(step)) Continue = at + 1;
                 break;
             }
-            ++block_.Body;
-            ++ip;
+            visited[at] = true;
+            ++body;
+            ++at;
         }
-        block_.Length = block_.Body + block_.Jumps;
-        if (block_.End == TStraightBlock::TEnd::BranchElseJump) block_.Length += 2;
-        else if (block_.End != TStraightBlock::TEnd::FallThrough) ++block_.Length;
-        const bool loops = (block_.End != TStraightBlock::TEnd::FallThrough && block_.Target == start_) ||
-                           (block_.End == TStraightBlock::TEnd::BranchElseJump && block_.Otherwise == start_);
-        if (block_.Body < MinimumBody && !loops) return nullptr;
-        // The writes' constants take temporaries too, beyond what the instructions left room for.
-        if (!OrderWrites() || intTemporaries_ > TStraightBlock::MaxIntTemporaries ||
-            floatTemporaries_ > TStraightBlock::MaxFloatTemporaries) {
-            ShorterMayFit = true;
-            return nullptr;
-        }
+        const bool loops = block_.End != TStraightBlock::TEnd::FallThrough &&
+                           (block_.Target == start_ || block_.Otherwise == start_);
+        std::vector<TBlockOp> writes;
+        if ((body < MinimumBody && !loops) || !OrderWrites(writes)) return nullptr;
         block_.FinalDepth = depth_;
-        if (loops) PlanLoop();
+        block_.Ops = reads_;
+        block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
+        if (loops) PlanLoop(writes);
+        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
+        block_.Ops.push_back({TCode::Exit});
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
-    int32_t BodyFollowed() const { return block_.Body + block_.Jumps; }
-
     // Where another block may start after this one's fall-through, or -1.
     int32_t Continue = -1;
-    // Two written values take each other's starting value, which no write order allows, or
-    // the block needs more temporaries than a run has: a shorter block may do.
-    bool ShorterMayFit = false;
 
 private:
-    const std::vector<TDecodedInstruction>& code_;
+    const std::vector<TStep>& steps_;
     const int32_t start_;
-    const int32_t bodyLimit_;
     TStraightBlock block_;
-    std::vector<TSymbolic> values_;     // per location
+    std::vector<TLocation> locations_;
+    std::vector<TValue> values_;        // per location
     std::vector<int16_t> startingInt_;  // per location: the temporary with its starting int, or -1
-    std::vector<double> floatConstants_;
-    int16_t intTemporaries_ = 0;
-    int16_t floatTemporaries_ = 0;
+    std::vector<TBlockOp> reads_;       // the starting ints and the constants
+    std::vector<TBlockOp> ops_;
+    int16_t compared_ = -1;  // CMP's result, in register 5's int slot
+    int16_t ints_ = 0;
+    int16_t floats_ = 0;
     int32_t depth_ = 0;
 
     bool HasRoom() const
     {
-        // An instruction adds at most three locations and four temporaries.
-        return block_.Locations.size() + 3 <= TStraightBlock::MaxLocations &&
-               intTemporaries_ + 4 <= TStraightBlock::MaxIntTemporaries &&
-               floatTemporaries_ + 4 <= TStraightBlock::MaxFloatTemporaries;
-    }
-
-    void EndWithJump(int32_t ip)
-    {
-        const TDecodedInstruction& jump = code_[ip];
-        block_.Target = jump.Index;
-        if (Is(jump, TOpCode::JMP)) {
-            block_.End = TStraightBlock::TEnd::Jump;
-            return;
-        }
-        block_.BranchOpCode = jump.OpCode;
-        if (Is(code_[ip + 1], TOpCode::JMP)) {
-            block_.End = TStraightBlock::TEnd::BranchElseJump;
-            block_.Otherwise = code_[ip + 1].Index;
-        } else {
-            block_.End = TStraightBlock::TEnd::Branch;
-            block_.Otherwise = ip + 1;
-        }
+        // An instruction adds at most three locations and five temporaries.
+        return locations_.size() + 3 <= MaxLocations && ints_ + 5 <= MaxTemporaries && floats_ + 5 <= MaxTemporaries;
     }
 
     int16_t Location(TPlace place, int32_t index)
     {
-        for (size_t i = 0; i < block_.Locations.size(); ++i) {
-            if (block_.Locations[i].Place == place && block_.Locations[i].Index == index) return static_cast<int16_t>(i);
+        for (size_t i = 0; i < locations_.size(); ++i) {
+            if (locations_[i].Place == place && locations_[i].Index == index) return static_cast<int16_t>(i);
         }
-        const auto location = static_cast<int16_t>(block_.Locations.size());
-        block_.Locations.push_back({place, index});
-        TSymbolic identity;
-        identity.Base = location;
-        values_.push_back(identity);
+        const auto location = static_cast<int16_t>(locations_.size());
+        locations_.push_back({place, index});
+        values_.push_back({TFrom::Start, location});
         startingInt_.push_back(-1);
         return location;
     }
 
-    TSymbolic& Register(uint8_t index) { return values_[Location(TPlace::Register, index)]; }
-    TSymbolic& Variable(int32_t index)
+    TValue& Register(uint8_t index) { return values_[Location(TPlace::Register, index)]; }
+    // Writing register 5 replaces the whole value, comparison result and all.
+    TValue& Written(uint8_t index)
     {
-        if (index >= 0) {
-            block_.GlobalsNeeded = std::max(block_.GlobalsNeeded, index + 1);
-            return values_[Location(TPlace::Global, index)];
-        }
-        block_.LowestLocal = std::min(block_.LowestLocal, index);
-        block_.HighestLocal = std::max(block_.HighestLocal, index);
-        return values_[Location(TPlace::Local, index)];
+        if (index == 5) compared_ = -1;
+        return Register(index);
     }
-    TSymbolic& StackCell(int32_t index) { return values_[Location(TPlace::Stack, index)]; }
+    // A register's value, unless it is register 5 holding a comparison result beside a value
+    // the block cannot follow as one.
+    bool Read(uint8_t index, TValue& value)
+    {
+        value = Register(index);
+        return index != 5 || compared_ < 0;
+    }
+    TValue& Variable(const TStep& step)
+    {
+        if (step.Place == ::TPlace::Global) return values_[Location(TPlace::Global, step.Index)];
+        block_.LowestLocal = std::min(block_.LowestLocal, step.Index);
+        block_.HighestLocal = std::max(block_.HighestLocal, step.Index);
+        return values_[Location(TPlace::Local, step.Index)];
+    }
 
-    void Push(TSymbolic value)
+    TValue Constant(const TScriptValue& value)
+    {
+        block_.Constants.push_back(value);
+        return {TFrom::Constant, static_cast<int16_t>(block_.Constants.size() - 1)};
+    }
+
+    // A value's kind as far as the block knows: a starting value is taken to be an int, which
+    // the run checks first.
+    TKnown KindOf(const TValue& value) const
+    {
+        switch (value.From) {
+        case TFrom::Start:
+        case TFrom::Int: return TKnown::Int;
+        case TFrom::Float:
+        case TFrom::IntAsFloat: return TKnown::Float;
+        case TFrom::Constant: {
+            const TScriptValue& constant = block_.Constants[value.Index];
+            if (constant.Is(TDataType::Int)) return TKnown::Int;
+            return constant.Is(TDataType::Float) ? TKnown::Float : TKnown::Other;
+        }
+        }
+        return TKnown::Other;
+    }
+
+    int16_t AddOp(TCode code, uint8_t operation, int16_t target, int16_t left, int16_t right = 0)
+    {
+        ops_.push_back({.Code = code, .Operation = operation, .Target = target, .Left = left, .Right = right});
+        return target;
+    }
+
+    int16_t IntOf(const TValue& value)
+    {
+        if (value.From == TFrom::Int) return value.Index;
+        if (value.From == TFrom::Constant) {
+            reads_.push_back({.Code = TCode::IntConstant, .Target = ints_, .Value = block_.Constants[value.Index].Int()});
+            return ints_++;
+        }
+        int16_t& starting = startingInt_[value.Index];
+        if (starting < 0) {
+            const TLocation& location = locations_[value.Index];
+            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_, .Index = location.Index});
+            starting = ints_++;
+        }
+        return starting;
+    }
+
+    int16_t FloatOf(const TValue& value)
+    {
+        if (value.From == TFrom::Float) return value.Index;
+        if (value.From == TFrom::IntAsFloat) return AddOp(TCode::IntToFloat, 0, floats_++, value.Index);
+        if (value.From == TFrom::Constant && KindOf(value) == TKnown::Float) {
+            const auto index = static_cast<int32_t>(block_.FloatValues.size());
+            block_.FloatValues.push_back(block_.Constants[value.Index].Float());
+            reads_.push_back({.Code = TCode::FloatConstant, .Target = floats_, .Value = index});
+            return floats_++;
+        }
+        return AddOp(TCode::IntToFloat, 0, floats_++, IntOf(value));
+    }
+
+    // Two numbers brought to a common kind as balancing does, an int left turning into a float
+    // beside a float right; false when either is no number.
+    bool Numbers(uint8_t leftRegister, TValue left, const TValue& right, bool& floats, int16_t& leftTemporary,
+                 int16_t& rightTemporary)
+    {
+        const TKnown leftKind = KindOf(left);
+        const TKnown rightKind = KindOf(right);
+        if (leftKind == TKnown::Other || rightKind == TKnown::Other) return false;
+        floats = leftKind == TKnown::Float || rightKind == TKnown::Float;
+        if (!floats) {
+            leftTemporary = IntOf(left);
+            rightTemporary = IntOf(right);
+            return true;
+        }
+        if (leftKind == TKnown::Int) Written(leftRegister) = left = {TFrom::IntAsFloat, IntOf(left)};
+        leftTemporary = FloatOf(left);
+        rightTemporary = FloatOf(right);
+        return true;
+    }
+
+    bool IsFloatZero(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
+               block_.Constants[value.Index].Float() == 0.0;
+    }
+
+    // Follows one step; false when its values make it one the block cannot hold.
+    bool Follow(const TStep& step)
+    {
+        TValue a;
+        TValue b;
+        bool floats = false;
+        int16_t left = 0;
+        int16_t right = 0;
+        switch (step.Op) {
+        case TStepOp::LoadConstant: Written(step.A) = Constant(*step.Constant); return true;
+        case TStepOp::LoadLocal:
+        case TStepOp::LoadGlobal: Written(step.A) = Variable(step); return true;
+        case TStepOp::StoreLocal:
+        case TStepOp::StoreGlobal:
+            if (!Read(step.A, a)) return false;
+            Variable(step) = a;
+            return true;
+        case TStepOp::Move:
+            if (!Read(step.B, b)) return false;
+            Written(step.A) = b;
+            return true;
+        case TStepOp::Push:
+            if (!Read(step.A, a)) return false;
+            Push(a);
+            return true;
+        case TStepOp::PushNull: Push(Constant(TScriptValue::FromObject(nullptr))); return true;
+        case TStepOp::Pop: {
+            const TValue popped = Pop();
+            Written(step.A) = popped;
+            return true;
+        }
+        case TStepOp::Arithmetic:
+            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
+            else Written(step.A) = {TFrom::Int, AddOp(IntArithmeticCode(step.Operation), 0, ints_++, left, right)};
+            return true;
+        case TStepOp::Unary:
+            if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
+            if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatUnary, step.Operation, floats_++, FloatOf(a))};
+            else Written(step.A) = {TFrom::Int, AddOp(IntUnaryCode(step.Operation), step.Operation, ints_++, IntOf(a))};
+            return true;
+        case TStepOp::Relation:
+            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            Push({TFrom::Int,
+                  AddOp(floats ? TCode::FloatRelation : IntRelationCode(step.Operation), step.Operation, ints_++, left, right)});
+            return true;
+        case TStepOp::Compare: {
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            int16_t result = 0;
+            if (KindOf(a) == TKnown::Int && IsFloatZero(b)) {
+                // An int against a float 0.0 (a condition's test) compares as the int itself.
+                result = IntOf(a);
+                Written(step.A) = {TFrom::IntAsFloat, result};
+            } else {
+                if (!Numbers(step.A, a, b, floats, left, right)) return false;
+                result = floats ? AddOp(TCode::FloatCompare, 0, ints_++, left, right)
+                                : AddOp(TCode::IntSub, 0, ints_++, left, right);
+            }
+            // An int in register 5 is its int slot; anything else keeps its value beside it.
+            if (Register(5).From == TFrom::Int) Register(5) = {TFrom::Int, result};
+            else compared_ = result;
+            return true;
+        }
+        case TStepOp::LogicalNot:
+            if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
+            if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Int, AddOp(TCode::FloatNot, 0, ints_++, FloatOf(a))};
+            else Written(step.A) = {TFrom::Int, AddOp(TCode::IntNot, 0, ints_++, IntOf(a))};
+            return true;
+        default: return true;  // opcode 12
+        }
+    }
+
+    void Push(const TValue& value)
     {
         const int32_t cell = depth_++;
         block_.HighestStack = std::max(block_.HighestStack, depth_);
-        StackCell(cell) = value;
+        values_[Location(TPlace::Stack, cell)] = value;
     }
 
-    TSymbolic Pop()
+    TValue Pop()
     {
         --depth_;
         block_.LowestStack = std::min(block_.LowestStack, depth_);
-        return StackCell(depth_);
+        return values_[Location(TPlace::Stack, depth_)];
     }
 
-    // A starting value's kind is assumed an int, which the block checks before it runs.
-    static TKnownKind KindOf(const TSymbolic& value)
+    // The write of a location's end value.
+    TBlockOp WriteOf(int16_t location, const TValue& value)
     {
-        if (value.Kind < 0) return value.Base == TBlockWrite::ClearedSource ? TKnownKind::Other : TKnownKind::Int;
-        if (value.Kind == static_cast<int8_t>(TDataType::Int)) return TKnownKind::Int;
-        // A float whose number is the starting value's is not followed.
-        const bool floatKnown = value.Float.From != TFrom::Kept || value.Base == TBlockWrite::ClearedSource;
-        if (value.Kind == static_cast<int8_t>(TDataType::Float) && floatKnown) return TKnownKind::Float;
-        return TKnownKind::Other;
-    }
-
-    void GuardKind(const TSymbolic& value)
-    {
-        if (value.Kind >= 0) return;
-        if (std::find(block_.IntGuards.begin(), block_.IntGuards.end(), value.Base) == block_.IntGuards.end())
-            block_.IntGuards.push_back(value.Base);
-    }
-
-    TBlockStep& AddStep(TStepKind kind)
-    {
-        block_.Steps.push_back({});
-        block_.Steps.back().Kind = kind;
-        return block_.Steps.back();
-    }
-
-    TOperand IntOperand(const TSymbolic& value)
-    {
-        if (value.Int.From == TFrom::Temporary) return {false, value.Int.Temporary, 0};
-        if (value.Int.From == TFrom::Constant) return {true, 0, value.Int.Constant};
-        if (value.Base == TBlockWrite::ClearedSource) return {true, 0, 0};
-        int16_t& starting = startingInt_[value.Base];
-        if (starting < 0) {
-            starting = intTemporaries_++;
-            TBlockStep& step = AddStep(TStepKind::IntOf);
-            step.Target = starting;
-            step.Left = value.Base;
+        static constexpr TCode codes[] = {TCode::WriteCopy, TCode::WriteConstant, TCode::WriteInt, TCode::WriteFloat,
+                                          TCode::WriteIntAsFloat};
+        TBlockOp write{.Code = codes[static_cast<int>(value.From)], .Place = locations_[location].Place,
+                       .Left = value.Index, .Index = locations_[location].Index, .Value = value.Index};
+        if (value.From == TFrom::Start) {
+            write.SourcePlace = locations_[value.Index].Place;
+            write.Value = locations_[value.Index].Index;
         }
-        return {false, starting, 0};
+        return write;
     }
 
-    int16_t IntTemporary(const TSymbolic& value)
+    // The writes of every changed location: first the copies of starting values, each before
+    // the write that overwrites its source, then the rest; false when two copies form a ring,
+    // which no order of writes allows (no block then).
+    bool OrderWrites(std::vector<TBlockOp>& writes)
     {
-        const TOperand operand = IntOperand(value);
-        return operand.IsConstant ? IntConstant(operand.Constant) : operand.Temporary;
-    }
-
-    // Only for values whose KindOf is Float.
-    int16_t FloatTemporary(const TSymbolic& value)
-    {
-        if (value.Float.From == TFrom::Temporary) return value.Float.Temporary;
-        // A cleared value's float is 0.
-        return FloatConstant(value.Float.From == TFrom::Constant ? floatConstants_[value.Float.Constant] : 0.0);
-    }
-
-    int16_t IntConstant(int32_t constant)
-    {
-        block_.IntConstants.emplace_back(intTemporaries_, constant);
-        return intTemporaries_++;
-    }
-
-    int16_t FloatConstant(double constant)
-    {
-        block_.FloatConstants.emplace_back(floatTemporaries_, constant);
-        return floatTemporaries_++;
-    }
-
-    // The temporary a written field takes, or -1 for the copy's own.
-    int16_t WrittenInt(const TField& field)
-    {
-        if (field.From == TFrom::Kept) return -1;
-        return field.From == TFrom::Temporary ? field.Temporary : IntConstant(field.Constant);
-    }
-
-    int16_t WrittenFloat(const TField& field)
-    {
-        if (field.From == TFrom::Kept) return -1;
-        return field.From == TFrom::Temporary ? field.Temporary : FloatConstant(floatConstants_[field.Constant]);
-    }
-
-    int16_t IntToFloat(int16_t intTemporary)
-    {
-        TBlockStep& step = AddStep(TStepKind::IntToFloat);
-        step.Target = floatTemporaries_++;
-        step.Left = intTemporary;
-        return step.Target;
-    }
-
-    // Left opcode right into a new int temporary.
-    int16_t Arithmetic(uint8_t opcode, const TSymbolic& left, const TSymbolic& right)
-    {
-        const int16_t leftTemporary = IntTemporary(left);
-        const TOperand operand = IntOperand(right);
-        TBlockStep& step = AddStep(operand.IsConstant ? TStepKind::ArithmeticConstant : TStepKind::Arithmetic);
-        step.OpCode = opcode;
-        step.Target = intTemporaries_++;
-        step.Left = leftTemporary;
-        step.Right = operand.Temporary;
-        step.Constant = operand.Constant;
-        return step.Target;
-    }
-
-    static TField FromTemporary(int16_t temporary) { return {TFrom::Temporary, temporary, 0}; }
-
-    // Follows one instruction; false when its values make it one the block cannot hold.
-    bool Follow(const TDecodedInstruction& instruction)
-    {
-        const uint8_t opcode = instruction.OpCode;
-        switch (static_cast<TOpCode>(opcode)) {
-        case TOpCode::LOAD: {
-            const TSymbolic value = Variable(instruction.Index);
-            Register(instruction.A) = value;
-            return true;
+        std::vector<std::pair<int16_t, TValue>> copies;
+        std::vector<TBlockOp> others;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const auto location = static_cast<int16_t>(i);
+            TValue value = values_[i];
+            if (value == TValue{TFrom::Start, location}) continue;
+            // A starting value the block checked to be an int is the int it read.
+            if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
+            if (value.From == TFrom::Start) copies.emplace_back(location, value);
+            else others.push_back(WriteOf(location, value));
         }
-        case TOpCode::STORE: {
-            const TSymbolic value = Register(instruction.A);
-            Variable(instruction.Index) = value;
-            return true;
+        while (!copies.empty()) {
+            const auto ready = std::find_if(copies.begin(), copies.end(), [&](const auto& candidate) {
+                return std::none_of(copies.begin(), copies.end(),
+                                    [&](const auto& other) { return other.second.Index == candidate.first; });
+            });
+            if (ready == copies.end()) return false;
+            writes.push_back(WriteOf(ready->first, ready->second));
+            copies.erase(ready);
         }
-        case TOpCode::MOV: {
-            const TSymbolic value = Register(instruction.B);
-            Register(instruction.A) = value;
-            return true;
-        }
-        case TOpCode::LOAD_INT: {
-            TSymbolic& value = Register(instruction.A);
-            value.Kind = static_cast<int8_t>(TDataType::Int);
-            value.Int = {TFrom::Constant, 0, instruction.Index};
-            return true;
-        }
-        case TOpCode::LOAD_FLOAT: {
-            TSymbolic& value = Register(instruction.A);
-            value.Kind = static_cast<int8_t>(TDataType::Float);
-            value.Float = {TFrom::Constant, 0, static_cast<int32_t>(floatConstants_.size())};
-            floatConstants_.push_back(instruction.Float);
-            return true;
-        }
-        case TOpCode::PUSH: Push(Register(instruction.A)); return true;
-        case TOpCode::POP: {
-            const TSymbolic value = Pop();
-            Register(instruction.A) = value;
-            return true;
-        }
-        case TOpCode::NULLIFY: {
-            TSymbolic cleared;
-            cleared.Kind = static_cast<int8_t>(TDataType::Float);
-            Register(instruction.A) = cleared;
-            return true;
-        }
-        case TOpCode::ADD:
-        case TOpCode::SUB:
-        case TOpCode::MUL:
-        case TOpCode::DIV:
-        case TOpCode::MOD: return FollowArithmetic(opcode, instruction.A, Register(instruction.B));
-        case TOpCode::INC:
-        case TOpCode::DEC: {
-            TSymbolic one;
-            one.Kind = static_cast<int8_t>(TDataType::Int);
-            one.Int = {TFrom::Constant, 0, 1};
-            const uint8_t arithmetic = static_cast<uint8_t>(Is(instruction, TOpCode::INC) ? TOpCode::ADD : TOpCode::SUB);
-            return FollowArithmetic(arithmetic, instruction.A, one);
-        }
-        case TOpCode::CMP: return FollowCompare(instruction.A, instruction.B);
-        default: break;
-        }
-        if (opcode == DecodedNoOperation) return true;
-        // IS_EQ to IS_NE, of two ints.
-        const TSymbolic left = Register(instruction.A);
-        const TSymbolic right = Register(instruction.B);
-        if (KindOf(left) != TKnownKind::Int || KindOf(right) != TKnownKind::Int) return false;
-        GuardKind(left);
-        GuardKind(right);
-        const int16_t leftTemporary = IntTemporary(left);
-        const int16_t rightTemporary = IntTemporary(right);
-        TBlockStep& step = AddStep(TStepKind::Relation);
-        step.OpCode = opcode;
-        step.Target = intTemporaries_++;
-        step.Left = leftTemporary;
-        step.Right = rightTemporary;
-        TSymbolic result;
-        result.Kind = static_cast<int8_t>(TDataType::Int);
-        result.Int = FromTemporary(step.Target);
-        Push(result);
+        writes.insert(writes.end(), others.begin(), others.end());
+        if (compared_ >= 0) writes.push_back({.Code = TCode::WriteCompare, .Left = compared_, .Index = 5});
         return true;
     }
 
-    bool FollowArithmetic(uint8_t opcode, uint8_t target, const TSymbolic& right)
-    {
-        const TSymbolic rightValue = right;  // right may be the target register itself
-        TSymbolic& left = Register(target);
-        if (KindOf(left) != TKnownKind::Int || KindOf(rightValue) != TKnownKind::Int) return false;
-        GuardKind(left);
-        GuardKind(rightValue);
-        left.Int = FromTemporary(Arithmetic(opcode, left, rightValue));
-        return true;
-    }
-
-    // CMP leaves its result in register 5's int; an int compared with a float becomes a float.
-    bool FollowCompare(uint8_t leftRegister, uint8_t rightRegister)
-    {
-        const TSymbolic right = Register(rightRegister);
-        const TKnownKind leftKind = KindOf(Register(leftRegister));
-        const TKnownKind rightKind = KindOf(right);
-        if (leftKind == TKnownKind::Other || rightKind == TKnownKind::Other) return false;
-        TSymbolic& left = Register(leftRegister);
-        GuardKind(left);
-        GuardKind(right);
-        int16_t result;
-        if (leftKind == TKnownKind::Int && rightKind == TKnownKind::Int) {
-            result = Arithmetic(static_cast<uint8_t>(TOpCode::SUB), left, right);
-        } else {
-            int16_t leftFloat;
-            if (leftKind == TKnownKind::Int) {
-                leftFloat = IntToFloat(IntTemporary(left));
-                left.Kind = static_cast<int8_t>(TDataType::Float);
-                left.Float = FromTemporary(leftFloat);
-            } else {
-                leftFloat = FloatTemporary(left);
-            }
-            const int16_t rightFloat = rightKind == TKnownKind::Int ? IntToFloat(IntTemporary(right)) : FloatTemporary(right);
-            TBlockStep& step = AddStep(TStepKind::FloatCompare);
-            step.Target = intTemporaries_++;
-            step.Left = leftFloat;
-            step.Right = rightFloat;
-            result = step.Target;
-        }
-        Register(5).Int = FromTemporary(result);
-        return true;
-    }
-
-    // A loop whose next round is known before its writes: its guarded values stay ints (left
-    // as they are or changed in place) and the branch reads register 5's int as the block sets
-    // it in place. A round followed by another then skips the writes of locations the block
-    // never reads, as the next round writes them anew.
-    void PlanLoop()
+    // A loop whose next round is known before its writes: see TStraightBlock::Ops.
+    void PlanLoop(std::vector<TBlockOp>& writes)
     {
         if (block_.FinalDepth != 0) return;
-        const auto writeOf = [&](int16_t location) -> const TBlockWrite* {
-            for (const TBlockWrite& write : block_.Writes)
-                if (write.Destination == location) return &write;
-            return nullptr;
-        };
-        for (int16_t guarded : block_.IntGuards) {
-            const TBlockWrite* write = writeOf(guarded);
-            if (write && (write->Source != guarded || (write->Kind >= 0 && write->Kind != static_cast<int8_t>(TDataType::Int))))
+        int16_t branch = -1;
+        if (block_.End == TStraightBlock::TEnd::Branch) {
+            const TValue& register5 = Register(5);
+            if (compared_ >= 0) branch = compared_;
+            else if (register5.From == TFrom::Int) branch = register5.Index;
+            else return;
+        }
+        std::vector<TBlockOp> carries;
+        for (size_t i = 0; i < values_.size(); ++i) {
+            if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
+            if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
+                return;
+            carries.push_back({.Code = TCode::Carry, .Target = startingInt_[i], .Left = values_[i].Index});
+        }
+        // Carries take effect at once: none may feed on another's starting int.
+        for (const TBlockOp& carry : carries) {
+            if (std::any_of(carries.begin(), carries.end(), [&](const TBlockOp& other) { return other.Target == carry.Left; }))
                 return;
         }
-        std::vector<bool> read(block_.Locations.size(), false);
-        for (int16_t guarded : block_.IntGuards) read[guarded] = true;
-        for (const TBlockStep& step : block_.Steps)
-            if (step.Kind == TStepKind::IntOf) read[step.Left] = true;
-        for (const TBlockWrite& write : block_.Writes)
-            if (write.Source != TBlockWrite::ClearedSource) read[write.Source] = true;
-        if (block_.End != TStraightBlock::TEnd::Jump) {
-            const int16_t compared = Location(TPlace::Register, 5);
-            read.resize(block_.Locations.size(), false);
-            read[compared] = true;
-            const TBlockWrite* write = writeOf(compared);
-            if (write && (write->Source != compared || write->IntTemporary < 0)) return;
-            block_.ConditionTemporary = write ? write->IntTemporary : -1;
+        // What the next round reads from its location: the sources of copies.
+        std::vector<TBlockOp> loop;
+        for (const TBlockOp& write : writes) {
+            const bool read = std::any_of(writes.begin(), writes.end(), [&](const TBlockOp& other) {
+                return other.Code == TCode::WriteCopy && other.SourcePlace == write.Place && other.Value == write.Index;
+            });
+            if (read) loop.push_back(write);
         }
         block_.PredictableLoop = true;
-        for (const TBlockWrite& write : block_.Writes)
-            if (write.Source == write.Destination || read[write.Destination]) block_.LoopWrites.push_back(write);
-    }
-
-    // Writes every changed location, each before the one that overwrites its source; false
-    // when two sources form a ring.
-    bool OrderWrites()
-    {
-        std::vector<TBlockWrite> pending;
-        for (size_t i = 0; i < values_.size(); ++i) {
-            const TSymbolic& value = values_[i];
-            const bool unchanged = value.Base == static_cast<int16_t>(i) && value.Kind < 0 &&
-                                   value.Int.From == TFrom::Kept && value.Float.From == TFrom::Kept;
-            if (unchanged) continue;
-            TBlockWrite write;
-            write.Destination = static_cast<int16_t>(i);
-            write.Source = value.Base;
-            write.Kind = value.Kind;
-            write.IntTemporary = WrittenInt(value.Int);
-            write.FloatTemporary = WrittenFloat(value.Float);
-            pending.push_back(write);
-        }
-        while (!pending.empty()) {
-            const auto ready = std::find_if(pending.begin(), pending.end(), [&](const TBlockWrite& candidate) {
-                return std::none_of(pending.begin(), pending.end(), [&](const TBlockWrite& other) {
-                    return &other != &candidate && other.Source == candidate.Destination;
-                });
-            });
-            if (ready == pending.end()) return false;
-            block_.Writes.push_back(*ready);
-            pending.erase(ready);
-        }
-        return true;
+        block_.BranchTemporary = branch;
+        // Decide goes on at the round's writes when it goes round, else at all writes.
+        const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
+        const auto all = round + static_cast<int32_t>(loop.size() + carries.size()) + 1;
+        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
+        block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
+        block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
+        block_.Ops.push_back({.Code = TCode::Repeat, .Value = static_cast<int32_t>(reads_.size())});
     }
 };
 
-std::vector<bool> BlockStarts(const std::vector<TDecodedInstruction>& code, const std::vector<int32_t>& entryPoints)
+std::vector<bool> BlockStarts(const std::vector<TStep>& steps, const std::vector<int32_t>& entryPoints)
 {
-    const auto count = static_cast<int32_t>(code.size());
-    std::vector<bool> starts(code.size(), false);
+    const auto count = static_cast<int32_t>(steps.size()) - 1;  // the end step starts nothing
+    std::vector<bool> starts(steps.size(), false);
     if (count > 0) starts[0] = true;
     for (int32_t entry : entryPoints) {
         if (entry >= 0 && entry < count) starts[entry] = true;
     }
     for (int32_t i = 0; i < count; ++i) {
-        if (IsJump(code[i]) && code[i].Index >= 0 && code[i].Index < count) starts[code[i].Index] = true;
-        if (!CanJoin(code[i]) && i + 1 < count) starts[i + 1] = true;
+        const TStep& step = steps[i];
+        if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) starts[step.Target] = true;
+        if ((EndsBlock(step) || step.Op == TStepOp::Jump) && i + 1 < count) starts[i + 1] = true;
     }
     return starts;
 }
 
 }  // namespace
 
-std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TDecodedInstruction>& code,
+std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
                                                                        const std::vector<int32_t>& entryPoints)
 {
-    std::vector<std::shared_ptr<const TStraightBlock>> blocks(code.size());
-    std::vector<bool> starts = BlockStarts(code, entryPoints);
-    for (size_t i = 0; i < code.size(); ++i) {
+    std::vector<std::shared_ptr<const TStraightBlock>> blocks(steps.size());
+    std::vector<bool> starts = BlockStarts(steps, entryPoints);
+    for (size_t i = 0; i < steps.size(); ++i) {
         if (!starts[i]) continue;
-        int32_t limit = MaximumBody;
-        for (bool first = true;; first = false) {
-            TBlockBuilder builder(code, static_cast<int32_t>(i), limit);
-            auto block = builder.Build();
-            if (first && builder.Continue >= 0 && static_cast<size_t>(builder.Continue) < code.size())
-                starts[builder.Continue] = true;
-            if (block) {
-                blocks[i] = std::move(block);
-                break;
-            }
-            if (!builder.ShorterMayFit) break;
-            limit = builder.BodyFollowed() - 1;
-        }
+        TBlockBuilder builder(steps, static_cast<int32_t>(i));
+        blocks[i] = builder.Build();
+        if (builder.Continue >= 0 && static_cast<size_t>(builder.Continue) + 1 < steps.size()) starts[builder.Continue] = true;
     }
     return blocks;
 }
 
-namespace {
-
-bool IntGuardsHold(const TStraightBlock& block, TRuntimeValue* const* at)
+TBlockRun RunStraightBlock(const TStraightBlock& block, TScriptValue* registers, TScriptValue* globals,
+                           TScriptValue* cells, int32_t top, int32_t frame, int32_t capacity, int32_t budget)
 {
-    bool ints = true;
-    for (int16_t guarded : block.IntGuards) ints &= at[guarded]->DataType == TDataType::Int;
-    return ints;
-}
+    static const void* const operations[] = {
+        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
+        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
+        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
+        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
+        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
+        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
+    };
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
 
-// Where the run goes on after the block, by register 5's int; the counts add to run's.
-void EndRun(const TStraightBlock& block, int32_t compared, TBlockRun& run)
-{
-    // A taken jump counts for the deadline checks but not as executed.
-    run.Executed += block.Body;
-    run.Checked += block.Body + block.Jumps;
-    switch (block.End) {
-    case TStraightBlock::TEnd::FallThrough: run.Next = block.Otherwise; return;
-    case TStraightBlock::TEnd::Jump:
-        run.Next = block.Target;
-        ++run.Checked;
-        return;
-    default: break;
-    }
-    bool taken;
-    switch (static_cast<TOpCode>(block.BranchOpCode)) {
-    case TOpCode::JMP_EQ: taken = compared == 0; break;
-    case TOpCode::JMP_NE: taken = compared != 0; break;
-    case TOpCode::JMP_L: taken = compared < 0; break;
-    case TOpCode::JMP_G: taken = compared > 0; break;
-    case TOpCode::JMP_JE: taken = compared <= 0; break;
-    default: taken = compared >= 0; break;
-    }
-    ++run.Checked;
-    if (taken) {
-        run.Next = block.Target;
-    } else {
-        run.Next = block.Otherwise;
-        ++run.Executed;
-        if (block.End == TStraightBlock::TEnd::BranchElseJump) ++run.Checked;
-    }
-}
-
-// One run of the block on its resolved locations; the counts add to run's. True when the block
-// is a loop known to go round again within budget.
-bool RunOnce(const TStraightBlock& block, TRuntimeValue* const* at, TRuntimeValue* registers, TScriptStack& stack,
-             int32_t budget, TBlockRun& run)
-{
-    int32_t ints[TStraightBlock::MaxIntTemporaries];
-    double floats[TStraightBlock::MaxFloatTemporaries];
-    for (const auto& [temporary, constant] : block.IntConstants) ints[temporary] = constant;
-    for (const auto& [temporary, constant] : block.FloatConstants) floats[temporary] = constant;
-    for (const TBlockStep& step : block.Steps) {
-        switch (step.Kind) {
-        case TStepKind::IntOf: ints[step.Target] = at[step.Left]->IntegerValue; break;
-        case TStepKind::Arithmetic: ints[step.Target] = IntArithmetic(step.OpCode, ints[step.Left], ints[step.Right]); break;
-        case TStepKind::ArithmeticConstant:
-            ints[step.Target] = IntArithmetic(step.OpCode, ints[step.Left], step.Constant);
-            break;
-        case TStepKind::Relation:
-            ints[step.Target] = Ordered(step.OpCode, Order(ints[step.Left], ints[step.Right])) ? 1 : 0;
-            break;
-        case TStepKind::IntToFloat: floats[step.Target] = ints[step.Left]; break;
-        case TStepKind::FloatCompare: ints[step.Target] = FloatToScriptInt(floats[step.Left] - floats[step.Right]); break;
-        }
-    }
-
-    bool again = false;
-    if (block.PredictableLoop) {
-        EndRun(block, block.ConditionTemporary >= 0 ? ints[block.ConditionTemporary] : registers[5].IntegerValue, run);
-        again = run.Next == block.Start && run.Checked + block.Length <= budget;
-    }
-    static const TRuntimeValue cleared = TRuntimeValue::Cleared();
-    for (const TBlockWrite& write : again ? block.LoopWrites : block.Writes) {
-        TRuntimeValue& value = *at[write.Destination];
-        const TRuntimeValue& source = write.Source == TBlockWrite::ClearedSource ? cleared : *at[write.Source];
-        if (&source != &value) value = source;
-        if (write.Kind >= 0) value.DataType = static_cast<TDataType>(write.Kind);
-        if (write.IntTemporary >= 0) value.IntegerValue = ints[write.IntTemporary];
-        if (write.FloatTemporary >= 0) value.FloatValue = floats[write.FloatTemporary];
-    }
-    stack.TopIndex += block.FinalDepth;
-    if (!block.PredictableLoop) EndRun(block, registers[5].IntegerValue, run);
-    return again;
-}
-
-}  // namespace
-
-bool RunStraightBlock(const TStraightBlock& block, TRuntimeValue* registers, TScriptStack& stack,
-                      TRuntimeValue* globals, int32_t globalCount, int32_t budget, TBlockRun& run)
-{
-    const int32_t top = stack.TopIndex;
     const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
-    const int64_t frame = stack.FrameIndex;
-    // Locals lie below every stack cell the block touches, so none is both.
-    if (block.Length > budget || lowestCell < 0 || top + block.HighestStack > static_cast<int32_t>(stack.Stack.size()) ||
-        frame + block.LowestLocal < 0 || frame + block.HighestLocal >= lowestCell || block.GlobalsNeeded > globalCount)
-        return false;
-    TRuntimeValue* const cells = stack.Stack.data();
-    TRuntimeValue* const bases[] = {registers, globals, cells + frame, cells + top};
-    TRuntimeValue* at[TStraightBlock::MaxLocations];
-    const auto locationCount = static_cast<int32_t>(block.Locations.size());
-    for (int32_t i = 0; i < locationCount; ++i) {
-        const TBlockLocation& location = block.Locations[i];
-        at[i] = bases[static_cast<int>(location.Place)] + location.Index;
+    if (lowestCell < 0 || top + block.HighestStack > capacity || frame + block.LowestLocal < 0 ||
+        frame + block.HighestLocal >= lowestCell)
+        return {0, 0, -1, 0};
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
+    TScriptValue* const places[] = {registers, globals, cells + frame, cells + top};
+    int32_t ints[TStraightBlock::MaxTemporaries];
+    double floats[TStraightBlock::MaxTemporaries];
+    TBlockRun run{0, top + block.FinalDepth, 0, 0};
+    bool firstRound = true;
+    const TBlockOp* op = block.Ops.data();
+    // A round's end, on register 5's int: counts and where the code goes on. True when the block
+    // may go round again.
+    const auto endRound = [&](int32_t compared) {
+        const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
+                           (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, compared));
+        run.Counted += block.Length;
+        run.Taken += block.Jumps + jumps;
+        run.Next = jumps ? block.Target : block.Otherwise;
+        return run.Next == block.Start && block.FinalDepth == 0 && run.Counted + block.Length <= budget;
+    };
+
+#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
+#define GO_TO(index) do { op = block.Ops.data() + (index); goto* operations[static_cast<uint8_t>(op->Code)]; } while (0)
+#define INT(expression) do { [[maybe_unused]] const int32_t left = ints[op->Left], right = ints[op->Right]; ints[op->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[op->Left], y = floats[op->Right]; temporaries[op->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
+    GO_TO(0);
+IntOf:
+    // A value of another kind than the decoding assumed: plain steps run the block, or after
+    // rounds of a loop, the block again, which then finds it.
+    if (!LOCATION().Is(TDataType::Int)) return firstRound ? TBlockRun{0, 0, -1, 0} : run;
+    ints[op->Target] = LOCATION().Int();
+    NEXT_OPERATION();
+IntConstant: INT(op->Value);
+FloatConstant: FLOAT_TO(floats, block.FloatValues[op->Value]);
+IntToFloat: FLOAT_TO(floats, ints[op->Left]);
+IntAdd: INT(WrapAdd(left, right));
+IntSub: INT(WrapSub(left, right));
+IntMul: INT(WrapMul(left, right));
+IntDiv: INT(IntDivide(left, right));
+IntMod: INT(IntRemainder(left, right));
+IntOr: INT(left | right);
+IntXor: INT(left ^ right);
+IntAnd: INT(left & right);
+IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqual: INT(left == right);
+IntIsLess: INT(left < right);
+IntIsGreater: INT(left > right);
+IntIsLessOrEqual: INT(left <= right);
+IntIsGreaterOrEqual: INT(left >= right);
+IntIsNotEqual: INT(left != right);
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntUnary: INT(::IntUnary(op->Operation, left));
+IntNot: INT(left == 0);
+FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
+FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
+FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
+FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
+FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
+WriteCopy:
+    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
+    NEXT_OPERATION();
+WriteConstant:
+    LOCATION() = block.Constants[op->Value];
+    NEXT_OPERATION();
+WriteInt:
+    LOCATION().SetInt(ints[op->Left]);
+    NEXT_OPERATION();
+WriteFloat:
+    LOCATION().SetFloat(floats[op->Left]);
+    NEXT_OPERATION();
+WriteIntAsFloat:
+    LOCATION().SetFloat(ints[op->Left]);
+    NEXT_OPERATION();
+WriteCompare:
+    registers[5].SetCompareResult(ints[op->Left]);
+    NEXT_OPERATION();
+Decide:
+    // A predictable loop's round: where it goes on is known before its writes.
+    GO_TO(endRound(block.BranchTemporary < 0 ? 0 : ints[block.BranchTemporary]) ? op->Value : op->Index);
+Carry: INT(left);
+Repeat: GO_TO(op->Value);
+BlockExit:
+    // A loop of the block alone goes round here while its values and the budget allow.
+    if (!block.PredictableLoop && endRound(registers[5].Int())) {
+        firstRound = false;
+        GO_TO(0);
     }
-    if (!IntGuardsHold(block, at)) return false;
-    run = TBlockRun();
-    // A loop made of the block alone goes round here while its values allow, on the same
-    // locations as the stack ends where it began.
-    while (RunOnce(block, at, registers, stack, budget, run) ||
-           (!block.PredictableLoop && run.Next == block.Start && block.FinalDepth == 0 &&
-            run.Checked + block.Length <= budget && IntGuardsHold(block, at))) {
-    }
-    return true;
+    return run;
+#undef NEXT_OPERATION
+#undef GO_TO
+#undef INT
+#undef FLOAT_TO
+#undef LOCATION
 }

@@ -27,13 +27,16 @@ public:
     // Every registered native's name, in registration order.
     static std::vector<std::string> FunctionNames();
     // Changes whenever a lookup could give another answer, so callers may cache lookups.
-    static uint32_t RegistryGeneration();
+    static uint32_t RegistryGeneration() { return registryGeneration_; }
 
     // One time slice for every process: ms is the frame budget, -1 for none. The engine's world
     // update calls this with 10 while a game is in progress.
     static void Execute(int32_t ms);
 
     static const std::vector<std::shared_ptr<TScriptProcess>>& Processes();
+
+private:
+    inline static uint32_t registryGeneration_ = 0;
 };
 
 // Splits a budget evenly among count runners: at least 1 ms each, -1 (no budget) stays -1.

@@ -5,6 +5,7 @@
 #include "world/camera.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/map_markers.h"
 #include "world/world_services.h"
 
 #include <algorithm>
@@ -28,6 +29,23 @@ int Wrap(int index, int size)
 {
     if (index < 0) index = size - (std::abs(index) % size);
     return index % size;
+}
+
+// The inside-area view: the tile tinted with its area's colour, red where a static entity
+// blocks spawning.
+void DrawInsideArea(TGraphicsDevice& device, const TMapTile& tile, float x, float y)
+{
+    const auto marker = tile.InsideAreaMarker.lock();
+    if (!marker) return;
+    if (tile.StaticEntityOnTop == 1)
+        device.SetColor(255, 0, 0);
+    else
+        device.SetColor(marker->AreaColorRed, marker->AreaColorGreen, marker->AreaColorBlue);
+    device.SetScale(1, 1);
+    device.SetAlpha(0.7f);
+    device.DrawRect(x, y, 16, 16);
+    device.SetColor(255, 255, 255);
+    device.SetAlpha(1);
 }
 
 void ResetDrawing(TGraphicsDevice& device)
@@ -80,6 +98,8 @@ void TMapLayer::Render(TMap& map, int pass)
                                     static_cast<int>(tile->Blue * map.LightPercentage));
                     if (tile->Frame >= 0 && tile->Frame < tileset.FrameCount && !editorView)
                         tileset.Draw(x, y, tile->Frame);
+                    if (services.EditorInsideAreaView && tile->InsideArea == 1)
+                        DrawInsideArea(device, *tile, ox + static_cast<float>(i * tw), oy + static_cast<float>(j * th));
                     if (services.EditorCollisionView && tile->CollisionFrame >= 0 &&
                         tile->CollisionFrame < tileset.FrameCount) {
                         if (tile->CollisionMode < 0) tile->CollisionMode = 0;

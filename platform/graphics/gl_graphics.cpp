@@ -46,15 +46,19 @@ void Color(uint32_t argb)
 
 int GLContextGeneration() { return contextGeneration; }
 
-TGLGraphics::TGLGraphics(std::shared_ptr<TGLWindow> window)
-    : window_(std::move(window)), width_(window_->Width()), height_(window_->Height())
+TGLGraphics::TGLGraphics(std::shared_ptr<TGLSurface> surface) : surface_(std::move(surface)) { FitSurface(); }
+
+void TGLGraphics::FitSurface()
 {
-    window_->MakeCurrent();
-    SetViewport(0, 0, width_, height_);
-    glViewport(0, 0, width_, height_);
+    surface_->MakeCurrent();
+    const int width = Width(), height = Height();
+    SetViewport(0, 0, width, height);
+    if (!target_) glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    SetVirtualResolution(static_cast<float>(width_), static_cast<float>(height_));
+    SetVirtualResolution(static_cast<float>(width), static_cast<float>(height));
+    // Each context keeps its own blend state.
+    appliedBlend_ = -1;
 }
 
 TGLGraphics::~TGLGraphics()
@@ -78,7 +82,7 @@ void TGLGraphics::SetVirtualResolution(float width, float height)
     glLoadIdentity();
 }
 
-int TGLGraphics::TargetHeight() const { return target_ ? target_->Height() : height_; }
+int TGLGraphics::TargetHeight() const { return target_ ? target_->Height() : Height(); }
 
 void TGLGraphics::SetRenderTarget(std::shared_ptr<TGLRenderTexture> target)
 {
@@ -88,7 +92,7 @@ void TGLGraphics::SetRenderTarget(std::shared_ptr<TGLRenderTexture> target)
         glViewport(0, 0, target_->Width(), target_->Height());
     } else {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glViewport(0, 0, width_, height_);
+        glViewport(0, 0, Width(), Height());
     }
 }
 
@@ -145,7 +149,7 @@ void TGLGraphics::Cls()
 
 void TGLGraphics::Flip(int sync)
 {
-    if (window_) window_->SwapBuffers(sync);
+    surface_->SwapBuffers(sync);
 }
 
 unsigned TGLGraphics::TextureOf(TPlatformImage& image, int frame)

@@ -1,7 +1,8 @@
 #pragma once
 // The drawing layer over OpenGL 2.1 (fixed-function, loaded through GLEW). It draws into
-// the current GL context: the game window's, or a render texture while one is bound.
-// Frame textures are made from the images' pixmaps on first use.
+// the current GL context: its surface's (the game window or a GUI canvas), or a render
+// texture while one is bound. Frame textures are made from the images' pixmaps on first use;
+// contexts that share their objects (the GUI canvases) share those textures too.
 #include "platform/graphics/graphics_device.h"
 #include "platform/graphics/window.h"
 
@@ -11,12 +12,12 @@ class TGLRenderTexture;
 
 class TGLGraphics : public TGraphicsDevice {
 public:
-    // Draws into the window's context (made current here).
-    explicit TGLGraphics(std::shared_ptr<TGLWindow> window);
+    // Draws into the surface's context (made current here).
+    explicit TGLGraphics(std::shared_ptr<TGLSurface> surface);
     ~TGLGraphics() override;
 
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
+    int Width() const override { return surface_->Width(); }
+    int Height() const override { return surface_->Height(); }
     void SetVirtualResolution(float width, float height) override;
 
     void Cls() override;
@@ -30,8 +31,8 @@ public:
     void DrawColoredQuad(const float xy[8], const uint32_t colors[4]) override;
     std::shared_ptr<TPixmap> GrabPixmap(int x, int y, int width, int height) override;
 
-    int MouseX() const override { return window_ ? window_->MouseX() : 0; }
-    int MouseY() const override { return window_ ? window_->MouseY() : 0; }
+    int MouseX() const override { return surface_->MouseX(); }
+    int MouseY() const override { return surface_->MouseY(); }
 
     std::string GLString(TGLText which) const override;
     int GLInteger(unsigned name, int preset) const override;
@@ -39,7 +40,11 @@ public:
 
     // Directs drawing (and grabs) into a render texture; null returns to the window.
     void SetRenderTarget(std::shared_ptr<TGLRenderTexture> target);
-    const std::shared_ptr<TGLWindow>& Window() const { return window_; }
+    // Makes the surface's context current and fits viewport, clipping and projection to the
+    // surface's present size (a canvas may have been resized since the last frame).
+    void FitSurface();
+    // The game window drawn into; null for another kind of surface.
+    std::shared_ptr<TGLWindow> Window() const { return std::dynamic_pointer_cast<TGLWindow>(surface_); }
 
 private:
     void Prepare(bool textured);
@@ -48,10 +53,8 @@ private:
     unsigned TextureOf(TPlatformImage& image, int frame);
     int TargetHeight() const;
 
-    std::shared_ptr<TGLWindow> window_;
+    std::shared_ptr<TGLSurface> surface_;
     std::shared_ptr<TGLRenderTexture> target_;
-    int width_;
-    int height_;
     int appliedBlend_ = -1;
 };
 

@@ -2,7 +2,7 @@
 // The game window: an Xlib window with a GLX OpenGL context, windowed or full screen
 // (XF86VidMode switches the screen's mode and switches it back on close). The window is
 // polled: PollEvents hands over what happened since the last call.
-#include "platform/object.h"
+#include "platform/graphics/gl_surface.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ struct TWindowSettings {
     int Hertz = 60;  // refresh rate wanted for full screen
 };
 
-class TGLWindow : public TObject {
+class TGLWindow : public TGLSurface {
 public:
     // Null when there is no X display, no suitable GL visual, or full screen is refused.
     static std::shared_ptr<TGLWindow> Open(const TWindowSettings& settings);
@@ -33,15 +33,14 @@ public:
     void Dispose() override { Close(); }
     void Close();
 
-    void MakeCurrent();
-    // Shows the back buffer; sync 1 waits for the vertical blank where the driver allows.
-    void SwapBuffers(int sync);
+    void MakeCurrent() override;
+    void SwapBuffers(int sync) override;
     void PollEvents(std::vector<TWindowEvent>& out);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    int MouseX() const { return mouseX_; }
-    int MouseY() const { return mouseY_; }
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    int MouseX() const override { return mouseX_; }
+    int MouseY() const override { return mouseY_; }
     bool CloseRequested() const { return closeRequested_; }
 
     struct TNative;

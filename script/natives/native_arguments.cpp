@@ -5,25 +5,12 @@
 
 TScriptList& ListArgument(TScriptThread& thread, int32_t index)
 {
-    const TRuntimeValue& argument = thread.GetParameter(index);
-    TObject* const object = argument.DataType == TDataType::Object ? argument.ObjectValue.get() : nullptr;
-    auto* const list = AsScriptList(object);
+    auto* const list = thread.GetParameter(index).List();
     if (!list) thread.ThrowNullParameterError(index);
     return *list;
 }
 
-TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index)
-{
-    const TRuntimeValue& cell = thread.GetParameter(index);
-    switch (cell.DataType) {
-    case TDataType::Float: return TRuntimeValue::CreateFloat(cell.FloatValue);
-    case TDataType::Int: return TRuntimeValue::CreateInteger(cell.IntegerValue);
-    case TDataType::String: return TRuntimeValue::CreateRealString(cell.StringValue);
-    case TDataType::Object: return TRuntimeValue::CreateObject(cell.ObjectValue);
-    case TDataType::Null: return TRuntimeValue::Cleared();
-    default: return cell;
-    }
-}
+TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index) { return thread.GetParameter(index); }
 
 std::shared_ptr<TScriptList> NewScriptList() { return std::make_shared<TScriptList>(); }
 

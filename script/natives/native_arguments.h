@@ -32,9 +32,8 @@ std::shared_ptr<T> ObjectArgument(TScriptThread& thread, int32_t index)
 // or anything but a list raises the null-parameter error as ObjectArgument does.
 TScriptList& ListArgument(TScriptThread& thread, int32_t index);
 
-// A copy of the argument at index to keep beyond the call (in a list, say): its kind and the
-// payload of that kind only. A stack cell keeps stale payloads of earlier kinds, and a stale
-// object kept in a list could hold that very list and never be freed.
+// A copy of the argument at index to keep beyond the call: its kind and the payload of that
+// kind.
 TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index);
 
 // A script list handed to scripts: every element is a runtime value.

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::deque<TListValue>::iterator FindEqual(TScriptList& list, const TRuntimeValue& value)
+std::deque<TScriptValue>::iterator FindEqual(TScriptList& list, const TScriptValue& value)
 {
     return std::find_if(list.Values.begin(), list.Values.end(),
-                        [&](const TListValue& element) { return element.EqualTo(value); });
+                        [&](const TScriptValue& element) { return element.EqualTo(value); });
 }
 
 void sf_CreateList(TScriptThread& thread)
@@ -25,14 +25,14 @@ void sf_CreateList(TScriptThread& thread)
 void sf_ListAddLast(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    ListArgument(thread, 0).Values.push_back(ValueArgument(thread, 1));
+    ListArgument(thread, 0).Values.push_back(thread.GetParameter(1));
 }
 
 void sf_ListAddFirst(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     auto& values = ListArgument(thread, 0).Values;
-    values.insert(values.begin(), ValueArgument(thread, 1));
+    values.push_front(thread.GetParameter(1));
 }
 
 void sf_ClearList(TScriptThread& thread)

@@ -20,18 +20,25 @@
 
 namespace {
 
-bool IsAscii(const std::string& text)
+bool IsAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Runs the edit on the text as characters: on its bytes when it is plain ASCII, otherwise on
-// its code points.
+// its code points. The edit may get a view of the characters.
 template <class Edit>
-std::string EditCharacters(const std::string& text, Edit edit)
+std::string EditCharacters(std::string_view text, Edit edit)
 {
-    if (IsAscii(text)) return edit(text);
+    if (IsAscii(text)) return std::string(edit(text));
     return CodePointsToUtf8(edit(Utf8ToCodePoints(text)));
+}
+
+// Characters of the kind given, to change.
+template <class Characters>
+std::basic_string<typename Characters::value_type> Owned(const Characters& text)
+{
+    return std::basic_string<typename Characters::value_type>(text);
 }
 
 // The characters from first (0-based) up to, not including, end, cut to the text.
@@ -57,8 +64,10 @@ int64_t FirstOccurrence(const Characters& text, const Characters& part, int64_t 
 void sf_Instr(TScriptThread& thread)
 {
     thread.CheckParameterCount(3);
-    const std::string text = thread.GetParameterString(0);
-    const std::string part = thread.GetParameterString(1);
+    std::string spareText;
+    std::string sparePart;
+    const std::string_view text = thread.GetParameterText(0, spareText);
+    const std::string_view part = thread.GetParameterText(1, sparePart);
     const int32_t start = thread.GetParameterInteger(2);
     const int64_t position = IsAscii(text) && IsAscii(part)
                                  ? FirstOccurrence(text, part, start)
@@ -70,7 +79,8 @@ void sf_Lset(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     const int64_t count = std::max(thread.GetParameterInteger(1), 0);
-    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](auto text) {
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& characters) {
+        auto text = Owned(characters);
         text.resize(static_cast<size_t>(count), ' ');
         return text;
     }));
@@ -80,7 +90,8 @@ void sf_Rset(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     const int64_t count = std::max(thread.GetParameterInteger(1), 0);
-    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](auto text) {
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& characters) {
+        auto text = Owned(characters);
         const auto size = static_cast<int64_t>(text.size());
         if (size >= count) return Cut(text, size - count, size);
         text.insert(text.begin(), static_cast<size_t>(count - size), ' ');
@@ -92,7 +103,8 @@ void sf_Left(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     const int64_t count = thread.GetParameterInteger(1);
-    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+    std::string spare;
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterText(0, spare), [&](const auto& text) {
         return Cut(text, 0, count);
     }));
 }
@@ -101,7 +113,8 @@ void sf_Right(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
     const int64_t count = thread.GetParameterInteger(1);
-    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+    std::string spare;
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterText(0, spare), [&](const auto& text) {
         const auto size = static_cast<int64_t>(text.size());
         return count <= 0 ? Cut(text, size, size) : Cut(text, size - count, size);
     }));
@@ -112,7 +125,8 @@ void sf_Mid(TScriptThread& thread)
     thread.CheckParameterCount(3);
     const int64_t first = static_cast<int64_t>(thread.GetParameterInteger(1)) - 1;
     const int64_t length = thread.GetParameterInteger(2);
-    thread.SetReturnValueString(EditCharacters(thread.GetParameterString(0), [&](const auto& text) {
+    std::string spare;
+    thread.SetReturnValueString(EditCharacters(thread.GetParameterText(0, spare), [&](const auto& text) {
         const auto size = static_cast<int64_t>(text.size());
         return length < 0 ? Cut(text, first, size) : Cut(text, first, first + length);
     }));

@@ -148,6 +148,39 @@ TEST_F(ProgramEntryTest, EditorWithoutBinFolderEndsWithNotice)
     EXPECT_TRUE(editorRan);
 }
 
+TEST_F(ProgramEntryTest, EditorOffersToUnpackTheDataArchiveWhereTheBuildPutsIt)
+{
+    std::vector<std::string> notices;
+    bool answer = false;
+    TDialogBackend dialogs;
+    dialogs.notify = [&](const std::string& text, bool) { notices.push_back(text); };
+    dialogs.confirm = [&](const std::string&, bool) { return answer; };
+    SetDialogBackend(dialogs);
+    std::string unpacked;
+    bool editorRan = false;
+    TProgramHooks hooks;
+    hooks.UnpackArchive = [&](const std::string& archive) {
+        unpacked = archive;
+        std::filesystem::create_directory("Bin");
+        return true;
+    };
+    hooks.RunEditor = [&] { editorRan = true; };
+    std::filesystem::create_directory("data");
+    WriteFile("data/game.dat", "PAK");
+    AppArgs() = {"prog", "-editor"};
+
+    RunProgram(hooks);
+    EXPECT_FALSE(editorRan) << "no: the editor does not start";
+    ASSERT_EQ(notices.size(), 1u);
+
+    answer = true;
+    RunProgram(hooks);
+    EXPECT_EQ(unpacked, "data\\game.dat");
+    EXPECT_TRUE(editorRan);
+    EXPECT_EQ(notices.back(),
+              "Pak file was successfully unpacked and a new 'Bin\\' directory was created. game editor can now start.");
+}
+
 TEST_F(ProgramEntryTest, ExitHooksRunNewestFirst)
 {
     std::string order;

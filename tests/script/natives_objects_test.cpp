@@ -74,7 +74,7 @@ TEST_F(NativesObjectsTest, QueriesWalkTheEntityListInOrder)
         auto list = std::dynamic_pointer_cast<TScriptList>(lister->GetReturnValueObject());
         ASSERT_TRUE(list) << name;  // an empty list, never null
         std::vector<std::shared_ptr<TEntity>> got;
-        for (const auto& value : list->Values) {
+        for (const TRuntimeValue value : list->Values) {
             EXPECT_EQ(value.DataType, TDataType::Object);
             got.push_back(std::dynamic_pointer_cast<TEntity>(value.ObjectValue));
         }

@@ -181,9 +181,9 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
         EXPECT_EQ(value.InstructionIndex, 0) << cell;
         EXPECT_TRUE(value.StringValue.empty()) << cell;
     }
-    EXPECT_EQ(thread->_stack.Stack[4].DataType, TDataType::SyncBoundary);
-    EXPECT_EQ(thread->_stack.Stack[5].DataType, TDataType::Int);
-    EXPECT_EQ(thread->_stack.Stack[5].IntegerValue, 7);
+    EXPECT_EQ(thread->_stack.Stack[4].Kind(), TDataType::SyncBoundary);
+    EXPECT_EQ(thread->_stack.Stack[5].Kind(), TDataType::Int);
+    EXPECT_EQ(thread->_stack.Stack[5].Int(), 7);
     EXPECT_TRUE(thread->GetCallStack().empty());
 }
 

@@ -1,9 +1,10 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
-// single steps leave: every field of every register, stack cell and global (stale fields
-// included), the stack top, the instruction count at every deadline check and any error.
-// Random programs built from the sequences the compiler emits (operands, conditions, counting
-// up, moves with pops, arithmetic) and from single instructions, over values of every kind,
-// run once as decoded and once as plain steps.
+// single steps leave: every register, stack cell (above the top too) and global, kind and
+// payload, the stack top, the instruction count at every deadline check and any error. Random
+// programs built from the sequences the compiler emits (operands, operations on them,
+// conditions, assignments, counting up, moves with pops, each now and then followed by a JMP)
+// and from single instructions, over values of every kind, run once as decoded and once as
+// plain steps.
 #include "vm_test_support.h"
 
 #include <cmath>
@@ -19,7 +20,9 @@ constexpr int32_t Globals = 3;
 constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
 constexpr int32_t Locals = 3;
 
-const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD, TOpCode::SUB, TOpCode::MUL, TOpCode::DIV, TOpCode::MOD};
+const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD,    TOpCode::SUB,     TOpCode::MUL,     TOpCode::DIV,
+                                     TOpCode::MOD,    TOpCode::BIT_OR,  TOpCode::BIT_XOR, TOpCode::BIT_AND,
+                                     TOpCode::BIT_SHL, TOpCode::BIT_SHR};
 const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCode::IS_LE, TOpCode::IS_GE, TOpCode::IS_NE};
 
 // Objects shared by both runs, so object values compare equal across them.
@@ -48,6 +51,7 @@ public:
     std::shared_ptr<TCompiledScript> Build()
     {
         TScriptBuilder b(Globals + 1);
+        literal_ = &b.Literal("abc");
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         // Now and then the code starts by popping into its own frame: marker and locals.
@@ -74,10 +78,13 @@ public:
         return b.Script;
     }
 
-    // Random code run as a loop body many times, across deadline checks.
-    std::shared_ptr<TCompiledScript> BuildLoop()
+    // Random code run as a loop body many times, across deadline checks; with intsOnly, code
+    // that loads no floats or texts, which mostly keeps its values ints round after round.
+    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false)
     {
+        intsOnly_ = intsOnly;
         TScriptBuilder b(Globals + 1);
+        literal_ = &b.Literal("abc");
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(20 + Pick(100)))});
@@ -92,33 +99,21 @@ public:
         return b.Script;
     }
 
-    // A value of a random kind, mostly ints; stale fields set too.
-    TRuntimeValue Value()
+    // A value of a random kind, mostly ints.
+    TScriptValue Value()
     {
         static const int32_t ints[] = {0, 1, -1, 2, 7, 1000, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()};
         static const double floats[] = {0.0, 0.5, 1.5, -2.5, std::nan("")};
         static const char* const texts[] = {"", "3", "abc"};
-        TRuntimeValue value;
-        value.IntegerValue = ints[Pick(8)];
-        value.FloatValue = floats[Pick(5)];
-        value.Register = static_cast<int32_t>(Pick(100));
-        value.InstructionIndex = static_cast<int32_t>(Pick(100));
         switch (Pick(14)) {
         case 0:
-        case 1: value.DataType = TDataType::Float; break;
-        case 2:
-            value.DataType = TDataType::String;
-            value.StringValue = texts[Pick(3)];
-            break;
-        case 3:
-            value.DataType = TDataType::Object;
-            if (Pick(2) == 0) value.ObjectValue = SharedObject();
-            break;
-        case 4: value.DataType = TDataType::Null; break;
-        default: value.DataType = TDataType::Int; break;
+        case 1: return TScriptValue::FromFloat(floats[Pick(5)]);
+        case 2: return TScriptValue::FromText(texts[Pick(3)]);
+        case 3: return TScriptValue::FromObject(Pick(2) == 0 ? SharedObject() : nullptr);
+        case 4: return TScriptValue::Cleared();
+        default: return TScriptValue::FromInt(ints[Pick(8)]);
         }
-        return value;
     }
 
     uint32_t Pick(uint32_t count) { return std::uniform_int_distribution<uint32_t>(0, count - 1)(random_); }
@@ -126,6 +121,8 @@ public:
 private:
     std::mt19937 random_;
     int32_t depth_ = 0;
+    const TStringSymbol* literal_ = nullptr;
+    bool intsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
 
     TRuntimeValue AnyRegister()
@@ -164,29 +161,37 @@ private:
             // An operand: PUSH a; LOAD_INT or LOAD a; MOV other a; POP a; then maybe the
             // operation on the two, or a condition on them.
             b.Emit(TOpCode::PUSH, {a});
-            if (Pick(2) == 0) b.Emit(TOpCode::LOAD_INT, {a, I(static_cast<int32_t>(Pick(20)) - 5)});
-            else b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            EmitLoad(b, a);
             b.Emit(TOpCode::MOV, {other, a});
             b.Emit(TOpCode::POP, {a});
-            if (Pick(3) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {a, other});
+            if (Pick(3) == 0 || intsOnly_) b.Emit(ArithmeticOpCodes[Pick(10)], {a, other});
             else if (Pick(2) == 0) EmitCondition(b, a, other);
+            MaybeJumpOn(b);
             break;
         }
-        case 2:
-            // An operand past a variable: PUSH a; LOAD a v; POP other; MOV a other.
+        case 2: {
+            // An assignment: PUSH a; LOAD a v; POP other; MOV a other; STORE a v (now and then
+            // without the STORE, or storing elsewhere).
+            const TRuntimeValue variable = AnyVariable();
             b.Emit(TOpCode::PUSH, {a});
-            b.Emit(TOpCode::LOAD, {a, AnyVariable()});
+            b.Emit(TOpCode::LOAD, {a, variable});
             b.Emit(TOpCode::POP, {other});
             b.Emit(TOpCode::MOV, {a, other});
+            if (Pick(4) != 0) b.Emit(TOpCode::STORE, {a, Pick(4) == 0 ? AnyVariable() : variable});
+            MaybeJumpOn(b);
             break;
-        case 3: EmitCondition(b, a, other); break;
+        }
+        case 3:
+            // A condition, which an ints-only loop body leaves out to stay one straight block.
+            if (!intsOnly_) EmitCondition(b, a, other);
+            break;
         case 4: {
             // Counting a variable up (or down), sometimes followed by a jump on.
             const TRuntimeValue variable = AnyVariable();
             b.Emit(TOpCode::LOAD, {a, variable});
             b.Emit(Pick(4) == 0 ? TOpCode::DEC : TOpCode::INC, {a});
             b.Emit(TOpCode::STORE, {a, variable});
-            if (Pick(3) == 0) b.Emit(TOpCode::JMP, {J(b.Here() + 1)});
+            MaybeJumpOn(b);
             break;
         }
         default:
@@ -196,10 +201,28 @@ private:
                 const TRuntimeValue popped = AnyRegister();
                 b.Emit(TOpCode::POP, {popped});
                 --depth_;
-                if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(5)], {popped, a});
+                if (Pick(2) == 0) b.Emit(ArithmeticOpCodes[Pick(10)], {popped, a});
             }
+            MaybeJumpOn(b);
             break;
         }
+    }
+
+    // A load of any kind into a register: an int, a float, a text or a variable.
+    void EmitLoad(TScriptBuilder& b, const TRuntimeValue& target)
+    {
+        switch (intsOnly_ ? Pick(2) * 3 : Pick(5)) {
+        case 0: b.Emit(TOpCode::LOAD_INT, {target, I(static_cast<int32_t>(Pick(20)) - 5)}); break;
+        case 1: b.Emit(TOpCode::LOAD_FLOAT, {target, F(Pick(2) == 0 ? 0.5 : 2.0)}); break;
+        case 2: b.Emit(TOpCode::LOAD_STR, {target, b.Y(*literal_)}); break;
+        default: b.Emit(TOpCode::LOAD, {target, AnyVariable()}); break;
+        }
+    }
+
+    // Now and then a JMP on to the next instruction, which a sequence before it takes in.
+    void MaybeJumpOn(TScriptBuilder& b)
+    {
+        if (Pick(3) == 0) b.Emit(TOpCode::JMP, {J(b.Here() + 1)});
     }
 
     // A condition: IS_x a other; POP c; NULLIFY d; CMP c d; JMP_EQ to the body's end.
@@ -212,6 +235,7 @@ private:
         b.Emit(TOpCode::NULLIFY, {zero, I(1)});
         b.Emit(TOpCode::CMP, {popped, zero});
         pendingJumps_.push_back(b.Emit(TOpCode::JMP_EQ, {J(0)}));
+        MaybeJumpOn(b);
     }
 
     void EmitOne(TScriptBuilder& b)
@@ -221,7 +245,7 @@ private:
         case 1: b.Emit(TOpCode::STORE, {AnyRegister(), AnyVariable()}); break;
         case 2: b.Emit(TOpCode::MOV, {AnyRegister(), AnyRegister()}); break;
         case 3: b.Emit(TOpCode::LOAD_INT, {AnyRegister(), I(static_cast<int32_t>(Pick(2000)) - 1000)}); break;
-        case 4: b.Emit(TOpCode::LOAD_FLOAT, {AnyRegister(), F(Pick(2) == 0 ? 0.0 : 1.5)}); break;
+        case 4: EmitLoad(b, AnyRegister()); break;
         case 5:
             b.Emit(TOpCode::PUSH, {AnyRegister()});
             ++depth_;
@@ -233,9 +257,9 @@ private:
                 --depth_;
             }
             break;
-        case 7: b.Emit(TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
+        case 7: b.Emit(intsOnly_ ? TOpCode::LOAD_INT : TOpCode::NULLIFY, {AnyRegister(), I(1)}); break;
         case 8:
-        case 9: b.Emit(ArithmeticOpCodes[Pick(5)], {AnyRegister(), AnyRegister()}); break;
+        case 9: b.Emit(ArithmeticOpCodes[Pick(10)], {AnyRegister(), AnyRegister()}); break;
         case 10: b.Emit(Pick(2) == 0 ? TOpCode::INC : TOpCode::DEC, {AnyRegister()}); break;
         case 11:
             b.Emit(Relations[Pick(6)], {AnyRegister(), AnyRegister()});
@@ -248,19 +272,23 @@ private:
     }
 };
 
-bool SameFloat(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string Difference(const TRuntimeValue& a, const TRuntimeValue& b)
+// What differs between two values, kind and payload and the int slot beside a float.
+std::string Difference(const TScriptValue& a, const TScriptValue& b)
 {
-    if (a.DataType != b.DataType) return "kind";
-    if (a.IntegerValue != b.IntegerValue) return "int";
-    if (!SameFloat(a.FloatValue, b.FloatValue)) return "float";
-    if (!(a.StringValue == b.StringValue)) return "text";
-    if (a.ObjectValue != b.ObjectValue) return "object";
-    if (a.Register != b.Register || a.InstructionIndex != b.InstructionIndex || a.SymbolIndex != b.SymbolIndex ||
-        a.StackIndex != b.StackIndex || a.JumpTargetSymbol != b.JumpTargetSymbol || a.Symbol != b.Symbol)
-        return "operand fields";
-    return "";
+    if (a.Kind() != b.Kind()) return "kind";
+    switch (a.Kind()) {
+    case TDataType::String: return a.Text() == b.Text() ? "" : "text";
+    case TDataType::Object: return a.ObjectPointer() == b.ObjectPointer() ? "" : "object";
+    case TDataType::FrameMarker:
+    case TDataType::SyncBoundary:
+        return a.Int() == b.Int() && a.Symbol() == b.Symbol() ? "" : "frame";
+    default:
+        if (a.Int() == b.Int() && SameBits(a.Float(), b.Float())) return "";
+        return "payload: int " + std::to_string(a.Int()) + " against " + std::to_string(b.Int()) + ", float " +
+               std::to_string(a.Float()) + " against " + std::to_string(b.Float());
+    }
 }
 
 struct TOutcome {
@@ -315,14 +343,27 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     TVirtualMachine::DestroyProcess(plain.Process.get());
 }
 
-// The decoded opcodes of the script that differ from the plain ones: the fast paths it takes.
-std::set<uint8_t> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
+// The kinds of block the script's fast code holds: every fast path a block can take.
+std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
 {
-    const auto fast = DecodeInstructions(*script, true);
-    const auto plain = DecodeInstructions(*script, false);
-    std::set<uint8_t> paths;
-    for (size_t i = 0; i < fast.size(); ++i)
-        if (fast[i].OpCode != plain[i].OpCode) paths.insert(fast[i].OpCode);
+    using TCode = TBlockOp::TCode;
+    const auto code = DecodeInstructions(*script, true);
+    std::set<std::string> paths;
+    for (const auto& block : code.Blocks) {
+        if (!block) continue;
+        paths.insert("block");
+        const bool loops = block->End != TStraightBlock::TEnd::FallThrough &&
+                           (block->Target == block->Start || block->Otherwise == block->Start);
+        if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
+        for (const TBlockOp& op : block->Ops) {
+            if (op.Code == TCode::Carry) paths.insert("int carried to the next round");
+            if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
+            if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
+            if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
+                paths.insert("float operation");
+            if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+        }
+    }
     return paths;
 }
 
@@ -332,17 +373,19 @@ using VmFastPaths = VmTest;
 
 TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
 {
-    std::map<uint8_t, int32_t> programsPerPath;
+    std::map<std::string, int32_t> programsPerPath;
     for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TRandomProgram program(seed);
-        const auto script = seed % 3 == 0 ? program.BuildLoop() : program.Build();
-        for (uint8_t path : FastPathsOf(script)) ++programsPerPath[path];
+        const auto script = seed % 4 == 0 ? program.BuildLoop() : seed % 4 == 1 ? program.BuildLoop(true) : program.Build();
+        for (const std::string& path : FastPathsOf(script)) ++programsPerPath[path];
         ExpectFastPathsRunAsPlainSteps(script, seed);
     }
-    // Every fast path the decoder has must be met, and often.
-    for (uint8_t path = DecodedOperandFromConstant; path <= DecodedStraightBlock; ++path)
-        EXPECT_GT(programsPerPath[path], 20) << "fast path " << static_cast<int>(path);
+    // Every kind of block must be met, and often.
+    for (const char* path : {"block", "loop known before its writes", "loop checked each round",
+                             "int carried to the next round", "comparison kept beside a value", "starting value copied",
+                             "float operation", "starting int checked"})
+        EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.
@@ -362,35 +405,50 @@ TEST_F(VmFastPaths, CountingUpAFloatVariableAddsOne)
     process->_globalHeap[0] = TRuntimeValue::CreateFloat(1.5);
     auto thread = process->CreateThread();
     ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-    EXPECT_EQ(process->_globalHeap[0].DataType, TDataType::Float);
-    EXPECT_EQ(process->_globalHeap[0].FloatValue, 3.5);
+    EXPECT_EQ(process->_globalHeap[0].Kind(), TDataType::Float);
+    EXPECT_EQ(process->_globalHeap[0].Float(), 3.5);
     ExpectFastPathsRunAsPlainSteps(b.Script, 1);
 }
 
-// Code that pops below what it pushed reaches its own frame's marker and locals: a local
-// written there and the popped cells are one and the same.
+// Code that pops below what it pushed reaches its own frame's marker and locals. A push then
+// lands in a local's cell, which the local reads back; a local above the top is no variable
+// any more, and counting it up is an error, as LOAD alone makes it.
 TEST_F(VmFastPaths, PoppingBelowTheFrameReachesItsLocals)
 {
-    TScriptBuilder b(1);
-    b.Emit(TOpCode::RETURN);
-    b.Function("Straight", 2, 0);
-    b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
-    b.Emit(TOpCode::STORE, {R(0), V(-2)});
-    b.Emit(TOpCode::POP, {R(0)});  // the marker
-    b.Emit(TOpCode::POP, {R(1)});  // the local at -2, which holds 7
-    b.Emit(TOpCode::LOAD_INT, {R(2), I(5)});
-    b.Emit(TOpCode::PUSH, {R(2)});  // into the local's cell
-    b.Emit(TOpCode::LOAD, {R(3), V(-2)});
-    b.Emit(TOpCode::STORE, {R(3), V(0)});
-    b.Emit(TOpCode::PUSH, {R(0)});
-    // Long enough that the code is worth running as one piece.
-    for (int i = 0; i < 12; ++i) b.Emit(TOpCode::MOV, {R(2), R(3)});
-    b.Emit(TOpCode::RETURN);
-    auto process = TVirtualMachine::CreateProcess(b.Script);
-    auto thread = process->CreateThread();
-    ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-    EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
-    ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    for (const bool countAboveTop : {false, true}) {
+        SCOPED_TRACE(countAboveTop ? "counting a local above the top" : "reading a pushed local");
+        TScriptBuilder b(1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", 2, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
+        b.Emit(TOpCode::STORE, {R(0), V(-2)});
+        b.Emit(TOpCode::POP, {R(0)});  // the marker
+        b.Emit(TOpCode::POP, {R(1)});  // the local at -2, which holds 7: the top is its cell now
+        if (countAboveTop) {
+            b.Emit(TOpCode::LOAD, {R(2), V(-2)});
+            b.Emit(TOpCode::INC, {R(2)});
+            b.Emit(TOpCode::STORE, {R(2), V(-2)});
+        }
+        b.Emit(TOpCode::LOAD_INT, {R(2), I(5)});
+        b.Emit(TOpCode::PUSH, {R(2)});  // into the local's cell, then read back
+        b.Emit(TOpCode::LOAD, {R(2), V(-2)});
+        b.Emit(TOpCode::MOV, {R(3), R(2)});
+        b.Emit(TOpCode::POP, {R(2)});
+        b.Emit(TOpCode::STORE, {R(3), V(0)});
+        b.Emit(TOpCode::PUSH, {R(1)});
+        b.Emit(TOpCode::PUSH, {R(0)});
+        b.Emit(TOpCode::RETURN);
+        auto process = TVirtualMachine::CreateProcess(b.Script);
+        auto thread = process->CreateThread();
+        const std::string error = ErrorOf([&] { thread->Invoke("Straight", 0); });
+        if (countAboveTop) {
+            EXPECT_NE(error.find("Stack index -2 lies outside the script stack."), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
+        }
+        ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    }
 }
 
 // A loop whose body turns an int it reads into a float: the second time round the fast path

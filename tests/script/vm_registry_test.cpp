@@ -100,8 +100,8 @@ TEST_F(VmRegistry, SequencesRunAsOneStepMeetTheCheckAtTheSameInstruction)
     EXPECT_EQ(thread->_instructionsExecuted, 2 + 99 * 9 + 9);
     EXPECT_EQ(thread->_instructionPointer, loop + 9);
     EXPECT_EQ(thread->_registers[0].ToString(), "100");
-    EXPECT_EQ(thread->_registers[2].DataType, TDataType::Float);
-    EXPECT_EQ(thread->_registers[2].IntegerValue, 0);
+    EXPECT_EQ(thread->_registers[2].Kind(), TDataType::Float);
+    EXPECT_EQ(thread->_registers[2].Int(), 0);
     EXPECT_EQ(thread->_registers[3].ToString(), "0.0000000000000000");
 }
 

@@ -9,7 +9,7 @@ TEST(ScriptStack, GrowsThirtyTwoCellsAtATime)
     EXPECT_EQ(stack.Stack.size(), 256u);
     stack.Push(TRuntimeValue::CreateInteger(256));
     EXPECT_EQ(stack.Stack.size(), 288u);
-    EXPECT_EQ(stack.Peek().IntegerValue, 256);
+    EXPECT_EQ(stack.Peek().Int(), 256);
 }
 
 TEST(ScriptStack, PushFrameMovesTopAndFrameAndGrows)
@@ -26,10 +26,10 @@ TEST(ScriptStack, PoppedCellKeepsItsValueUntilTheNextPush)
 {
     auto stack = TScriptStack::Create(4);
     stack.Push(TRuntimeValue::CreateInteger(7));
-    const TRuntimeValue& popped = stack.Pop();
-    EXPECT_EQ(popped.IntegerValue, 7);
+    const TScriptValue& popped = stack.Pop();
+    EXPECT_EQ(popped.Int(), 7);
     stack.Push(TRuntimeValue::CreateInteger(8));
-    EXPECT_EQ(popped.IntegerValue, 8);
+    EXPECT_EQ(popped.Int(), 8);
 }
 
 TEST(ScriptStack, ResolvesFrameRelativeAndAbsoluteIndices)
@@ -38,8 +38,8 @@ TEST(ScriptStack, ResolvesFrameRelativeAndAbsoluteIndices)
     stack.Push(TRuntimeValue::CreateInteger(1));
     stack.Push(TRuntimeValue::CreateInteger(2));
     stack.FrameIndex = 2;
-    EXPECT_EQ(stack.ResolveIndex(-1).IntegerValue, 2);
-    EXPECT_EQ(stack.ResolveIndex(0).IntegerValue, 1);
+    EXPECT_EQ(stack.ResolveIndex(-1).Int(), 2);
+    EXPECT_EQ(stack.ResolveIndex(0).Int(), 1);
 }
 
 TEST(ScriptStack, NeverReachesOutsideItsCells)
@@ -68,8 +68,9 @@ TEST(ScriptStack, HasABound)
     }
 }
 
-// A call's frame in one step is the return address pushed and the frame reserved after it:
-// the same cells, top, frame and growth, whether the stack has room or must grow.
+// A call's frame in one step is the return address pushed and the frame reserved after it,
+// its last cell the marker: the same cells, top, frame and growth, whether the stack has room
+// or must grow.
 TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
 {
     struct Case {
@@ -85,30 +86,26 @@ TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
         {8, 3, 0},   // the marker falls on the return address
         {8, 3, -1},  // a negative frame underflows after the return address is pushed
     };
+    TSymbol* const function = reinterpret_cast<TSymbol*>(0x1000);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cells) + " cells, top " + std::to_string(c.top) + ", n " + std::to_string(c.n));
         auto expected = TScriptStack::Create(c.cells);
-        for (int32_t i = 0; i < c.cells; ++i) {
-            expected.Stack[i] = TRuntimeValue::CreateRealString("stale " + std::to_string(i));
-            expected.Stack[i].DataType = TDataType::Int;
-            expected.Stack[i].IntegerValue = i;
-        }
+        for (int32_t i = 0; i < c.cells; ++i) expected.Stack[i] = TRuntimeValue::CreateRealString("stale " + std::to_string(i));
         expected.TopIndex = c.top;
         expected.FrameIndex = 1;
         auto actual = expected;
 
         bool expectedThrew = false;
         try {
-            expected.PushEmpty(TDataType::ReturnAddress).InstructionIndex = 42;
+            expected.Push(TScriptValue::ReturnAddress(42));
             expected.PushFrame(c.n);
-            expected.Stack[expected.TopIndex - 1].InstructionIndex = 1;
+            expected.Stack[expected.TopIndex - 1] = TScriptValue::FrameMarker(TDataType::FrameMarker, function, 1);
         } catch (const TScriptStackFault&) {
             expectedThrew = true;
         }
         bool actualThrew = false;
         try {
-            const TRuntimeValue& marker = actual.PushCallFrame(42, c.n);
-            EXPECT_EQ(&marker, &actual.Stack[actual.TopIndex - 1]);
+            actual.PushCallFrame(42, c.n, function);
         } catch (const TScriptStackFault&) {
             actualThrew = true;
         }
@@ -119,10 +116,8 @@ TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
         ASSERT_EQ(actual.Stack.size(), expected.Stack.size());
         for (size_t i = 0; i < actual.Stack.size(); ++i) {
             SCOPED_TRACE("cell " + std::to_string(i));
-            EXPECT_EQ(actual.Stack[i].DataType, expected.Stack[i].DataType);
-            EXPECT_EQ(actual.Stack[i].IntegerValue, expected.Stack[i].IntegerValue);
-            EXPECT_EQ(actual.Stack[i].InstructionIndex, expected.Stack[i].InstructionIndex);
-            EXPECT_EQ(actual.Stack[i].StringValue.View(), expected.Stack[i].StringValue.View());
+            EXPECT_TRUE(actual.Stack[i].EqualTo(expected.Stack[i]));
+            EXPECT_EQ(actual.Stack[i].Symbol(), expected.Stack[i].Symbol());
         }
     }
 }

@@ -169,7 +169,7 @@ TEST_F(OperationRun, ConditionsTakeTheirBranches)
         auto thread = process->CreateThread();
         thread->SetVariable("x", condition);
         thread->Invoke("test", 0);
-        EXPECT_EQ(process->_globalHeap[1].IntegerValue, taken);
+        EXPECT_EQ(process->_globalHeap[1].Int(), taken);
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(OperationRun, JumpsTestRegisterFive)
         b.Emit(TOpCode::STORE, {R(2), V(0)});
         b.Emit(TOpCode::RETURN);
         auto process = TVirtualMachine::CreateProcess(b.Script);
-        EXPECT_EQ(process->_globalHeap[0].IntegerValue, c.taken ? 1 : 0);
+        EXPECT_EQ(process->_globalHeap[0].Int(), c.taken ? 1 : 0);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,10 +40,16 @@ public:
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (FileType(socket) != FILETYPE_NONE || FileType("/tmp/.X" + std::to_string(n) + "-lock") != FILETYPE_NONE)
                 continue;
-            server_ = TProcess::Create({"Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+            // No reset when the last client leaves: a test that checks for a display (open, close)
+            // and then opens its window would otherwise meet the server in the middle of one.
+            server_ = TProcess::Create(
+                {"Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
             if (!server_) return false;
             for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
                 if (FileType(socket) != FILETYPE_NONE) {
+                    // Tests running side by side may pick the same number: the display is
+                    // ours only when the lock names our server.
+                    if (!LockedBy(n, server_->Pid())) break;
                     display_ = ":" + std::to_string(n);
                     return true;
                 }
@@ -60,6 +67,13 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
+    static bool LockedBy(int display, int pid)
+    {
+        std::ifstream lock("/tmp/.X" + std::to_string(display) + "-lock");
+        int owner = 0;
+        return lock >> owner && owner == pid;
+    }
+
     std::shared_ptr<TProcess> server_;
     std::string display_;
 };

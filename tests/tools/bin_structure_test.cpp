@@ -10,7 +10,9 @@ protected:
     void SetUp() override
     {
         BuildToolsTest::SetUp();
-        SetDialogBackend({[this](const std::string& text, bool) { Notices.push_back(text); }, nullptr, nullptr});
+        TDialogBackend dialogs;
+        dialogs.notify = [this](const std::string& text, bool) { Notices.push_back(text); };
+        SetDialogBackend(dialogs);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 #include "platform/graphics/null_graphics.h"
 #include "world/camera.h"
 #include "collision_fixture.h"
+#include "world/map_markers.h"
 
 #include <set>
 
@@ -208,6 +209,36 @@ TEST_F(MapRenderTest, CollisionViewTintsShapesAndHidesEntities)
     EXPECT_EQ(images[0].State.Red, 111);
     EXPECT_FLOAT_EQ(images[0].State.Alpha, 0.5f);
     EXPECT_EQ(images[1].State.Blue, 255);
+    EXPECT_TRUE(drawn.empty());
+}
+
+TEST_F(MapRenderTest, InsideAreaViewTintsAreasAndHidesTilesAndEntities)
+{
+    auto layer = FilledLayer(3, 1);
+    auto marker = NewEntity<TInsideMapMarker>();
+    marker->AreaColorRed = 10, marker->AreaColorGreen = 20, marker->AreaColorBlue = 30;
+    for (int x = 0; x < 2; ++x) {
+        layer->Tile(x, 0)->InsideArea = 1;
+        layer->Tile(x, 0)->InsideAreaMarker = marker;
+    }
+    layer->Tile(1, 0)->StaticEntityOnTop = 1;
+    layer->Tile(1, 0)->FlipHorizontal = 1;
+    Sprite("a", 0);
+    WorldServices().EditorInsideAreaView = 1;
+    map->Render();
+    WorldServices().EditorInsideAreaView = 0;
+    std::vector<TDrawCall> rects;
+    for (const auto& call : device->Calls)
+        if (call.Kind == TDrawKind::Rect) rects.push_back(call);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(std::vector<int>({rects[0].State.Red, rects[0].State.Green, rects[0].State.Blue}),
+              std::vector<int>({10, 20, 30}));
+    EXPECT_FLOAT_EQ(rects[0].State.Alpha, 0.7f);
+    EXPECT_EQ(std::vector<float>({rects[1].X, rects[1].Y, rects[1].State.ScaleX}), std::vector<float>({16, 0, 1}))
+        << "a flipped tile's area sits where the tile is";
+    EXPECT_EQ(rects[1].State.Red, 255) << "red where a static entity blocks spawning";
+    EXPECT_EQ(rects[1].State.Green, 0);
+    EXPECT_TRUE(Images().empty());
     EXPECT_TRUE(drawn.empty());
 }
 

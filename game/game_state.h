@@ -1,0 +1,188 @@
+#pragma once
+// The state in which the game is played, on the host and on every client: it owns the map and
+// its script, the game mode and the current objective, the inventory of carried items, the
+// shared score and the rules that scripts set. One tick runs the world, the scripts' "OnTick",
+// the game mode's housekeeping and the rules that span the session: the restart when the whole
+// team is dead, the fade at the end of a map, checkpoint respawns, the free camera of a dead
+// player and the escape key.
+#include "engine/core/engine_state.h"
+#include "script/runtime_value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TCompiledScript;
+class TEntity;
+class TGameMode;
+class TImage;
+class TLowHealthShaderEntity;
+class TMap;
+class TNetworkClient;
+class TNormalMapShaderEntity;
+class TObjective;
+class TProjectile;
+class TScriptProcess;
+class TScriptThread;
+class TStream;
+class TWeapon;
+class TWorldSnapshot;
+
+class TGameState : public TState {
+public:
+    static constexpr int32_t FINISH_MAP_FADE_INTERVAL = 1000;
+    static constexpr int32_t CHECKPOINT_RESPAWN_DELAY = 2500;
+    // How deep TriggerEvent and InvokeScriptEvent may nest (map objects that trigger each other).
+    static constexpr int32_t MAX_EVENT_DEPTH = 64;
+
+    int64_t _inGameStart = 0;
+    std::shared_ptr<TMap> _map;
+    std::string _mapURL;
+    std::string _mapUID;
+    std::shared_ptr<TImage> _backgroundImage;
+    Ref<TCompiledScript> _mapScript;
+    Ref<TScriptProcess> _mapScriptProcess;
+    Ref<TScriptThread> _mapScriptThread;
+    float _backgroundX = 0, _backgroundY = 0;
+    int32_t _scoreAtStartOfMap = 0;  // kept; every map starts at its own StartScore
+    int32_t _score = 0;
+    int32_t _scoreToAdd = 0;  // client: what the shown score still runs toward
+    int64_t _newMapLoadTimer = 0;
+    int32_t _introDelay = 10000;
+    int64_t _mapLoadTimer = 0;
+    int32_t _mapLoadCOunter = 0;
+    std::string _interactableText;
+    int32_t _loadingMap = 0;
+    int32_t _showingSubMenu = 0;
+    Ref<TObjective> _oldObjective;
+    Ref<TObjective> _currentObjective;
+    std::string _objectiveHudText;
+    float _objectiveHudAlpha = 1.0f;
+    std::vector<Ref<TEntity>> _inventory;
+    int32_t _inventoryChanged = 0;
+    int32_t _finishingMapFadeOut = 0;
+    float _finishingMapFadeAlpha = 0;
+    int64_t _finishingMapFadeTimer = 0;
+    int32_t _finishingMapFadeDir = 0;
+    std::string _customChangeMapText;
+    int32_t _doNotUpdate = 0;
+    int32_t _chatWindowInvisible = 1;
+    std::weak_ptr<TEntity> _checkpointSpawnChamber;
+    int32_t _checkpointSpawnType = 0;
+    int64_t _checkpointTimer = 0;
+    std::shared_ptr<TLowHealthShaderEntity> _lowHealthShaderOverlay;
+    std::shared_ptr<TNormalMapShaderEntity> _normalMapShaderOverlay;
+    Ref<TGameMode> _gameMode;
+    int32_t _maximumFodderZombies = 3;
+    int32_t _maximumZombies = 3;
+    int32_t _showScoreHud = 1;
+    int32_t _showRemotePlayerStatsHUD = 1;
+    int32_t _clientStateChanged = 0;
+    int32_t _manualSpawning = 0;
+    int32_t _manualDeathScreen = 0;
+    int32_t _drawPlayerCompassPips = 1;
+    int32_t _drawZombieCompassPips = 0;
+    int32_t _useRandomSpawning = 0;
+    std::weak_ptr<TEntity> _localCompassTarget;
+    int32_t _isPVP = 0;
+    int32_t _gameModeChanged = 0;
+    int32_t _messageBoxState = 0;
+    // The game mode every participant has been sent by URL.
+    std::string _lastGameModeURL;
+
+    // Starts listening in a server process (fatal when the port is taken) and registers the
+    // server.
+    TGameState();
+
+    int Update() override;
+    int Render() override;
+    int RenderNormalMap() override;
+    // Unloads the map and adds the time played to "game::play_time".
+    int Deactivate() override;
+
+    // Game modes and objectives (game_state_modes.cpp).
+    virtual void UpdateGameModeAI();
+    virtual void ChangeGameMode(const std::string& url);
+    virtual void ResetGameMode();
+    virtual void InventoryAdd(const Ref<TEntity>& pickup, const Ref<TEntity>& player);
+    virtual void InventoryRemove(const Ref<TEntity>& pickup);
+
+    // Script events (game_state_events.cpp).
+    virtual void InvokeScriptEvent(const std::string& name, const std::vector<TRuntimeValue>& arguments);
+    virtual void TriggerEvent(const std::string& text, const Ref<TEntity>& entity);
+    virtual void OnPlayerSpawned(const Ref<TNetworkClient>& client, const Ref<TNetworkClient>& spawner);
+    virtual void OnPlayerShoot(const Ref<TNetworkClient>& client, const Ref<TWeapon>& weapon);
+    virtual void OnPickupWeapon(const Ref<TNetworkClient>& client, int32_t id);
+    virtual void OnZombieKilled(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie, int32_t flag);
+    virtual void OnRicochetZombieKill(const Ref<TEntity>& zombie, const Ref<TWeapon>& weapon, int32_t flag);
+    virtual void OnZombieSpawned(const Ref<TEntity>& zombie);
+    virtual void OnDisposeOffscreenZombie(const Ref<TEntity>& zombie);
+    virtual void OnZombieExploded(const Ref<TWeapon>& weapon, const std::vector<Ref<TEntity>>& zombies);
+    virtual void OnDestroyObject(const Ref<TEntity>& destroyable, const Ref<TWeapon>& weapon);
+    virtual void OnProjectileDaisyChain(const Ref<TWeapon>& weapon, const std::vector<Ref<TEntity>>& entities);
+    virtual void OnZombieDamaged(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie, int32_t headshot, float damage);
+    virtual void OnPlayerKilled(const Ref<TNetworkClient>& client, const Ref<TWeapon>& weapon,
+                                const Ref<TEntity>& zombie);
+    virtual void OnPlayerDamaged(const Ref<TNetworkClient>& client, float damage, const Ref<TWeapon>& weapon,
+                                 const Ref<TEntity>& zombie);
+    virtual void OnPlayerMoved(const Ref<TNetworkClient>& client, float a, float b);
+    virtual void OnZombieIgnited(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie);
+    virtual void OnZombieFrozen(const Ref<TWeapon>& weapon, const Ref<TEntity>& zombie);
+    virtual int OnBulletPenetration(const Ref<TWeapon>& weapon, const Ref<TProjectile>& projectile,
+                                    const std::vector<Ref<TEntity>>& entities);
+
+    // Maps (game_state_maps.cpp).
+    virtual void LoadMap(const std::string& source);
+    virtual void DisposeMap();
+    virtual void FinishMap();
+    virtual void RestartMap();
+    virtual void CalculateDynamicPaths();
+    virtual bool CanWeAddGroup(const std::string& group, const std::vector<std::string>& chosen) const;
+    virtual void CullDynamicPaths();
+
+    // The game-state block (game_state_block.cpp).
+    virtual void SaveState(TStream& stream, int full, int forceGameMode);
+    virtual void LoadState(TStream& stream, int flag);
+    virtual void SaveMapScriptState(TStream& stream) const;
+    virtual void LoadMapScriptState(TStream& stream);
+
+    // The shared score.
+    virtual void AddScore(int32_t amount);
+    virtual int HasEnoughScore(int32_t amount) const;
+
+    virtual void ToggleSubMenu();
+
+    // Later parts of the game draw the HUD and run the message box here.
+    virtual void UpdateHUD() {}
+    virtual void UpdateMessageBox() {}
+    // The server's entry on the master server (a server process only).
+    virtual void RegisterServer();
+    static void RenderLoading(const std::string& text) {}
+    static void FinishRenderLoading() {}
+
+private:
+    // One step each of the tick (game_state_rules.cpp).
+    void UpdateTeamDeadRestart();
+    void UpdateFinishMapFade();
+    void UpdateCheckpointRespawn();
+    void UpdateFreeCamera();
+    void UpdateEscape();
+    // The participants of the session in list order.
+    std::vector<Ref<TNetworkClient>> Participants() const;
+    // The mode flag of the next block (0 none, 1 unchanged, 2 by URL).
+    uint8_t NextGameModeFlag(int full, int forceGameMode);
+    void RebuildInventory(TStream& stream);
+
+    // A mode URL written into a snapshot's blocks: every packet of that snapshot carries it,
+    // and every participant has it once a later snapshot is written.
+    std::weak_ptr<TWorldSnapshot> _modeSentBefore;
+    bool _modeSentBeforeFirstSnapshot = false;
+    std::string _modeSentInSnapshot;
+    int32_t _eventDepth = 0;
+};
+
+// The engine's current state when it is the in-game state, else null.
+TGameState* CurrentGameState();
+// The shared score of the current in-game state; 0 outside a game.
+int32_t SharedScore();

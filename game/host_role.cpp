@@ -1,0 +1,5 @@
+#include "game/host_role.h"
+
+#include "net/network.h"
+
+bool IsHost() { return CurrentNetwork().IsServer() == 1; }

@@ -1,0 +1,13 @@
+#include "game/object_hooks.h"
+
+TGameObjectHooks& GameObjectHooks()
+{
+    static TGameObjectHooks hooks;
+    return hooks;
+}
+
+bool IsSpawnChamber(const TEntity& entity)
+{
+    const auto& isChamber = GameObjectHooks().IsSpawnChamber;
+    return isChamber && isChamber(entity);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the in-game state needs of map objects that later parts of the game build: the spawn
+// chamber that serves as the checkpoint, and the holder of a carried pickup. Those parts fill
+// these in when they register; until then no entity is a spawn chamber and nothing is a
+// pickup.
+#include "platform/object.h"
+
+#include <functional>
+#include <optional>
+
+class TEntity;
+class TNetworkClient;
+
+struct TGameObjectHooks {
+    std::function<bool(const TEntity& entity)> IsSpawnChamber;
+    // Host: the chamber gives the participant a new avatar.
+    std::function<void(TEntity& chamber, TNetworkClient& participant)> SpawnClient;
+    // The player holding the pickup (none for nobody); nothing for an entity that is no pickup.
+    std::function<std::optional<Ref<TEntity>>(const TEntity& entity)> PickupHolder;
+    // False for an entity that is no pickup.
+    std::function<bool(TEntity& pickup, const Ref<TEntity>& holder)> SetPickupHolder;
+};
+
+TGameObjectHooks& GameObjectHooks();
+
+bool IsSpawnChamber(const TEntity& entity);

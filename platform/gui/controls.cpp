@@ -1,0 +1,105 @@
+#include "platform/gui/controls.h"
+
+#include "platform/gui/gui_events.h"
+
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Slider.H>
+
+#include <cmath>
+
+namespace {
+
+void ItemChosen(Fl_Widget* widget, void* gadget)
+{
+    PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget), static_cast<Fl_Choice*>(widget)->value()});
+}
+
+void SliderMoved(Fl_Widget*, void* gadget)
+{
+    PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget), static_cast<TSlider*>(gadget)->Value()});
+}
+
+// Menu texts treat "/", "\", "&" and "_" as markup; a combo item shows its text as it is.
+std::string LiteralItemText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '/' || c == '\\' || c == '_') out += '\\';
+        if (c == '&') out += '&';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<TLabel> TLabel::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
+{
+    auto* box = new Fl_Box(0, 0, 0, 0);
+    box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    box->labelsize(12);
+    std::shared_ptr<TLabel> label(new TLabel(box, &parent, x, y, width, height));
+    label->SetText(text);
+    return label;
+}
+
+void TLabel::SetText(const std::string& text) { Widget()->copy_label(text.c_str()); }
+
+std::string TLabel::Text() const { return Widget()->label() ? Widget()->label() : ""; }
+
+std::shared_ptr<TComboBox> TComboBox::Create(int x, int y, int width, int height, TGadget& parent)
+{
+    auto* choice = new Fl_Choice(0, 0, 0, 0);
+    choice->textsize(12);
+    std::shared_ptr<TComboBox> combo(new TComboBox(choice, &parent, x, y, width, height));
+    choice->callback(ItemChosen, combo.get());
+    return combo;
+}
+
+void TComboBox::AddItem(const std::string& text) { static_cast<Fl_Choice*>(Widget())->add(LiteralItemText(text).c_str()); }
+
+void TComboBox::ClearItems() { static_cast<Fl_Choice*>(Widget())->clear(); }
+
+int TComboBox::ItemCount() const { return static_cast<Fl_Choice*>(Widget())->size() - 1; }
+
+std::string TComboBox::ItemText(int index) const
+{
+    auto* choice = static_cast<Fl_Choice*>(Widget());
+    if (index < 0 || index >= ItemCount()) return "";
+    const char* text = choice->text(index);
+    // The toolkit keeps a doubled "&", which shows as one.
+    std::string shown;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        shown += *c;
+        if (*c == '&' && c[1] == '&') ++c;
+    }
+    return shown;
+}
+
+void TComboBox::SelectItem(int index)
+{
+    auto* choice = static_cast<Fl_Choice*>(Widget());
+    if (index < 0 || index >= ItemCount())
+        choice->value(-1);
+    else
+        choice->value(index);
+}
+
+int TComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
+
+std::shared_ptr<TSlider> TSlider::Create(int x, int y, int width, int height, TGadget& parent)
+{
+    auto* slider = new Fl_Slider(0, 0, 0, 0);
+    slider->type(FL_HOR_NICE_SLIDER);
+    slider->step(1);
+    std::shared_ptr<TSlider> gadget(new TSlider(slider, &parent, x, y, width, height));
+    slider->callback(SliderMoved, gadget.get());
+    return gadget;
+}
+
+void TSlider::SetRange(int minimum, int maximum) { static_cast<Fl_Slider*>(Widget())->bounds(minimum, maximum); }
+
+void TSlider::SetValue(int value) { static_cast<Fl_Slider*>(Widget())->value(value); }
+
+int TSlider::Value() const { return static_cast<int>(std::lround(static_cast<Fl_Slider*>(Widget())->value())); }

@@ -1,0 +1,45 @@
+#pragma once
+// Small gadgets: a text label, a combo box (a drop-down choice of items) and a horizontal
+// slider. Choosing an item or moving the slider posts EVENT_GADGETACTION with the item index
+// or the value as data.
+#include "platform/gui/gadget.h"
+
+#include <memory>
+#include <string>
+
+class TLabel : public TGadget {
+public:
+    static std::shared_ptr<TLabel> Create(const std::string& text, int x, int y, int width, int height, TGadget& parent);
+    void SetText(const std::string& text);
+    std::string Text() const;
+
+private:
+    using TGadget::TGadget;
+};
+
+class TComboBox : public TGadget {
+public:
+    static std::shared_ptr<TComboBox> Create(int x, int y, int width, int height, TGadget& parent);
+    // The text shows as written ("/" and "&" included).
+    void AddItem(const std::string& text);
+    void ClearItems();
+    int ItemCount() const;
+    std::string ItemText(int index) const;
+    // -1 selects nothing.
+    void SelectItem(int index);
+    int SelectedItem() const;
+
+private:
+    using TGadget::TGadget;
+};
+
+class TSlider : public TGadget {
+public:
+    static std::shared_ptr<TSlider> Create(int x, int y, int width, int height, TGadget& parent);
+    void SetRange(int minimum, int maximum);
+    void SetValue(int value);
+    int Value() const;
+
+private:
+    using TGadget::TGadget;
+};

@@ -1,0 +1,395 @@
+// Games across processes, inside a network namespace of the test's own that holds only
+// loopback. A dedicated `drovask -server 1` on the shipped start map (with stund and
+// drovask-master): this test process joins it as a player with its own in-game state, and a
+// Python ENet peer (not the game's code) joins beside it; both must be told the same game, and
+// the peer's forged host events change nothing. A host in this test process, joined by a player
+// in another process (this program again): a dead team restarts the map, and finished maps lead
+// to the next map and to the end of the game. The outer tests start this program again inside
+// the namespace, where the inner tests run.
+#include "engine/core/engine_services.h"
+#include "engine/log_capture.h"
+#include "engine/core/game_engine.h"
+#include "engine/game_ini_file.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/ini_classes.h"
+#include "engine/pak_classes.h"
+#include "engine/pak_file_api.h"
+#include "engine/pak_stream_factory.h"
+#include "frontend/profile/profile.h"
+#include "game/game_classes.h"
+#include "game/dynamic_paths.h"
+#include "game/game_mode.h"
+#include "game/game_state.h"
+#include "game/gameplay_wiring.h"
+#include "game/network_entity.h"
+#include "game/objective.h"
+#include "game/player.h"
+#include "net/game_info.h"
+#include "net/master_client_services.h"
+#include "net/master_messages.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_entity_snapshot.h"
+#include "net/participant_profile.h"
+#include "net/pumping_wait.h"
+#include "net/session_wiring.h"
+#include "platform/reflection.h"
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
+#include "script/natives/script_natives.h"
+#include "script/script_thread.h"
+#include "script/virtual_machine.h"
+#include "support/game_server_process.h"
+#include "support/master_process.h"
+#include "support/namespace_rerun.h"
+#include "support/python_peer.h"
+#include "support/stun_server.h"
+#include "support/temp_dir.h"
+#include "world/entity_lists.h"
+#include "world/objects/world_object_classes.h"
+#include "world/world_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+constexpr const char* GAME_NAMESPACE_VARIABLE = "DROVASK_GAME_NAMESPACE";
+// Set for the player process that a host in a test starts: the host's port.
+constexpr const char* HOST_PORT_VARIABLE = "DROVASK_GAME_HOST_PORT";
+constexpr int GAME_PORT = 12345;
+constexpr int STUN_PORT = 3478;
+// A dedicated server's start includes the port-mapping discovery and the NAT tests.
+constexpr int SERVER_START_TIMEOUT = 60000;
+const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
+
+void ExpectInnerTestsPass(const std::string& filter, int count)
+{
+    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
+    std::string output;
+    EXPECT_EQ(RerunInTestNamespace(GAME_NAMESPACE_VARIABLE, filter, output), 0) << output;
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(count) + " test"), std::string::npos) << output;
+}
+
+TEST(GameNamespace, ADedicatedServersPlayersAreToldTheSameGame)
+{
+    ExpectInnerTestsPass("GameInNamespace.PlayersAreToldTheSameGame*", 1);
+}
+TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
+{
+    ExpectInnerTestsPass("GameInNamespace.MapsEndAndRestart*", 1);
+}
+
+// This process as one machine of a game: the classes, the game's data, the session's and the
+// gameplay's services, and an in-game state of its own.
+class GameMachineTest : public testing::Test {
+protected:
+    void SetUpMachine()
+    {
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterPakClasses();
+        RegisterGraphicsClasses();
+        RegisterWorldClasses();
+        RegisterWorldObjectClasses();
+        RegisterMasterClasses();
+        RegisterNetworkClasses();
+        RegisterGameClasses();
+        InstallPakStreamFactory();
+        RegisterScriptNatives();
+        gameData_ = LoadPakFile(GameDataArchive(), "", 0);
+        GameEngine = std::make_shared<TGameEngine>();
+        WireSessionServices();
+        WireGameplayServices();
+        NativeGameState().InGame = InGameState;
+        auto profile = std::make_shared<TProfile>();
+        ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
+        ParticipantProfileServices().Local = [profile]() -> std::shared_ptr<TParticipantProfile> { return profile; };
+        EngineServices().Network.PumpSockets = ENet_UpdateSockets;
+        auto& master = MasterClientServices();
+        master.GameName = [] { return std::string("Drovask"); };
+        master.Username = [] { return std::string("Player"); };
+        master.PumpEvents = PumpSocketsAndWindow;
+        NetworkConfig().Profile_Username = "Player";
+        std::make_shared<TGameState>()->Activate();
+    }
+    void TearDownMachine()
+    {
+        CurrentNetwork().Close();
+        if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
+        GameEngine.reset();
+        ParticipantProfileServices() = TParticipantProfileServices{};
+        NativeGameState().InGame = nullptr;
+    }
+
+    static std::string GameDataArchive()
+    {
+        return (std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "data" / "game.dat").string();
+    }
+    // Our machine's main loop: sockets, the session, then the in-game tick.
+    static void Step()
+    {
+        ENet_UpdateSockets();
+        CurrentNetwork().Update();
+        if (TGameState* state = CurrentGameState()) state->Update();
+    }
+    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
+    {
+        return PumpUntil(condition, Step, timeoutMs);
+    }
+
+    // Class and unique id of every networked entity here.
+    static std::set<std::string> NetworkedEntities()
+    {
+        std::set<std::string> found;
+        EntityList.ForEach([&](const Ref<TEntity>& entity) {
+            if (AsGameNetworkEntity(entity.get())) found.insert(TypeIdOf(*entity)->Name() + " " + std::to_string(entity->UniqueID));
+        });
+        return found;
+    }
+    // A synchronised value as the peer prints it.
+    static std::string PeerValue(const TRuntimeValue& value)
+    {
+        switch (value.DataType) {
+        case TDataType::Int: return "int " + std::to_string(value.IntegerValue);
+        case TDataType::Float: return "float";
+        case TDataType::String: {
+            std::string text = value.ToString();
+            std::replace(text.begin(), text.end(), ' ', '_');
+            return "text " + text;
+        }
+        default: return "null";
+        }
+    }
+
+    std::shared_ptr<TPakFile> gameData_;
+};
+
+// Inside: stund, the master, and this process as a player or a host.
+class GameInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        SetUpMachine();
+        ASSERT_TRUE(stun_.Start(STUN_PORT, STUN_PORT + 1)) << "stund";
+        ASSERT_TRUE(master_.Started());
+        TGameINIFile& config = NetworkConfig();
+        config.STUN_Hostname = "127.0.0.1";
+        config.STUN_Port = STUN_PORT;
+        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_.Port), 1);
+        TGameInfo::RegisterClient();
+    }
+    void TearDown() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) return;
+        TearDownMachine();
+        TGameInfo::Disconnect();
+    }
+
+    std::unique_ptr<TGameServerProcess> StartServer()
+    {
+        const std::string home = (temp_.Path() / "home").string();
+        std::filesystem::create_directories(home);
+        return std::make_unique<TGameServerProcess>(
+            home, std::vector<std::string>{"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port),
+                                           "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
+                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"});
+    }
+    std::shared_ptr<TGameInfo> ListedServer()
+    {
+        std::shared_ptr<TGameInfo> found;
+        PumpUntil([&] {
+            for (const auto& game : TGameInfo::GetGames({}))
+                if (game->Name == "Objective Yard") found = game;
+            return found != nullptr;
+        }, [] {}, 10000);
+        return found;
+    }
+    TTempDir temp_;
+    StunServer stun_;
+    TMasterProcess master_{(temp_.Path() / "master.db").string()};
+};
+
+// The player process a host in a test starts: it joins the host and reports each map it
+// loads ("LOADED name") until the host ends the session.
+class GameClientInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE) || !std::getenv(HOST_PORT_VARIABLE))
+            GTEST_SKIP() << "runs only as the player process of a host in a test";
+        SetUpMachine();
+        NetworkConfig().STUN_Hostname = "";
+    }
+    void TearDown() override
+    {
+        if (InsideTestNamespace(GAME_NAMESPACE_VARIABLE) && std::getenv(HOST_PORT_VARIABLE)) TearDownMachine();
+    }
+};
+
+TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed) << "the master lists the server";
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    TNetwork& session = CurrentNetwork();
+    TGameState& state = *CurrentGameState();
+    ASSERT_TRUE(StepUntil([&] {
+        return session.LoadedMap == "start" && session.SyncStateReceived == 1 && session.LocalPlayer &&
+               ObjectiveList.Count() == 2;
+    })) << "the start map, the game state and our avatar";
+    ASSERT_TRUE(state._gameMode && state._gameMode->_scriptThread && state._mapScriptThread);
+    EXPECT_EQ(state._gameMode->URL, "pak::Bin\\Config\\Game Modes\\Objective.mc");
+    EXPECT_EQ(state._mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
+
+    TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "4", "forge"});
+    ASSERT_TRUE(peer.RunUntilDone(Step));
+
+    std::set<std::string> peerObjects;
+    for (const auto& words : peer.LinesStartingWith("OBJECT")) peerObjects.insert(words[1] + " " + words[2]);
+    EXPECT_EQ(peerObjects, NetworkedEntities()) << "the same networked entities";
+    const auto paths = peer.LinesStartingWith("PATHS");
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(paths[0].begin() + 1, paths[0].end()), DynamicPathList);
+    EXPECT_EQ(DynamicPathList.back(), "east");
+
+    const auto modes = peer.LinesStartingWith("MODE");
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes[0], (std::vector<std::string>{"MODE", "2", "pak::Bin\\Config\\Game_Modes\\Objective.mc"}))
+        << "a joiner is given the mode by its URL";
+    std::vector<std::string> peerValues, ourValues;
+    const auto values = peer.LinesStartingWith("VAR");
+    ASSERT_GE(values.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto& words = values[i];
+        peerValues.push_back(words[1] + (words.size() > 2 && words[1] != "float" ? " " + words[2] : ""));
+    }
+    for (const char* name : {"Stage", "StageText", "StageTime"})
+        ourValues.push_back(PeerValue(*state._gameMode->_scriptThread->GetVariable(name)));
+    for (const char* name : {"Greeting", "HostStartTime"})
+        ourValues.push_back(PeerValue(*state._mapScriptThread->GetVariable(name)));
+    EXPECT_EQ(peerValues, ourValues) << "the same synchronised values";
+
+    std::vector<std::string> peerObjectives, ourObjectives;
+    for (const auto& words : peer.LinesStartingWith("OBJECTIVE")) peerObjectives.push_back(words[2]);
+    for (const auto& objective : ObjectiveList.ToVector()) {
+        std::string text = objective->Description;
+        std::replace(text.begin(), text.end(), ' ', '_');
+        ourObjectives.push_back(text);
+    }
+    std::string peerSaw;
+    for (const auto& line : peer.Lines) peerSaw += line + "\n";
+    EXPECT_EQ(peerObjectives, ourObjectives) << peerSaw;
+    EXPECT_EQ(peerObjectives.size(), 2u);
+    EXPECT_EQ(peer.LinesStartingWith("CURRENT").at(0).at(1), "0");
+    EXPECT_EQ(state._currentObjective, ObjectiveList.First());
+
+    // The peer's forged disposal and use reached nobody.
+    const auto forged = peer.LinesStartingWith("FORGED");
+    ASSERT_EQ(forged.size(), 1u);
+    const std::string uid = forged[0][1];
+    EXPECT_TRUE(server->WaitForLine("world event 254 for entity " + uid, 5000, Step));
+    EXPECT_TRUE(server->WaitForLine("world event 0 for entity " + uid, 5000, Step));
+    EXPECT_FALSE(server->HasLine("interacted with object " + uid));
+    const int32_t score = state._score + state._scoreToAdd;
+    for (int i = 0; i < 100; ++i) Step();
+    EXPECT_TRUE(TEntity::EntityByUID(std::stoi(uid))) << "still here";
+    EXPECT_EQ(state._score + state._scoreToAdd, score);
+}
+
+// This process hosts; a player in another process joins. The whole team dies and the map starts
+// again; then each finished map leads on: the start map to the test map, the test map (which
+// names no next map) to the end of the game.
+TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
+{
+    TLogCapture log("host.log");
+    TGameINIFile& config = NetworkConfig();
+    config.Game_Port = GAME_PORT;
+    config.Game_StartMap = "start";
+    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    TNetwork& session = CurrentNetwork();
+    TGameState& state = *CurrentGameState();
+
+    setenv(HOST_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto player = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=GameClientInNamespace.*", "--gtest_brief=1"});
+    unsetenv(HOST_PORT_VARIABLE);
+    ASSERT_TRUE(player);
+    std::string playerOutput;
+    std::vector<std::string> loaded;
+    const auto hostStep = [&] {
+        Step();
+        playerOutput += player->ReadAvailableOutput();
+        loaded.clear();
+        for (std::size_t at = 0; (at = playerOutput.find("LOADED ", at)) != std::string::npos; at += 7)
+            loaded.push_back(playerOutput.substr(at + 7, playerOutput.find('\n', at) - at - 7));
+    };
+    const auto hostUntil = [&](const std::function<bool()>& condition, int timeoutMs = 30000) {
+        return PumpUntil(condition, hostStep, timeoutMs);
+    };
+    ASSERT_TRUE(hostUntil([&] {
+        const auto participant = session.ClientList.First();
+        return participant && participant->_player && loaded == std::vector<std::string>{"start"};
+    })) << "the player joined, loaded the start map and spawned\n" << playerOutput;
+
+    // The whole team is dead once its spawn time is over: after the intro delay the map
+    // starts again, for the player too.
+    const auto participant = session.ClientList.First();
+    std::static_pointer_cast<TPlayer>(participant->_player)->_dead = 1;
+    participant->_player = nullptr;
+    participant->_deadTimer = MilliSecs();
+    session.SpawnTimeslot = 0;
+    state._introDelay = 500;
+    ASSERT_TRUE(hostUntil([&] { return loaded == std::vector<std::string>{"start", "start"}; })) << playerOutput;
+
+    state.FinishMap();
+    ASSERT_TRUE(hostUntil([&] { return loaded.size() == 3; })) << playerOutput;
+    EXPECT_EQ(loaded.back(), "test") << "the start map names the test map after it";
+    EXPECT_EQ(session.LoadedMap, "test");
+    EXPECT_EQ(session.IsGameRunning(), 1);
+
+    state.FinishMap();
+    ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, 10000));
+    EXPECT_EQ(loaded.size(), 3u) << "the last map leads to the end, not to another map";
+    const auto lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Finishing game ..."), 1);
+
+    session.Close();
+    for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
+    EXPECT_EQ(player->Wait(), 0) << playerOutput;
+}
+
+TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
+{
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Host";
+    host->IP = "127.0.0.1";
+    host->Port = std::atoi(std::getenv(HOST_PORT_VARIABLE));
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(host), 0);
+    int32_t reported = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (CurrentNetwork().Socket && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        const TGameState* state = CurrentGameState();
+        if (state && state->_mapLoadCOunter != reported) {
+            reported = state->_mapLoadCOunter;
+            std::printf("LOADED %s\n", CurrentNetwork().LoadedMap.c_str());
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace

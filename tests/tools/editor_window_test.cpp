@@ -1,0 +1,243 @@
+// The editor's window on a private X server: a fixture program folder with a two-frame
+// tileset, driven by the toolkit events a map author's pointer and keys would raise.
+#include "engine/app_args.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/pak_stream_factory.h"
+#include "platform/dialogs.h"
+#include "platform/filesystem.h"
+#include "platform/graphics/pixmap.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/gui_events.h"
+#include "platform/gui/gui_timer.h"
+#include "platform/gui/gui_window.h"
+#include "support/gui_input.h"
+#include "support/temp_dir.h"
+#include "support/x_server.h"
+#include "tools/editor/editor_ini_file.h"
+#include "tools/editor/editor_window.h"
+#include "tools/editor/map_editor.h"
+#include "world/entity_lists.h"
+#include "world/map.h"
+#include "world/objects/note.h"
+#include "world/world_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t RED_TILE = 0xFFC82828u;
+constexpr uint32_t GREEN_TILE = 0xFF28B43Cu;
+constexpr uint32_t BACKDROP = 0xFF0080FFu;
+
+void WriteFixtureFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFixtureFile(const std::string& path)
+{
+    std::ifstream in(NormalizePath(path), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The map editor in a program folder of its own, on its own display.
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server_.Start());
+        display_ = std::make_unique<TScopedEnv>("DISPLAY", server_.Display());
+        RegisterEditorClasses();
+        RegisterGraphicsClasses();
+        InstallPakStreamFactory();
+        ProgramFile() = (dir_.Path() / "drovask").string();
+        AppArgs() = {ProgramFile(), "-editor"};
+        WorldServices().MapEditorRunning = 1;
+
+        auto sheet = TPixmap::Create(32, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) sheet->WritePixel(x, y, x < 16 ? RED_TILE : GREEN_TILE);
+        std::filesystem::create_directories("Bin/Graphics/Tilesets");
+        ASSERT_TRUE(SavePixmapPNG(*sheet, "Bin/Graphics/Tilesets/test.png"));
+        WriteFixtureFile("Bin/Config/Tilesets/test.ini",
+                         "[Image]\nURL=pak::Bin\\Graphics\\Tilesets\\test.png\nFrameWidth=16\nFrameHeight=16\n");
+        WriteFixtureFile("cfg/drovask.editor.ini", "[Game]\nName=Yard\n[Audio]\nEnabled=0\n[Log]\nEnabled=1\n"
+                                                  "File=editor.log\n[Tileset]\nURL=pak::Bin\\Config\\Tilesets\\test.ini\n");
+    }
+    void TearDown() override
+    {
+        SetDialogBackend({});
+        DiscardGuiEvents(nullptr);
+        AppArgs().clear();
+        WorldServices().MapEditorRunning = 0;
+    }
+
+    // Runs the loop until nothing waits (the toolkit pumped in between).
+    void Settle(TEditorWindow& window)
+    {
+        for (int pass = 0; pass < 50; ++pass) {
+            PumpGui();
+            while (PendingGuiEvents() > 0) window.Step();
+        }
+    }
+    // The editor started and its window open on a new map.
+    std::shared_ptr<TEditorWindow> OpenEditor(TMapEditor& editor)
+    {
+        editor.Initialize();
+        auto window = std::make_shared<TEditorWindow>(editor);
+        editor._window = window;
+        window->Open();
+        Settle(*window);
+        return window;
+    }
+    // One tick of the paint timer, whatever the clock says.
+    void Tick(TEditorWindow& window)
+    {
+        PostGuiEvent({EVENT_TIMERTICK, window._paintTimer.get()});
+        Settle(window);
+    }
+
+    TTempDir dir_;
+    TScopedEnv dataHome_{"XDG_DATA_HOME", (dir_.Path() / "appdata").string()};
+    TScopedEnv software_{"LIBGL_ALWAYS_SOFTWARE", "1"};
+    TPrivateXServer server_;
+    std::unique_ptr<TScopedEnv> display_;
+    TDriverAllocations driver_;
+};
+
+TEST_F(EditorWindowTest, PaintingARectangleShowsOnTheMapCanvas)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    ASSERT_NE(editor._map->Tileset, nullptr) << "the settings' tileset starts the map";
+    EXPECT_EQ(window->_window->Title(), "Yard SDK");
+
+    // The green frame, second on the tileset.
+    Fl_Widget* tileset = window->_tilesetCanvas->Widget();
+    SendPointer(tileset, FL_ENTER, 20, 4);
+    SendPointer(tileset, FL_PUSH, 20, 4);
+    Tick(*window);
+    SendPointer(tileset, FL_RELEASE, 20, 4);
+    Tick(*window);
+    SendPointer(tileset, FL_LEAVE, 20, 4);
+    EXPECT_EQ(window->_tileSelectionStartX, 1);
+
+    // A rectangle from tile (1, 1) to tile (3, 2) on the third layer.
+    Fl_Widget* map = window->_mapCanvas->Widget();
+    SendPointer(map, FL_ENTER, 18, 18);
+    SendPointer(map, FL_PUSH, 18, 18);
+    Tick(*window);
+    SendPointer(map, FL_DRAG, 50, 36);
+    Tick(*window);
+    SendPointer(map, FL_RELEASE, 50, 36);
+    Tick(*window);
+    const TMapLayer& layer = *editor._map->Layer(2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = x >= 1 && x <= 3 && y >= 1 && y <= 2;
+            EXPECT_EQ(layer.Tile(x, y)->Frame, inside ? 1 : -1) << x << "," << y;
+        }
+    EXPECT_EQ(window->_window->Title(), "Yard SDK*");
+    EXPECT_EQ(window->_window->StatusText().rfind("Tile Position:{3,2} Pixel Position:{50,36}", 0), 0u);
+
+    PostGuiEvent({EVENT_GADGETPAINT, window->_mapCanvas.get()});
+    Settle(*window);
+    const auto pixels = ScreenPixels(static_cast<Fl_Window*>(map));
+    EXPECT_EQ(pixels->ReadPixel(24, 24), GREEN_TILE) << "a painted tile";
+    EXPECT_EQ(pixels->ReadPixel(40, 24), GREEN_TILE);
+    EXPECT_EQ(pixels->ReadPixel(8, 8), BACKDROP) << "an empty tile shows the backdrop";
+    EXPECT_EQ(pixels->ReadPixel(100, 100), BACKDROP);
+
+    // Closing asks about the unsaved map; "no" lets the window close.
+    std::string question;
+    TDialogBackend dialogs;
+    dialogs.confirm = [&](const std::string& text, bool) {
+        question = text;
+        return false;
+    };
+    SetDialogBackend(dialogs);
+    PostGuiEvent({EVENT_WINDOWCLOSE, window->_window.get()});
+    EXPECT_FALSE(window->Step());
+    EXPECT_EQ(question, "The current map has been modified, would you like to save first?");
+}
+
+TEST_F(EditorWindowTest, PanningShiftDeletingAndTheFlipHotKeys)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    window->PaintRect(2, 0, 0, 4, 4, 0, 0, 0, 0);
+
+    Fl_Widget* map = window->_mapCanvas->Widget();
+    SendPointer(map, FL_ENTER, 40, 40);
+    SendPointer(map, FL_PUSH, 40, 40, FL_RIGHT_MOUSE);
+    SendPointer(map, FL_DRAG, 50, 33, FL_RIGHT_MOUSE);
+    SendPointer(map, FL_RELEASE, 50, 33, FL_RIGHT_MOUSE);
+    Settle(*window);
+    EXPECT_EQ(window->_mapCameraX, 10);
+    EXPECT_EQ(window->_mapCameraY, -7);
+
+    // Shift and the right button delete the tile under the pointer, and go on while it moves.
+    SendPointer(map, FL_PUSH, 10 + 8, -7 + 8, FL_RIGHT_MOUSE, FL_SHIFT);
+    SendPointer(map, FL_DRAG, 10 + 24, -7 + 8, FL_RIGHT_MOUSE, FL_SHIFT);
+    SendPointer(map, FL_RELEASE, 10 + 24, -7 + 8, FL_RIGHT_MOUSE, FL_SHIFT);
+    Settle(*window);
+    const TMapLayer& layer = *editor._map->Layer(2);
+    EXPECT_EQ(layer.Tile(0, 0)->Frame, -1);
+    EXPECT_EQ(layer.Tile(1, 0)->Frame, -1);
+    EXPECT_EQ(layer.Tile(2, 0)->Frame, 0);
+
+    auto* frame = static_cast<Fl_Window*>(window->_window->Widget());
+    SendShortcut(frame, 'h', "h");
+    Settle(*window);
+    EXPECT_EQ(window->_flipH, 1);
+    EXPECT_EQ(window->_flipComboBox->SelectedItem(), 1);
+    SendShortcut(frame, 'v', "v");
+    Settle(*window);
+    EXPECT_EQ(window->_flipComboBox->SelectedItem(), 3);
+    SendShortcut(frame, 'h', "H", FL_SHIFT);
+    Settle(*window);
+    EXPECT_EQ(window->_flipH, 1) << "Shift+H is no hot key";
+
+    // A note being typed into takes the letters: no flip, the character waits for the note.
+    FlushTypedChars();
+    window->SetEditMode(EDIT_MODE_OBJECT);
+    window->_selectedObject = NewEntity<TNote>();
+    SendShortcut(frame, 'h', "h");
+    Settle(*window);
+    EXPECT_EQ(window->_flipH, 1);
+    EXPECT_EQ(NextTypedChar(), 'h');
+}
+
+TEST_F(EditorWindowTest, AnExceptionOutOfTheWindowEndsOnlyTheLoop)
+{
+    TDialogBackend dialogs;
+    dialogs.notify = [](const std::string& text, bool) {
+        if (text.rfind("Drovask - SDK\nVersion 323", 0) == 0) throw std::runtime_error("about box broke");
+    };
+    SetDialogBackend(dialogs);
+    PostGuiEvent({EVENT_MENUACTION, nullptr, MENU_ABOUT});
+    TMapEditor editor;
+    editor.Run();
+    const std::string log = ReadFixtureFile("editor.log");
+    EXPECT_NE(log.find("Beginning main loop."), std::string::npos);
+    EXPECT_NE(log.find("An exception (about box broke) was caught in the main loop and the main loop was terminated."),
+              std::string::npos);
+    EXPECT_EQ(log.find("Main loop exited successfully."), std::string::npos);
+    EXPECT_NE(log.find("Cleaning up game engine."), std::string::npos);
+    EXPECT_NE(ReadFixtureFile(editor._configURL).find("[tileset]\r\nurl=pak::Bin\\Config\\Tilesets\\test.ini"),
+              std::string::npos)
+        << "the settings are saved";
+    EXPECT_EQ(editor._window, nullptr);
+}
+
+}  // namespace

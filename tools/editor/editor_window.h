@@ -1,0 +1,79 @@
+#pragma once
+// The map editor's main window: menu bar, tool bar, the tileset and map canvases, the object
+// and data-file trees, the paint controls and the status line, around the edit session. Every
+// toolkit event arrives through the GUI queue and is turned into a command by ProcessEvent.
+#include "tools/editor/editor_session.h"
+#include "tools/editor/zone_paths.h"
+
+#include <memory>
+#include <string>
+
+class TCanvas;
+class TComboBox;
+class TGuiTimer;
+class TGuiWindow;
+class TLabel;
+class TMapEditor;
+class TPanel;
+class TSlider;
+class TSplitter;
+class TToolBar;
+class TTreeView;
+struct TEditorCommand;
+struct TGuiEvent;
+
+class TEditorWindow : public TEditorSession {
+public:
+    // Builds the window (hidden); needs a display.
+    explicit TEditorWindow(TMapEditor& editor);
+    ~TEditorWindow() override;
+
+    // Shows the window, starts a new map and runs the loop until the window is closed or
+    // the editor is left; the window is hidden afterwards.
+    void ShowDialog();
+    // The parts of ShowDialog: Open shows and starts, Step runs one pass of the loop and
+    // says whether the loop goes on.
+    void Open();
+    bool Step();
+    int ProcessEvent(const TGuiEvent& event);
+
+    void SyncWindow(int light) override;
+    bool SaveMap(int saveAs) override;
+
+    void PaintTilesetCanvas();
+    void PaintMapCanvas();
+
+    std::shared_ptr<TGuiWindow> _window;
+    TToolBar* _toolbar = nullptr;
+    std::shared_ptr<TCanvas> _tilesetCanvas, _mapCanvas;
+    std::shared_ptr<TGuiTimer> _paintTimer;
+    std::shared_ptr<TSplitter> _splitter, _splitter2;
+    std::shared_ptr<TComboBox> _collisionComboBox;
+    std::shared_ptr<TSlider> _alphaComboBox;  // a slider, despite its name
+    std::shared_ptr<TComboBox> _flipComboBox;
+    std::shared_ptr<TTreeView> _objectTreeView, _fileTreeView;
+    std::shared_ptr<TPanel> _colorPanel;
+
+private:
+    void BuildLayout();
+    void BuildControls();
+    void BuildMenus();
+    void RunCommand(const TEditorCommand& command);
+    void OnMouseDown(const TGuiEvent& event);
+    void OnMouseUp(const TGuiEvent& event);
+    void OnMouseMove(const TGuiEvent& event);
+    void OnMouseEnterOrLeave(const TGuiEvent& event);
+    void OnTimerTick();
+    void OnHotKey(int key);
+    void OnGadgetAction(const TGuiEvent& event);
+    // Whether typed letters go to a selected note rather than to the H and V hot keys.
+    bool TypingIntoNote() const;
+    void DrawZoneOverlay();
+    void DrawObjectMarks();
+
+    TMapEditor& editor_;
+    std::shared_ptr<TPanel> mainPanel_, leftPanel_, treePanel_;
+    std::shared_ptr<TLabel> collisionLabel_, colourLabel_, flipLabel_;
+    TZonePaths zonePaths_;
+    bool leaving_ = false;  // "Exit" was chosen and answered
+};
