@@ -25,33 +25,32 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-using TWriter = std::function<void(TStream&)>;
-
 void WriteSeedFile(const fs::path& folder, const std::string& name, const std::string& bytes)
 {
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A payload as the harnesses split their inputs: two length bytes, then the bytes.
 std::string Prefixed(const std::string& payload)
 {
     const auto length = static_cast<uint16_t>(payload.size());
     return std::string{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)} + payload;
 }
 
+std::string PayloadOf(const TPacket& packet)
+{
+    return std::string(reinterpret_cast<const char*>(packet.Data->Buf()), packet.Data->Size());
+}
+
+namespace {
+
+using TWriter = std::function<void(TStream&)>;
+
 std::shared_ptr<TPacket> PacketOf(int id, const TWriter& write)
 {
     auto packet = TPacket::Create(id);
     if (write) write(*packet->Stream);
     return packet;
-}
-
-std::string PayloadOf(const TPacket& packet)
-{
-    return std::string(reinterpret_cast<const char*>(packet.Data->Buf()), packet.Data->Size());
 }
 
 std::shared_ptr<TEntity> EntityWithUID(int32_t uid)

@@ -1,0 +1,26 @@
+#pragma once
+// What the gameplay harnesses share: the program's classes, the script natives and the
+// gameplay layer wired as the start-up wires them, the packed game data mounted, and a fresh
+// session with a fresh in-game state for every input. The shipped start map is what a game
+// holds while packets arrive.
+#include <memory>
+#include <string>
+
+class TGameState;
+
+// The start map as the game names it inside the packed data.
+extern const std::string FUZZ_START_MAP;
+// The start map with every layer cut to 8 x 8 tiles: its properties, entities, game mode and
+// script, read in a fraction of the time.
+const std::string& CompactStartMap();
+
+// A client session, made current, joined as participant 0 of a running game with the host as
+// participant 1; the engine's state is a fresh in-game state that has loaded the map, if one
+// is named. The state is returned held: a session the input makes the client leave replaces
+// it as the engine's state.
+std::shared_ptr<TGameState> StartGameClient(const std::string& map);
+// A host session, made current, with participant 0 joined; the in-game state is fresh and
+// has loaded no map.
+std::shared_ptr<TGameState> StartGameHost();
+// Leaves the in-game state, disposes what the game made and closes the session.
+void EndGameSession();

@@ -1,0 +1,108 @@
+// Starting inputs of the gameplay harnesses, made by the game's own writers on a host that
+// plays the start map: packet 13 bodies of the map's networked entities and of an avatar,
+// the whole game-state block and two world snapshots, and a small map of its own with
+// dynamic groups, a game mode and a script.
+#include "fuzz_game.h"
+#include "fuzz_session.h"
+#include "game/game_state.h"
+#include "game/interactive_entity.h"
+#include "game/player.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/world_snapshot.h"
+#include "network_seeds.h"
+#include "platform/reflection.h"
+#include "platform/stream.h"
+#include "world/entity_lists.h"
+#include "world/map.h"
+#include "world/objects/marker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string StreamBytes(const std::function<void(TStream&)>& write)
+{
+    TBankStream stream(std::make_shared<TBank>());
+    write(stream);
+    return std::string(reinterpret_cast<const char*>(stream.Bank()->Buf()), stream.Bank()->Size());
+}
+
+// The body of packet 13 for the entity, as the host's announcement writes it.
+std::string CreationBody(const TNetworkEntity& entity)
+{
+    return StreamBytes([&](TStream& s) {
+        const std::string name = TypeIdOf(entity)->Name();
+        s.WriteInt(static_cast<int32_t>(name.size()));
+        s.WriteString(name);
+        entity.SaveState(s);
+    });
+}
+
+void NetworkEntitySeeds(const fs::path& out)
+{
+    auto avatar = NewEntity<TPlayer>();
+    avatar->_clientID = 0;
+    std::string all;
+    int index = 0;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        const auto* networked = dynamic_cast<const TNetworkEntity*>(entity.get());
+        if (!networked) return;
+        const std::string payload = Prefixed(CreationBody(*networked));
+        WriteSeedFile(out / "network_entity", "entity" + std::to_string(index++), payload);
+        all += payload;
+    });
+    WriteSeedFile(out / "network_entity", "every_entity", all);
+}
+
+void GameStateSeeds(const fs::path& out, TGameState& state)
+{
+    const std::string full = Prefixed('\0' + StreamBytes([&](TStream& s) { state.SaveState(s, 1, 1); }));
+    WriteSeedFile(out / "game_state", "full", full);
+    auto& participant = *TNetworkClient::FindByID(0);
+    std::string both = full;
+    for (int tick = 0; tick < 2; ++tick) {
+        auto snapshot = TWorldSnapshot::Create();
+        const std::string payload = Prefixed('\1' + PayloadOf(*snapshot->BuildPacket(participant)));
+        CurrentNetwork().AddSnapshot(snapshot);
+        WriteSeedFile(out / "game_state", "snapshot" + std::to_string(tick), payload);
+        both += payload;
+        state._score += 10;
+    }
+    WriteSeedFile(out / "game_state", "full_and_snapshots", both);
+}
+
+void SmallMapSeed(const fs::path& out)
+{
+    TMap map;
+    auto layer = std::make_shared<TMapLayer>();
+    map.AddLayer(layer);
+    layer->Resize(4, 4);
+    map.OnGet_Size();
+    map.GameModeName = "Objective";
+    map.ScriptPath = "pak::Bin\\Maps\\start.mc";
+    for (const auto& [name, group, except] : {std::tuple{"north", "north", "south"}, std::tuple{"south", "south", "north"}}) {
+        auto gate = NewEntity<TInteractiveEntity>();
+        gate->Name = name;
+        gate->DynamicGroup = group;
+        gate->ExceptDynamicGroups = except;
+    }
+    NewEntity<TMarker>()->Name = "goal";
+    const std::string bytes = StreamBytes([&](TStream& s) { map.Save(s); });
+    WriteSeedFile(out / "game_map", "host_small", '\1' + bytes);
+    WriteSeedFile(out / "game_map", "client_small", '\0' + bytes);
+    map.Dispose();
+    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+}
+
+}  // namespace
+
+void GameplaySeeds(const fs::path& out)
+{
+    const auto state = StartGameHost();
+    state->LoadMap(FUZZ_START_MAP);
+    NetworkEntitySeeds(out);
+    GameStateSeeds(out, *state);
+    EndGameSession();
+    SmallMapSeed(out);
+}
