@@ -1,7 +1,8 @@
-// The game-state block as a client in a running game on the (compact) start map takes it from the
-// host: whole in packet 18 when the first byte of a payload is even, inside a world snapshot
-// (packet 16) when it is odd. The rest of the payload is the packet's body, framed as the
-// game's own sender frames it; then one game tick.
+// What the host decides for the whole game, as a client in a running game on the (compact)
+// start map takes it. The first byte of each payload picks the packet its rest is the body
+// of: the whole game-state block (packet 18), a world snapshot with the short block inside
+// (packet 16), or the dynamic path list (packet 22), each framed as the game's own sender
+// frames it; then one game tick.
 #include "fuzz_game.h"
 #include "fuzz_session.h"
 #include "game/game_state.h"
@@ -9,13 +10,16 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 
+#include <array>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
+    static constexpr std::array<int, 3> kPackets = {PACKET_SYNC_STATE, PACKET_WORLD_STATE, PACKET_DYNAMIC_PATH_LIST};
     const auto state = StartGameClient(CompactStartMap());
     TNetwork& network = CurrentNetwork();
     for (const auto payload : SplitPayloads(data, size)) {
         if (payload.empty()) continue;
-        auto packet = TPacket::Create((payload[0] & 1) ? PACKET_WORLD_STATE : PACKET_SYNC_STATE);
+        auto packet = TPacket::Create(kPackets[static_cast<uint8_t>(payload[0]) % kPackets.size()]);
         packet->Stream->WriteBytes(payload.data() + 1, static_cast<int64_t>(payload.size() - 1));
         DeliverPayload(*network.Socket, FrameOf(*packet));
     }

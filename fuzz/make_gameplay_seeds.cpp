@@ -1,7 +1,8 @@
 // Starting inputs of the gameplay harnesses, made by the game's own writers on a host that
 // plays the start map: packet 13 bodies of the map's networked entities and of an avatar,
-// the whole game-state block and two world snapshots, and a small map of its own with
-// dynamic groups, a game mode and a script.
+// with the avatar's spawn and a use of an interactive entity; the whole game-state block, two
+// world snapshots and a dynamic path list; and a small map of its own with dynamic groups, a
+// game mode and a script. Each payload starts with the byte that picks its packet.
 #include "fuzz_game.h"
 #include "fuzz_session.h"
 #include "game/game_state.h"
@@ -9,6 +10,8 @@
 #include "game/player.h"
 #include "net/network.h"
 #include "net/network_client.h"
+#include "net/peer_text.h"
+#include "net/world_event.h"
 #include "net/world_snapshot.h"
 #include "network_seeds.h"
 #include "platform/reflection.h"
@@ -45,14 +48,26 @@ void NetworkEntitySeeds(const fs::path& out)
     avatar->_clientID = 0;
     std::string all;
     int index = 0;
+    Ref<TEntity> interactive;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
         const auto* networked = dynamic_cast<const TNetworkEntity*>(entity.get());
         if (!networked) return;
-        const std::string payload = Prefixed(CreationBody(*networked));
+        if (dynamic_cast<const TInteractiveEntity*>(networked)) interactive = entity;
+        const std::string payload = Prefixed('\0' + CreationBody(*networked));
         WriteSeedFile(out / "network_entity", "entity" + std::to_string(index++), payload);
         all += payload;
     });
-    WriteSeedFile(out / "network_entity", "every_entity", all);
+    // The avatar spawns; participant 0 uses the last interactive entity.
+    all += Prefixed('\2' + StreamBytes([&](TStream& s) {
+        s.WriteInt(avatar->UniqueID);
+        s.WriteByte(1);
+    }));
+    if (interactive) {
+        auto event = TWorldEvent::Create(TInteractiveEntity::WORLD_EVENT_ID_INTERACT, interactive);
+        event->Stream->WriteByte(0);
+        all += Prefixed('\1' + PayloadOf(*event->BuildPacket()));
+    }
+    WriteSeedFile(out / "network_entity", "every_entity_spawn_and_use", all);
 }
 
 void GameStateSeeds(const fs::path& out, TGameState& state)
@@ -70,6 +85,12 @@ void GameStateSeeds(const fs::path& out, TGameState& state)
         state._score += 10;
     }
     WriteSeedFile(out / "game_state", "full_and_snapshots", both);
+    const std::string paths = Prefixed('\2' + StreamBytes([](TStream& s) {
+        s.WriteInt(2);
+        WriteWireText(s, "east", TLengthWidth::Byte);
+        WriteWireText(s, "West", TLengthWidth::Byte);
+    }));
+    WriteSeedFile(out / "game_state", "dynamic_paths", paths);
 }
 
 void SmallMapSeed(const fs::path& out)
