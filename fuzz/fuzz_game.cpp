@@ -1,23 +1,23 @@
 #include "fuzz_game.h"
 
 #include "engine/core/game_engine.h"
+#include "frontend/profile/profile.h"
 #include "fuzz_session.h"
 #include "fuzz_support.h"
 #include "game/game_state.h"
 #include "game/gameplay_wiring.h"
 #include "game/objective.h"
 #include "game/player.h"
-#include "net/aux_socket_stream.h"
 #include "net/enet_socket.h"
 #include "net/network.h"
 #include "net/network_client.h"
+#include "net/packet.h"
 #include "net/participant_profile.h"
-#include "frontend/profile/profile.h"
 #include "platform/dialogs.h"
+#include "platform/stream.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/script_natives.h"
 #include "script/virtual_machine.h"
-#include "platform/stream.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 
@@ -44,13 +44,7 @@ void PrepareGameplay()
 TNetwork& StartGameSession(int server)
 {
     PrepareGameplay();
-    auto session = std::make_shared<TNetwork>();
-    SetCurrentNetwork(session);
-    session->SetIsServer(server);
-    session->SetGameRunning(1);
-    session->Socket = DetachedSocket();
-    session->Stream = TAuxSocketStream::CreateAux(session->Socket, 1);
-    return *session;
+    return *StartDetachedSession(server);
 }
 
 std::shared_ptr<TGameState> ActivateFreshState()
@@ -119,4 +113,20 @@ void EndGameSession()
     DisposeEveryEntity();
     while (!TVirtualMachine::Processes().empty()) TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
     EndFuzzSession();
+}
+
+void PlayPickedPackets(const std::shared_ptr<TGameState>& state, const uint8_t* data, std::size_t size,
+                       std::span<const int> packets)
+{
+    TNetwork& network = CurrentNetwork();
+    for (const auto payload : SplitPayloads(data, size)) {
+        if (payload.empty()) continue;
+        auto packet = TPacket::Create(packets[static_cast<uint8_t>(payload[0]) % packets.size()]);
+        packet->Stream->WriteBytes(payload.data() + 1, static_cast<int64_t>(payload.size() - 1));
+        DeliverPayload(*network.Socket, FrameOf(*packet));
+    }
+    network.Update();
+    network.Update();
+    // An input that makes the client leave the game ends the in-game state.
+    if (CurrentGameState() == state.get()) state->Update();
 }

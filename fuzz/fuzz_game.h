@@ -3,7 +3,10 @@
 // gameplay layer wired as the start-up wires them, the packed game data mounted, and a fresh
 // session with a fresh in-game state for every input. The shipped start map is what a game
 // holds while packets arrive.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class TGameState;
@@ -24,3 +27,9 @@ std::shared_ptr<TGameState> StartGameClient(const std::string& map);
 std::shared_ptr<TGameState> StartGameHost();
 // Leaves the in-game state, disposes what the game made and closes the session.
 void EndGameSession();
+// Hands each payload of the input (fuzz_session.h's SplitPayloads) to the client's socket as
+// a packet of the kind its first byte picks from packets (the byte modulo their number), the
+// rest being its body, framed as the game's own sender frames it; then runs the session's
+// update twice and, while the client is still in the game, one game tick.
+void PlayPickedPackets(const std::shared_ptr<TGameState>& state, const uint8_t* data, std::size_t size,
+                       std::span<const int> packets);

@@ -68,17 +68,23 @@ void PrepareSessions()
 std::shared_ptr<TNetwork> StartSession(int server)
 {
     PrepareSessions();
+    auto session = StartDetachedSession(server);
+    GameEngine->_state = FuzzGameState();
+    return session;
+}
+
+}  // namespace
+
+std::shared_ptr<TNetwork> StartDetachedSession(int server)
+{
     auto session = std::make_shared<TNetwork>();
     SetCurrentNetwork(session);
     session->SetIsServer(server);
     session->SetGameRunning(1);
     session->Socket = DetachedSocket();
     session->Stream = TAuxSocketStream::CreateAux(session->Socket, 1);
-    GameEngine->_state = FuzzGameState();
     return session;
 }
-
-}  // namespace
 
 std::vector<std::string_view> SplitPayloads(const uint8_t* data, std::size_t size)
 {

@@ -34,6 +34,8 @@ void DeliverPayload(TENetSocket& socket, std::string_view payload);
 // The packet's frame as the game's sender makes it (compressed when that is smaller).
 std::string FrameOf(TPacket& packet);
 
+// A session of a running game, made current, host or client by server, on a detached socket.
+std::shared_ptr<TNetwork> StartDetachedSession(int server);
 // A host session, made current, whose participant 0 has joined (returned).
 std::shared_ptr<TNetworkClient> StartHostWithParticipant();
 // A client session, made current, joined as participant 0 of a running game with the host as
