@@ -1,8 +1,9 @@
 // Starting inputs of the gameplay harnesses, made by the game's own writers on a host that
 // plays the start map: packet 13 bodies of the map's networked entities and of an avatar,
-// with the avatar's spawn and a use of an interactive entity; the whole game-state block, two
-// world snapshots and a dynamic path list; and a small map of its own with dynamic groups, a
-// game mode and a script. Each payload starts with the byte that picks its packet.
+// with the avatar's spawn, a use of an interactive entity and two snapshots; the whole
+// game-state block, two world snapshots and a dynamic path list; and a small map of its own
+// with dynamic groups, a game mode and a script. Each payload starts with the byte that picks
+// its packet.
 #include "fuzz_game.h"
 #include "fuzz_session.h"
 #include "game/game_state.h"
@@ -67,7 +68,16 @@ void NetworkEntitySeeds(const fs::path& out)
         event->Stream->WriteByte(0);
         all += Prefixed('\1' + PayloadOf(*event->BuildPacket()));
     }
-    WriteSeedFile(out / "network_entity", "every_entity_spawn_and_use", all);
+    // Two snapshots of the entities, the avatar moved in between.
+    auto& participant = *TNetworkClient::FindByID(0);
+    for (int tick = 0; tick < 2; ++tick) {
+        auto snapshot = TWorldSnapshot::Create();
+        all += Prefixed('\3' + PayloadOf(*snapshot->BuildPacket(participant)));
+        CurrentNetwork().AddSnapshot(snapshot);
+        avatar->X += 16;
+    }
+    WriteSeedFile(out / "network_entity", "every_entity_spawn_use_and_snapshots", all);
+    CurrentNetwork().ForgetSnapshotsAndEvents();
 }
 
 void GameStateSeeds(const fs::path& out, TGameState& state)
