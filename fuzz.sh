@@ -41,11 +41,12 @@ seed() {
   done
   return 0
 }
-# A seed of the sound harness starts with the byte that picks the file name it is served under.
-sound_seed() {
-  local pick=$1 f=$2
-  mkdir -p "$build/seeds/sound"
-  [ "$(stat -c %s "$f")" -le 65536 ] && { printf "\\x$pick"; cat "$f"; } >"$build/seeds/sound/$(echo "$f" | tr '/ ' '__')"
+# picked_seed FORMAT PICK FILE: a seed of a harness whose first byte picks how the rest is
+# read (the sound harness's file name, the game-map harness's side), then the file.
+picked_seed() {
+  local format=$1 pick=$2 f=$3
+  mkdir -p "$build/seeds/$format"
+  [ "$(stat -c %s "$f")" -le 65536 ] && { printf "\\x$pick"; cat "$f"; } >"$build/seeds/$format/$pick$(echo "$f" | tr '/ ' '__')"
   return 0
 }
 # found FORMAT FIND-ARGS...: seeds the format with the files find lists (names may hold blanks).
@@ -67,10 +68,12 @@ prepare_seeds() {
   found map content tests -name '*.map'
   found script_source content tests -name '*.mc'
   found pak tests -name '*.pak'
+  found geoip tests/net/data/geoip content/Bin/Config/GeoIP -name '*.dat'
   mapfile -t sounds < <(find content/Bin/Audio -name '*.wav' -size -32k | head -8)
-  for f in "${sounds[@]}"; do sound_seed 00 "$f"; done
+  for f in "${sounds[@]}"; do picked_seed sound 00 "$f"; done
   mapfile -t sounds < <(find content -name '*.it')
-  for f in "${sounds[@]}"; do sound_seed 02 "$f"; done
+  for f in "${sounds[@]}"; do picked_seed sound 02 "$f"; done
+  for f in content/Bin/Maps/*.map; do picked_seed game_map 00 "$f"; picked_seed game_map 01 "$f"; done
   # Compiled scripts, master frames, banks, archives and sounds the project's writers make.
   "$build/fuzz/fuzz_make_seeds" "$build/seeds"
   # An object record of the harness's own class, every field zero.
@@ -97,7 +100,7 @@ run_one() {
   local dictionary=()
   case $format in
     ini | image_ini) dictionary=(-dict="$build/seeds/ini.dict") ;;
-    map | object_record) dictionary=(-dict="$build/seeds/classes.dict") ;;
+    map | game_map | object_record) dictionary=(-dict="$build/seeds/classes.dict") ;;
   esac
   # Each harness works in a folder of its own: paths an input names resolve there.
   (cd "$work" && "$build/fuzz/fuzz_$format" "$corpus" "$build/seeds/$format" \

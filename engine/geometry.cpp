@@ -24,7 +24,9 @@ void Curve4(float x1, float y1, float x2, float y2, float x3, float y3, float x4
 
 int32_t RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2, int32_t h2)
 {
-    return (x1 < x2 + w2 && x2 < x1 + w1 && y1 < y2 + h2 && y2 < y1 + h1) ? 1 : 0;
+    // Far edges are summed in 64 bits: positions and sizes from a map or a peer may be extreme.
+    const auto farEdge = [](int32_t at, int32_t size) { return int64_t{at} + size; };
+    return (x1 < farEdge(x2, w2) && x2 < farEdge(x1, w1) && y1 < farEdge(y2, h2) && y2 < farEdge(y1, h1)) ? 1 : 0;
 }
 
 void ContainRectangle(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t cx, int32_t cy, int32_t cw, int32_t ch)

@@ -7,9 +7,8 @@
 namespace {
 constexpr float kDegreesPerRadian = 180.0f / std::numbers::pi_v<float>;
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+}  // namespace
 
-// Truncates toward zero, saturating where the value does not fit (and 0 for NaN), since the
-// values come from peers.
 int32_t TruncateToInt(float value)
 {
     if (std::isnan(value)) return 0;
@@ -17,7 +16,6 @@ int32_t TruncateToInt(float value)
     if (value <= -2147483648.0f) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
-}  // namespace
 
 float Interpolate(float a, float b, float t) { return a + t * (b - a); }
 

@@ -10,8 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,55 +47,29 @@ void MountGameData()
 
 std::string SourceFolder() { return DROVASK_FUZZ_SOURCE_DIR; }
 
-namespace {
-
-std::filesystem::path& ScratchPath()
+TTcpSocket& FuzzListener()
 {
-    static std::filesystem::path path;
-    return path;
+    static const std::shared_ptr<TTcpSocket> listener = TTcpSocket::Listen("127.0.0.1", 0);
+    if (!listener) FuzzCheckFailed("cannot listen on 127.0.0.1");
+    return *listener;
 }
 
-void RemoveScratchFolder()
+std::shared_ptr<TTcpSocket> AcceptFromListener(TTcpSocket& listener)
 {
-    std::error_code ignored;
-    if (!ScratchPath().empty()) std::filesystem::remove_all(ScratchPath(), ignored);
-}
-
-}  // namespace
-
-void EnterScratchFolder()
-{
-    static const bool entered = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "drovask-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        ScratchPath() = pattern;
-        std::filesystem::current_path(ScratchPath());
-        std::atexit(RemoveScratchFolder);
-        return true;
-    }();
-    (void)entered;
-}
-
-void FuzzCheckFailed(const char* what)
-{
-    std::fprintf(stderr, "Harness check failed: %s\n", what);
-    std::abort();
+    // The connection is made by the kernel at once on loopback; Accept only has to take it.
+    std::shared_ptr<TTcpSocket> accepted;
+    for (int tries = 0; tries < 1000 && !accepted; ++tries) {
+        accepted = listener.Accept();
+        if (!accepted) usleep(100);
+    }
+    return accepted;
 }
 
 TLoopbackLink MakeLoopbackLink()
 {
-    static const std::shared_ptr<TTcpSocket> listener = TTcpSocket::Listen("127.0.0.1", 0);
-    if (!listener) FuzzCheckFailed("cannot listen on 127.0.0.1");
     TLoopbackLink link;
-    link.Peer = TTcpSocket::Connect("127.0.0.1", listener->LocalPort());
-    // The connection is made by the kernel at once on loopback; Accept only has to take it.
-    for (int tries = 0; tries < 1000 && !link.Reader; ++tries) {
-        link.Reader = listener->Accept();
-        if (!link.Reader) usleep(100);
-    }
+    link.Peer = TTcpSocket::Connect("127.0.0.1", FuzzListener().LocalPort());
+    link.Reader = AcceptFromListener(FuzzListener());
     if (!link.Peer || !link.Reader) FuzzCheckFailed("cannot connect over 127.0.0.1");
     return link;
 }

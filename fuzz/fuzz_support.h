@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_scratch.h"
 
 class TTcpSocket;
 
@@ -25,16 +29,6 @@ void MountGameData();
 // The folder of the project's sources (content/, the common script header).
 std::string SourceFolder();
 
-// Moves the process into a fresh folder of its own, removed at exit, once.
-void EnterScratchFolder();
-
-// Aborts with a message: a harness's own check that a reader broke a promise it makes.
-[[noreturn]] void FuzzCheckFailed(const char* what);
-#define FUZZ_CHECK(condition) \
-    do {                      \
-        if (!(condition)) FuzzCheckFailed(#condition); \
-    } while (0)
-
 
 // Both ends of one TCP connection over 127.0.0.1: the reader under test takes Reader, the
 // harness plays its peer through Peer.
@@ -43,6 +37,10 @@ struct TLoopbackLink {
     std::shared_ptr<TTcpSocket> Peer;
 };
 TLoopbackLink MakeLoopbackLink();
+// The harness's own listener on 127.0.0.1, for readers that connect themselves.
+TTcpSocket& FuzzListener();
+// The next connection made to the listener, waiting briefly for the kernel; null when none came.
+std::shared_ptr<TTcpSocket> AcceptFromListener(TTcpSocket& listener);
 
 // Sends the bytes from the peer's end, calling pump between tries so the reader takes them
 // in while they arrive (until the reader hangs up), then closes the peer's sending side so

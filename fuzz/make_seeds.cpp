@@ -2,10 +2,12 @@
 // files of, made by the project's own writers from its own content: compiled scripts of the
 // scripts in content/ and the script tests, one master frame of every message class (on its
 // own and all in one stream), compressed banks and small archives of a few content files,
-// and sounds made by the sound tests' fixtures; and dictionaries of the words the readers
-// look for.
+// sounds made by the sound tests' fixtures, the network, profile, update and gameplay seeds
+// (make_network_seeds.cpp, make_gameplay_seeds.cpp); and dictionaries of the words the
+// readers look for.
 #include "engine/bank_codec.h"
 #include "fuzz_support.h"
+#include "network_seeds.h"
 #include "net/master_messages.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
@@ -179,5 +181,7 @@ int main(int argc, char** argv)
     PakSeeds(out);
     SoundSeeds(out);
     Dictionaries(out);
+    NetworkSeeds(out);
+    GameplaySeeds(out);
     return 0;
 }

@@ -20,11 +20,12 @@
 
 namespace {
 
-// The centre of an entity's collision box, with the halves taken as whole pixels.
+// The centre of an entity's collision box, with the halves taken as whole pixels; summed in
+// 64 bits, as a box from the host or a map may be extreme.
 void CollisionCentre(const TEntity& entity, float& x, float& y)
 {
-    x = entity.X + static_cast<float>(entity.CollisionBoxX + entity.CollisionBoxWidth / 2);
-    y = entity.Y + static_cast<float>(entity.CollisionBoxY + entity.CollisionBoxHeight / 2);
+    x = entity.X + static_cast<float>(int64_t{entity.CollisionBoxX} + entity.CollisionBoxWidth / 2);
+    y = entity.Y + static_cast<float>(int64_t{entity.CollisionBoxY} + entity.CollisionBoxHeight / 2);
 }
 
 std::shared_ptr<TPlayer> LocalAvatarAsPlayer()

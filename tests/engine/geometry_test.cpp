@@ -63,6 +63,18 @@ TEST(GeometryTest, RectanglesOverlapOnlyWhenTheyShareArea)
     EXPECT_EQ(RectsOverlap(0, 0, 10, 10, 0, 10, 10, 10), 0);
     EXPECT_EQ(RectsOverlap(0, 0, 10, 10, 9, 9, 10, 10), 1);
     EXPECT_EQ(RectsOverlap(0, 0, 10, 10, 2, 2, 3, 3), 1);  // contained
+    // Far edges beyond the 32-bit range (a map's or a peer's extreme values) still compare.
+    EXPECT_EQ(RectsOverlap(INT32_MAX - 5, 0, 100, 10, INT32_MAX - 2, 0, 100, 10), 1);
+    EXPECT_EQ(RectsOverlap(0, 0, INT32_MAX, 10, INT32_MAX - 1, 0, INT32_MAX, 10), 1);
+    EXPECT_EQ(RectsOverlap(INT32_MIN, 0, 10, 10, INT32_MAX - 5, 0, INT32_MAX, 10), 0);
+}
+
+TEST(GeometryTest, TruncationToIntSaturates)
+{
+    EXPECT_EQ(TruncateToInt(-7.9f), -7);
+    EXPECT_EQ(TruncateToInt(1e27f), INT32_MAX);
+    EXPECT_EQ(TruncateToInt(-1e27f), INT32_MIN);
+    EXPECT_EQ(TruncateToInt(std::nanf("")), 0);
 }
 
 TEST(GeometryTest, ContainRectangleClipsToTheContainer)

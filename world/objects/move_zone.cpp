@@ -2,6 +2,7 @@
 
 #include "engine/geometry.h"
 #include "engine/graphics/image.h"
+#include "engine/maths.h"
 #include "platform/stream.h"
 #include "world/entity_lists.h"
 #include "world/objects/class_image.h"
@@ -11,9 +12,9 @@
 namespace {
 bool Overlap(const TEntity& a, const TEntity& b)
 {
-    return RectsOverlap(static_cast<int32_t>(a.X + a.CollisionBoxX), static_cast<int32_t>(a.Y + a.CollisionBoxY),
-                        a.CollisionBoxWidth, a.CollisionBoxHeight, static_cast<int32_t>(b.X + b.CollisionBoxX),
-                        static_cast<int32_t>(b.Y + b.CollisionBoxY), b.CollisionBoxWidth, b.CollisionBoxHeight) == 1;
+    return RectsOverlap(TruncateToInt(a.X + a.CollisionBoxX), TruncateToInt(a.Y + a.CollisionBoxY), a.CollisionBoxWidth,
+                        a.CollisionBoxHeight, TruncateToInt(b.X + b.CollisionBoxX), TruncateToInt(b.Y + b.CollisionBoxY),
+                        b.CollisionBoxWidth, b.CollisionBoxHeight) == 1;
 }
 }  // namespace
 

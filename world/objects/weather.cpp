@@ -3,6 +3,7 @@
 #include "engine/geometry.h"
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/graphics_setup.h"
+#include "engine/maths.h"
 #include "engine/sound/sound.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
@@ -80,14 +81,14 @@ void TWeather::Render()
 
 bool TWeather::Sheltered()
 {
-    const int viewX = static_cast<int>(CameraRenderX), viewY = static_cast<int>(CameraRenderY);
+    // Positions from a map may be extreme: they are compared as saturated integers.
+    const int viewX = TruncateToInt(CameraRenderX), viewY = TruncateToInt(CameraRenderY);
     const int viewWidth = GraphicsWidth(), viewHeight = GraphicsHeight();
     bool sheltered = false;
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         if (!dynamic_cast<const TNoWeatherZone*>(entity.get())) return true;
-        sheltered = RectsOverlap(viewX, viewY, viewWidth, viewHeight, static_cast<int>(entity->X),
-                                 static_cast<int>(entity->Y), entity->CollisionBoxWidth,
-                                 entity->CollisionBoxHeight) == 1;
+        sheltered = RectsOverlap(viewX, viewY, viewWidth, viewHeight, TruncateToInt(entity->X), TruncateToInt(entity->Y),
+                                 entity->CollisionBoxWidth, entity->CollisionBoxHeight) == 1;
         return !sheltered;
     });
     return sheltered;
