@@ -6,6 +6,7 @@
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
+#include "game/objects/turret.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "net/network.h"
@@ -250,4 +251,5 @@ void WireGameplayServices()
     WireEngineAndSession();
     WireSessionHooks();
     WirePlayerServices();
+    WireTurretServices();
 }
