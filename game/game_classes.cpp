@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/interactive_entity.h"
+#include "game/objects/placeable_projectile.h"
 #include "game/objects/turret.h"
 #include "game/player.h"
 #include "net/send_authority.h"
@@ -46,6 +47,7 @@ void RegisterGameClasses()
 
     RegisterPlayerClasses();
     RegisterTurretClasses();
+    RegisterPlaceableClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -6,6 +6,7 @@
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
+#include "game/objects/placeable_projectile.h"
 #include "game/objects/turret.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
@@ -252,4 +253,5 @@ void WireGameplayServices()
     WireSessionHooks();
     WirePlayerServices();
     WireTurretServices();
+    WirePlaceableServices();
 }
