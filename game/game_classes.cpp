@@ -2,6 +2,7 @@
 
 #include "game/interactive_entity.h"
 #include "game/objects/placeable_projectile.h"
+#include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
 #include "game/player.h"
 #include "net/send_authority.h"
@@ -48,6 +49,7 @@ void RegisterGameClasses()
     RegisterPlayerClasses();
     RegisterTurretClasses();
     RegisterPlaceableClasses();
+    RegisterProjectileSpawnerClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -57,12 +57,7 @@ void TTurret::InitializeMeta(const std::shared_ptr<TObject>& meta)
 {
     _weapon = TWeapon::GetByName(_weaponName);
     _weaponModifier = TWeapon::GetModifierByName(_weaponModifierName);
-    _activeWeapon = nullptr;
-    if (_weapon) {
-        // A copy of its own: the owner and proxy set when firing belong to this turret alone.
-        _activeWeapon = _weapon->Copy();
-        if (_weaponModifier) _activeWeapon->Merge(*_weaponModifier);
-    }
+    _activeWeapon = MountedWeaponCopy(_weaponName, _weaponModifierName);
     if (_activeWeapon) {
         _startAmmo = static_cast<int32_t>(static_cast<float>(_activeWeapon->Settings_Initial_Ammo) * START_AMMO_MULTIPLIER);
         const auto* carried = dynamic_cast<const TTurretMetaData*>(meta.get());
@@ -235,7 +230,7 @@ void TTurret::Update()
             StopFiring();
     }
     _lastState = _state;
-    UpdateLoopVolume();
+    _firingLoop.UpdateVolume(*this);
     const auto& animation = _turnAnimations[static_cast<std::size_t>(Facing())];
     if (animation) Frame = animation->StartFrame;
     TInteractiveEntity::Update();

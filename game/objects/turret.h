@@ -5,6 +5,7 @@
 // from the replicated state. One placed by a player belongs to that participant, uses up
 // ammunition and can be moved by its owner with the interact key.
 #include "game/interactive_entity.h"
+#include "game/objects/mounted_weapon.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 
 class TAnimation;
-class TAudioChannel;
 class TWeapon;
 
 class TTurretSnapshot : public TInteractiveEntitySnapshot {
@@ -58,7 +58,7 @@ public:
     std::weak_ptr<TEntity> _trackingTarget;
     int32_t SCANNING_TURN_LOSE_PLAYER_INTERVAL = 2000;
     int32_t _lastState = STATE_SCANNING;
-    std::shared_ptr<TAudioChannel> _firingChannel;
+    TFiringLoop _firingLoop;
     int64_t _fireIntervalTimer = 0;
     float _sweepMotionIndex = 0;
     int32_t _sweepMotionDir = 0;
@@ -117,9 +117,8 @@ private:
     void StopTracking(int64_t holdTurnUntil);
     void Deplete();
     void KeepDirectionInRange();
-    // Client effects: the shot's sound and casing, the loop's volume, the puff when it goes.
+    // Client effects: the shot's sound and casing, the puff when it goes.
     void PlayShotEffects(float muzzleX, float muzzleY);
-    void UpdateLoopVolume();
     void LeaveDisposalPuff();
 
     int32_t _validDirection = 3;

@@ -1,16 +1,13 @@
 // What a turret looks and sounds like: clients only, from the state the host replicates.
 #include "game/objects/turret.h"
 
-#include "engine/game_ini_file.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
 #include "engine/sound/sound.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
-#include "net/network.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
-#include "platform/sound/audio.h"
 #include "world/camera.h"
 #include "world/directions.h"
 #include "world/objects/class_image.h"
@@ -53,24 +50,9 @@ void TTurret::LoadResources()
 
 std::shared_ptr<TImage> TTurret::TurretImage() { return ClassImage(std::string(TURRET_FOLDER) + "turrets.ini"); }
 
-void TTurret::StartFiring()
-{
-    if (IsHost() || !_activeWeapon) return;
-    if (_activeWeapon->Sounds_Fire_Start) PlaySound(_activeWeapon->Sounds_Fire_Start, 128, 400);
-    if (_firingChannel) _firingChannel->Stop();
-    _firingChannel = _activeWeapon->Sounds_Loop ? PlaySound(_activeWeapon->Sounds_Loop, 128, 400) : nullptr;
-}
+void TTurret::StartFiring() { _firingLoop.Start(*this, _activeWeapon.get()); }
 
-void TTurret::StopFiring()
-{
-    if (_firingChannel) _firingChannel->Stop();
-    _firingChannel = nullptr;
-}
-
-void TTurret::UpdateLoopVolume()
-{
-    if (_firingChannel) _firingChannel->SetVolume(WorkOutSoundVolume(128, 400) * NetworkConfig().Audio_SFXVolume);
-}
+void TTurret::StopFiring() { _firingLoop.Stop(); }
 
 void TTurret::PlayShotEffects(float muzzleX, float muzzleY)
 {

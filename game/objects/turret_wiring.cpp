@@ -32,7 +32,7 @@ void RegisterTurretClasses()
         .Field("_direction", &TTurret::_direction,
                {{"name", "Direction"},
                 {"mode", "combo"},
-                {"items", "North,North East,North West,South,South Eash,South West,East,West"}})
+                {"items", DIRECTION_ITEMS}})
         .Field("_stationary", &TTurret::_stationary, {{"name", "Stationary"}, {"mode", "combo"}, {"items", "False,True"}})
         .Field("_targetPlayer", &TTurret::_targetPlayer,
                {{"name", "Target+Player"}, {"mode", "combo"}, {"items", "False,True"}})
