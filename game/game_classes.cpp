@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/interactive_entity.h"
+#include "game/objects/damage_zone.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
@@ -50,6 +51,7 @@ void RegisterGameClasses()
     RegisterTurretClasses();
     RegisterPlaceableClasses();
     RegisterProjectileSpawnerClasses();
+    RegisterDamageZoneClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -15,6 +15,7 @@ namespace {
 struct TWorldEventRule {
     TWorldEventSender Sender = TWorldEventSender::HostOnly;
     TWorldEventPayloadCheck Check;
+    TWorldEventSenderCheck SenderCheck;
 };
 
 std::map<std::pair<std::string, int>, TWorldEventRule>& WorldEventRules()
@@ -33,15 +34,15 @@ const TWorldEventRule* FindRule(const TTypeId* type, int eventID)
     return nullptr;
 }
 
-bool PayloadPasses(const TWorldEventRule& rule, const TWorldEvent& event)
+bool PayloadPasses(const TWorldEventRule& rule, const TWorldEvent& event, const TNetworkClient& sender)
 {
-    if (!rule.Check) return true;
+    if (!rule.Check && !rule.SenderCheck) return true;
     TStream& payload = *event.Stream;
     const int64_t start = payload.Pos();
     payload.Seek(0);
     bool passes = false;
     try {
-        passes = rule.Check(payload);
+        passes = rule.Check ? rule.Check(payload) : rule.SenderCheck(payload, sender);
     } catch (const TStreamReadException&) {
         passes = false;
     }
@@ -106,6 +107,11 @@ void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSende
     WorldEventRules()[{className, eventID}] = TWorldEventRule{sender, std::move(check)};
 }
 
+void AllowWorldEventFromSender(const std::string& className, int eventID, TWorldEventSenderCheck check)
+{
+    WorldEventRules()[{className, eventID}] = TWorldEventRule{TWorldEventSender::AnyParticipant, {}, std::move(check)};
+}
+
 std::string WorldEventRefusal(const TWorldEvent& event, const TNetworkClient& sender)
 {
     if (event.ID == TNetworkEntityInterface::WORLD_EVENT_ID_DISPOSE) return "only the host disposes entities";
@@ -116,6 +122,6 @@ std::string WorldEventRefusal(const TWorldEvent& event, const TNetworkClient& se
         auto* networked = AsNetworkEntity(event.Entity.get());
         if (!networked || networked->OwnerClientID() != sender._id) return "the entity is not the sender's own";
     }
-    if (!PayloadPasses(*rule, event)) return "its values are out of range";
+    if (!PayloadPasses(*rule, event, sender)) return "its values are out of range";
     return "";
 }

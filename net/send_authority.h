@@ -27,5 +27,9 @@ using TWorldEventPayloadCheck = std::function<bool(TStream& payload)>;
 // Adds or replaces the row (class name, event ID).
 void AllowWorldEvent(const std::string& className, int eventID, TWorldEventSender sender,
                      TWorldEventPayloadCheck check = {});
+// A check that also knows the sender, for payloads that name something of the sender's own
+// (a weapon's owner id); the row takes the event from any participant that passes it.
+using TWorldEventSenderCheck = std::function<bool(TStream& payload, const TNetworkClient& sender)>;
+void AllowWorldEventFromSender(const std::string& className, int eventID, TWorldEventSenderCheck check);
 // "" when the host takes this event from that participant; otherwise why not.
 std::string WorldEventRefusal(const TWorldEvent& event, const TNetworkClient& sender);
