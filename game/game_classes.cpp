@@ -2,6 +2,7 @@
 
 #include "game/interactive_entity.h"
 #include "game/objects/damage_zone.h"
+#include "game/objects/destroyable.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
@@ -52,6 +53,7 @@ void RegisterGameClasses()
     RegisterPlaceableClasses();
     RegisterProjectileSpawnerClasses();
     RegisterDamageZoneClasses();
+    RegisterDestroyableClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

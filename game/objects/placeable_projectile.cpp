@@ -13,6 +13,7 @@
 #include "net/network_client.h"
 #include "net/world_event.h"
 #include "platform/random.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 #include "world/camera.h"

@@ -12,6 +12,7 @@
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "world/directions.h"
 #include "world/entity_lists.h"
