@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/interactive_entity.h"
+#include "game/objects/ammo_crate.h"
 #include "game/objects/damage_zone.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/placeable_projectile.h"
@@ -54,6 +55,7 @@ void RegisterGameClasses()
     RegisterProjectileSpawnerClasses();
     RegisterDamageZoneClasses();
     RegisterDestroyableClasses();
+    RegisterAmmoCrateClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);
