@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/maths.h"
 #include "game/host_role.h"
+#include "game/objects/object_drawing.h"
 #include "net/network.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -148,10 +149,7 @@ void TDamageZone::Render()
 
 void TDamageZone::Save(TStream& stream) const
 {
-    if (Image && !Image->URL.empty())
-        WriteMapString(stream, Image->URL);
-    else
-        stream.WriteInt(0);
+    WriteImageURL(stream, Image);
     stream.WriteFloat(_damage_per_second);
     stream.WriteByte(static_cast<uint8_t>(_effect));
     stream.WriteFloat(_range);

@@ -1,17 +1,16 @@
 #include "game/objects/destroyable.h"
 
-#include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/image.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
 #include "game/objects/coin_services.h"
 #include "game/objects/damage_zone.h"
+#include "game/objects/object_drawing.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/send_authority.h"
 #include "net/world_event.h"
 #include "platform/clock.h"
-#include "platform/graphics/graphics_device.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
@@ -218,26 +217,12 @@ void TDestroyable::Render()
     // Darker as it wears down; an object without a start health, or healed past it, is untinted.
     int level = 255;
     if (_startHealth > 0) level = std::clamp(static_cast<int>(128 + 128 * _health / _startHealth), 0, 255);
-    TGraphicsDevice& device = CurrentGraphics();
-    device.SetColor(level, level, level);
-    device.SetScale(ScaleX, ScaleY);
-    device.SetAlpha(Alpha);
-    device.SetRotation(Angle);
-    SetBlend(BlendMode);
-    Image->Draw(X, Y, Frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
-    SetBlend(ALPHABLEND);
+    DrawInGrey(*this, level);
 }
 
 void TDestroyable::Save(TStream& stream) const
 {
-    if (Image && !Image->URL.empty())
-        WriteMapString(stream, Image->URL);
-    else
-        stream.WriteInt(0);
+    WriteImageURL(stream, Image);
     stream.WriteFloat(_health);
     stream.WriteByte(static_cast<uint8_t>(_damageType));
     stream.WriteByte(static_cast<uint8_t>(_destroyed));

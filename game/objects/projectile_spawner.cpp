@@ -1,12 +1,11 @@
 #include "game/objects/projectile_spawner.h"
 
-#include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/image.h"
 #include "engine/log.h"
 #include "game/host_role.h"
+#include "game/objects/object_drawing.h"
 #include "game/wire_text.h"
 #include "platform/clock.h"
-#include "platform/graphics/graphics_device.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
 #include "world/directions.h"
@@ -72,21 +71,7 @@ void TProjectileSpawner::Dispose()
     TNetworkEntity::Dispose();
 }
 
-void TProjectileSpawner::Render()
-{
-    if (!Image) return;
-    TGraphicsDevice& device = CurrentGraphics();
-    device.SetScale(ScaleX, ScaleY);
-    device.SetRotation(Angle);
-    device.SetAlpha(Alpha);
-    SetBlend(BlendMode);
-    Image->Draw(X, Y, Frame);
-    device.SetScale(1, 1);
-    device.SetRotation(0);
-    device.SetAlpha(1);
-    device.SetColor(255, 255, 255);
-    SetBlend(ALPHABLEND);
-}
+void TProjectileSpawner::Render() { DrawInGrey(*this, 255); }
 
 void TProjectileSpawner::Save(TStream& stream) const
 {
