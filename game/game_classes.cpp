@@ -3,6 +3,7 @@
 #include "game/interactive_entity.h"
 #include "game/objects/ammo_crate.h"
 #include "game/objects/damage_zone.h"
+#include "game/objects/lock.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/projectile_spawner.h"
@@ -56,6 +57,7 @@ void RegisterGameClasses()
     RegisterDamageZoneClasses();
     RegisterDestroyableClasses();
     RegisterAmmoCrateClasses();
+    RegisterLockClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

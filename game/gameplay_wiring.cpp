@@ -6,6 +6,7 @@
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
+#include "game/objects/lock.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/turret.h"
 #include "game/player.h"
@@ -254,4 +255,5 @@ void WireGameplayServices()
     WirePlayerServices();
     WireTurretServices();
     WirePlaceableServices();
+    WireLockServices();
 }
