@@ -364,3 +364,29 @@ TEST_F(TurretTest, APlacedTurretCollidesWithTheWallsOnItsLayer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TurretTest, TheTurretWeaponPutsATurretDownOnTheHostWithTheCarriedAmmunition)
+{
+    auto weapon = DefineWeapon("Turret", 5, "semi", 3, 1);
+    weapon->Settings_Bullet_Mode = "turret";
+    auto carried = std::make_shared<TTurretMetaData>();
+    carried->Ammo = 12;
+    WorldServices().ServerFlag = 1;  // the hosting process places; others only test the fit
+    ASSERT_EQ(weapon->PlaceObject(150, 120, 0, 180, nullptr, 2, 1.0f, carried), 1);
+    Ref<TTurret> placed;
+    for (const auto& entity : EntityList.ToVector())
+        if (auto turret = std::dynamic_pointer_cast<TTurret>(entity)) placed = turret;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->_controller, 2);
+    EXPECT_EQ(placed->_placedByPlayer, 1);
+    EXPECT_EQ(placed->_fireWeapon, weapon);
+    EXPECT_EQ(placed->_ammo, 12);
+    EXPECT_EQ(placed->_startAmmo, 200);
+    // Facing angle 0 the box lands 12 pixels below and 10 left of the muzzle.
+    EXPECT_EQ(weapon->CanPlace(50, 52, 3, 0, 0, 2), 0) << "onto the wall of row 4";
+    EXPECT_EQ(weapon->CanPlace(120, 120, 3, 0, 0, 2), 1) << "open floor";
+}
+
+}  // namespace
