@@ -249,3 +249,28 @@ TEST_F(PlaceableProjectileTest, AnyParticipantMayAnnounceATrip)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaceableProjectileTest, ThePlaceableWeaponPutsAChargeOnTheNearestWallOnTheHost)
+{
+    UseMap({"..........", "..........", "..........", "..........", "..###.....", "..........",
+            "..........", ".........."});
+    mineWeapon_->Settings_Bullet_Mode = "placeable";
+    WorldServices().ServerFlag = 1;  // the hosting process places; others only test the fit
+    // Walking north from (40, 84) the wall of row 4 is met 5 pixels on; the charge then steps
+    // back south out of it.
+    ASSERT_EQ(mineWeapon_->PlaceObject(40, 84, 0, 180, nullptr, 2, 1.0f, nullptr), 1);
+    Ref<TPlaceableProjectile> placed;
+    for (const auto& entity : EntityList.ToVector())
+        if (auto charge = std::dynamic_pointer_cast<TPlaceableProjectile>(entity)) placed = charge;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_FLOAT_EQ(placed->X, 40);
+    EXPECT_FLOAT_EQ(placed->Y, 80);
+    EXPECT_EQ(placed->Direction, 0);
+    EXPECT_EQ(placed->_clientID, 2);
+    EXPECT_EQ(placed->_weapon, mineWeapon_);
+    EXPECT_EQ(mineWeapon_->PlaceObject(40, 120, 0, 180, nullptr, 2, 1.0f, nullptr), 0) << "no wall in reach";
+}
+
+}  // namespace
