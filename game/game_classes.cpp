@@ -1,13 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/interactive_entity.h"
-#include "game/objects/ammo_crate.h"
-#include "game/objects/damage_zone.h"
-#include "game/objects/lock.h"
-#include "game/objects/destroyable.h"
-#include "game/objects/placeable_projectile.h"
-#include "game/objects/projectile_spawner.h"
-#include "game/objects/turret.h"
+#include "game/objects/object_classes.h"
 #include "game/player.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
@@ -51,13 +45,7 @@ void RegisterGameClasses()
         .Field("_playSounds", &TInteractiveEntity::_playSounds);
 
     RegisterPlayerClasses();
-    RegisterTurretClasses();
-    RegisterPlaceableClasses();
-    RegisterProjectileSpawnerClasses();
-    RegisterDamageZoneClasses();
-    RegisterDestroyableClasses();
-    RegisterAmmoCrateClasses();
-    RegisterLockClasses();
+    RegisterGameObjectClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

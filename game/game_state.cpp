@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "game/game_sounds.h"
 #include "game/in_game_menu_services.h"
+#include "game/in_game_ui.h"
 #include "game/profile_services.h"
 #include "game/host_role.h"
 #include "net/network.h"
@@ -95,6 +96,7 @@ int TGameState::RenderNormalMap()
 int TGameState::RenderHUD()
 {
     for (const auto& player : PlayerList.ToVector()) player->RenderHUD();
+    if (const auto panel = OpenInGameUI) panel->Render();
     return 0;
 }
 

@@ -3,12 +3,11 @@
 #include "engine/core/engine_services.h"
 #include "game/dynamic_paths.h"
 #include "game/game_state.h"
+#include "game/in_game_ui.h"
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
-#include "game/objects/lock.h"
-#include "game/objects/placeable_projectile.h"
-#include "game/objects/turret.h"
+#include "game/objects/object_wiring.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "net/network.h"
@@ -253,7 +252,6 @@ void WireGameplayServices()
     WireEngineAndSession();
     WireSessionHooks();
     WirePlayerServices();
-    WireTurretServices();
-    WirePlaceableServices();
-    WireLockServices();
+    WireInGameUI();
+    WireGameObjects();
 }

@@ -276,7 +276,9 @@ TEST_F(HttpTransfer, DownloaderReportsProgressAndSpeedOverFourMebibytes)
     float lastProgress = 0;
     int32_t lastOffset = 0, speedSeen = 0;
     for (int i = 0; i < 200000 && downloader.Completed == 0; ++i) {
-        now += 50;  // a frame
+        // Long frames: the once-a-second speed is taken again before the fourth and last
+        // mebibyte, even when nothing had arrived at the first frame.
+        now += 400;
         ASSERT_EQ(downloader.Update(), 0);
         ASSERT_LE(downloader.DataOffset - lastOffset, static_cast<int32_t>(TDownloader::UPDATE_CHUNK));
         ASSERT_GE(downloader.Progress, lastProgress);
