@@ -55,6 +55,7 @@
 #include "tools/editor/data_archive_unpack.h"
 #include "tools/editor/editor_ini_file.h"
 #include "tools/editor/map_editor.h"
+#include "tools/server_window/server_window.h"
 #include "world/camera.h"
 #include "world/items/item.h"
 #include "world/items/item_services.h"
@@ -250,6 +251,7 @@ TProgramHooks MakeProgramHooks()
         WireWorld();
         WireGameplay();
         WireMenus();
+        WireServerWindowServices();
         UseEngineConsoleAndInput();
         RunGameEngine();
     };

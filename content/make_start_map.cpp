@@ -3,19 +3,29 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable; and the
-// test map after it. South of the first start a kerb can be jumped down. Doors, switches,
+// test map after it. South of the first start a kerb can be jumped down. East of the first start
+// lie floor pickups (health, armour, a shotgun, two keys, a keycard and a bag) that come back
+// after five seconds, and in the west and south mounted weapons and ammo to buy. Doors, switches,
 // triggers, a spawn chamber and the exit come from content/gameplay_objects.h.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
+#include "engine/app_args.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/ini_classes.h"
+#include "engine/pak_stream_factory.h"
+#include "game/carried_pickups.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
+#include "game/restore_pickups.h"
+#include "game/weapon_pickups.h"
 #include "net/network_entity_snapshot.h"
 #include "world/objects/marker.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 using namespace map_building;
@@ -61,6 +71,39 @@ void PlaceObjectives()
     sign->InteractDescription = "Read The Sign";
     sign->InteractPrice = 0;
 }
+
+// A pickup keeps the collision box its picture gave it.
+template <class T>
+std::shared_ptr<T> PlacePickup(int column, int row, int32_t mounted)
+{
+    auto pickup = NewEntity<T>();
+    pickup->PlaceAt(static_cast<float>(column * TILE), static_cast<float>(row * TILE));
+    pickup->LayerIndex = 1;
+    pickup->_mounted = mounted;
+    if (mounted == 0) pickup->_respawnInterval = 5000;
+    return pickup;
+}
+
+void PlacePickups()
+{
+    PlacePickup<TDrinkPickup>(8, 6, 0);
+    PlacePickup<TSmallArmourPickup>(10, 6, 0);
+    PlacePickup<TShotgunPickup>(12, 6, 0);
+    PlacePickup<TMedipackPickup>(19, 6, 0);
+    PlacePickup<TLargeArmourPickup>(21, 6, 0);
+    PlacePickup<TKeyPickup>(9, 10, 0);
+    PlacePickup<TKeyPickup>(11, 10, 0);
+    PlacePickup<TKeycardPickup>(13, 10, 0)->_colour = 1;
+    PlacePickup<TBagPickup>(19, 10, 0);
+    // Mounted ones stand farther apart than their reach, clear of the sign and the goal.
+    PlacePickup<TShotgunPickup>(2, 13, 1);
+    PlacePickup<TUziPickup>(6, 13, 1);
+    PlacePickup<TMagnumPickup>(10, 13, 1);
+    PlacePickup<TMedipackPickup>(15, 20, 1);
+    PlacePickup<TGrenadeLauncherPickup>(19, 17, 1);
+    PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
+    PlacePickup<TIncendiaryAmmoPickup>(27, 15, 1);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -69,10 +112,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
         return 2;
     }
+    RegisterIniClasses();
+    RegisterGraphicsClasses();
     RegisterWorldClasses();
     RegisterWorldObjectClasses();
     RegisterNetworkClasses();
     RegisterGameClasses();
+    // The pickups take their pictures' sizes from the content folder, read as the game reads it.
+    const std::string folder = std::filesystem::absolute(argv[1]).string();
+    std::filesystem::current_path(folder);
+    ProgramFolder() = folder;
+    InstallPakStreamFactory();
     TMap map;
     map.Name = "Start Yard";
     map.Author = "Drovask";
@@ -99,5 +149,6 @@ int main(int argc, char** argv)
     PlaceStarts();
     PlaceObjectives();
     PlaceYardDoorsAndTriggers(1);
-    return SaveAndRelease(map, argv[1], "start.map");
+    PlacePickups();
+    return SaveAndRelease(map, folder, "start.map");
 }

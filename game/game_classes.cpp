@@ -2,6 +2,7 @@
 
 #include "game/interactive_entity.h"
 #include "game/objects/object_classes.h"
+#include "game/pickup.h"
 #include "game/player.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
@@ -46,6 +47,7 @@ void RegisterGameClasses()
 
     RegisterPlayerClasses();
     RegisterGameObjectClasses();
+    RegisterPickupClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -8,6 +8,7 @@
 #include "game/object_hooks.h"
 #include "game/objective.h"
 #include "game/objects/object_wiring.h"
+#include "game/pickup.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "net/network.h"
@@ -254,4 +255,5 @@ void WireGameplayServices()
     WirePlayerServices();
     WireInGameUI();
     WireGameObjects();
+    WirePickupServices();
 }

@@ -11,3 +11,8 @@ bool IsSpawnChamber(const TEntity& entity)
     const auto& isChamber = GameObjectHooks().IsSpawnChamber;
     return isChamber && isChamber(entity);
 }
+
+void ReturnHeldPickups(TEntity& holder)
+{
+    if (const auto& giveBack = GameObjectHooks().ReturnHeldPickups) giveBack(holder);
+}

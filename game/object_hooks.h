@@ -24,8 +24,11 @@ struct TGameObjectHooks {
     std::function<std::optional<int32_t>(const TEntity& entity)> KeycardColour;
     // A fodder zombie waiting to be spawned: not there yet for doors.
     std::function<bool(const TEntity& entity)> IsDespawnedZombie;
+    // Host: the pickups the leaving player holds come back and leave the inventory.
+    std::function<void(TEntity& holder)> ReturnHeldPickups;
 };
 
 TGameObjectHooks& GameObjectHooks();
 
 bool IsSpawnChamber(const TEntity& entity);
+void ReturnHeldPickups(TEntity& holder);

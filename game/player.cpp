@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "game/buffs.h"
 #include "game/host_role.h"
+#include "game/object_hooks.h"
 #include "game/player_actor_hooks.h"
 #include "game/player_media.h"
 #include "game/profile_services.h"
@@ -190,6 +191,8 @@ void TPlayer::Dispose()
 {
     if (IsHost()) {
         if (const auto& disposeTurrets = PlayerActorHooks().DisposeTurretsOf) disposeTurrets(_clientID);
+        // Not when the map goes as a whole: its pickups go with it.
+        if (_broadcastDispose == 1) ReturnHeldPickups(*this);
     } else {
         StopFiring();
     }

@@ -4,7 +4,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -71,6 +73,30 @@ bool CopyFile(const std::string& from, const std::string& to)
     std::error_code error;
     fs::copy_file(DiskPath(from), DiskPath(to), fs::copy_options::overwrite_existing, error);
     return !error;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    const fs::path target = DiskPath(path);
+    std::string temporary = target.string() + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const auto* bytes = static_cast<const char*>(data);
+    bool written = true;
+    for (std::size_t done = 0; written && done < size;) {
+        const ssize_t put = write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        written = put > 0;
+        if (written) done += static_cast<std::size_t>(put);
+    }
+    // The file keeps the permissions a plain new file would get, not mkstemp's owner-only ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    written = written && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
+    unlink(temporary.c_str());
+    return false;
 }
 
 bool CreateDir(const std::string& path, bool recurse)

@@ -1,6 +1,7 @@
 #pragma once
 // File-system helpers. Every path may be written with "\" (as data and settings write them);
 // each call turns them into "/" before it touches the disk.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ int64_t FileTime(const std::string& path);  // seconds since the epoch, 0 when m
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);
+// Writes the bytes to a temporary file beside path, flushes it to the disk and renames it over
+// path: a write that fails or is cut short leaves whatever was at path untouched.
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
 bool CreateDir(const std::string& path, bool recurse = false);
 bool DeleteDir(const std::string& path, bool recurse = false);
 // Names in a folder (no "." or ".."), sorted; empty when the folder cannot be read.

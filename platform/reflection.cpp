@@ -189,6 +189,15 @@ const TField* TTypeId::FindField(const std::string& name) const
     return nullptr;
 }
 
+const TTypeId::TMethod* TTypeId::FindMethod(const std::string& name) const
+{
+    for (const TTypeId* type = this; type; type = type->super_) {
+        auto it = type->methods_.find(name);
+        if (it != type->methods_.end()) return &it->second;
+    }
+    return nullptr;
+}
+
 bool TTypeId::ExtendsType(const TTypeId* base) const
 {
     for (const TTypeId* type = this; type; type = type->super_)
@@ -228,6 +237,11 @@ TField& TTypeBuilderBase::AddField(const std::string& name, TFieldKind kind, TFi
     return field;
 }
 
+void TTypeBuilderBase::AddMethod(const std::string& name, TTypeId::TMethod method)
+{
+    type_->methods_[name] = std::move(method);
+}
+
 void TTypeBuilderBase::SetObjectAccess(TField& field, std::type_index element,
                                        std::function<std::shared_ptr<TObject>(const TObject&)> get,
                                        std::function<bool(TObject&, const std::shared_ptr<TObject>&)> set,
@@ -264,6 +278,7 @@ public:
             self = existing->second;
             registry.retiredFields.push_back(std::move(self->fields_));
             self->fields_.clear();
+            self->methods_.clear();
             registry.byName.erase(self->name_);
             if (self->super_ != super && self->super_) Unlink(self);
         } else {

@@ -95,6 +95,10 @@ public:
     const std::deque<TField>& OwnFields() const { return fields_; }
     // Field by name, searched without regard to case from this class up to its bases.
     const TField* FindField(const std::string& name) const;
+    // Method without arguments by name (the editor's OnGet/OnSet hooks), searched like a
+    // field; null when neither the class nor a base has it.
+    using TMethod = std::function<void(TObject&)>;
+    const TMethod* FindMethod(const std::string& name) const;
 
     bool ExtendsType(const TTypeId* base) const;
     bool CanCreate() const { return static_cast<bool>(factory_); }
@@ -113,6 +117,7 @@ private:
     const TTypeId* super_ = nullptr;
     std::vector<const TTypeId*> derived_;
     std::deque<TField> fields_;  // deque: field addresses stay valid as fields are added
+    std::map<std::string, TMethod, TCaseInsensitiveLess> methods_;
     std::function<std::shared_ptr<TObject>()> factory_;
 };
 
@@ -122,6 +127,7 @@ class TTypeBuilderBase {
 protected:
     TTypeBuilderBase(TTypeId* type) : type_(type) {}
     TField& AddField(const std::string& name, TFieldKind kind, TFieldMeta meta);
+    void AddMethod(const std::string& name, TTypeId::TMethod method);
     static void SetAccess(TField& field, std::function<void*(TObject&)> address) { field.address_ = std::move(address); }
     static void SetObjectAccess(TField& field, std::type_index element,
                                 std::function<std::shared_ptr<TObject>(const TObject&)> get,
@@ -189,6 +195,13 @@ public:
                     return true;
                 });
         }
+        return *this;
+    }
+
+    // A method without arguments that tools may call by name on an object of the class.
+    TTypeBuilder& Method(const std::string& name, void (C::*method)())
+    {
+        AddMethod(name, [method](TObject& obj) { (static_cast<C&>(obj).*method)(); });
         return *this;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/log.h"
 #include "platform/bank.h"
+#include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
 #include "world/entity_lists.h"
@@ -76,6 +77,13 @@ int TMap::Save(const std::string& url)
     bank->Bytes.reserve(estimate + EntityList.Count() * 128);
     TBankStream memory(bank);
     if (!Save(memory)) return 0;
+    // A file on disk is replaced only once its successor is whole, so an interrupted save
+    // (a full disk, a crash) keeps the old map.
+    if (url.find("::") == std::string::npos) {
+        if (WriteFileAtomically(url, bank->Buf(), bank->Size())) return 1;
+        Log("Unable to save map '" + url + "'", 1);
+        return 0;
+    }
     auto target = WriteStream(url);
     if (!target) {
         Log("Unable to open map file for writing '" + url + "'", 1);

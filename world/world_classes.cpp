@@ -66,6 +66,8 @@ void RegisterMapLayer()
 void RegisterMap()
 {
     RegisterType<TMap>("TMap")
+        .Method("OnGet_Size", &TMap::OnGet_Size)
+        .Method("OnSet_Size", &TMap::OnSet_Size)
         .Field("MapVersion", &TMap::MapVersion)
         .Field("Layers", &TMap::Layers)
         .Field("Name", &TMap::Name, {{"name", "Name"}, {"mode", "string"}})

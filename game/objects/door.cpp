@@ -10,6 +10,7 @@
 #include "game/objects/object_media.h"
 #include "game/player.h"
 #include "platform/clock.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "world/camera.h"
 #include "world/entity_lists.h"

@@ -8,6 +8,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/filesystem.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "script/natives/native_session_services.h"
 #include "world/map_format.h"

@@ -10,6 +10,7 @@
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
+#include "platform/reflection.h"
 #include "world/objects/decal.h"
 #include "world/world_services.h"
 

@@ -54,5 +54,8 @@ private:
 // url cannot be read or is not a PNG the decoder accepts.
 std::shared_ptr<TPixmap> DecodePNG(const uint8_t* data, std::size_t size);
 std::vector<uint8_t> EncodePNG(const TPixmap& pixmap);
+// The same at a zlib compression level (0 none to 9 best).
+std::vector<uint8_t> EncodePNG(const TPixmap& pixmap, int level);
 std::shared_ptr<TPixmap> LoadPixmap(const std::string& url);
-bool SavePixmapPNG(const TPixmap& pixmap, const std::string& url);
+// level -1: the encoder's default compression.
+bool SavePixmapPNG(const TPixmap& pixmap, const std::string& url, int level = -1);

@@ -51,6 +51,38 @@ std::vector<uint8_t> EncodePNG(const TPixmap& pixmap)
     return bytes;
 }
 
+std::vector<uint8_t> EncodePNG(const TPixmap& pixmap, int level)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> bytes;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp writer, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(writer));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixmap.Width()), static_cast<png_uint_32>(pixmap.Height()), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // ARGB words lie in memory as B, G, R, A.
+    png_set_bgr(png);
+    for (int y = 0; y < pixmap.Height(); ++y) {
+        const uint32_t* row = pixmap.Words() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixmap.Width());
+        png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
 std::shared_ptr<TPixmap> LoadPixmap(const std::string& url)
 {
     std::vector<uint8_t> bytes;
@@ -58,8 +90,8 @@ std::shared_ptr<TPixmap> LoadPixmap(const std::string& url)
     return DecodePNG(bytes.data(), bytes.size());
 }
 
-bool SavePixmapPNG(const TPixmap& pixmap, const std::string& url)
+bool SavePixmapPNG(const TPixmap& pixmap, const std::string& url, int level)
 {
-    std::vector<uint8_t> bytes = EncodePNG(pixmap);
+    std::vector<uint8_t> bytes = level < 0 ? EncodePNG(pixmap) : EncodePNG(pixmap, level);
     return !bytes.empty() && SaveBytes(url, bytes.data(), bytes.size());
 }

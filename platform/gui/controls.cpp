@@ -17,7 +17,7 @@ void ItemChosen(Fl_Widget* widget, void* gadget)
 
 void SliderMoved(Fl_Widget*, void* gadget)
 {
-    PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget), static_cast<TSlider*>(gadget)->Value()});
+    PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget), static_cast<TGuiSlider*>(gadget)->Value()});
 }
 
 // Menu texts treat "/", "\", "&" and "_" as markup; a combo item shows its text as it is.
@@ -34,19 +34,19 @@ std::string LiteralItemText(const std::string& text)
 
 }  // namespace
 
-std::shared_ptr<TLabel> TLabel::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiLabel> TGuiLabel::Create(const std::string& text, int x, int y, int width, int height, TGadget& parent)
 {
     auto* box = new Fl_Box(0, 0, 0, 0);
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     box->labelsize(12);
-    std::shared_ptr<TLabel> label(new TLabel(box, &parent, x, y, width, height));
+    std::shared_ptr<TGuiLabel> label(new TGuiLabel(box, &parent, x, y, width, height));
     label->SetText(text);
     return label;
 }
 
-void TLabel::SetText(const std::string& text) { Widget()->copy_label(text.c_str()); }
+void TGuiLabel::SetText(const std::string& text) { Widget()->copy_label(text.c_str()); }
 
-std::string TLabel::Text() const { return Widget()->label() ? Widget()->label() : ""; }
+std::string TGuiLabel::Text() const { return Widget()->label() ? Widget()->label() : ""; }
 
 std::shared_ptr<TComboBox> TComboBox::Create(int x, int y, int width, int height, TGadget& parent)
 {
@@ -88,18 +88,18 @@ void TComboBox::SelectItem(int index)
 
 int TComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
 
-std::shared_ptr<TSlider> TSlider::Create(int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiSlider> TGuiSlider::Create(int x, int y, int width, int height, TGadget& parent, bool vertical)
 {
     auto* slider = new Fl_Slider(0, 0, 0, 0);
-    slider->type(FL_HOR_NICE_SLIDER);
+    slider->type(vertical ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
     slider->step(1);
-    std::shared_ptr<TSlider> gadget(new TSlider(slider, &parent, x, y, width, height));
+    std::shared_ptr<TGuiSlider> gadget(new TGuiSlider(slider, &parent, x, y, width, height));
     slider->callback(SliderMoved, gadget.get());
     return gadget;
 }
 
-void TSlider::SetRange(int minimum, int maximum) { static_cast<Fl_Slider*>(Widget())->bounds(minimum, maximum); }
+void TGuiSlider::SetRange(int minimum, int maximum) { static_cast<Fl_Slider*>(Widget())->bounds(minimum, maximum); }
 
-void TSlider::SetValue(int value) { static_cast<Fl_Slider*>(Widget())->value(value); }
+void TGuiSlider::SetValue(int value) { static_cast<Fl_Slider*>(Widget())->value(value); }
 
-int TSlider::Value() const { return static_cast<int>(std::lround(static_cast<Fl_Slider*>(Widget())->value())); }
+int TGuiSlider::Value() const { return static_cast<int>(std::lround(static_cast<Fl_Slider*>(Widget())->value())); }

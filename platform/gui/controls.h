@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-class TLabel : public TGadget {
+class TGuiLabel : public TGadget {
 public:
-    static std::shared_ptr<TLabel> Create(const std::string& text, int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TGuiLabel> Create(const std::string& text, int x, int y, int width, int height, TGadget& parent);
     void SetText(const std::string& text);
     std::string Text() const;
 
@@ -33,9 +33,10 @@ private:
     using TGadget::TGadget;
 };
 
-class TSlider : public TGadget {
+class TGuiSlider : public TGadget {
 public:
-    static std::shared_ptr<TSlider> Create(int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TGuiSlider> Create(int x, int y, int width, int height, TGadget& parent,
+                                           bool vertical = false);
     void SetRange(int minimum, int maximum);
     void SetValue(int value);
     int Value() const;

@@ -102,6 +102,20 @@ void TGadget::SetTooltip(const std::string& tip) { widget_->copy_tooltip(tip.c_s
 
 void TGadget::Redraw() { widget_->redraw(); }
 
+void TGadget::Free()
+{
+    // A top-level window is freed by its own object.
+    if (!widget_ || !parent_) return;
+    DiscardGuiEvents(this);
+    if (TLayoutGroup* group = ParentGroup(parent_)) {
+        group->ForgetEdges(widget_);
+        group->remove(widget_);
+        group->redraw();
+    }
+    Fl::delete_widget(widget_);
+    widget_ = nullptr;
+}
+
 bool PostPointerEvent(TGadget& source, const Fl_Widget& widget, int toolkitEvent)
 {
     TGuiEvent event;

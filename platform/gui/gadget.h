@@ -42,6 +42,9 @@ public:
     bool Enabled() const;
     void SetTooltip(const std::string& tip);
     void Redraw();
+    // Takes a child gadget's widget out of its window and frees it; the gadget does nothing
+    // afterwards. A window is freed by dropping its object.
+    void Free();
 
 protected:
     // Adds the new widget to the parent's client group at the rectangle.

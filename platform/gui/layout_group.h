@@ -13,6 +13,7 @@ class TLayoutGroup : public Fl_Group {
 public:
     TLayoutGroup(int x, int y, int width, int height);
     void SetEdges(const Fl_Widget* child, TGadgetEdges edges) { edges_[child] = edges; }
+    void ForgetEdges(const Fl_Widget* child) { edges_.erase(child); }
     void resize(int x, int y, int width, int height) override;
 
     // Where the children's coordinates start: a window's own corner, else the group's.

@@ -2,7 +2,7 @@
 
 #include "platform/gui/layout_group.h"
 
-class TPanelWidget : public TLayoutGroup {
+class TGuiPanelWidget : public TLayoutGroup {
 public:
     using TLayoutGroup::TLayoutGroup;
     TGadget* ActiveGadget = nullptr;  // the gadget that posts pointer events, null when inactive
@@ -16,17 +16,17 @@ public:
     }
 };
 
-std::shared_ptr<TPanel> TPanel::Create(int x, int y, int width, int height, TGadget& parent, bool active)
+std::shared_ptr<TGuiPanel> TGuiPanel::Create(int x, int y, int width, int height, TGadget& parent, bool active)
 {
-    auto* widget = new TPanelWidget(0, 0, 0, 0);
-    std::shared_ptr<TPanel> panel(new TPanel(widget, &parent, x, y, width, height));
+    auto* widget = new TGuiPanelWidget(0, 0, 0, 0);
+    std::shared_ptr<TGuiPanel> panel(new TGuiPanel(widget, &parent, x, y, width, height));
     if (active) widget->ActiveGadget = panel.get();
     return panel;
 }
 
-Fl_Group* TPanel::ClientGroup() const { return static_cast<TPanelWidget*>(Widget()); }
+Fl_Group* TGuiPanel::ClientGroup() const { return static_cast<TGuiPanelWidget*>(Widget()); }
 
-void TPanel::SetColor(int red, int green, int blue)
+void TGuiPanel::SetColor(int red, int green, int blue)
 {
     Widget()->box(FL_BORDER_BOX);
     Widget()->color(ToolkitColour(red, green, blue));

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-class TPanelWidget;
+class TGuiPanelWidget;
 
-class TPanel : public TGadget {
+class TGuiPanel : public TGadget {
 public:
-    static std::shared_ptr<TPanel> Create(int x, int y, int width, int height, TGadget& parent, bool active = false);
+    static std::shared_ptr<TGuiPanel> Create(int x, int y, int width, int height, TGadget& parent, bool active = false);
     Fl_Group* ClientGroup() const override;
     void SetColor(int red, int green, int blue);
 

@@ -5,6 +5,7 @@
 #include "game/game_mode.h"
 #include "game/interactive_entity.h"
 #include "game_test_support.h"
+#include "shipped_game_support.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
 #include "net/session_wiring.h"
@@ -20,31 +21,17 @@ class ShippedContentTest : public GameTest {
 protected:
     void SetUp() override
     {
-        content_ = std::make_unique<TShippedContentFolder>();
-        RegisterScriptNatives();
+        shipped_.Enter();
         GameTest::SetUp();
-        NativeGameState().InGame = InGameState;
-        WireSessionServices();
+        TShippedGame::Wire();
     }
     void TearDown() override
     {
-        NativeSessionServices() = TNativeSessionServices();
-        NativeGameState().InGame = nullptr;
+        TShippedGame::Unwire();
         GameTest::TearDown();
-        while (!TVirtualMachine::Processes().empty())
-            TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
-        content_.reset();
+        shipped_.Leave();
     }
 
-    template <class T>
-    static std::vector<Ref<T>> All()
-    {
-        std::vector<Ref<T>> found;
-        EntityList.ForEach([&](const Ref<TEntity>& e) {
-            if (auto typed = std::dynamic_pointer_cast<T>(e)) found.push_back(typed);
-        });
-        return found;
-    }
     static void StandAt(TEntity& avatar, const std::string& markerName)
     {
         auto marker = TEntity::EntityByName(markerName);
@@ -53,7 +40,7 @@ protected:
         avatar.Y = marker->Y;
     }
 
-    std::unique_ptr<TShippedContentFolder> content_;
+    TShippedGame shipped_;
 };
 
 TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
@@ -64,7 +51,7 @@ TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
     EXPECT_EQ(state_->_map->NextMapPath, "pak::Bin\\Maps\\test.map");
     EXPECT_EQ(state_->_score, state_->_map->StartScore);
     std::vector<int32_t> starts;
-    for (const auto& start : All<TPlayerStart>()) {
+    for (const auto& start : EntitiesOf<TPlayerStart>()) {
         // A start that is no map start is a teleport's target.
         if (start->_mapStart == 1) starts.push_back(start->_playerID);
         else EXPECT_FALSE(start->Name.empty());

@@ -27,6 +27,8 @@
 #include "game/network_entity.h"
 #include "game/objective.h"
 #include "game/player.h"
+#include "game/restore_pickups.h"
+#include "game/weapon_pickups.h"
 #include "net/game_info.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
@@ -117,6 +119,10 @@ TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
     ExpectInnerTestsPass("GameInNamespace.AServerForPlayersOnly*", 1);
+}
+TEST(GameNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
+{
+    ExpectInnerTestsPass("GameInNamespace.APlayerWalksOntoPickups*", 1);
 }
 
 // This process as one machine of a game: the classes, the game's data, the session's and the
@@ -235,6 +241,20 @@ protected:
                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"};
         switches.insert(switches.end(), extraSwitches.begin(), extraSwitches.end());
         return std::make_unique<TGameServerProcess>(home, switches);
+    }
+    // Starts a dedicated server with the switches and joins it as this process's player once the
+    // master lists it; our avatar on the named map, or null.
+    Ref<TPlayer> JoinNewServer(std::unique_ptr<TGameServerProcess>& server, const std::vector<std::string>& switches,
+                               const std::string& map)
+    {
+        server = StartServer(switches);
+        if (!server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT)) return nullptr;
+        const auto listed = ListedServer();
+        EXPECT_TRUE(listed) << "the master lists the server";
+        if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
+        TNetwork& session = CurrentNetwork();
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
+        return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     }
     std::shared_ptr<TGameInfo> ListedServer()
     {
@@ -567,21 +587,98 @@ protected:
     }
 };
 
+// The key code the pickup test binds to "interact".
+constexpr int INTERACT_KEY_CODE = 69;
+
+// A dedicated server on the start map; this process's player is hurt, walks onto the drink and
+// its health rises, onto the shotgun and holds it, and once it has walked out of sight both
+// come back after the map's short interval. Then it buys the mounted Uzi with the interact key
+// from the shared score.
+TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
+{
+    PrepareShooting();
+    std::unique_ptr<TGameServerProcess> server;
+    const auto avatar = JoinNewServer(server, {}, "start");
+    ASSERT_TRUE(avatar) << "our avatar on the start map";
+    TNetwork& session = CurrentNetwork();
+    Ref<TPickup> drink, shotgun;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        auto pickup = std::dynamic_pointer_cast<TPickup>(entity);
+        if (!pickup || pickup->_mounted != 0) return;
+        if (dynamic_cast<TDrinkPickup*>(pickup.get())) drink = pickup;
+        if (dynamic_cast<TShotgunPickup*>(pickup.get())) shotgun = pickup;
+    });
+    ASSERT_TRUE(drink && shotgun) << "the start map's floor drink and shotgun";
+    const auto walkTo = [&](float x, float y) {
+        avatar->X = avatar->_lastFrameX = x - static_cast<float>(avatar->CollisionBoxX);
+        avatar->Y = avatar->_lastFrameY = y - static_cast<float>(avatar->CollisionBoxY);
+    };
+
+    avatar->InvokeDamage(40, nullptr, nullptr, -1, -1);
+    ASSERT_TRUE(StepUntil([&] { return avatar->_health < 100; })) << "the host hurt our avatar";
+    const float hurt = avatar->_health;
+    walkTo(drink->_originalX + 2, drink->_originalY + 2);
+    ASSERT_TRUE(StepUntil([&] { return avatar->_health > hurt && drink->_isSpawned == 0; }))
+        << "health " << avatar->_health << " after " << hurt;
+    walkTo(shotgun->_originalX + 2, shotgun->_originalY + 2);
+    const auto shotgunWeapon = TWeapon::GetByName("Shotgun");
+    ASSERT_TRUE(shotgunWeapon);
+    ASSERT_TRUE(StepUntil([&] { return avatar->GetAmmoForWeapon(*shotgunWeapon) > 0 && shotgun->_isSpawned == 0; }))
+        << "we hold the shotgun";
+    EXPECT_TRUE(server->WaitForLine(") picked up pickup(id:" + std::to_string(drink->UniqueID) + ") of Type TDrinkPickup.",
+                                    5000, Step));
+
+    // The far corner of the yard, where neither spot is on our screen.
+    walkTo(26 * 16, 18 * 16);
+    EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, 20000))
+        << "both came back";
+    EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", 5000, Step));
+
+    Ref<TPickup> uzi;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto pickup = std::dynamic_pointer_cast<TUziPickup>(entity); pickup && pickup->_mounted == 1) uzi = pickup;
+    });
+    ASSERT_TRUE(uzi) << "the start map's mounted Uzi";
+    TGameState& state = *CurrentGameState();
+    const int32_t score = state._score + state._scoreToAdd;
+    ASSERT_GE(score, 500);
+    walkTo(uzi->X + 2, uzi->Y + 2);
+    KeyBindings[INTERACT_KEY_CODE] = "interact";
+    PressKeyCode(INTERACT_KEY_CODE);
+    const auto uziWeapon = TWeapon::GetByName("Uzi");
+    ASSERT_TRUE(uziWeapon);
+    const bool bought = StepUntil([&] { return avatar->GetAmmoForWeapon(*uziWeapon) > 0; });
+    ReleaseKeyCode(INTERACT_KEY_CODE);
+    KeyBindings[INTERACT_KEY_CODE].clear();
+    ASSERT_TRUE(bought) << "we hold the Uzi";
+    const std::string bought500 = "interacted with object " + std::to_string(uzi->UniqueID) + " at cost of 500";
+    EXPECT_TRUE(server->WaitForLine(bought500, 5000, Step));
+    // A held key buys again after each interaction delay: every purchase is paid once.
+    for (int i = 0; i < 300; ++i) Step();
+    server->Collect();
+    const auto purchases = std::count_if(server->Lines.begin(), server->Lines.end(),
+                                         [&](const std::string& line) { return line.find(bought500) != std::string::npos; });
+    EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
+                            [](const std::string& line) { return line.find("interacted with object") != std::string::npos &&
+                                                                 line.find("at cost of 0") == std::string::npos; }),
+              purchases)
+        << "nothing else in reach was bought";
+    EXPECT_TRUE(StepUntil([&] { return state._score + state._scoreToAdd == score - 500 * purchases; }))
+        << purchases << " purchases, score " << state._score + state._scoreToAdd << " from " << score;
+    session.Close();
+}
+
 // A dedicated server on the test map with friendly fire; this process is the shooter "Player",
 // another process the target "Bee". Bee's own client judges the shooter's hits, the shooter
 // sees Bee's health fall through the host, and Bee's death gives one obituary. A Python peer
 // then tries to heal and arm its own avatar: the host refuses both.
 TEST_F(GameInNamespace, PlayersShootHurtAndKill)
 {
-    auto server = StartServer({"-map", "test", "-friendlyfire", "1"});
-    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
     PrepareShooting();
-    const auto listed = ListedServer();
-    ASSERT_TRUE(listed) << "the master lists the server";
-    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    std::unique_ptr<TGameServerProcess> server;
+    const auto shooter = JoinNewServer(server, {"-map", "test", "-friendlyfire", "1"}, "test");
+    ASSERT_TRUE(shooter) << "our avatar on the test map";
     TNetwork& session = CurrentNetwork();
-    ASSERT_TRUE(StepUntil([&] { return session.LoadedMap == "test" && session.LocalPlayer; }));
-    const auto shooter = std::static_pointer_cast<TPlayer>(session.LocalPlayer);
 
     setenv(TARGET_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
     auto target = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),

@@ -150,6 +150,7 @@ TEST_F(MapLoadingTest, UnloadingForgetsTheMapsStateAndEveryAvatar)
     EXPECT_EQ(state_->_manualSpawning, 0);
     EXPECT_EQ(state_->_isPVP, 0);
     EXPECT_EQ(ProfileSlotFlags, (std::array<int32_t, 3>{1, 1, 0})) << "the third keeps its value";
+    ProfileSlotFlags = {1, 1, 1};  // the process's flags, for the tests after this one
     EXPECT_EQ(TPlayer::StartingWeaponName, "Pistol");
     EXPECT_EQ(GameEngine->GetFlag("door"), "");
     EXPECT_EQ(state_->_scoreAtStartOfMap, 640);

@@ -107,7 +107,7 @@ TEST_F(GuiGadgets, CombosSlidersTreesAndActivePanels)
     combo->SelectItem(2);
     combo->Widget()->do_callback();
 
-    auto slider = TSlider::Create(0, 30, 100, 20, *window_);
+    auto slider = TGuiSlider::Create(0, 30, 100, 20, *window_);
     slider->SetRange(0, 100);
     static_cast<Fl_Slider*>(slider->Widget())->value(37.4);
     slider->Widget()->do_callback();
@@ -127,7 +127,7 @@ TEST_F(GuiGadgets, CombosSlidersTreesAndActivePanels)
     EXPECT_EQ(tree->SelectedNode(), leaf);
     static_cast<Fl_Tree*>(tree->Widget())->select_only(folder, 1);
 
-    auto panel = TPanel::Create(150, 20, 40, 40, *window_, true);
+    auto panel = TGuiPanel::Create(150, 20, 40, 40, *window_, true);
     window_->Show();
     PumpGui();
     SendPointer(panel->Widget(), FL_PUSH, 5, 6, FL_RIGHT_MOUSE, FL_SHIFT);
@@ -148,9 +148,9 @@ TEST_F(GuiGadgets, CombosSlidersTreesAndActivePanels)
 
 TEST_F(GuiGadgets, LayoutFollowsTheParentAndModalScopesDisableIt)
 {
-    auto panel = TPanel::Create(10, 10, 100, 100, *window_);
+    auto panel = TGuiPanel::Create(10, 10, 100, 100, *window_);
     panel->SetLayout(EDGES_ALL);
-    auto kept = TPanel::Create(5, 80, 20, 10, *panel);
+    auto kept = TGuiPanel::Create(5, 80, 20, 10, *panel);
     kept->SetLayout({EDGE_ALIGNED, EDGE_CENTERED, EDGE_CENTERED, EDGE_ALIGNED});
     window_->SetClientSize(400, 300);
     EXPECT_EQ(std::vector<int>({panel->X(), panel->Y(), panel->Width(), panel->Height()}),

@@ -10,12 +10,14 @@
 
 class TGameServerProcess : public TProcessLines {
 public:
-    TGameServerProcess(const std::string& home, std::vector<std::string> switches)
+    // program: another path of the game (a link in a program folder of the test's own).
+    TGameServerProcess(const std::string& home, std::vector<std::string> switches,
+                       const std::string& program = DROVASK_GAME_EXE)
     {
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         unsetenv("DISPLAY");
-        switches.insert(switches.begin(), {DROVASK_GAME_EXE, "-server", "1"});
+        switches.insert(switches.begin(), {program, "-server", "1"});
         Process = TProcess::Create(switches);
     }
     ~TGameServerProcess()

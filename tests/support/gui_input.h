@@ -10,6 +10,10 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's Status and Success macros would rename members of those names in test files of the
+// same batch.
+#undef Status
+#undef Success
 
 #include <algorithm>
 #include <memory>

@@ -8,9 +8,10 @@
 
 class TMasterProcess {
 public:
-    explicit TMasterProcess(const std::string& database)
+    // program: another path of the master program (a link beside its own settings file).
+    explicit TMasterProcess(const std::string& database, const std::string& program = DROVASK_MASTER_EXE)
     {
-        Process = TProcess::Create({DROVASK_MASTER_EXE, "-port", "0", "-database", database});
+        Process = TProcess::Create({program, "-port", "0", "-database", database});
         for (std::string line; Process && Port == 0 && Process->ReadOutputLine(line);)
             if (line.rfind("listening ", 0) == 0) Port = std::stoi(line.substr(10));
     }

@@ -8,18 +8,24 @@
 #include "platform/graphics/pixmap.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/form_controls.h"
 #include "platform/gui/gui_events.h"
 #include "platform/gui/gui_timer.h"
 #include "platform/gui/gui_window.h"
+#include "platform/gui/tree_view.h"
 #include "support/gui_input.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 #include "tools/editor/editor_ini_file.h"
 #include "tools/editor/editor_window.h"
 #include "tools/editor/map_editor.h"
+#include "tools/editor/object_properties_window.h"
+#include "tools/mod_builder/build_mod_window.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/map_functions.h"
 #include "world/objects/note.h"
+#include "world/world_classes.h"
 #include "world/world_services.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -59,6 +66,7 @@ protected:
         display_ = std::make_unique<TScopedEnv>("DISPLAY", server_.Display());
         RegisterEditorClasses();
         RegisterGraphicsClasses();
+        RegisterWorldClasses();
         InstallPakStreamFactory();
         ProgramFile() = (dir_.Path() / "drovask").string();
         AppArgs() = {ProgramFile(), "-editor"};
@@ -238,6 +246,151 @@ TEST_F(EditorWindowTest, AnExceptionOutOfTheWindowEndsOnlyTheLoop)
               std::string::npos)
         << "the settings are saved";
     EXPECT_EQ(editor._window, nullptr);
+}
+
+TEST_F(EditorWindowTest, RenderMapWritesTheWholeMapBlockByBlock)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    editor._map->Resize(50, 30);
+    window->PaintRect(2, 0, 0, 49, 29, 0, 0, 0, 0);
+    window->PaintRect(2, 49, 29, 49, 29, 1, 0, 1, 0);
+    TDialogBackend dialogs;
+    dialogs.requestFile = [](const std::string& title, const std::string&, bool save, const std::string&) {
+        EXPECT_EQ(title, "Render Map...");
+        EXPECT_TRUE(save);
+        return std::string("render.png");
+    };
+    SetDialogBackend(dialogs);
+    window->SaveRenderMap();
+    const auto picture = LoadPixmap("render.png");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->Width(), 800) << "wider than the canvas: more than one column";
+    ASSERT_EQ(picture->Height(), 480);
+    EXPECT_GT(800, window->_mapCanvas->Width());
+    EXPECT_EQ(picture->ReadPixel(8, 8), RED_TILE);
+    EXPECT_EQ(picture->ReadPixel(window->_mapCanvas->Width() + 3, 200), RED_TILE) << "a tile of the second column";
+    EXPECT_EQ(picture->ReadPixel(49 * 16 + 8, 29 * 16 + 8), GREEN_TILE) << "the last tile";
+    EXPECT_EQ(WorldServices().EditorRenderAll, 0);
+
+    // A picture too large to hold is refused before anything is allocated.
+    std::vector<std::string> notices;
+    dialogs.notify = [&](const std::string& text, bool) { notices.push_back(text); };
+    SetDialogBackend(dialogs);
+    editor._map->Tileset->Width = editor._map->Tileset->Height = 4096;
+    std::filesystem::remove("render.png");
+    window->SaveRenderMap();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("The map is too large to render into one picture", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists("render.png"));
+}
+
+TEST_F(EditorWindowTest, TheMapsPropertiesTakeItsNameWhenClosed)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    PostGuiEvent({EVENT_MENUACTION, nullptr, MENU_MAP_PROPERTIES});
+    Settle(*window);
+    auto& properties = *window->_objectPropertiesWindow;
+    ASSERT_TRUE(properties.Visible());
+    EXPECT_EQ(properties._window->Title(), "Properties");
+    TTextField* name = nullptr;
+    for (const auto& item : properties._items)
+        if (item->Name == "Name") name = dynamic_cast<TTextField*>(item->MainGadget.get());
+    ASSERT_TRUE(name);
+    // Typed as the toolkit would: focus, the letters, each change posting its action.
+    Fl::focus(name->Widget());
+    for (const char letter : std::string("Yard")) {
+        const std::string text(1, letter);
+        Fl::e_text = const_cast<char*>(text.c_str());
+        Fl::e_length = 1;
+        Fl::e_keysym = letter;
+        Fl::e_state = 0;
+        name->Widget()->handle(FL_KEYBOARD);
+    }
+    Settle(*window);
+    const auto pixels = ScreenPixels(static_cast<Fl_Window*>(properties._window->Widget()));
+    int dark = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) dark += (pixels->ReadPixel(x, y) & 0xFF) < 64 ? 1 : 0;
+    EXPECT_GT(dark, 10) << "the first caption is drawn";
+    PostGuiEvent({EVENT_WINDOWCLOSE, properties._window.get()});
+    Settle(*window);
+    EXPECT_EQ(editor._map->Name, "Yard");
+    EXPECT_FALSE(properties.Visible());
+    EXPECT_FALSE(properties.Object());
+}
+
+TEST_F(EditorWindowTest, TheModBuilderWindows)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    TBuildModWindow builder;
+    builder.Initialize(*window->_window, "127.0.0.1", 1);
+    builder._window->Show();
+    EXPECT_EQ(builder._window->Title(), "Build Mod Package");
+    EXPECT_FALSE(builder._buildButton->Enabled());
+    builder._authorField->SetText("Ann");
+    builder._descriptionField->SetText("Y");
+    builder._versionField->SetText("1.0");
+    builder._outputField->SetText("yard.dvmod");
+    builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
+    EXPECT_FALSE(builder._buildButton->Enabled()) << "a one-letter description";
+    builder._descriptionField->SetText("Yd");
+    builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
+    EXPECT_TRUE(builder._buildButton->Enabled());
+    Settle(*window);
+    EXPECT_NE(ScreenPixels(static_cast<Fl_Window*>(builder._window->Widget()))->ReadPixel(300, 222), 0u);
+
+    TBuildModResultWindow result;
+    result.Initialize(*builder._window, "http://127.0.0.1/mods/x.dvmod");
+    result._window->Show();
+    EXPECT_EQ(result._window->Title(), "Mod Built");
+    EXPECT_EQ(result._descriptionField->Text(), "http://127.0.0.1/mods/x.dvmod");
+    EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._descriptionField.get()}), 0);
+    EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._buildButton.get()}), 1);
+}
+
+TEST_F(EditorWindowTest, FileTreeEntriesOpenHereOrInTheDesktopsHandler)
+{
+    // A stand-in for the desktop's handler that writes down its arguments.
+    std::filesystem::create_directories("fakebin");
+    std::ofstream("fakebin/xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/opened.txt\"\n";
+    std::filesystem::permissions("fakebin/xdg-open", std::filesystem::perms::owner_all);
+    TScopedEnv path("PATH", (dir_.Path() / "fakebin").string() + ":" + std::getenv("PATH"));
+    WriteFixtureFile("Bin/Docs/read me; $(x).txt", "notes");
+    auto saved = CreateMap();
+    saved->AddLayer(CreateLayer());
+    saved->Name = "saved";
+    ASSERT_EQ(saved->Save("Bin/Docs/YARD.MAP"), 1);
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+
+    const auto choose = [&](const std::string& name) {
+        TTreeView& tree = *window->_fileTreeView;
+        std::function<Fl_Tree_Item*(Fl_Tree_Item*)> find = [&](Fl_Tree_Item* node) -> Fl_Tree_Item* {
+            if (tree.NodeText(node) == name) return node;
+            for (int i = 0; i < tree.ChildCount(node); ++i)
+                if (Fl_Tree_Item* found = find(tree.Child(node, i))) return found;
+            return nullptr;
+        };
+        Fl_Tree_Item* node = find(tree.Root());
+        ASSERT_TRUE(node) << name;
+        tree.SelectNode(node);
+        PostGuiEvent({EVENT_GADGETACTION, &tree});
+        Settle(*window);
+    };
+    choose("read me; $(x).txt");
+    std::string opened;
+    for (int wait = 0; wait < 500 && opened.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        opened = ReadFixtureFile("fakebin/opened.txt");
+    }
+    EXPECT_EQ(opened, (dir_.Path() / "Bin/Docs/read me; $(x).txt").string() + "\n") << "one argument, no shell";
+
+    choose("YARD.MAP");
+    EXPECT_EQ(editor._map->Name, "saved") << "a map opens in the editor, whatever the letter case";
+    EXPECT_EQ(window->_mapURL, "Bin\\Docs\\YARD.MAP");
 }
 
 }  // namespace

@@ -25,8 +25,10 @@ std::shared_ptr<TPixmap> LoadEditorToolbarStrip()
     return strip;
 }
 
-std::shared_ptr<TPixmap> LoadEditorMenuIcon(const std::string& name)
+std::shared_ptr<TPixmap> LoadEditorIcon(const std::string& name)
 {
-    const std::string path = std::string(EDITOR_GRAPHICS) + "menu\\" + name;
+    const std::string path = std::string(EDITOR_GRAPHICS) + name;
     return FileExists(path) ? LoadPixmap(path) : nullptr;
 }
+
+std::shared_ptr<TPixmap> LoadEditorMenuIcon(const std::string& name) { return LoadEditorIcon("menu\\" + name); }

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/image.h"
 #include "platform/dialogs.h"
+#include "tools/editor/editor_palette.h"
 #include "world/entity_lists.h"
 #include "world/map_functions.h"
 
@@ -30,6 +31,12 @@ bool TEditorSession::CheckSaveRequired()
 bool TEditorSession::NewMap()
 {
     if (!CheckSaveRequired()) return false;
+    ResetToNewMap();
+    return true;
+}
+
+void TEditorSession::ResetToNewMap()
+{
     for (const auto& entity : EntityList.ToVector()) entity->Dispose();
     map_ = CreateMap();
     SetCurrentMap(map_);
@@ -39,14 +46,20 @@ bool TEditorSession::NewMap()
         if (map_->Tileset) _mapFullTileset = TImage::LoadFromINI(tilesetURL_, 1);
     }
     for (int i = 0; i < EDITOR_LAYER_COUNT; ++i) map_->AddLayer(CreateLayer());
+    _mapURL.clear();
+    MapReplaced();
+}
+
+void TEditorSession::MapReplaced()
+{
     _tilesetCameraX = _tilesetCameraY = 0;
     _mapCameraX = _mapCameraY = 0;
     _mapModified = 0;
-    _mapURL.clear();
     _selectedObject.reset();
+    _movingObject = 0;
     ++mapRevision_;
     SyncWindow(0);
-    return true;
+    ClearProperties(nullptr);
 }
 
 void TEditorSession::SetEditLayer(int layer) { _editLayer = layer; }
@@ -76,8 +89,11 @@ void TEditorSession::ToggleLighting()
 void TEditorSession::DeleteSelectedObject()
 {
     if (!_selectedObject) return;
-    _selectedObject->Dispose();
+    const auto deleted = _selectedObject;
+    deleted->Dispose();
     _selectedObject.reset();
+    // A property sheet still showing the deleted entity would write into it.
+    ClearProperties(deleted.get());
     MarkModified();
 }
 

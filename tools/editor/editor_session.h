@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class TEditorFile;
+class TEditorObject;
 class TEntity;
 class TImage;
 class TMap;
@@ -36,8 +38,10 @@ public:
 
     // Refreshes what shows the state; light 1 only the title and the status text.
     virtual void SyncWindow(int light) {}
-    // Writes the map (the window's file commands); true when it was written.
-    virtual bool SaveMap(int saveAs) { return false; }
+    // The property window follows the entity selection, and forgets an object that left
+    // (null: whatever it shows); without a window nothing happens.
+    virtual void ShowSelectionInProperties() {}
+    virtual void ClearProperties(const TObject* onlyIfShowing) {}
 
     // Asks about unsaved changes: true when the command that asked may go on (nothing to
     // save, "no", or a successful save).
@@ -45,6 +49,16 @@ public:
     // Asks about unsaved changes, then starts an empty map of five layers on the tileset of
     // the settings; false when the question stopped it.
     bool NewMap();
+
+    // Map files (editor_map_files.cpp). Open asks about unsaved changes once, then loads the
+    // file (an empty path asks for one); a file that gives no layers is reported and leaves
+    // a new map without path. Save writes to the map's path, asking for one when it has none
+    // or saveAs is 1, after copying an existing file to the next free backup; true when the
+    // map was written. A failed write is reported and changes neither path nor flag.
+    void OpenMap(const std::string& path);
+    virtual bool SaveMap(int saveAs);
+    // Saves, then starts the game on the map in a process of its own.
+    void PlayMap();
 
     // State commands of the menus and the tool bar.
     void SetEditLayer(int layer);
@@ -96,6 +110,13 @@ public:
     int _editTool = EDIT_TOOL_PAINT;
     std::shared_ptr<TEntity> _selectedObject;
     int _showAreaShading = 0, _showLighting = 0;
+    int _movingObject = 0, _movingObjectOffsetX = 0, _movingObjectOffsetY = 0;
+    int _resizingObject = 0;
+    int _gridSize = 4;
+    // What the palette and the file tree have chosen: the entry new objects come from, and
+    // the data file they take their image or sound from.
+    std::shared_ptr<TEditorObject> _paletteSelection;
+    std::shared_ptr<TEditorFile> _fileSelection;
     int _mapMouseX = 0, _mapMouseY = 0;
     int _deletingTiles = 0;
     int _selectedMap = 0;
@@ -107,12 +128,21 @@ public:
     std::vector<std::shared_ptr<TEntity>> _shiftSnapshotEntities;
 
 private:
+    // Replaces the map by an empty one of five layers; no question.
+    void ResetToNewMap();
+    // Forgets the entities, the selection and the cameras after the map was replaced.
+    void MapReplaced();
     // The tileset frame of each cell of the chosen block, row by row.
     std::vector<int> BlockFrames(int sx1, int sy1, int sx2, int sy2) const;
     void Stamp(TMapTile& tile, int frame);
     void UpdatePaintTool(bool held, bool inMap, int tx, int ty);
     void UpdateFillTool(bool held, bool inMap, int tx, int ty);
     void UpdateSelectTool(bool held, bool inMap, int tx, int ty);
+    // The object side of UpdateMap (object_pointer.cpp): typing into a note, moving and
+    // resizing the selection, choosing or placing an entity; pointer in map pixels.
+    void UpdateObjects(bool held, int x, int y);
+    void TypeIntoNote();
+    void PressOnMap(int x, int y);
     void StartMapSelection(int tx, int ty);
     void GrowMapSelection(bool inMap, int tx, int ty);
 

@@ -1,6 +1,9 @@
 #include "tools/editor/editor_window.h"
 
+#include "engine/graphics/image.h"
+#include "engine/log.h"
 #include "platform/dialogs.h"
+#include "platform/filesystem.h"
 #include "platform/graphics/pixmap.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/controls.h"
@@ -11,12 +14,17 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/tool_bar.h"
 #include "platform/gui/tree_view.h"
+#include "platform/process.h"
+#include "platform/reflection.h"
 #include "platform/splitter.h"
+#include "platform/text.h"
 #include "tools/editor/editor_commands.h"
 #include "tools/editor/editor_icons.h"
 #include "tools/editor/editor_ini_file.h"
 #include "tools/editor/editor_view.h"
 #include "tools/editor/map_editor.h"
+#include "tools/editor/object_properties_window.h"
+#include "tools/mod_builder/build_mod_window.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -49,6 +57,7 @@ TEditorWindow::TEditorWindow(TMapEditor& editor)
     : TEditorSession(editor._map, editor._configFile->Tileset_URL), editor_(editor)
 {
     if (!DisplayAvailable()) throw std::runtime_error("the map editor needs a display");
+    _palette.Load();
     _window = TGuiWindow::Create(editor_._configFile->Game_Name + " SDK", 785, 565, {true, true, true});
     _window->CenterOnDesktop();
     _toolbar = &_window->CreateToolBar(*LoadEditorToolbarStrip(), 16, EditorToolbarTips());
@@ -74,26 +83,56 @@ TEditorWindow::~TEditorWindow()
 void TEditorWindow::BuildLayout()
 {
     // Children go in before their splitter, which reshapes its two sides at once.
-    mainPanel_ = TPanel::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
+    mainPanel_ = TGuiPanel::Create(0, 0, _window->ClientWidth(), _window->ClientHeight(), *_window);
     mainPanel_->SetLayout(EDGES_ALL);
-    leftPanel_ = TPanel::Create(0, 0, 206, 300, *mainPanel_);
+    leftPanel_ = TGuiPanel::Create(0, 0, 206, 300, *mainPanel_);
     _mapCanvas = TCanvas::Create(223, 0, 561, 300, *mainPanel_);
 
     _tilesetCanvas = TCanvas::Create(0, 0, 206, 210, *leftPanel_);
     _tilesetCanvas->SetLayout(EDGES_ALL);
-    treePanel_ = TPanel::Create(0, 0, 206, 215, *leftPanel_);
+    treePanel_ = TGuiPanel::Create(0, 0, 206, 215, *leftPanel_);
     treePanel_->SetLayout(EDGES_ALL);
     _objectTreeView = TTreeView::Create(0, 0, 206, 145, *treePanel_);
     _fileTreeView = TTreeView::Create(0, 150, 206, 65, *treePanel_);
     _splitter2 = TSplitter::Create(TSplitter::HORIZONTAL, 300, 0, _objectTreeView->Widget(), _fileTreeView->Widget());
+    BuildTrees();
     BuildControls();
 
     _splitter = TSplitter::Create(TSplitter::VERTICAL, 223, 0, leftPanel_->Widget(), _mapCanvas->Widget());
 }
 
+void TEditorWindow::BuildTrees()
+{
+    if (_palette.ObjectIconStrip) _objectTreeView->SetIconStrip(*_palette.ObjectIconStrip, EDITOR_ICON_CELL);
+    AddEditorObjects(_objectTreeView->Root(), _palette.TopObjects, "");
+    if (_palette.FileIconStrip) _fileTreeView->SetIconStrip(*_palette.FileIconStrip, EDITOR_ICON_CELL);
+    Fl_Tree_Item* bin = _fileTreeView->AddNode(_fileTreeView->Root(), "Bin", 0);
+    AddEditorFiles(bin, nullptr);
+}
+
+void TEditorWindow::AddEditorObjects(Fl_Tree_Item* parentNode, const std::vector<std::shared_ptr<TEditorObject>>& list,
+                                     const std::string& selectName)
+{
+    for (const auto& entry : list) {
+        Fl_Tree_Item* node = _objectTreeView->AddNode(parentNode, entry->Name, entry->IconID, entry);
+        if (entry->TypeID && !selectName.empty() && EqualsIgnoreCase(entry->TypeID->Name(), selectName))
+            _objectTreeView->SelectNode(node);
+        AddEditorObjects(node, entry->Children, selectName);
+    }
+}
+
+void TEditorWindow::AddEditorFiles(Fl_Tree_Item* parentNode, const std::shared_ptr<TEditorFile>& parent)
+{
+    for (const auto& file : _palette.AllFiles) {
+        if (file->Parent.lock() != parent) continue;
+        Fl_Tree_Item* node = _fileTreeView->AddNode(parentNode, file->Name, file->IconID, file);
+        if (file->IsFolder) AddEditorFiles(node, file);
+    }
+}
+
 void TEditorWindow::BuildControls()
 {
-    collisionLabel_ = TLabel::Create("Collision Type", 5, 222, 75, 20, *leftPanel_);
+    collisionLabel_ = TGuiLabel::Create("Collision Type", 5, 222, 75, 20, *leftPanel_);
     collisionLabel_->SetLayout(BOTTOM_LABEL);
     _collisionComboBox = TComboBox::Create(90, 220, 116, 20, *leftPanel_);
     _collisionComboBox->SetLayout(BOTTOM_STRETCHED);
@@ -101,17 +140,17 @@ void TEditorWindow::BuildControls()
         _collisionComboBox->AddItem(item);
     _collisionComboBox->SelectItem(0);
 
-    colourLabel_ = TLabel::Create("Colour", 5, 249, 75, 20, *leftPanel_);
+    colourLabel_ = TGuiLabel::Create("Colour", 5, 249, 75, 20, *leftPanel_);
     colourLabel_->SetLayout(BOTTOM_LABEL);
-    _alphaComboBox = TSlider::Create(90, 247, 94, 20, *leftPanel_);
+    _alphaComboBox = TGuiSlider::Create(90, 247, 94, 20, *leftPanel_);
     _alphaComboBox->SetLayout(BOTTOM_STRETCHED);
     _alphaComboBox->SetRange(0, 100);
     _alphaComboBox->SetValue(100);
-    _colorPanel = TPanel::Create(184, 247, 20, 20, *leftPanel_, true);
+    _colorPanel = TGuiPanel::Create(184, 247, 20, 20, *leftPanel_, true);
     _colorPanel->SetLayout(BOTTOM_RIGHT);
     _colorPanel->SetColor(_colorR, _colorG, _colorB);
 
-    flipLabel_ = TLabel::Create("Flip Mode", 5, 274, 80, 20, *leftPanel_);
+    flipLabel_ = TGuiLabel::Create("Flip Mode", 5, 274, 80, 20, *leftPanel_);
     flipLabel_->SetLayout(BOTTOM_LABEL);
     _flipComboBox = TComboBox::Create(90, 270, 116, 20, *leftPanel_);
     _flipComboBox->SetLayout(BOTTOM_STRETCHED);
@@ -159,12 +198,6 @@ void TEditorWindow::SyncWindow(int light)
     _flipComboBox->SelectItem(view.FlipItem);
 }
 
-bool TEditorWindow::SaveMap(int)
-{
-    // The map file commands come with the editor's file support; until then nothing is saved.
-    return false;
-}
-
 void TEditorWindow::RunCommand(const TEditorCommand& command)
 {
     switch (command.Kind) {
@@ -179,14 +212,71 @@ void TEditorWindow::RunCommand(const TEditorCommand& command)
     case TEditorCommandKind::ToggleAreaShading: ToggleAreaShading(); break;
     case TEditorCommandKind::ToggleLighting: ToggleLighting(); break;
     case TEditorCommandKind::About: Notify(EditorAboutText()); break;
-    // Opening, play-testing, the property windows, the mod builder and rendering come with
-    // the editor's file and object support.
-    case TEditorCommandKind::OpenMap:
-    case TEditorCommandKind::PlayMap:
-    case TEditorCommandKind::ObjectProperties:
-    case TEditorCommandKind::MapProperties:
-    case TEditorCommandKind::BuildMod:
-    case TEditorCommandKind::RenderMap:
+    case TEditorCommandKind::OpenMap: OpenMap(""); break;
+    case TEditorCommandKind::PlayMap: PlayMap(); break;
+    case TEditorCommandKind::ObjectProperties: ShowObjectProperties(); break;
+    case TEditorCommandKind::MapProperties: ShowMapProperties(); break;
+    case TEditorCommandKind::RenderMap: SaveRenderMap(); break;
+    case TEditorCommandKind::BuildMod: ShowBuildMod(); break;
     case TEditorCommandKind::None: break;
     }
+}
+
+void TEditorWindow::ShowProperties(const std::shared_ptr<TObject>& object)
+{
+    if (!_objectPropertiesWindow) {
+        _objectPropertiesWindow = std::make_shared<TObjectPropertiesWindow>();
+        _objectPropertiesWindow->Initialize(*_window, &_palette);
+    }
+    _objectPropertiesWindow->SetObject(object, 0);
+    _objectPropertiesWindow->ShowDialog();
+}
+
+void TEditorWindow::ShowMapProperties() { ShowProperties(MapRef()); }
+
+void TEditorWindow::ShowObjectProperties()
+{
+    if (_selectedObject) ShowProperties(_selectedObject);
+}
+
+void TEditorWindow::ShowSelectionInProperties()
+{
+    if (_objectPropertiesWindow) _objectPropertiesWindow->SetObject(_selectedObject, 0);
+}
+
+void TEditorWindow::ClearProperties(const TObject* onlyIfShowing)
+{
+    if (!_objectPropertiesWindow) return;
+    if (onlyIfShowing && _objectPropertiesWindow->Object().get() != onlyIfShowing) return;
+    // What it shows is gone: nothing pending may be written into it.
+    _objectPropertiesWindow->SetObject(nullptr, 1);
+}
+
+void TEditorWindow::UpdatePropertiesWindow(const TGuiEvent& event)
+{
+    if (!_objectPropertiesWindow || !_objectPropertiesWindow->Visible()) return;
+    const bool showedMap = _objectPropertiesWindow->Object() == MapRef();
+    if (_objectPropertiesWindow->ProcessEvent(event) == 1 && showedMap && Map().Tileset)
+        _mapFullTileset = TImage::LoadFromINI(Map().Tileset->URL, 1);
+}
+
+void TEditorWindow::ShowBuildMod()
+{
+    TBuildModWindow builder;
+    builder.Initialize(*_window, editor_._configFile->Master_Hostname, editor_._configFile->Master_Port);
+    builder.ShowDialog();
+}
+
+void TEditorWindow::OpenFileEntry(const TEditorFile& file)
+{
+    if (file.IsFolder) return;
+    if (ToLower(ExtractExt(file.Name)) == "map") {
+        OpenMap(file.Path);
+        return;
+    }
+    // One argument, no shell: a name with blanks or quotes stays one file name.
+    std::string path = CurrentDir() + "/" + file.Path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!TProcess::Create({"xdg-open", path}, true))
+        Log("Unable to open '" + path + "' with the desktop's handler (xdg-open could not be started).", 2);
 }

@@ -2,20 +2,23 @@
 // The map editor's main window: menu bar, tool bar, the tileset and map canvases, the object
 // and data-file trees, the paint controls and the status line, around the edit session. Every
 // toolkit event arrives through the GUI queue and is turned into a command by ProcessEvent.
+#include "tools/editor/editor_palette.h"
 #include "tools/editor/editor_session.h"
 #include "tools/editor/zone_paths.h"
 
 #include <memory>
 #include <string>
 
+class Fl_Tree_Item;
 class TCanvas;
 class TComboBox;
 class TGuiTimer;
 class TGuiWindow;
-class TLabel;
+class TGuiLabel;
 class TMapEditor;
-class TPanel;
-class TSlider;
+class TObjectPropertiesWindow;
+class TGuiPanel;
+class TGuiSlider;
 class TSplitter;
 class TToolBar;
 class TTreeView;
@@ -38,7 +41,19 @@ public:
     int ProcessEvent(const TGuiEvent& event);
 
     void SyncWindow(int light) override;
-    bool SaveMap(int saveAs) override;
+    void ShowSelectionInProperties() override;
+    void ClearProperties(const TObject* onlyIfShowing) override;
+
+    // The property window (made on first use) pointed at the map, or at the selected entity.
+    void ShowMapProperties();
+    void ShowObjectProperties();
+    // Passes the event to the visible property window; after it closed on the map, the
+    // tileset sheet is read again (the tileset may have changed).
+    void UpdatePropertiesWindow(const TGuiEvent& event);
+    // Asks for a PNG path and renders the whole map into it (editor_render_map.cpp).
+    void SaveRenderMap();
+    // The modal mod builder.
+    void ShowBuildMod();
 
     void PaintTilesetCanvas();
     void PaintMapCanvas();
@@ -49,15 +64,25 @@ public:
     std::shared_ptr<TGuiTimer> _paintTimer;
     std::shared_ptr<TSplitter> _splitter, _splitter2;
     std::shared_ptr<TComboBox> _collisionComboBox;
-    std::shared_ptr<TSlider> _alphaComboBox;  // a slider, despite its name
+    std::shared_ptr<TGuiSlider> _alphaComboBox;  // a slider, despite its name
     std::shared_ptr<TComboBox> _flipComboBox;
     std::shared_ptr<TTreeView> _objectTreeView, _fileTreeView;
-    std::shared_ptr<TPanel> _colorPanel;
+    std::shared_ptr<TGuiPanel> _colorPanel;
+    std::shared_ptr<TObjectPropertiesWindow> _objectPropertiesWindow;
+    TEditorPalette _palette;
 
 private:
     void BuildLayout();
     void BuildControls();
     void BuildMenus();
+    void BuildTrees();
+    void AddEditorObjects(Fl_Tree_Item* parentNode, const std::vector<std::shared_ptr<TEditorObject>>& list,
+                          const std::string& selectName);
+    void AddEditorFiles(Fl_Tree_Item* parentNode, const std::shared_ptr<TEditorFile>& parent);
+    // A data file chosen in the file tree: a map opens here, anything else in the desktop's
+    // handler.
+    void OpenFileEntry(const TEditorFile& file);
+    void ShowProperties(const std::shared_ptr<TObject>& object);
     void RunCommand(const TEditorCommand& command);
     void OnMouseDown(const TGuiEvent& event);
     void OnMouseUp(const TGuiEvent& event);
@@ -66,14 +91,15 @@ private:
     void OnTimerTick();
     void OnHotKey(int key);
     void OnGadgetAction(const TGuiEvent& event);
+    void OnTreeSelect(const TGuiEvent& event);
     // Whether typed letters go to a selected note rather than to the H and V hot keys.
     bool TypingIntoNote() const;
     void DrawZoneOverlay();
     void DrawObjectMarks();
 
     TMapEditor& editor_;
-    std::shared_ptr<TPanel> mainPanel_, leftPanel_, treePanel_;
-    std::shared_ptr<TLabel> collisionLabel_, colourLabel_, flipLabel_;
+    std::shared_ptr<TGuiPanel> mainPanel_, leftPanel_, treePanel_;
+    std::shared_ptr<TGuiLabel> collisionLabel_, colourLabel_, flipLabel_;
     TZonePaths zonePaths_;
     bool leaving_ = false;  // "Exit" was chosen and answered
 };

@@ -7,6 +7,7 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/tool_bar.h"
+#include "platform/gui/tree_view.h"
 #include "tools/editor/editor_commands.h"
 #include "tools/editor/editor_window.h"
 #include "world/objects/note.h"
@@ -39,6 +40,7 @@ bool TEditorWindow::Step()
 
 int TEditorWindow::ProcessEvent(const TGuiEvent& event)
 {
+    UpdatePropertiesWindow(event);
     switch (event.Id) {
     case EVENT_MOUSEDOWN: OnMouseDown(event); break;
     case EVENT_MOUSEUP: OnMouseUp(event); break;
@@ -50,6 +52,7 @@ int TEditorWindow::ProcessEvent(const TGuiEvent& event)
         break;
     case EVENT_HOTKEYHIT: OnHotKey(event.Data); break;
     case EVENT_GADGETACTION: OnGadgetAction(event); break;
+    case EVENT_GADGETSELECT: OnTreeSelect(event); break;
     case EVENT_GADGETPAINT:
         if (event.Source == _tilesetCanvas.get()) PaintTilesetCanvas();
         if (event.Source == _mapCanvas.get()) PaintMapCanvas();
@@ -175,5 +178,20 @@ void TEditorWindow::OnGadgetAction(const TGuiEvent& event)
     } else if (event.Source == _flipComboBox.get()) {
         SetFlipItem(event.Data);
         SyncWindow(0);
+    } else if (event.Source == _fileTreeView.get()) {
+        Fl_Tree_Item* node = _fileTreeView->SelectedNode();
+        if (const auto file = node ? std::dynamic_pointer_cast<TEditorFile>(_fileTreeView->NodeExtra(node)) : nullptr)
+            OpenFileEntry(*file);
+    }
+}
+
+void TEditorWindow::OnTreeSelect(const TGuiEvent& event)
+{
+    if (event.Source == _objectTreeView.get()) {
+        Fl_Tree_Item* node = _objectTreeView->SelectedNode();
+        _paletteSelection = node ? std::dynamic_pointer_cast<TEditorObject>(_objectTreeView->NodeExtra(node)) : nullptr;
+    } else if (event.Source == _fileTreeView.get()) {
+        Fl_Tree_Item* node = _fileTreeView->SelectedNode();
+        _fileSelection = node ? std::dynamic_pointer_cast<TEditorFile>(_fileTreeView->NodeExtra(node)) : nullptr;
     }
 }

@@ -39,7 +39,10 @@ void TEditorSession::UpdateMap(const TEditorPointer& pointer)
     int tx = 0, ty = 0;
     const bool inMap = TileUnderPointer(pointer.X, pointer.Y, tx, ty);
     const bool tileSide = _editMode == EDIT_MODE_MAP || _editMode == EDIT_MODE_COLLISION || _editTool == EDIT_TOOL_SELECT;
-    if (!tileSide) return;
+    if (!tileSide) {
+        UpdateObjects(pointer.Left, pointer.X - _mapCameraX, pointer.Y - _mapCameraY);
+        return;
+    }
     switch (_editTool) {
     case EDIT_TOOL_PAINT: UpdatePaintTool(pointer.Left, inMap, tx, ty); break;
     case EDIT_TOOL_FILL: UpdateFillTool(pointer.Left, inMap, tx, ty); break;

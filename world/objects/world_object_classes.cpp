@@ -24,6 +24,7 @@ const std::string DIRECTIONS = "North,North East,North West,South,South Eash,Sou
 void RegisterStartsAndMarkers()
 {
     RegisterType<TPlayerStart, TEntity>("TPlayerStart")
+        .Method("OnSet_PlayerID", &TPlayerStart::OnSet_PlayerID)
         .Field("EditorEnabled", &TPlayerStart::EditorEnabled)
         .Field("EditorName", &TPlayerStart::EditorName)
         .Field("_playerID", &TPlayerStart::_playerID,

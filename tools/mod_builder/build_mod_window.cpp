@@ -1,0 +1,135 @@
+#include "tools/mod_builder/build_mod_window.h"
+
+#include "net/game_info.h"
+#include "platform/dialogs.h"
+#include "platform/filesystem.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/form_controls.h"
+#include "platform/gui/gui_events.h"
+#include "platform/gui/gui_window.h"
+#include "platform/gui/modal_scope.h"
+#include "platform/text.h"
+
+namespace {
+
+void CentreOver(TGuiWindow& window, const TGuiWindow& parent, int width, int height)
+{
+    window.SetShape(parent.X() + (parent.Width() - width) / 2, parent.Y() + (parent.Height() - height) / 2, width,
+                    height);
+}
+
+}  // namespace
+
+bool BuildModFieldsComplete(const std::string& author, const std::string& description, const std::string& version,
+                            const std::string& output)
+{
+    for (const std::string* text : {&author, &description, &version, &output})
+        if (Trim(*text).size() <= 1) return false;
+    return true;
+}
+
+void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent)
+{
+    TModalScope scope(parent);
+    window.Show();
+    for (;;) {
+        const auto event = NextGuiEvent();
+        if (!event) continue;
+        if (event->Id == EVENT_WINDOWCLOSE && event->Source == &window) break;
+        if (processEvent(*event) == 1) break;
+    }
+    window.Hide();
+}
+
+void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHost, int masterPort)
+{
+    parent_ = &parent;
+    _builder.MasterHost = masterHost;
+    _builder.MasterPort = masterPort;
+    _window = TGuiWindow::Create("Build Mod Package", 575, 275, {false, false, false});
+    CentreOver(*_window, parent, 575, 275);
+    TGuiWindow& w = *_window;
+    introLines_[0] = TGuiLabel::Create("This tool will package any modified or added files (based on the default game.dat "
+                                    "files) into a ",
+                                    13, 14, 550, 15, w);
+    introLines_[1] = TGuiLabel::Create("distributable mod file. Mod files can be installed by each user by placing them into "
+                                    "the Data\\Mod folder.",
+                                    12, 29, 550, 15, w);
+    authorLabel_ = TGuiLabel::Create("Author", 13, 62, 200, 15, w);
+    _authorField = TTextField::Create(16, 78, 233, 20, w);
+    descriptionLabel_ = TGuiLabel::Create("Description", 13, 101, 200, 15, w);
+    _descriptionField = TTextField::Create(16, 117, 233, 20, w);
+    versionLabel_ = TGuiLabel::Create("Version", 12, 140, 200, 15, w);
+    _versionField = TTextField::Create(15, 156, 233, 20, w);
+    outputLabel_ = TGuiLabel::Create("Output File Path", 270, 62, 200, 15, w);
+    _outputField = TTextField::Create(273, 78, 253, 20, w);
+    _outputField->SetReadOnly(true);
+    _outputButton = TGuiButton::Create("...", 532, 78, 22, 20, w);
+    _progBar = TGuiProgressBar::Create(16, 212, 437, 23, w);
+    _buildButton = TGuiButton::Create("Build Package", 459, 212, 98, 23, w);
+    _buildButton->SetEnabled(false);
+    _builder.ShowProgress = [this](float value) {
+        _progress = value;
+        _progBar->SetProgress(value);
+    };
+    _builder.PumpEvents = [] { PumpGui(); };
+}
+
+void TBuildModWindow::BuildMod(const std::string& author, const std::string& description, const std::string& version,
+                               const std::string& output, const std::string& link)
+{
+    const std::string modLink = _builder.Build({author, description, version, output, link});
+    if (!modLink.empty()) {
+        TBuildModResultWindow result;
+        result.Initialize(*_window, modLink);
+        result.ShowDialog();
+    }
+    TGameInfo::Disconnect();
+}
+
+int TBuildModWindow::ProcessEvent(const TGuiEvent& event)
+{
+    const std::string author = _authorField->Text(), description = _descriptionField->Text();
+    const std::string version = _versionField->Text(), output = _outputField->Text();
+    if (event.Id == EVENT_GADGETACTION && event.Source == _outputButton.get()) {
+        const std::string chosen = RequestFile("Select Output File...", "Mod Files:dvmod;All Files:*", true, CurrentDir() + "/");
+        if (!chosen.empty()) _outputField->SetText(chosen);
+    } else if (event.Id == EVENT_GADGETACTION && event.Source == _buildButton.get()) {
+        _buildButton->SetEnabled(false);
+        BuildMod(author, description, version, output, "");
+        return 1;
+    }
+    _buildButton->SetEnabled(BuildModFieldsComplete(_authorField->Text(), _descriptionField->Text(),
+                                                    _versionField->Text(), _outputField->Text()));
+    return 0;
+}
+
+void TBuildModWindow::ShowDialog()
+{
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+}
+
+void TBuildModResultWindow::Initialize(TGuiWindow& parent, const std::string& link)
+{
+    parent_ = &parent;
+    _window = TGuiWindow::Create("Mod Built", 449, 170, {false, false, false});
+    CentreOver(*_window, parent, 449, 170);
+    TGuiWindow& w = *_window;
+    lines_[0] = TGuiLabel::Create("Your mod has successfully been built and uploaded. Anybody who joins your", 12, 9, 430, 13, w);
+    lines_[1] = TGuiLabel::Create("games will now be prompted to automatically download the mod. To manually", 12, 22, 430, 13, w);
+    lines_[2] = TGuiLabel::Create("download the mod the following link can be used;", 12, 35, 430, 13, w);
+    lines_[3] = TGuiLabel::Create("Download Link", 12, 61, 200, 13, w);
+    _descriptionField = TTextField::Create(15, 77, 416, 20, w);
+    _descriptionField->SetText(link);
+    _buildButton = TGuiButton::Create("Finish", 356, 110, 75, 23, w);
+}
+
+int TBuildModResultWindow::ProcessEvent(const TGuiEvent& event)
+{
+    return event.Id == EVENT_GADGETACTION && event.Source == _buildButton.get() ? 1 : 0;
+}
+
+void TBuildModResultWindow::ShowDialog()
+{
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+}
