@@ -1,11 +1,18 @@
 #include "game/objects/object_classes.h"
 
 #include "engine/sound/sound.h"
+#include "game/objects/ammo_crate.h"
+#include "game/objects/damage_zone.h"
+#include "game/objects/destroyable.h"
 #include "game/objects/door.h"
+#include "game/objects/lock.h"
 #include "game/objects/map_exit_trigger.h"
+#include "game/objects/placeable_projectile.h"
+#include "game/objects/projectile_spawner.h"
 #include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
+#include "game/objects/turret.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
 
@@ -140,4 +147,11 @@ void RegisterGameObjectClasses()
     RegisterDoor();
     RegisterTrigger();
     RegisterMapExits();
+    RegisterTurretClasses();
+    RegisterPlaceableClasses();
+    RegisterProjectileSpawnerClasses();
+    RegisterDamageZoneClasses();
+    RegisterDestroyableClasses();
+    RegisterAmmoCrateClasses();
+    RegisterLockClasses();
 }

@@ -2,20 +2,31 @@
 
 #include "game/object_hooks.h"
 #include "game/objects/door.h"
+#include "game/objects/key_hooks.h"
+#include "game/objects/lock.h"
+#include "game/objects/placeable_projectile.h"
 #include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
+#include "game/objects/turret.h"
 #include "platform/reflection.h"
 #include "net/network_client.h"
 #include "script/natives/native_game_services.h"
 
 namespace {
 
-// An int field of the entity's record when its class is (or extends) the named class.
-std::optional<int32_t> RecordInt(const TEntity& entity, const char* className, const char* field)
+// Whether the entity's class is (or extends) the named class, when that class is registered.
+bool IsOfClass(const TEntity& entity, const char* className)
 {
     const TTypeId* wanted = TTypeId::ForName(className);
     const TTypeId* type = TTypeId::ForObject(entity);
-    if (!wanted || !type || !type->ExtendsType(wanted)) return std::nullopt;
+    return wanted && type && type->ExtendsType(wanted);
+}
+
+// An int field of the entity's record when its class is (or extends) the named class.
+std::optional<int32_t> RecordInt(const TEntity& entity, const char* className, const char* field)
+{
+    const TTypeId* type = TTypeId::ForObject(entity);
+    if (!IsOfClass(entity, className)) return std::nullopt;
     const auto* found = type->FindField(field);
     if (!found) return std::nullopt;
     return found->GetInt(entity);
@@ -25,6 +36,10 @@ std::optional<int32_t> RecordInt(const TEntity& entity, const char* className, c
 
 void WireGameObjects()
 {
+    WireTurretServices();
+    WirePlaceableServices();
+    WireLockServices();
+    KeyHooks().IsKey = [](const TEntity& pickup) { return IsOfClass(pickup, "TKeyPickup"); };
     auto& hooks = GameObjectHooks();
     hooks.IsSpawnChamber = [](const TEntity& entity) { return dynamic_cast<const TSpawnChamber*>(&entity) != nullptr; };
     hooks.SpawnClient = [](TEntity& chamber, TNetworkClient& participant) {

@@ -1,5 +1,7 @@
 #include "game/zombies/zombie_wiring.h"
 
+#include "game/objects/coin.h"
+#include "game/objects/coin_services.h"
 #include "game/player.h"
 #include "game/player_actor_hooks.h"
 #include "game/zombies/zombie.h"
@@ -17,6 +19,10 @@ TZombie* AsZombie(TObject& object) { return dynamic_cast<TZombie*>(&object); }
 
 void WireZombieServices()
 {
+    CoinServices().CreateCoinSplash = [](float x, float y, float width, float height, int layer, int amount,
+                                         float startHeight) {
+        CreateCoinSplash(x, y, width, height, layer, amount, startHeight, 0);
+    };
     auto& world = WorldServices();
     world.IsZombie = [](const TEntity& entity) { return AsZombie(entity) != nullptr; };
     world.Health = [](const TEntity& entity) {

@@ -37,6 +37,7 @@
 #include "net/network_entity_snapshot.h"
 #include "net/participant_profile.h"
 #include "net/pumping_wait.h"
+#include "platform/clock.h"
 #include "net/session_wiring.h"
 #include "platform/reflection.h"
 #include "script/natives/native_game_state.h"

@@ -6,6 +6,7 @@
 #include "game/zombies/fodder_zombie.h"
 #include "game/zombies/zombie.h"
 #include "game/zombies/zombie_lists.h"
+#include "net/world_event.h"
 #include "game/zombies/spawn_tiles.h"
 #include "platform/random.h"
 #include "game_test_support.h"
