@@ -3,6 +3,7 @@
 #include "engine/core/engine_services.h"
 #include "game/dynamic_paths.h"
 #include "game/game_state.h"
+#include "game/hud_wiring.h"
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
@@ -248,4 +249,5 @@ void WireGameplayServices()
     WireWorld();
     WireEngineAndSession();
     WireSessionHooks();
+    WireHudServices();
 }

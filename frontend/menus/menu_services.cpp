@@ -1,9 +1,11 @@
 #include "frontend/menus/menu_services.h"
 
 #include "engine/core/engine_services.h"
+#include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_screen.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
+#include "net/vote_services.h"
 
 void WireMenuServices()
 {
@@ -17,6 +19,11 @@ void WireMenuServices()
     };
     menus.MessageBox = [](const std::string& text, const std::string& title) {
         TMessageBoxMenuDialog::Create(text, title, {}, 0);
+    };
+    VoteServices().PlaySound = [](TVoteSound sound) {
+        LoadMenuMedia();
+        const TMenuMedia& media = MenuMedia();
+        PlayMenuSound(sound == TVoteSound::Called ? media.Popup : sound == TVoteSound::Counted ? media.Click : media.ClosePopup);
     };
     menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
         if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);

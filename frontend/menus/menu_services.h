@@ -1,4 +1,4 @@
 #pragma once
 // Fills in the engine's menu services (EngineServices().Menus) with the menu system and the
-// title screen; called once at start-up.
+// title screen, and the sounds of votes; called once at start-up.
 void WireMenuServices();

@@ -1,0 +1,16 @@
+#include "game/hud_wiring.h"
+
+#include "game/chat_message.h"
+#include "game/game_state.h"
+#include "net/network_game_interface.h"
+#include "net/vote_services.h"
+
+void WireHudServices()
+{
+    NetworkGameServices().ShowChat = [](const std::string& text, int32_t to, int32_t from, int32_t action) {
+        TChatMessage::Create(text, to, from, action);
+    };
+    VoteServices().RestartMap = [] {
+        if (auto* state = CurrentGameState()) state->RestartMap();
+    };
+}
