@@ -16,6 +16,7 @@
 class TCompiledScript;
 class TEntity;
 class TGameMode;
+class TItem;
 class TImage;
 class TLowHealthShaderEntity;
 class TMap;
@@ -99,7 +100,33 @@ public:
     std::weak_ptr<TEntity> _localCompassTarget;
     int32_t _isPVP = 0;
     int32_t _gameModeChanged = 0;
+    // The message box (game_hud_message_box.cpp).
+    static constexpr int32_t MESSAGE_BOX_CLOSED = 0;
+    static constexpr int32_t MESSAGE_BOX_OPENED = 1;
+    static constexpr int32_t MESSAGE_BOX_CLOSING = 2;
+    static constexpr int32_t MESSAGE_BOX_OPENING = 3;
+    static constexpr float MESSAGE_BOX_OPEN_PROGRESS_INC = 0.1f;
+    static constexpr int32_t MESSAGE_BOX_CHAR_INTERVAL = 40;
+    static constexpr float MESSAGE_BOX_LINE_SCROLL_SPEED = 2.0f;
     int32_t _messageBoxState = 0;
+    float _messageBoxProgress = 0;
+    std::string _messageBoxText;  // the lines released so far
+    std::vector<std::string> _messageBoxLines;
+    int32_t _messageBoxCharIndex = 0;  // characters of _messageBoxText revealed
+    int64_t _messageBoxCharTimer = 0;
+    int32_t _messageBoxIcon = -1;
+    int32_t _messageBoxLineIndex = 0;  // the next line not yet released
+    float _messageBoxLineOffset = 0;
+    Ref<TItem> _messageBoxItem;
+    float _messageBoxNextPipScale = 1.0f;
+    int32_t _messageBoxScaleDir = 0;  // 0 shrinking, 1 growing
+    // The chat window (game_hud_chat_window.cpp).
+    float _chatScrollOffset = 0;  // window pixels scrolled back
+    std::string _chatInput;
+    std::vector<std::string> _chatMessageLines;  // newest first
+    std::string _oldChatMessageFullText;
+    float _oldChatMessageFullTextHeight = 0;
+    float _menuDarkness = 0;  // how far the in-game menu darkened the last frame
     // The game mode every participant has been sent by URL.
     std::string _lastGameModeURL;
 
@@ -175,9 +202,19 @@ public:
 
     virtual void ToggleSubMenu();
 
-    // Later parts of the game draw the HUD and run the message box here.
+    // Later parts of the game draw the HUD here.
     virtual void UpdateHUD() {}
-    virtual void UpdateMessageBox() {}
+
+    // The HUD's media, once per process (game_hud_media.cpp).
+    static void LoadMedia();
+    // The message box: "~n" and "\\n" break lines, "[key:action]" names the action's key.
+    virtual void OpenMessageBox(const std::string& text, int32_t icon, const Ref<TItem>& item);
+    virtual void CloseMessageBox();
+    virtual int IsMessageBoxOpen() const;
+    virtual void UpdateMessageBox();
+    virtual void RenderMessageBox();
+    // The chat window: the history, and while the player types, its frame and input line.
+    virtual void RenderChatMessages(float x, float y, float width, float height);
     // The server's entry on the master server (a server process only).
     virtual void RegisterServer();
     // Each tick on a host: the heartbeat, re-registering when the participants or the map

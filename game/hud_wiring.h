@@ -1,4 +1,4 @@
 #pragma once
-// Fills in what the session needs of the HUD and the in-game state for chat and votes: the
-// chat list that received lines join, and the restart a passed vote asks for.
+// Fills in what the session and the script natives need of the HUD: the chat list that
+// received lines join, the restart a passed vote asks for, and the message box.
 void WireHudServices();
