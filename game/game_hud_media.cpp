@@ -58,4 +58,5 @@ void TGameState::LoadMedia()
         media.LoadingImages[n] = LoadImage("pak::Bin\\Graphics\\Menus\\Loading\\loading_" + std::to_string(n + 1) + ".png", 0);
     media.ChatBorder = LoadINIImage(HUD + "Chat\\chat_border.ini");
     media.ChatScrollBar = LoadINIImage(HUD + "Chat\\scroll_bar.ini");
+    media.TickBox = LoadAnimImage("pak::Bin\\graphics\\menus\\main\\tickbox.png", 20, 20, 1, 1, -1);
 }

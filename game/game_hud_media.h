@@ -13,6 +13,7 @@ struct THudMedia {
     Ref<TImage> MessageBoxBackground, MessageBoxNextPip, MessageBoxClosePip, MessageBoxIcons;
     Ref<TImage> Title, SubMenuBackground, BubbleBorders, BubbleArrow;
     Ref<TImage> ChatBorder, ChatScrollBar;
+    Ref<TImage> TickBox;  // the menus' tick box, for the vote panel's pips
     std::array<Ref<TImage>, 4> LoadingImages;
     Ref<TBitmapFont> ScoreFont, GeneralFont;
     bool Loaded = false;

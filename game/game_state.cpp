@@ -12,6 +12,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
+#include "platform/graphics/graphics_device.h"
 #include "script/natives/native_session_services.h"
 #include "world/camera.h"
 #include "world/map.h"
@@ -77,7 +78,13 @@ int TGameState::Update()
 
 int TGameState::Render()
 {
+    CurrentGraphics().Cls();
+    if (CurrentNetwork().SyncStateReceived == 0) {
+        RenderLoading("Syncing...", 0, 1);
+        return 0;
+    }
     if (_map->NightTime == 1) _map->GenerateLighting();
+    RenderParallax();
     _map->Render();
     if (_map->NightTime == 1) _map->RenderLighting();
     return 0;
@@ -85,6 +92,7 @@ int TGameState::Render()
 
 int TGameState::RenderNormalMap()
 {
+    if (CurrentNetwork().SyncStateReceived == 0) return 0;
     for (const auto& layer : _map->Layers)
         if (layer) layer->Render(*_map, 1);
     return 0;

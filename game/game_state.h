@@ -127,6 +127,12 @@ public:
     std::string _oldChatMessageFullText;
     float _oldChatMessageFullTextHeight = 0;
     float _menuDarkness = 0;  // how far the in-game menu darkened the last frame
+    // The HUD (game_hud*.cpp).
+    static constexpr float VOTE_ALPHA_INC = 0.1f;
+    int32_t _inCutscene = 0;
+    int32_t _cutsceneState = 0;  // 0 closed, 1 opened, 2 closing, 3 opening, 4 fading back in
+    float _cutsceneAlpha = 0;
+    float _voteAlpha = 0;
     // The game mode every participant has been sent by URL.
     std::string _lastGameModeURL;
 
@@ -202,8 +208,26 @@ public:
 
     virtual void ToggleSubMenu();
 
-    // Later parts of the game draw the HUD here.
-    virtual void UpdateHUD() {}
+    // The HUD of a client (game_hud*.cpp): drawn each frame, stepped each tick.
+    int RenderHUD() override;
+    int RenderOnTop() override;
+    virtual void UpdateHUD();
+    virtual void RenderParallax();
+    virtual void RenderInternalHUD();
+    virtual void RenderCutscene();
+    virtual void StartCutscene();
+    virtual void EndCutscene();
+    virtual void RenderScoreHUD();
+    virtual void DrawCompass();
+    virtual void RenderVoting();
+    virtual void RenderMapFadeOutHUD();
+    virtual void RenderRankUp();
+    virtual void RenderAchievement();
+    virtual void RenderMenuHUD();
+    // The participants' panels along the bottom edge (game_hud_panels.cpp).
+    virtual void RenderPlayersHUD();
+    virtual void DrawClientInfo(int x, int width, const Ref<TNetworkClient>& participant);
+    static void DrawProgressBar(int x, int y, int width, int height, float fraction, int colourIndex);
 
     // The HUD's media, once per process (game_hud_media.cpp).
     static void LoadMedia();
@@ -221,8 +245,11 @@ public:
     // changed, and with "-closeonnoclients 1" the end of the server once the last participant
     // has left (game_state_server_info.cpp).
     virtual void UpdateServerInfo();
-    static void RenderLoading(const std::string& text) {}
-    static void FinishRenderLoading() {}
+    // The loading screen, also shown by the menus and map loading (game_hud_loading.cpp).
+    static void StartRenderLoading();
+    static void FinishRenderLoading();
+    static void RenderLoading(const std::string& text, int flip = 1, int keepTarget = 0);
+    static void RenderLoadingScreen(float alpha);
 
 private:
     // One step each of the tick (game_state_rules.cpp).

@@ -1,5 +1,6 @@
 #include "game/hud_wiring.h"
 
+#include "engine/core/engine_services.h"
 #include "game/chat_message.h"
 #include "game/game_state.h"
 #include "net/network_game_interface.h"
@@ -22,6 +23,17 @@ void WireHudServices()
         const auto* state = CurrentGameState();
         return state && state->IsMessageBoxOpen() == 1;
     };
+    natives.StartCutscene = [] {
+        if (auto* state = CurrentGameState()) state->StartCutscene();
+    };
+    natives.EndCutscene = [] {
+        if (auto* state = CurrentGameState()) state->EndCutscene();
+    };
+    natives.InCutscene = [] {
+        const auto* state = CurrentGameState();
+        return state && state->_inCutscene == 1;
+    };
+    EngineServices().Gameplay.LoadGameStateMedia = [] { TGameState::LoadMedia(); };
     VoteServices().RestartMap = [] {
         if (auto* state = CurrentGameState()) state->RestartMap();
     };

@@ -11,6 +11,7 @@ struct TInGameMenuServices {
     std::function<void()> CloseMenuScreens;
     // The open in-game panel, if any: its update, and whether one is open.
     std::function<void()> UpdateInGameUI;
+    std::function<void()> RenderInGameUI;
     std::function<bool()> InGameUIOpen;
 };
 
