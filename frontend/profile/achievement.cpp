@@ -48,6 +48,16 @@ void WriteGlobal(TAchievement& achievement, const std::string& name, const TRunt
     if (TScriptValue* global = ScriptGlobal(achievement, name)) *global = TScriptValue(value);
 }
 
+// A call that did not run because of its arguments (an event without its weapon passes one
+// fewer) must not stop the event for good: only a missing function does.
+bool HasFunction(const TAchievement& achievement, const std::string& name)
+{
+    const auto& symbols = achievement._script->_symbols;
+    return std::any_of(symbols.begin(), symbols.end(), [&](const std::shared_ptr<TSymbol>& symbol) {
+        return symbol->Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol->Identifier, name);
+    });
+}
+
 // A script the game's own archive holds; one only a mod brings is not.
 bool FromGameArchive(const std::string& path)
 {
@@ -133,7 +143,7 @@ void TAchievement::RecieveAchievementStat(const std::string& name, const std::ve
         if (!argument.Is(TDataType::Null)) _scriptThread->PassParameter(argument);
     if (_scriptThread->Invoke(name, 0) == 1)
         GetStatsFromScript();
-    else
+    else if (!HasFunction(*this, name))
         _nonExistantEvents.push_back(name);
 }
 

@@ -9,6 +9,9 @@
 #include "game_test_support.h"
 #include "script/script_thread.h"
 
+#include <filesystem>
+#include <map>
+
 namespace {
 
 class AchievementScriptTest : public GameFolderTest {
@@ -93,12 +96,17 @@ TEST_F(AchievementScriptTest, ProgressShowsInTheGameAndNothingFollowsCompletion)
 
 TEST_F(AchievementScriptTest, AMissingEventIsAskedOnce)
 {
-    const auto quiet = Make("quiet", "var Name = \"Quiet\";\nvar ProgressMax = 1.0;\nfunction OnTick() {}\n");
+    const auto quiet = Make("quiet", "var Name = \"Quiet\";\nvar ProgressMax = 1.0;\nvar ticks = 0;\n"
+                                     "function OnTick(a) { ticks = ticks + 1; }\n");
     ASSERT_TRUE(quiet);
     SendAchievementStat("OnZombieKilled", {});
     SendAchievementStat("onzombiekilled", {});
-    SendAchievementStat("OnTick", {});
     EXPECT_EQ(quiet->_nonExistantEvents, std::vector<std::string>{"OnZombieKilled"});
+    // A call with the wrong number of arguments runs nothing but is tried again.
+    SendAchievementStat("OnTick", {});
+    SendAchievementStat("OnTick", {TRuntimeValue::CreateInteger(1)});
+    EXPECT_EQ(quiet->_nonExistantEvents.size(), 1u);
+    EXPECT_EQ(Global(quiet, "ticks"), "1");
 }
 
 TEST_F(AchievementScriptTest, InTheMenusAnUnlockIsStoredAndLoggedButNotShown)
@@ -152,6 +160,30 @@ TEST_F(AchievementScriptTest, AModsScriptThatDoesNotCompileIsSkipped)
     CreateAchievement("pak::Bin\\Config\\Achievements\\broken.mc");
     EXPECT_TRUE(AchievementList.IsEmpty());
     EXPECT_TRUE(log.HasLineWith("Unable to compile achievement script 'pak::Bin\\Config\\Achievements\\broken.mc'"));
+}
+
+// The achievements the game ships compile, with the progress one's own icon.
+TEST_F(AchievementScriptTest, TheShippedAchievementsCompile)
+{
+    const std::string savedFolder = ProgramFolder();
+    const auto savedPath = std::filesystem::current_path();
+    ProgramFolder() = DROVASK_CONTENT_DIR;
+    std::filesystem::current_path(DROVASK_CONTENT_DIR);
+    for (const auto& file : TPakFile::GetFiles("pak::Bin\\Config\\Achievements\\"))
+        if (ToLower(ExtractExt(file)) == "mc") CreateAchievement("pak::Bin\\Config\\Achievements\\" + file);
+    std::filesystem::current_path(savedPath);
+    ProgramFolder() = savedFolder;
+
+    std::map<std::string, Ref<TAchievement>> byName;
+    for (const auto& achievement : AchievementList.ToVector()) byName[achievement->Name] = achievement;
+    ASSERT_EQ(byName.size(), 3u);
+    ASSERT_TRUE(byName.count("Hunter"));
+    EXPECT_TRUE(byName["Hunter"]->Icon);
+    EXPECT_EQ(byName["Hunter"]->ShowStatus, 1);
+    SendAchievementStat("OnZombieKilled", {TRuntimeValue::CreateInteger(0), TRuntimeValue::CreateInteger(0),
+                                           TRuntimeValue::CreateInteger(0)});
+    EXPECT_EQ(byName["First Blood"]->Completed, 1);
+    EXPECT_FLOAT_EQ(byName["Hunter"]->Progress, 1.0f);
 }
 
 }  // namespace
