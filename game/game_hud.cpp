@@ -61,7 +61,7 @@ int AliveCount()
 
 int TGameState::RenderHUD()
 {
-    if (CurrentNetwork().SyncStateReceived == 0) return 0;
+    if (IsHost() || CurrentNetwork().SyncStateReceived == 0) return 0;
     // Losing the connection or the last map's end hand the engine to the main menu mid-frame.
     const auto keepAlive = shared_from_this();
     if (_inCutscene != 1 && _cutsceneState != 4) RenderInternalHUD();
@@ -71,6 +71,7 @@ int TGameState::RenderHUD()
 
 int TGameState::RenderOnTop()
 {
+    if (IsHost()) return 0;
     RenderMenuHUD();
     RenderChatMessages(5.0f, static_cast<float>(GraphicsHeight()) - 100, static_cast<float>(GraphicsWidth()) / 1.5f, 55.0f);
     return 0;
