@@ -20,11 +20,13 @@
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
+#include "frontend/menus/profile_screen_links.h"
 #include "frontend/menus/title_screen_updater.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_game_wiring.h"
 #include "frontend/profile/rank_statistic.h"
+#include "frontend/toolkit/gui_control.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/geoip.h"
@@ -186,13 +188,16 @@ void WireGameplay()
     WireProfileIntoGame();
 }
 
-// The menu system serves the main-menu state, with the self-update on the title screen; the
-// shop rows draw with its font.
+// The menu system serves the main-menu state, with the self-update on the title screen, and its
+// font draws the shop rows; the game hub's and the in-game menu's buttons open the profile
+// screens; the second widget toolkit follows every client world update.
 void WireMenus()
 {
     WireMenuServices();
     WireTitleScreenUpdater();
+    WireProfileScreens();
     ItemServices().MenuFont = [] { return MenuMedia().Font; };
+    EngineServices().Gameplay.UpdateWidgets = [] { TGUIManager::Update(); };
 }
 
 // The map editor: the world draws its editor aids while it runs and asks it for the object

@@ -123,7 +123,8 @@ int32_t TScriptThread::Execute(int32_t ms)
 // Every step that stands for instructions counts them against the budget of the next check
 // first; a block that would reach past it runs as plain steps. The stack's top, frame and cells
 // live in locals while the loop runs and go back to the stack before anything else may look
-// at it: a transfer, a check, an error.
+// at it: a transfer, a check, an error. A block's operations run in this same loop, on its
+// temporaries and the bases of the locations it reads and writes.
 int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 {
     static const void* const handlers[] = {
@@ -133,6 +134,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&Call,         &&Return,     &&Exit,       &&Pause_,     &&BadOperand,  &&EndOfCode,  &&Block,
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
+    static const void* const operations[] = {
+        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
+        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
+        &&IntIncrement,  &&IntDecrement,     &&IntUnary_,        &&IntNot,          &&FloatArithmetic_,
+        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
+        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
+        &&Decide,        &&Carry,            &&Repeat,           &&CallNative_,     &&BlockExit,
+        &&Leave,
+    };
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
     const TStep* const fast = Process->_code.Fast.data();
     const TStep* const plain = Process->_code.Plain.data();
     TScriptValue* const r = _registers.data();
@@ -150,6 +163,17 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
+    // The running block: its operation, the stack's top and frame when it started, and where it
+    // goes on.
+    const TStraightBlock* block = nullptr;
+    const TBlockOp* o = nullptr;
+    int32_t blockTop = 0;
+    int32_t blockFrame = 0;
+    int32_t blockNext = 0;
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
+    TScriptValue* places[] = {r, globals, nullptr, nullptr};
+    int32_t ints[TStraightBlock::MaxTemporaries];
+    double floats[TStraightBlock::MaxTemporaries];
 
     const auto load = [&]() __attribute__((always_inline)) {
         cells = _stack.Stack.data();
@@ -168,6 +192,26 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         const auto cell = static_cast<uint32_t>(frame + index);
         return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
     };
+    // After a transfer, with the stack loaded: true when the run ends here.
+    const auto runEnds = [&]() __attribute__((always_inline)) {
+        if (_isPaused || !_isRunning || clockSeen >= deadline) return true;
+        if (++transfersUnclocked == TransfersBetweenClockReads) {
+            transfersUnclocked = 0;
+            clockSeen = MilliSecs();
+            if (clockSeen >= deadline) return true;
+        }
+        return _callStackDepth <= 0;
+    };
+    // The CALL step's native, looked up again when the registry changed.
+    const auto callNative = [&](const TStep& step) {
+        TCallSite& site = *step.Call;
+        const uint32_t generation = TVirtualMachine::RegistryGeneration();
+        if (site.Generation != generation || !site.Native) {
+            site.Native = TVirtualMachine::FindFunction(site.Function->Identifier);
+            site.Generation = generation;
+        }
+        CallNative(*site.Function, site.Native);
+    };
 
 #define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
 #define NEXT() do { ++s; DISPATCH(); } while (0)
@@ -178,6 +222,11 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 // A plain step that fails does not count as executed.
 #define SETTLE_FAILING_STEP() do { ++budget; LEAVE_AT(s->At); } while (0)
 #define FAIL(message) do { failure = message; goto fail; } while (0)
+#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++o)->Code)]
+#define GO_TO(index) do { o = block->Ops.data() + (index); goto* operations[static_cast<uint8_t>(o->Code)]; } while (0)
+#define INT(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = ints[o->Right]; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[o->Left], y = floats[o->Right]; temporaries[o->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define LOCATION() places[static_cast<int>(o->Place)][o->Index]
 
     FireDueTimeouts();
     load();
@@ -293,18 +342,9 @@ EnumItem: {
 Call: {
     if (budget == 0) goto overflow;
     LEAVE_AT(s->At + 1);
-    TCallSite& site = *s->Call;
-    TFunctionSymbol& function = *site.Function;
-    if (function.IsDeclared) {
-        CallFunction(function);
-    } else {
-        const uint32_t generation = TVirtualMachine::RegistryGeneration();
-        if (site.Generation != generation || !site.Native) {
-            site.Native = TVirtualMachine::FindFunction(function.Identifier);
-            site.Generation = generation;
-        }
-        CallNative(function, site.Native);
-    }
+    TFunctionSymbol& function = *s->Call->Function;
+    if (function.IsDeclared) CallFunction(function);
+    else callNative(*s);
     goto transfer;
 }
 Return:
@@ -326,17 +366,128 @@ BadOperand: COUNT(); FAIL("Instruction has an operand it cannot use.");
 EndOfCode: COUNT(); FAIL("Execution ran past the end of the script's code.");
 
 Block: {
-    const TStraightBlock& block = *s->Block;
-    if (budget < block.Length) goto overflow;
-    const TBlockRun run = RunStraightBlock(block, r, globals, cells, top, frame, capacity, budget);
-    if (run.Counted < 0) goto plainBlock;
-    budget -= run.Counted;
-    taken += run.Taken;
-    top = run.Top;
-    s = fast + run.Next;
-    DISPATCH();
+    block = s->Block;
+    if (budget < block->Budget) goto overflow;
+    // Its locals must lie below every stack cell it touches, so none is both.
+    const int64_t lowestCell = static_cast<int64_t>(top) + block->LowestStack;
+    if (lowestCell < 0 || top + block->HighestStack > capacity || frame + block->LowestLocal < 0 ||
+        frame + block->HighestLocal >= lowestCell)
+        goto plainBlock;
+    blockTop = top;
+    blockFrame = frame;
+    places[2] = cells + frame;
+    places[3] = cells + top;
+    GO_TO(0);
 }
 plainBlock: s = plain + s->At; DISPATCH();
+
+IntOf:
+    // A value of another kind than the decoding assumed: plain steps go on from where the
+    // values were last all written.
+    if (!LOCATION().Is(TDataType::Int)) {
+        s = plain + o->Value;
+        top = blockTop + o->Right;
+        DISPATCH();
+    }
+    ints[o->Target] = LOCATION().Int();
+    NEXT_OPERATION();
+IntConstant: INT(o->Value);
+FloatConstant: FLOAT_TO(floats, block->FloatValues[o->Value]);
+IntToFloat: FLOAT_TO(floats, ints[o->Left]);
+IntAdd: INT(WrapAdd(left, right));
+IntSub: INT(WrapSub(left, right));
+IntMul: INT(WrapMul(left, right));
+IntDiv: INT(IntDivide(left, right));
+IntMod: INT(IntRemainder(left, right));
+IntOr: INT(left | right);
+IntXor: INT(left ^ right);
+IntAnd: INT(left & right);
+IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqual: INT(left == right);
+IntIsLess: INT(left < right);
+IntIsGreater: INT(left > right);
+IntIsLessOrEqual: INT(left <= right);
+IntIsGreaterOrEqual: INT(left >= right);
+IntIsNotEqual: INT(left != right);
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntUnary_: INT(IntUnary(o->Operation, left));
+IntNot: INT(left == 0);
+FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
+FloatUnary_: FLOAT_TO(floats, FloatUnary(o->Operation, x));
+FloatRelation_: FLOAT_TO(ints, FloatRelation(o->Operation, x, y));
+FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
+FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
+WriteCopy:
+    LOCATION() = places[static_cast<int>(o->SourcePlace)][o->Value];
+    NEXT_OPERATION();
+WriteConstant:
+    LOCATION() = block->Constants[o->Value];
+    NEXT_OPERATION();
+WriteInt:
+    LOCATION().SetInt(ints[o->Left]);
+    NEXT_OPERATION();
+WriteFloat:
+    LOCATION().SetFloat(floats[o->Left]);
+    NEXT_OPERATION();
+WriteIntAsFloat:
+    LOCATION().SetFloat(ints[o->Left]);
+    NEXT_OPERATION();
+WriteCompare:
+    r[5].SetCompareResult(ints[o->Left]);
+    NEXT_OPERATION();
+Decide: {
+    // A predictable loop's round: where it goes on is known before its writes.
+    budget -= block->Length;
+    taken += block->Jumps;
+    if (AmongOrders(block->JumpOrders, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary])) {
+        ++taken;
+        blockNext = block->Target;
+    } else {
+        blockNext = block->Otherwise;
+    }
+    if (blockNext == block->Start && budget >= block->Budget) GO_TO(o->Value);
+    GO_TO(o->Index);
+}
+Carry: INT(left);
+Repeat: GO_TO(o->Value);
+CallNative_: {
+    // Everything the native may look at is written; its errors name the instruction after.
+    budget -= o->Value;
+    taken += o->Left;
+    top = blockTop + o->Target;
+    const TStep& step = plain[o->Index];
+    LEAVE_AT(step.At + 1);
+    callNative(step);
+    load();
+    if (runEnds()) return 0;
+    // A native that ran script code on this thread may have left the stack otherwise.
+    if (top != blockTop + o->Right || frame != blockFrame) {
+        s = fast + _instructionPointer;
+        DISPATCH();
+    }
+    places[2] = cells + frame;
+    places[3] = cells + blockTop;
+    NEXT_OPERATION();
+}
+BlockExit: {
+    budget -= o->Value;
+    taken += o->Left;
+    // Branches, not selections: the processor goes on at the predicted next step at once.
+    if (AmongOrders(block->JumpOrders, r[5].Int())) {
+        ++taken;
+        blockNext = block->Target;
+    } else {
+        blockNext = block->Otherwise;
+    }
+    // A loop of the block alone goes round here while the budget allows.
+    if (blockNext == block->Start && block->FinalDepth == 0 && budget >= block->Budget) GO_TO(0);
+}
+Leave:
+    top = blockTop + block->FinalDepth;
+    s = fast + blockNext;
+    DISPATCH();
 
 overflow:
     if (budget == 0) {
@@ -357,13 +508,7 @@ overflow:
 
 transfer:
     load();
-    if (_isPaused || !_isRunning || clockSeen >= deadline) return 0;
-    if (++transfersUnclocked == TransfersBetweenClockReads) {
-        transfersUnclocked = 0;
-        clockSeen = MilliSecs();
-        if (clockSeen >= deadline) return 0;
-    }
-    if (_callStackDepth <= 0) return 0;
+    if (runEnds()) return 0;
     s = fast + _instructionPointer;
     DISPATCH();
 
@@ -386,6 +531,11 @@ grow:
     load();
     DISPATCH();
 
+#undef NEXT_OPERATION
+#undef GO_TO
+#undef INT
+#undef FLOAT_TO
+#undef LOCATION
 #undef DISPATCH
 #undef NEXT
 #undef COUNT

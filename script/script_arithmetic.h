@@ -82,18 +82,18 @@ inline double FloatUnary(uint8_t opcode, double x)
     }
 }
 
-// Whether IS_EQ to IS_NE holds for an order that is negative, zero or positive.
-inline bool Ordered(uint8_t opcode, int order)
+// The orders (bit 0 negative, bit 1 zero, bit 2 positive) for which IS_EQ to IS_NE hold.
+inline uint8_t HoldingOrders(uint8_t opcode)
 {
-    switch (static_cast<TOpCode>(opcode)) {
-    case TOpCode::IS_EQ: return order == 0;
-    case TOpCode::IS_NE: return order != 0;
-    case TOpCode::IS_L: return order < 0;
-    case TOpCode::IS_G: return order > 0;
-    case TOpCode::IS_LE: return order <= 0;
-    default: return order >= 0;
-    }
+    static constexpr uint8_t orders[] = {0b010, 0b001, 0b100, 0b011, 0b110, 0b101};
+    return orders[opcode - static_cast<uint8_t>(TOpCode::IS_EQ)];
 }
+
+// Whether an order, negative, zero or positive, is among orders; decided without a branch.
+inline bool AmongOrders(uint8_t orders, int order) { return (orders >> ((order > 0) - (order < 0) + 1)) & 1; }
+
+// Whether IS_EQ to IS_NE holds for an order that is negative, zero or positive.
+inline bool Ordered(uint8_t opcode, int order) { return AmongOrders(HoldingOrders(opcode), order); }
 
 template <class T>
 inline int Order(T a, T b)
@@ -110,9 +110,12 @@ inline bool FloatRelation(uint8_t opcode, double a, double b)
     return Ordered(opcode, Order(a, b));
 }
 
-// Whether a conditional jump (JMP_EQ to JMP_NE, in the order of IS_EQ to IS_NE) is taken on register 5's int.
-inline bool JumpTaken(uint8_t opcode, int32_t compared)
+// The orders of register 5's int on which a conditional jump (JMP_EQ to JMP_NE, in the order
+// of IS_EQ to IS_NE) is taken.
+inline uint8_t JumpOrders(uint8_t opcode)
 {
     constexpr int shift = static_cast<int>(TOpCode::IS_EQ) - static_cast<int>(TOpCode::JMP_EQ);
-    return Ordered(static_cast<uint8_t>(opcode + shift), compared);
+    return HoldingOrders(static_cast<uint8_t>(opcode + shift));
 }
+
+inline bool JumpTaken(uint8_t opcode, int32_t compared) { return AmongOrders(JumpOrders(opcode), compared); }

@@ -51,7 +51,10 @@ void TScriptValue::ReleaseShared()
 
 TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)
 {
-    // Counted up first, so a value assigned to itself keeps its payload.
+    // The same text or object again, as a cell written each round of a loop gets it: the
+    // counts stay as they are.
+    if (head_ == other.head_ && payload_ == other.payload_) return *this;
+    // Counted up first, so a value assigned to another copy of itself keeps its payload.
     other.Retain();
     Release();
     head_ = other.head_;

@@ -88,11 +88,16 @@ public:
             }
             if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) {
                 block_.End = step.Op == TStepOp::Jump ? TStraightBlock::TEnd::Jump : TStraightBlock::TEnd::Branch;
-                block_.BranchOpCode = step.Operation;
+                block_.JumpOrders = step.Op == TStepOp::Jump ? 0b111 : JumpOrders(step.Operation);
                 block_.Target = step.Target;
                 block_.Otherwise = at + 1;
                 block_.Length = body + block_.Jumps + 1;
                 break;
+            }
+            if (!full && step.Op == TStepOp::Call && CallNative(step, body + block_.Jumps)) {
+                visited[at] = true;
+                ++at;
+                continue;
             }
             if (full || EndsBlock(step) || !Follow(step)) {
                 block_.Otherwise = at;
@@ -109,13 +114,15 @@ public:
         const bool loops = block_.End != TStraightBlock::TEnd::FallThrough &&
                            (block_.Target == start_ || block_.Otherwise == start_);
         std::vector<TBlockOp> writes;
-        if ((body < MinimumBody && !loops) || !OrderWrites(writes)) return nullptr;
+        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes)) return nullptr;
         block_.FinalDepth = depth_;
-        block_.Ops = reads_;
-        block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
-        if (loops) PlanLoop(writes);
+        block_.Budget = std::max(block_.Budget, block_.Length);
+        const int32_t segment = EmitSegment();
+        if (loops && !calls_) PlanLoop(writes, segment);
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
-        block_.Ops.push_back({TCode::Exit});
+        block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave : TCode::Exit,
+                              .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
+                              .Value = block_.Length - segmentCounted_});
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
@@ -135,6 +142,53 @@ private:
     int16_t ints_ = 0;
     int16_t floats_ = 0;
     int32_t depth_ = 0;
+    int32_t calls_ = 0;
+    // Counted instructions and followed jumps before the current segment.
+    int32_t segmentCounted_ = 0;
+    int32_t segmentJumps_ = 0;
+    // Where plain steps take over the current segment, and the stack's depth there.
+    int32_t resumeAt_ = start_;
+    int32_t resumeDepth_ = 0;
+
+    // The current segment's reads and operations appended to the block; where they start.
+    int32_t EmitSegment()
+    {
+        const auto start = static_cast<int32_t>(block_.Ops.size());
+        block_.Ops.insert(block_.Ops.end(), reads_.begin(), reads_.end());
+        block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
+        return start;
+    }
+
+    // A CALL of a native: the segment's end values written, the call, and a new segment that
+    // knows nothing of the values. False when it cannot be one (the CALL then ends the block).
+    bool CallNative(const TStep& step, int32_t counted)
+    {
+        const TFunctionSymbol& function = *step.Call->Function;
+        std::vector<TBlockOp> writes;
+        if (function.IsDeclared || function.ParameterCount < 0 || !OrderWrites(writes)) return false;
+        EmitSegment();
+        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
+        block_.Ops.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
+                              .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
+                              .Right = static_cast<int16_t>(depth_ - function.ParameterCount), .Index = step.At,
+                              .Value = counted - segmentCounted_});
+        depth_ -= function.ParameterCount;
+        block_.LowestStack = std::min(block_.LowestStack, depth_);
+        block_.Budget = counted + 1;  // a CALL with no budget left meets the check first
+        segmentCounted_ = counted;
+        segmentJumps_ = block_.Jumps;
+        resumeAt_ = step.At + 1;
+        resumeDepth_ = depth_;
+        ++calls_;
+        locations_.clear();
+        values_.clear();
+        startingInt_.clear();
+        reads_.clear();
+        ops_.clear();
+        compared_ = -1;
+        ints_ = floats_ = 0;
+        return true;
+    }
 
     bool HasRoom() const
     {
@@ -216,7 +270,8 @@ private:
         int16_t& starting = startingInt_[value.Index];
         if (starting < 0) {
             const TLocation& location = locations_[value.Index];
-            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_, .Index = location.Index});
+            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_,
+                              .Right = static_cast<int16_t>(resumeDepth_), .Index = location.Index, .Value = resumeAt_});
             starting = ints_++;
         }
         return starting;
@@ -392,7 +447,7 @@ private:
     }
 
     // A loop whose next round is known before its writes: see TStraightBlock::Ops.
-    void PlanLoop(std::vector<TBlockOp>& writes)
+    void PlanLoop(std::vector<TBlockOp>& writes, int32_t segment)
     {
         if (block_.FinalDepth != 0) return;
         int16_t branch = -1;
@@ -430,7 +485,7 @@ private:
         block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
         block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
-        block_.Ops.push_back({.Code = TCode::Repeat, .Value = static_cast<int32_t>(reads_.size())});
+        block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
     }
 };
 
@@ -466,116 +521,3 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
     return blocks;
 }
 
-TBlockRun RunStraightBlock(const TStraightBlock& block, TScriptValue* registers, TScriptValue* globals,
-                           TScriptValue* cells, int32_t top, int32_t frame, int32_t capacity, int32_t budget)
-{
-    static const void* const operations[] = {
-        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
-        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
-        &&IntIncrement,  &&IntDecrement,     &&IntUnary,         &&IntNot,          &&FloatArithmetic_,
-        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
-        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
-        &&Decide,        &&Carry,            &&Repeat,           &&BlockExit,
-    };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TCode::Exit) + 1);
-
-    const int64_t lowestCell = static_cast<int64_t>(top) + block.LowestStack;
-    if (lowestCell < 0 || top + block.HighestStack > capacity || frame + block.LowestLocal < 0 ||
-        frame + block.HighestLocal >= lowestCell)
-        return {0, 0, -1, 0};
-    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
-    TScriptValue* const places[] = {registers, globals, cells + frame, cells + top};
-    int32_t ints[TStraightBlock::MaxTemporaries];
-    double floats[TStraightBlock::MaxTemporaries];
-    TBlockRun run{0, top + block.FinalDepth, 0, 0};
-    bool firstRound = true;
-    const TBlockOp* op = block.Ops.data();
-    // A round's end, on register 5's int: counts and where the code goes on. True when the block
-    // may go round again.
-    const auto endRound = [&](int32_t compared) {
-        const bool jumps = block.End == TStraightBlock::TEnd::Jump ||
-                           (block.End == TStraightBlock::TEnd::Branch && JumpTaken(block.BranchOpCode, compared));
-        run.Counted += block.Length;
-        run.Taken += block.Jumps + jumps;
-        run.Next = jumps ? block.Target : block.Otherwise;
-        return run.Next == block.Start && block.FinalDepth == 0 && run.Counted + block.Length <= budget;
-    };
-
-#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++op)->Code)]
-#define GO_TO(index) do { op = block.Ops.data() + (index); goto* operations[static_cast<uint8_t>(op->Code)]; } while (0)
-#define INT(expression) do { [[maybe_unused]] const int32_t left = ints[op->Left], right = ints[op->Right]; ints[op->Target] = (expression); NEXT_OPERATION(); } while (0)
-#define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[op->Left], y = floats[op->Right]; temporaries[op->Target] = (expression); NEXT_OPERATION(); } while (0)
-#define LOCATION() places[static_cast<int>(op->Place)][op->Index]
-    GO_TO(0);
-IntOf:
-    // A value of another kind than the decoding assumed: plain steps run the block, or after
-    // rounds of a loop, the block again, which then finds it.
-    if (!LOCATION().Is(TDataType::Int)) return firstRound ? TBlockRun{0, 0, -1, 0} : run;
-    ints[op->Target] = LOCATION().Int();
-    NEXT_OPERATION();
-IntConstant: INT(op->Value);
-FloatConstant: FLOAT_TO(floats, block.FloatValues[op->Value]);
-IntToFloat: FLOAT_TO(floats, ints[op->Left]);
-IntAdd: INT(WrapAdd(left, right));
-IntSub: INT(WrapSub(left, right));
-IntMul: INT(WrapMul(left, right));
-IntDiv: INT(IntDivide(left, right));
-IntMod: INT(IntRemainder(left, right));
-IntOr: INT(left | right);
-IntXor: INT(left ^ right);
-IntAnd: INT(left & right);
-IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqual: INT(left == right);
-IntIsLess: INT(left < right);
-IntIsGreater: INT(left > right);
-IntIsLessOrEqual: INT(left <= right);
-IntIsGreaterOrEqual: INT(left >= right);
-IntIsNotEqual: INT(left != right);
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntUnary: INT(::IntUnary(op->Operation, left));
-IntNot: INT(left == 0);
-FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(op->Operation, x, y));
-FloatUnary_: FLOAT_TO(floats, FloatUnary(op->Operation, x));
-FloatRelation_: FLOAT_TO(ints, FloatRelation(op->Operation, x, y));
-FloatCompare: FLOAT_TO(ints, FloatToScriptInt(x - y));
-FloatNot: FLOAT_TO(ints, !(x != 0.0 && !std::isnan(x)));
-WriteCopy:
-    LOCATION() = places[static_cast<int>(op->SourcePlace)][op->Value];
-    NEXT_OPERATION();
-WriteConstant:
-    LOCATION() = block.Constants[op->Value];
-    NEXT_OPERATION();
-WriteInt:
-    LOCATION().SetInt(ints[op->Left]);
-    NEXT_OPERATION();
-WriteFloat:
-    LOCATION().SetFloat(floats[op->Left]);
-    NEXT_OPERATION();
-WriteIntAsFloat:
-    LOCATION().SetFloat(ints[op->Left]);
-    NEXT_OPERATION();
-WriteCompare:
-    registers[5].SetCompareResult(ints[op->Left]);
-    NEXT_OPERATION();
-Decide:
-    // A predictable loop's round: where it goes on is known before its writes.
-    GO_TO(endRound(block.BranchTemporary < 0 ? 0 : ints[block.BranchTemporary]) ? op->Value : op->Index);
-Carry: INT(left);
-Repeat: GO_TO(op->Value);
-BlockExit:
-    // A loop of the block alone goes round here while its values and the budget allow.
-    if (!block.PredictableLoop && endRound(registers[5].Int())) {
-        firstRound = false;
-        GO_TO(0);
-    }
-    return run;
-#undef NEXT_OPERATION
-#undef GO_TO
-#undef INT
-#undef FLOAT_TO
-#undef LOCATION
-}

@@ -1,12 +1,17 @@
 #pragma once
-// Straight code (loads, stores, moves, pushes, pops, number arithmetic and comparisons, through
-// its JMPs up to a conditional jump) run as one step. Decoding follows the code once and keeps
-// only what it computes, as a few int and float operations on temporaries, and the value every
-// touched register, variable and stack cell ends with: one little program of operations that
-// read, compute, write and decide where to go on, which the interpreter runs. A run first
-// checks that the stack and the check budget allow it and that the values the operations read
-// are ints, as the decoding assumed; otherwise the code runs instruction by instruction, so
-// errors and checks fall where they always do.
+// Straight code (loads, stores, moves, pushes, pops, number arithmetic and comparisons, calls of
+// natives, through its JMPs up to a conditional jump) run as one step. Decoding follows the code
+// once and keeps only what it computes, as a few int and float operations on temporaries, and
+// the value every touched register, variable and stack cell ends with: one little program of
+// operations that read, compute, write and decide where to go on, which the interpreter runs.
+// A run first checks that the stack and the check budget allow it and that the values the
+// operations read are ints, as the decoding assumed; otherwise the code runs instruction by
+// instruction, so errors and checks fall where they always do.
+//
+// A call of a native splits the block in segments: everything the native may look at is written
+// before it, and what comes after reads its values afresh, checked again, as a native may change
+// anything; a value not as assumed there hands the rest to plain steps from the instruction
+// after the call.
 #include "script/script_value.h"
 
 #include <cstdint>
@@ -20,7 +25,9 @@ struct TBlockOp {
     // stack cell counted from the top of the stack when the block starts.
     enum class TPlace : uint8_t { Register, Global, Local, Stack };
     enum class TCode : uint8_t {
-        IntOf,          // Target := the int the location starts with (not an int: the block stops)
+        // Target := the int the location starts with; not an int: plain steps go on from
+        // instruction Value, the stack at depth Right.
+        IntOf,
         IntConstant,    // Target := Value
         FloatConstant,  // Target := FloatValues[Value]
         IntToFloat,
@@ -44,7 +51,11 @@ struct TBlockOp {
         Decide,         // a predictable loop's round ends: on at Value to go round, else at Index
         Carry,          // Target := Left, the next round's starting int
         Repeat,         // the next round, from operation Value
-        Exit,
+        // The segment before counted Value instructions and Left jumps; the native of the CALL
+        // at Index runs on the arguments pushed up to depth Target, leaving depth Right.
+        CallNative,
+        Exit,           // the last segment counted Value and Left; decides on register 5's int
+        Leave,          // where a predictable loop's Decide chose to go on
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes
@@ -64,8 +75,11 @@ struct TStraightBlock {
     int32_t Start = 0;   // the block's first instruction
     int32_t Length = 0;  // instructions counted for the checks, the ending jump included
     int32_t Jumps = 0;   // JMPs followed on the way, counted but not executed
+    int32_t Budget = 0;  // counted instructions left before the next check that a run needs
     TEnd End = TEnd::FallThrough;
-    uint8_t BranchOpCode = 0;  // the conditional jump, on register 5's int
+    // The orders of register 5's int (see AmongOrders) on which it jumps at its end: none for a
+    // fall-through, all for a JMP.
+    uint8_t JumpOrders = 0;
     int32_t Target = 0;        // the jump's or the branch's target
     int32_t Otherwise = 0;     // after a fall-through or an untaken branch
     // Locals, and stack cells from the top, touched.
@@ -90,19 +104,3 @@ struct TStraightBlock {
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
                                                                        const std::vector<int32_t>& entryPoints);
 
-// What a run of a block did: where the code goes on, the stack's new top, the instructions it
-// counted for the checks (-1 when it could not run) and the taken jumps among them.
-struct TBlockRun {
-    int32_t Next;
-    int32_t Top;
-    int32_t Counted;
-    int32_t Taken;
-};
-
-// Runs the block on the machine's registers, globals and stack (cells, top, frame and capacity
-// as the interpreter holds them), again while it loops to itself and budget (counted
-// instructions before the next check) allows. It cannot run when the stack does not allow it
-// (its locals must lie below every stack cell it touches, so none is both) or a value it reads
-// first is no int.
-TBlockRun RunStraightBlock(const TStraightBlock& block, TScriptValue* registers, TScriptValue* globals,
-                           TScriptValue* cells, int32_t top, int32_t frame, int32_t capacity, int32_t budget);

@@ -3,13 +3,6 @@
 #include "script/script_list.h"
 #include "script/virtual_machine.h"
 
-TScriptList& ListArgument(TScriptThread& thread, int32_t index)
-{
-    auto* const list = thread.GetParameter(index).List();
-    if (!list) thread.ThrowNullParameterError(index);
-    return *list;
-}
-
 TRuntimeValue ValueArgument(TScriptThread& thread, int32_t index) { return thread.GetParameter(index); }
 
 std::shared_ptr<TScriptList> NewScriptList() { return std::make_shared<TScriptList>(); }

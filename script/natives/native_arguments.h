@@ -29,8 +29,14 @@ std::shared_ptr<T> ObjectArgument(TScriptThread& thread, int32_t index)
 }
 
 // The list at argument position index, which its argument cell holds for the whole call; null
-// or anything but a list raises the null-parameter error as ObjectArgument does.
-TScriptList& ListArgument(TScriptThread& thread, int32_t index);
+// or anything but a list raises the null-parameter error as ObjectArgument does. Inline, as
+// every list native reads one.
+inline TScriptList& ListArgument(TScriptThread& thread, int32_t index)
+{
+    auto* const list = thread.GetParameter(index).List();
+    if (!list) thread.ThrowNullParameterError(index);
+    return *list;
+}
 
 // A copy of the argument at index to keep beyond the call: its kind and the payload of that
 // kind.

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::deque<TScriptValue>::iterator FindEqual(TScriptList& list, const TScriptValue& value)
+TListValues::iterator FindEqual(TScriptList& list, const TScriptValue& value)
 {
     return std::find_if(list.Values.begin(), list.Values.end(),
                         [&](const TScriptValue& element) { return element.EqualTo(value); });

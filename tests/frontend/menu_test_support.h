@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -62,23 +63,27 @@ inline std::filesystem::path ContentFolder()
     return (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
 }
 
+// Mounts an archive of the given content/ folders unless it is still loaded; the caller keeps it.
+inline void MountContentFolders(std::shared_ptr<TPakFile>& archive, std::initializer_list<const char*> folders)
+{
+    if (archive && PakFileList().Contains(archive.get())) return;
+    const auto content = ContentFolder();
+    archive = CreatePakFile();
+    for (const char* folder : folders) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+            archive->AddFile(std::filesystem::relative(entry.path(), content).string(), std::make_shared<TBank>(bytes));
+        }
+    }
+}
+
 // The shipped menu pictures, font and sounds in an archive of their own, made once.
 inline void LoadShippedMenuMedia()
 {
     static std::shared_ptr<TPakFile> archive;
-    if (!archive || !PakFileList().Contains(archive.get())) {
-        const auto content = ContentFolder();
-        archive = CreatePakFile();
-        for (const char* folder : {"Bin/Graphics/Menus", "Bin/Fonts", "Bin/Audio/SFX/Menus"}) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(content / folder)) {
-                if (!entry.is_regular_file()) continue;
-                std::ifstream file(entry.path(), std::ios::binary);
-                std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-                archive->AddFile(std::filesystem::relative(entry.path(), content).string(),
-                                 std::make_shared<TBank>(bytes));
-            }
-        }
-    }
+    MountContentFolders(archive, {"Bin/Graphics/Menus", "Bin/Fonts", "Bin/Audio/SFX/Menus"});
     LoadMenuMedia();
 }
 

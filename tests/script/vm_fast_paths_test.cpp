@@ -1,10 +1,11 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
 // single steps leave: every register, stack cell (above the top too) and global, kind and
-// payload, the stack top, the instruction count at every deadline check and any error. Random
-// programs built from the sequences the compiler emits (operands, operations on them,
-// conditions, assignments, counting up, moves with pops, each now and then followed by a JMP)
-// and from single instructions, over values of every kind, run once as decoded and once as
-// plain steps.
+// payload, the stack top, the instruction count at every deadline check and native call and
+// any error. Random programs built from the sequences the compiler emits (operands, operations
+// on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
+// and then followed by a JMP) and from single instructions, over values of every kind, run
+// once as decoded and once as plain steps.
+#include "script/script_arithmetic.h"
 #include "vm_test_support.h"
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -24,6 +26,18 @@ const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD,    TOpCode::SUB,     TOpCode:
                                      TOpCode::MOD,    TOpCode::BIT_OR,  TOpCode::BIT_XOR, TOpCode::BIT_AND,
                                      TOpCode::BIT_SHL, TOpCode::BIT_SHR};
 const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCode::IS_LE, TOpCode::IS_GE, TOpCode::IS_NE};
+
+// Natives the random code calls, and how many arguments each takes: one that reads its
+// arguments as ints, one that changes a register and a global behind the code's back, one
+// that fails on a 7, and one that starts a script function on top of the calling code.
+struct TTestNative {
+    const char* Name;
+    int32_t Parameters;
+};
+const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0}};
+
+// The instruction count each native call saw, in the order of the calls.
+std::vector<int64_t> countsAtNativeCalls;
 
 // Objects shared by both runs, so object values compare equal across them.
 const std::shared_ptr<TObject>& SharedObject()
@@ -51,7 +65,7 @@ public:
     std::shared_ptr<TCompiledScript> Build()
     {
         TScriptBuilder b(Globals + 1);
-        literal_ = &b.Literal("abc");
+        Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         // Now and then the code starts by popping into its own frame: marker and locals.
@@ -75,6 +89,7 @@ public:
         for (; depth_ > 0; --depth_) b.Emit(TOpCode::POP, {R(0)});
         for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {R(0)});
         b.Emit(TOpCode::RETURN);
+        EmitInterrupting(b);
         return b.Script;
     }
 
@@ -84,7 +99,7 @@ public:
     {
         intsOnly_ = intsOnly;
         TScriptBuilder b(Globals + 1);
-        literal_ = &b.Literal("abc");
+        Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
         b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(20 + Pick(100)))});
@@ -96,6 +111,7 @@ public:
         for (; depth_ > depth; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
         for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
         EmitLoopEnd(b, loop);
+        EmitInterrupting(b);
         return b.Script;
     }
 
@@ -124,6 +140,32 @@ private:
     const TStringSymbol* literal_ = nullptr;
     bool intsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
+    std::vector<const TFunctionSymbol*> natives_;
+
+    void Declare(TScriptBuilder& b)
+    {
+        literal_ = &b.Literal("abc");
+        for (const TTestNative& native : TestNatives) natives_.push_back(&b.Native(native.Name, native.Parameters));
+    }
+
+    // The function FastPathInterrupt starts: it changes a global and a register and returns.
+    static void EmitInterrupting(TScriptBuilder& b)
+    {
+        b.Function("Interrupting", 0, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(3)});
+        b.Emit(TOpCode::STORE, {R(1), V(2)});
+        b.Emit(TOpCode::RETURN);
+    }
+
+    // A native's arguments pushed, then its CALL, which pops them.
+    void EmitNativeCall(TScriptBuilder& b)
+    {
+        const size_t which = Pick(static_cast<uint32_t>(natives_.size()));
+        for (int32_t i = 0; i < TestNatives[which].Parameters; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        b.Emit(TOpCode::CALL, {b.Y(*natives_[which])});
+        // What it returned, used now and then as the compiler does.
+        if (Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+    }
 
     TRuntimeValue AnyRegister()
     {
@@ -240,7 +282,7 @@ private:
 
     void EmitOne(TScriptBuilder& b)
     {
-        switch (Pick(15)) {
+        switch (Pick(17)) {
         case 0: b.Emit(TOpCode::LOAD, {AnyRegister(), AnyVariable()}); break;
         case 1: b.Emit(TOpCode::STORE, {AnyRegister(), AnyVariable()}); break;
         case 2: b.Emit(TOpCode::MOV, {AnyRegister(), AnyRegister()}); break;
@@ -267,6 +309,8 @@ private:
             break;
         case 12:
         case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
+        case 14:
+        case 15: EmitNativeCall(b); break;
         default: b.Emit(static_cast<TOpCode>(12)); break;
         }
     }
@@ -294,13 +338,17 @@ std::string Difference(const TScriptValue& a, const TScriptValue& b)
 struct TOutcome {
     std::string Error;
     std::vector<int64_t> CountAtEachCheck;  // a run given no time ends at the first deadline check
+    std::vector<int64_t> CountAtEachNativeCall;
     std::shared_ptr<TScriptThread> Thread;
     std::shared_ptr<TScriptProcess> Process;
 };
 
-// Runs the script's "Straight" from starting values made of seed, in runs given no time.
+// Runs the script's "Straight" from starting values made of seed, in runs given no time, or
+// for an even seed in runs given all the time (the clock stands still), which go on after a
+// native call.
 TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPaths, uint32_t seed)
 {
+    countsAtNativeCalls.clear();
     TOutcome outcome;
     outcome.Process = TVirtualMachine::CreateProcess(script);
     outcome.Process->_code = DecodeInstructions(*script, fastPaths);
@@ -313,10 +361,11 @@ TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPat
     outcome.Thread->Invoke("Straight", 1);
     outcome.Error = ErrorOf([&] {
         while (outcome.Thread->_callStackDepth > 0) {
-            outcome.Thread->Execute(0);
+            outcome.Thread->Execute(seed % 2 == 0 ? -1 : 0);
             outcome.CountAtEachCheck.push_back(outcome.Thread->_instructionsExecuted);
         }
     });
+    outcome.CountAtEachNativeCall = countsAtNativeCalls;
     return outcome;
 }
 
@@ -329,6 +378,7 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     const TScriptThread& a = *fast.Thread;
     const TScriptThread& b = *plain.Thread;
     EXPECT_EQ(fast.CountAtEachCheck, plain.CountAtEachCheck);
+    EXPECT_EQ(fast.CountAtEachNativeCall, plain.CountAtEachNativeCall);
     EXPECT_EQ(a._instructionsExecuted, b._instructionsExecuted);
     EXPECT_EQ(a._instructionPointer, b._instructionPointer);
     EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
@@ -362,6 +412,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
             if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+            if (op.Code == TCode::CallNative) paths.insert("native called inside");
         }
     }
     return paths;
@@ -369,7 +420,33 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
 
 }  // namespace
 
-using VmFastPaths = VmTest;
+class VmFastPaths : public VmTest {
+protected:
+    void SetUp() override
+    {
+        VmTest::SetUp();
+        const auto count = [](TScriptThread& thread) { countsAtNativeCalls.push_back(thread._instructionsExecuted); };
+        Register("FastPathSum", [count](TScriptThread& thread) {
+            count(thread);
+            thread.SetReturnValueInteger(WrapAdd(thread.GetParameterInteger(0), thread.GetParameterInteger(1)));
+        });
+        Register("FastPathTouch", [count](TScriptThread& thread) {
+            count(thread);
+            thread._registers[0] = thread.GetParameter(0);
+            thread.Process->_globalHeap[1].SetInt(42);
+            thread.SetReturnValueFloat(0.5);
+        });
+        Register("FastPathFail", [count](TScriptThread& thread) {
+            count(thread);
+            const TScriptValue& value = thread.GetParameter(0);
+            if (value.Is(TDataType::Int) && value.Int() == 7) throw std::runtime_error("seven");
+        });
+        Register("FastPathInterrupt", [count](TScriptThread& thread) {
+            count(thread);
+            thread.Invoke("Interrupting", 1);
+        });
+    }
+};
 
 TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
 {
@@ -384,7 +461,7 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
-                             "float operation", "starting int checked"})
+                             "float operation", "starting int checked", "native called inside"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 

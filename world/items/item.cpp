@@ -7,6 +7,7 @@
 #include "world/items/item_tint.h"
 #include "world/weapons/field_copy.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -85,6 +86,13 @@ void TItem::GetTintForIndex(int index, int& red, int& green, int& blue) const
                             static_cast<int>(Settings_Tint_Blue_4)}}};
     const TItemTint tint = TintForIndex(tints, index);
     red = tint.Red, green = tint.Green, blue = tint.Blue;
+}
+
+bool TItem::IsForUsergroups(const std::vector<std::string>& usergroups) const
+{
+    return Settings_Usergroup.empty() || std::any_of(usergroups.begin(), usergroups.end(), [&](const std::string& group) {
+               return EqualsIgnoreCase(group, Settings_Usergroup);
+           });
 }
 
 std::shared_ptr<TItem> TItem::GetByName(const std::string& name)

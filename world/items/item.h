@@ -94,6 +94,9 @@ public:
     static int RenderCategory(const std::string& title, float x, float y, float w, float h, int highlight,
                               int expanded);
 
+    // True when the item is for everybody or for one of the groups (compared ignoring case).
+    bool IsForUsergroups(const std::vector<std::string>& usergroups) const;
+
     static std::shared_ptr<TItem> GetByName(const std::string& name);
     static std::shared_ptr<TItem> GetByID(int32_t id);
     static std::shared_ptr<TItem> GetDefaultItem(int32_t slot, int32_t playerIndex);

@@ -1,7 +1,6 @@
 #include "world/items/item.h"
 
 #include "platform/random.h"
-#include "platform/text.h"
 #include "world/items/item_lists.h"
 
 #include <algorithm>
@@ -37,10 +36,6 @@ void TItem::AutoBuyItems(const std::vector<std::string>& usergroups)
 {
     for (const auto& item : ItemList.ToVector()) {
         if (item->Bought != 0 || item->Settings_AutoBought != 1) continue;
-        const bool forUser = item->Settings_Usergroup.empty() ||
-                             std::any_of(usergroups.begin(), usergroups.end(), [&](const std::string& group) {
-                                 return EqualsIgnoreCase(group, item->Settings_Usergroup);
-                             });
-        if (forUser) item->Bought = 1;
+        if (item->IsForUsergroups(usergroups)) item->Bought = 1;
     }
 }

@@ -65,11 +65,57 @@ def vest(x, y, facing):
     return body, body and y == 9
 
 
+def ranger_hat(x, y, facing):
+    """A wide-brimmed hat; its band takes the tint."""
+    crown = 5 <= x <= 10 and 0 <= y <= 3
+    brim = y == 4 and 2 <= x <= 13
+    return crown or brim, crown and y == 3
+
+
+def gold_helmet(x, y, facing):
+    """A rounded helmet over the head with a crest that takes the tint."""
+    dome = (x - 7.5) ** 2 / 20 + (y - 4) ** 2 / 12 <= 1 and y <= 5
+    crest = x in (7, 8) and y <= 1
+    return dome or crest, crest
+
+
+def holster(x, y, facing):
+    """A holster on the hip, on the side the figure shows; its strap takes the tint."""
+    if facing in ("n", "s"):
+        side = (11, 13)
+    elif facing in ("e", "ne", "se"):
+        side = (9, 11)
+    else:
+        side = (4, 6)
+    pouch = side[0] <= x <= side[1] and 9 <= y <= 12
+    strap = y == 9 and 4 <= x <= 11
+    return pouch or strap, strap
+
+
+def scarf(x, y, facing):
+    """A scarf round the neck with a hanging end; the stripes take the tint."""
+    band = 5 <= x <= 10 and y == 6
+    tail = x == ({"e": 5, "w": 10}.get(facing, 9)) and 7 <= y <= 9
+    return band or tail, (band or tail) and (x + y) % 2 == 0
+
+
+def paint_can(x, y, facing):
+    """A tin of paint: a grey tin whose label shows the paint's colour."""
+    tin = 5 <= x <= 10 and 5 <= y <= 12
+    lid = 4 <= x <= 11 and y == 4
+    return tin or lid, tin and 7 <= y <= 10
+
+
 ITEMS = {
     "field_cap": (cap, (110, 100, 60), "A plain cap."),
     "marksman_badge": (badge, (200, 170, 40), "A marksman's star."),
     "trench_boots": (boots, (70, 50, 30), "Heavy boots."),
     "work_vest": (vest, (90, 110, 70), "A work vest."),
+    "ranger_hat": (ranger_hat, (120, 90, 50), "A ranger's hat."),
+    "gold_helmet": (gold_helmet, (210, 170, 40), "A golden helmet."),
+    "holster": (holster, (80, 55, 35), "A hip holster."),
+    "scarf": (scarf, (150, 40, 40), "A long scarf."),
+    "paint_can": (paint_can, (140, 140, 150), "A tin of paint."),
 }
 
 

@@ -1,0 +1,7 @@
+#include "frontend/menus/profile_screen_hooks.h"
+
+TProfileScreenHooks& ProfileScreenHooks()
+{
+    static TProfileScreenHooks hooks;
+    return hooks;
+}
