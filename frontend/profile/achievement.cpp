@@ -122,6 +122,8 @@ void TAchievement::GetStatsFromScript()
 
 void TAchievement::SetStatsToScript()
 {
+    // Without a script there is no maximum to hold the progress to.
+    if (!_scriptThread) return;
     Progress = std::min(TotalProgress, Progress);
     WriteGlobal(*this, "Name", TRuntimeValue::CreateRealString(Name));
     WriteGlobal(*this, "Description", TRuntimeValue::CreateRealString(Description));
