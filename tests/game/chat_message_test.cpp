@@ -7,6 +7,7 @@
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
 #include "platform/clock.h"
+#include "support/net_machines.h"
 #include "world/entity.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,35 @@ TEST_F(ChatTest, TheSpeakersAvatarHearsTheColouredLine)
     TChatMessage::Create("Bob here", -1, 1, 1);
     EXPECT_EQ(heard, "[c=48,256,496]Bob[/c] here");
     EXPECT_EQ(heardAction, 1);
+}
+
+// A "/me" line typed on one client reaches another through the host as an action, under the
+// name that client knows the sender by.
+TEST(ChatRelay, AnActionReachesTheOtherClientUnderTheSendersName)
+{
+    WireHudServices();
+    TChatMessage::Messages.clear();
+    {
+        TLoopbackSession session(2);
+        session.Client(1).Act([] {
+            auto sender = TNetworkClient::Create();
+            sender->_id = 0;
+            sender->_username = "Alice";
+        });
+        session.Client(0).Act([] { TChatMessage::ParseChat("/me waves"); });
+        ASSERT_EQ(TChatMessage::Messages.size(), 1u) << "the sender's own copy";
+        ASSERT_TRUE(PumpUntil([] { return TChatMessage::Messages.size() == 2; }, [&] {
+            ENet_UpdateSockets();
+            session.UpdateAll();
+        }));
+        const auto& received = *TChatMessage::Messages.front();
+        EXPECT_EQ(received.Username, "Alice");
+        EXPECT_EQ(received.FromID, 0);
+        EXPECT_EQ(received.Action, TChatMessage::ACTION_ACTION);
+        EXPECT_EQ(received.GetDisplayText(), "[c=496,0,0]* Alice waves *[/c]");
+    }
+    TChatMessage::Messages.clear();
+    NetworkGameServices().ShowChat = nullptr;
 }
 
 }  // namespace
