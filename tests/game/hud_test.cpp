@@ -307,4 +307,52 @@ TEST_F(PanelTest, ArmourLiftsTheWeaponRow)
     EXPECT_FLOAT_EQ(lifted[1].X - lifted[0].X, 11);
 }
 
+TEST_F(PanelTest, AmmunitionOfTheActiveSlot)
+{
+    HudMedia().InfiniteSymbol = TestImage(7, 5);
+    const auto ammoIcon = TestImage(5, 5), modifierIcon = TestImage(6, 6), hudIcon = TestImage(9, 9),
+               outline = TestImage(9, 9);
+    auto local = Participant(0);
+    BeLocal(local);
+    GiveAvatar(local);
+    struct AmmoCase {
+        const char* what;
+        bool unlimited, reloading, weaponHasAmmoIcon, modifier;
+        bool symbol;
+        const Ref<TImage>* icon;  // the ammunition icon drawn, or null
+    };
+    const std::vector<AmmoCase> cases = {
+        {"plain", false, false, true, false, false, &ammoIcon},
+        {"unlimited shows the symbol", true, false, true, false, true, &ammoIcon},
+        {"reloading hides the symbol", true, true, true, false, false, &ammoIcon},
+        {"a melee weapon shows no text", true, false, false, false, false, nullptr},
+        {"the modifier's icon wins", false, false, true, true, false, &modifierIcon},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        THudPlayerPanel values;
+        values.ActiveSlot = 1;
+        values.Reloading = c.reloading;
+        THudWeaponSlot& slot = values.Slots[1];
+        slot.Present = true;
+        slot.HudIcon = hudIcon;
+        slot.HudIconOutline = outline;
+        slot.UnlimitedAmmo = c.unlimited;
+        slot.AmmoIcon = c.weaponHasAmmoIcon ? ammoIcon : nullptr;
+        slot.ModifierAmmoIcon = c.modifier ? modifierIcon : nullptr;
+        HudServices().PlayerPanel = [&](const TEntity&) { return std::optional<THudPlayerPanel>(values); };
+        device_->Calls.clear();
+        state_->DrawClientInfo(213, 105, local);
+        EXPECT_EQ(ImagesOf(HudMedia().InfiniteSymbol).size(), c.symbol ? 1u : 0u);
+        const std::size_t drawnAmmo = ImagesOf(ammoIcon).size(), drawnModifier = ImagesOf(modifierIcon).size();
+        EXPECT_EQ(drawnAmmo, c.icon == &ammoIcon ? 1u : 0u);
+        EXPECT_EQ(drawnModifier, c.icon == &modifierIcon ? 1u : 0u);
+        EXPECT_EQ(ImagesOf(hudIcon).size(), 1u);
+        const auto outlined = ImagesOf(outline);
+        ASSERT_FALSE(outlined.empty()) << "the active slot is outlined";
+        EXPECT_EQ(outlined[0].State.Blue, 53);
+        EXPECT_EQ(ImagesOf(HudMedia().EmptyWeaponIcon).size(), 5u);
+    }
+}
+
 }  // namespace
