@@ -1,6 +1,8 @@
 // Votes decided by the host and followed by its clients, and the host's relay of the chat
 // lines clients send: a host and clients on loopback ENet in one process, a replaced clock.
 #include "engine/log_capture.h"
+#include "engine/pak_file.h"
+#include "platform/bank.h"
 #include "net/network_game_interface.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
@@ -191,6 +193,26 @@ TEST_F(VoteSessionTest, KickVotes)
     session_->Host.Act([] { CurrentNetwork().ClientList.Remove(TNetworkClient::FindByID(1).get()); });
     PassTime(TNetwork::VOTE_TIMEOUT + 1);
     Settle([&] { return Shown("client 0", "Vote Succeeded!"); });
+}
+
+TEST_F(VoteSessionTest, AChangeMapVoteForAnOfferedMapChangesIt)
+{
+    auto maps = TPakFile::Create();
+    const std::string bytes = "a map";
+    maps->AddFile("Bin\\Maps\\yard.map", std::make_shared<TBank>(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    std::vector<std::string> loaded;
+    NetworkGameServices().LoadMap = [&](const std::string& path) {
+        loaded.push_back(session_->NameOf(&CurrentNetwork()) + " " + path);
+    };
+    Start(1);
+    session_->Client(0).Act([] { CurrentNetwork().CallVote(2, "yard", nullptr); });
+    // The host changes the map at once; its archive entry lives only in memory here, so the
+    // client's own check of the file is left out.
+    Settle([&] { return !loaded.empty(); });
+    EXPECT_EQ(loaded[0], "host pak::Bin\\Maps\\yard.map");
+    EXPECT_EQ(HostSession().CurrentMap, "yard");
+    NetworkGameServices().LoadMap = nullptr;
+    maps->Dispose();
 }
 
 TEST_F(VoteSessionTest, TheHostIgnoresVotesItCouldNotCarryOut)
