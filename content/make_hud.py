@@ -145,12 +145,6 @@ def write_message_box():
             icons[y][frame * 48:(frame + 1) * 48] = cell[y]
     save("Message Box/Icons.png", icons)
 
-    save("Message Bubble/borders.png", nine_slice((255, 255, 255, 255), (0, 0, 0, 200)))
-    bubble_arrow = canvas(7, 4)
-    for y in range(4):
-        rect(bubble_arrow, y, y, 7 - 2 * y, 1, (0, 0, 0, 200))
-    save("Message Bubble/arrow.png", bubble_arrow)
-
 
 def write_chat():
     os.makedirs(os.path.join(HUD, "Chat"), exist_ok=True)

@@ -3,7 +3,7 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable; and the
-// test map after it.
+// test map after it. South of the first start a kerb can be jumped down.
 //   drovask-make-start-map <content folder>
 #include "content/map_building.h"
 #include "game/game_classes.h"
@@ -91,6 +91,7 @@ int main(int argc, char** argv)
     auto walls = NewLayer(map, WIDTH, HEIGHT);
     WallAround(*walls, WIDTH, HEIGHT);
     for (int x = 13; x <= 18; ++x) Wall(*walls->TileData.At(x, 7), CRATE);
+    LedgeRow(*walls, 8, 2, 7);
     for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();
     PlaceStarts();

@@ -1,6 +1,6 @@
 // Writes the test map "Bin/Maps/test.map" with the game's own map writer: a walled yard of
 // five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py), with one
-// of each basic map object.
+// of each basic map object, and a kerb south of the start that players jump down.
 //   drovask-make-test-map <content folder>
 #include "content/map_building.h"
 #include "world/entity_lists.h"
@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     Wall(*walls->TileData.At(5, 4), CRATE);
     Wall(*walls->TileData.At(6, 4), CRATE);
     Wall(*walls->TileData.At(5, 13), CRATE);
+    LedgeRow(*walls, 11, 1, 5);
 
     for (int i = 0; i < 3; ++i) NewLayer(map, WIDTH, HEIGHT);
     map.OnGet_Size();

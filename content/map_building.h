@@ -15,7 +15,9 @@
 namespace map_building {
 
 // Frames of the yard tileset, 8 to a row.
-constexpr int GRASS = 0, GRASS_TUFT = 1, DIRT = 2, FLOOR = 3, WALL = 8, CRATE = 9, SOLID = 15;
+constexpr int GRASS = 0, GRASS_TUFT = 1, DIRT = 2, FLOOR = 3, PAVING = 6, WALL = 8, CRATE = 9, SOLID = 15;
+// Collision mode of a kerb that players jump down southwards and cannot climb.
+constexpr int LEDGE_SOUTH = 2;
 
 inline std::shared_ptr<TMapLayer> NewLayer(TMap& map, int width, int height)
 {
@@ -30,6 +32,17 @@ inline void Wall(TMapTile& tile, int frame)
     tile.Frame = frame;
     tile.CollisionFrame = SOLID;
     tile.CollisionMode = 0;
+}
+
+// A kerb along a row, from column first to last: jumped down from the north, a wall from the south.
+inline void LedgeRow(TMapLayer& layer, int row, int first, int last)
+{
+    for (int x = first; x <= last; ++x) {
+        TMapTile& tile = *layer.TileData.At(x, row);
+        tile.Frame = PAVING;
+        tile.CollisionFrame = SOLID;
+        tile.CollisionMode = LEDGE_SOUTH;
+    }
 }
 
 // The outer wall of a yard.

@@ -6,7 +6,6 @@
 #include "net/network_client.h"
 #include "platform/clock.h"
 #include "platform/text.h"
-#include "world/entity.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,12 +13,6 @@
 std::deque<std::shared_ptr<TChatMessage>> TChatMessage::Messages;
 int32_t TChatMessage::Changed = 0;
 std::string TChatMessage::InputText;
-
-std::function<void(TEntity& avatar, const std::string& text, int32_t action)>& AvatarSpeechHook()
-{
-    static std::function<void(TEntity&, const std::string&, int32_t)> hook;
-    return hook;
-}
 
 namespace {
 
@@ -167,11 +160,8 @@ std::shared_ptr<TChatMessage> TChatMessage::Create(const std::string& text, int3
     while (Messages.size() > MAX_CHAT_MESSAGES) Messages.pop_back();
     Changed = 1;
 
-    for (const auto& participant : CurrentNetwork().ClientList.ToVector()) {
-        if (participant->_id != from) continue;
-        message->Username = EscapeBBCode(participant->_username);
-        if (participant->_player && AvatarSpeechHook()) AvatarSpeechHook()(*participant->_player, message->Message, action);
-    }
+    for (const auto& participant : CurrentNetwork().ClientList.ToVector())
+        if (participant->_id == from) message->Username = EscapeBBCode(participant->_username);
     if (message->Username.empty()) message->Username = "Server";
     return message;
 }

@@ -7,11 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
-
-class TEntity;
 
 class TChatMessage : public TObject {
 public:
@@ -60,6 +57,3 @@ public:
     // The tag that colours a participant's name: each component doubled.
     static std::string NameColourTag(int32_t id);
 };
-
-// What a participant said, handed to its avatar for the speech display; the player fills it.
-std::function<void(TEntity& avatar, const std::string& text, int32_t action)>& AvatarSpeechHook();

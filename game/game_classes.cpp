@@ -43,10 +43,7 @@ void RegisterGameClasses()
         .Field("_elapsedInteractTime", &TInteractiveEntity::_elapsedInteractTime)
         .Field("_playSounds", &TInteractiveEntity::_playSounds);
 
-    RegisterType<TPlayer, TNetworkEntity>("TPlayer")
-        .Field("_interactDown", &TPlayer::_interactDown)
-        .Field("_placingGrenade", &TPlayer::_placingGrenade)
-        .Field("_dead", &TPlayer::_dead);
+    RegisterPlayerClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

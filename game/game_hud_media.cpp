@@ -50,8 +50,6 @@ void TGameState::LoadMedia()
     media.MessageBoxIcons = Frames(HUD + "Message Box\\Icons.png", 48, 48);
     media.Title = Centred(LoadImage("pak::Bin\\Graphics\\Menus\\Main\\Title.png", 0));
     media.SubMenuBackground = LoadImage("pak::Bin\\Graphics\\Menus\\Sub\\Background.png", 0);
-    media.BubbleBorders = Frames(HUD + "Message Bubble\\borders.png", 3, 3);
-    media.BubbleArrow = LoadImage(HUD + "Message Bubble\\arrow.png", 0);
     media.ScoreFont = LoadFont("pak::bin\\fonts\\HUD\\score.ini");
     media.GeneralFont = LoadFont("pak::bin\\fonts\\HUD\\general.ini");
     for (std::size_t n = 0; n < media.LoadingImages.size(); ++n)

@@ -11,7 +11,7 @@ struct THudMedia {
     Ref<TImage> HealthBar, HealthBarBorder, InfiniteSymbol, CompassPip, PlayerIcons, PlayerIconsLarge, HudIcons,
         DeadText, EmptyWeaponIcon, ScorePanel, ScorePanelFull;
     Ref<TImage> MessageBoxBackground, MessageBoxNextPip, MessageBoxClosePip, MessageBoxIcons;
-    Ref<TImage> Title, SubMenuBackground, BubbleBorders, BubbleArrow;
+    Ref<TImage> Title, SubMenuBackground;
     Ref<TImage> ChatBorder, ChatScrollBar;
     Ref<TImage> TickBox;  // the menus' tick box, for the vote panel's pips
     std::array<Ref<TImage>, 4> LoadingImages;

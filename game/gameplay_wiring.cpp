@@ -167,15 +167,16 @@ void WireWorld()
 }
 
 // Host: the participant's avatar at a start, announced to every client.
-Ref<TEntity> SpawnAvatar(TNetworkClient& participant, int32_t x, int32_t y, int32_t layer)
+Ref<TEntity> SpawnAvatar(TNetworkClient& participant, int32_t x, int32_t y, int32_t layer, int32_t direction)
 {
     auto player = NewEntity<TPlayer>();
     player->X = static_cast<float>(x);
     player->Y = static_cast<float>(y);
     player->LayerIndex = layer;
+    player->_direction = direction >= 0 && direction <= 7 ? direction : 3;
     player->_clientID = participant._id;
     player->_client = std::static_pointer_cast<TNetworkClient>(participant.shared_from_this());
-    PlayerList.AddLast(player);
+    player->Initialize();
     player->CreateOnClients(-1);
     return player;
 }
@@ -200,8 +201,8 @@ void WireSessionHooks()
         const TGameState* state = CurrentGameState();
         return state && state->_useRandomSpawning != 0;
     };
-    network.SpawnAvatar = [](TNetworkClient& participant, int32_t x, int32_t y, int32_t layer, int32_t,
-                             TNetworkClient*) { return SpawnAvatar(participant, x, y, layer); };
+    network.SpawnAvatar = [](TNetworkClient& participant, int32_t x, int32_t y, int32_t layer, int32_t direction,
+                             TNetworkClient*) { return SpawnAvatar(participant, x, y, layer, direction); };
     network.IsAvatar = [](const TEntity& entity) { return dynamic_cast<const TPlayer*>(&entity) != nullptr; };
     network.AvatarDead = [](const TEntity& avatar) {
         const auto* player = dynamic_cast<const TPlayer*>(&avatar);
@@ -249,5 +250,7 @@ void WireGameplayServices()
     WireWorld();
     WireEngineAndSession();
     WireSessionHooks();
+    // The chat list first: the player's own hook passes each line on to it.
     WireHudServices();
+    WirePlayerServices();
 }

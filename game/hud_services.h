@@ -1,8 +1,8 @@
 #pragma once
 // What the HUD reads of parts that are built elsewhere: the player's values for the panels
-// (the player class fills PlayerPanel), the survivors that follow the players, and the in-game
-// menu's darkening and drawing (the front end). Until they are filled, an avatar shows full
-// health with no armour and no weapons, nobody is escorted and no menu darkens the game.
+// (PlayerPanel, read from the player class), the survivors that follow the players, and the
+// in-game menu's darkening and drawing (the front end). Until they are filled, an avatar shows
+// full health with no armour and no weapons, nobody is escorted and no menu darkens the game.
 #include "platform/object.h"
 
 #include <array>

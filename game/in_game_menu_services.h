@@ -13,6 +13,10 @@ struct TInGameMenuServices {
     std::function<void()> UpdateInGameUI;
     std::function<void()> RenderInGameUI;
     std::function<bool()> InGameUIOpen;
+    // Closes the open in-game panel (the own avatar was hurt).
+    std::function<void()> CloseInGameUI;
+    // A menu screen is shown, or still fading out: the player's keys are not for the avatar.
+    std::function<bool()> MenuScreenShown;
 };
 
 TInGameMenuServices& InGameMenuServices();

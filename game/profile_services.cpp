@@ -14,6 +14,13 @@ TRankPerks RankPerksOf(const TNetworkClient* participant)
     return {};
 }
 
+std::optional<TProfileLoadout> ProfileLoadoutOf(const TNetworkClient* participant)
+{
+    const auto& loadout = GameProfileServices().Loadout;
+    if (participant && loadout) return loadout(*participant);
+    return std::nullopt;
+}
+
 void IncreaseLocalStat(const std::string& name, float amount)
 {
     if (const auto& increase = GameProfileServices().IncreaseStat) increase(name, amount);

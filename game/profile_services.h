@@ -12,16 +12,37 @@
 #include <string>
 #include <vector>
 
+class TEquippedItem;
 class TNetworkClient;
+class TWeapon;
 
 struct TRankPerks {
     float PriceModifier = 1.0f;
     std::vector<std::string> ExtraModifiers;
+    // Factors of the avatar and its weapons.
+    float HealthModifier = 1.0f;
+    float SpeedModifier = 1.0f;
+    float AmmoCapacityModifier = 1.0f;
+    float RateOfFireModifier = 1.0f;
+    float ReloadSpeedModifier = 1.0f;
+    float DamageModifier = 1.0f;
+};
+
+// What a participant's equipped items give a new avatar.
+struct TProfileLoadout {
+    Ref<TWeapon> Weapon;    // none for no starting weapon
+    Ref<TWeapon> Modifier;  // none for no starting modifier
+    float Armour = 0;       // times 100
 };
 
 struct TGameProfileServices {
     // The perks of the rank in the participant's profile; nothing without a profile.
     std::function<std::optional<TRankPerks>(const TNetworkClient& participant)> RankPerks;
+    // The starting equipment of the participant's profile; nothing without a profile.
+    std::function<std::optional<TProfileLoadout>(const TNetworkClient& participant)> Loadout;
+    // The items equipped in the participant's three loadout slots (null for an empty slot);
+    // empty without a profile.
+    std::function<std::vector<Ref<TEquippedItem>>(const TNetworkClient& participant)> EquippedItems;
     // Adds to a named statistic of the local profile ("player::spawn_count").
     std::function<void(const std::string& name, float amount)> IncreaseStat;
     // Hands a game event to the local profile's achievements, before the game mode sees it.
@@ -34,4 +55,6 @@ TGameProfileServices& GameProfileServices();
 
 // The perks of the participant's rank; no perks and factor 1.0 without a profile service.
 TRankPerks RankPerksOf(const TNetworkClient* participant);
+// The participant's starting equipment; nothing without a profile service or profile.
+std::optional<TProfileLoadout> ProfileLoadoutOf(const TNetworkClient* participant);
 void IncreaseLocalStat(const std::string& name, float amount);

@@ -6,6 +6,7 @@
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
 #include "game/hud_services.h"
+#include "game/in_game_menu_services.h"
 #include "net/vote_services.h"
 
 #include <algorithm>
@@ -40,4 +41,5 @@ void WireMenuServices()
     menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
         if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);
     };
+    InGameMenuServices().MenuScreenShown = [] { return TMenuScreen::ActiveScreen || TMenuScreen::PreviousScreen; };
 }

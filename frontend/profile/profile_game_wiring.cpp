@@ -11,6 +11,7 @@
 #include "game/profile_services.h"
 #include "game/profile_slot_flags.h"
 #include "net/network_client.h"
+#include "world/items/equipped_item.h"
 
 void WireProfileIntoGame()
 {
@@ -19,7 +20,27 @@ void WireProfileIntoGame()
         const auto* profile = dynamic_cast<const TProfile*>(participant._profile.get());
         if (!profile) return std::nullopt;
         const auto stats = profile->GetRankStats();
-        return TRankPerks{stats->PriceModifier, stats->ExtraModifiers};
+        TRankPerks perks;
+        perks.PriceModifier = stats->PriceModifier;
+        perks.ExtraModifiers = stats->ExtraModifiers;
+        perks.HealthModifier = stats->HealthModifier;
+        perks.SpeedModifier = stats->SpeedModifier;
+        perks.AmmoCapacityModifier = stats->AmmoCapacityModifier;
+        perks.RateOfFireModifier = stats->RateOfFireModifier;
+        perks.ReloadSpeedModifier = stats->ReloadSpeedModifier;
+        perks.DamageModifier = stats->DamageModifier;
+        return perks;
+    };
+    // A new avatar's starting equipment and the items it wears.
+    services.Loadout = [](const TNetworkClient& participant) -> std::optional<TProfileLoadout> {
+        const auto* profile = dynamic_cast<const TProfile*>(participant._profile.get());
+        if (!profile) return std::nullopt;
+        return TProfileLoadout{profile->GetStartingWeapon(), profile->GetStartingWeaponModifier(),
+                               profile->GetStartingArmour()};
+    };
+    services.EquippedItems = [](const TNetworkClient& participant) -> std::vector<Ref<TEquippedItem>> {
+        const auto* profile = dynamic_cast<const TProfile*>(participant._profile.get());
+        return profile ? profile->Items : std::vector<Ref<TEquippedItem>>();
     };
     services.IncreaseStat = [](const std::string& name, float amount) {
         if (const auto& profile = EngineProfile()) profile->IncStat(name, amount);

@@ -8,7 +8,6 @@
 #include "net/network_game_interface.h"
 #include "platform/clock.h"
 #include "support/net_machines.h"
-#include "world/entity.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,6 @@ protected:
     void TearDown() override
     {
         TChatMessage::Messages.clear();
-        AvatarSpeechHook() = nullptr;
         SetClockSource(nullptr);
         SetCurrentNetwork(previous_);
     }
@@ -176,22 +174,6 @@ TEST_F(ChatTest, ListKeepsTwentyNewestFirstAndFades)
 
     newest->Dispose();
     EXPECT_EQ(TChatMessage::Messages.front()->Message, "line 19");
-}
-
-TEST_F(ChatTest, TheSpeakersAvatarHearsTheColouredLine)
-{
-    auto bob = Participant(1, "Bob");
-    bob->_player = std::make_shared<TEntity>();
-    std::string heard;
-    int32_t heardAction = -1;
-    AvatarSpeechHook() = [&](TEntity& avatar, const std::string& text, int32_t action) {
-        EXPECT_EQ(&avatar, bob->_player.get());
-        heard = text;
-        heardAction = action;
-    };
-    TChatMessage::Create("Bob here", -1, 1, 1);
-    EXPECT_EQ(heard, "[c=48,256,496]Bob[/c] here");
-    EXPECT_EQ(heardAction, 1);
 }
 
 // A "/me" line typed on one client reaches another through the host as an action, under the

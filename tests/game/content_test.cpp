@@ -20,11 +20,7 @@ class ShippedContentTest : public GameTest {
 protected:
     void SetUp() override
     {
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(DROVASK_CONTENT_DIR);
-        savedFolder_ = ProgramFolder();
-        ProgramFolder() = DROVASK_CONTENT_DIR;
-        InstallPakStreamFactory();
+        content_ = std::make_unique<TShippedContentFolder>();
         RegisterScriptNatives();
         GameTest::SetUp();
         NativeGameState().InGame = InGameState;
@@ -37,8 +33,7 @@ protected:
         GameTest::TearDown();
         while (!TVirtualMachine::Processes().empty())
             TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
-        ProgramFolder() = savedFolder_;
-        std::filesystem::current_path(previous_);
+        content_.reset();
     }
 
     template <class T>
@@ -58,8 +53,7 @@ protected:
         avatar.Y = marker->Y;
     }
 
-    std::filesystem::path previous_;
-    std::string savedFolder_;
+    std::unique_ptr<TShippedContentFolder> content_;
 };
 
 TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
@@ -101,6 +95,7 @@ TEST_F(ShippedContentTest, ObjectivesAdvanceAsAnAvatarReachesEachMarker)
     EXPECT_EQ(mode.GetVariableInteger("Stage"), 1);
 
     auto avatar = GiveAvatar(Participant(0));
+    avatar->CollisionBoxX = avatar->CollisionBoxY = 0;
     avatar->CollisionBoxWidth = avatar->CollisionBoxHeight = 16;
     now_ += 2500;
     state_->Update();

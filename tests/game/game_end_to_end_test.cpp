@@ -12,6 +12,8 @@
 #include "engine/core/game_engine.h"
 #include "engine/game_ini_file.h"
 #include "engine/graphics/graphics_classes.h"
+#include "engine/input/key_bindings.h"
+#include "engine/input/key_input.h"
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
 #include "engine/pak_file_api.h"
@@ -49,6 +51,10 @@
 #include "world/entity_lists.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
+#include "world/weapons/weapon.h"
+#include "world/weapons/weapon_classes.h"
+#include "world/weapons/weapon_lists.h"
+#include "world/world_services.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +78,11 @@ constexpr int STUN_PORT = 3478;
 // A dedicated server's start includes the port-mapping discovery and the NAT tests.
 constexpr int SERVER_START_TIMEOUT = 60000;
 const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
+const std::string HEALER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/healer.py";
+// Set for the target player process of the shooting test: the server's port.
+constexpr const char* TARGET_PORT_VARIABLE = "DROVASK_PLAYER_TARGET_PORT";
+// The key code the shooting test binds to "fire".
+constexpr int FIRE_KEY_CODE = 70;
 
 void ExpectInnerTestsPass(const std::string& filter, int count)
 {
@@ -89,6 +100,10 @@ TEST(GameNamespace, ADedicatedServersPlayersAreToldTheSameGame)
 TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
 {
     ExpectInnerTestsPass("GameInNamespace.MapsEndAndRestart*", 1);
+}
+TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
+{
+    ExpectInnerTestsPass("GameInNamespace.PlayersShootHurtAndKill*", 1);
 }
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
@@ -439,6 +454,164 @@ TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
             std::printf("LOADED %s\n", CurrentNetwork().LoadedMap.c_str());
             std::fflush(stdout);
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Players hold the shipped weapons and hurt each other (the host's setting, which every player
+// of the test takes too).
+void PrepareShooting()
+{
+    RegisterWeaponClass();
+    RegisterWeaponClasses();
+    LoadWeaponDefinitions();
+    NetworkConfig().Game_FriendlyFire = 1;
+    GameEngine->OriginalFriendlyFire = 1;
+    WorldServices().FriendlyFire = 1;
+}
+
+// The target player process of the shooting test: it joins the server as "Bee" and reports
+// "READY" once it has its avatar, "HEALTH n" when the host's snapshots change its health,
+// "SAW_SHOT" when it shows another player's shot and "DEAD" when its avatar is killed.
+class PlayerTargetInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE) || !std::getenv(TARGET_PORT_VARIABLE))
+            GTEST_SKIP() << "runs only as the target player of the shooting test";
+        SetUpMachine();
+        NetworkConfig().STUN_Hostname = "";
+        NetworkConfig().Profile_Username = "Bee";
+        PrepareShooting();
+    }
+    void TearDown() override
+    {
+        if (InsideTestNamespace(GAME_NAMESPACE_VARIABLE) && std::getenv(TARGET_PORT_VARIABLE)) TearDownMachine();
+    }
+};
+
+// A dedicated server on the test map with friendly fire; this process is the shooter "Player",
+// another process the target "Bee". Bee's own client judges the shooter's hits, the shooter
+// sees Bee's health fall through the host, and Bee's death gives one obituary. A Python peer
+// then tries to heal and arm its own avatar: the host refuses both.
+TEST_F(GameInNamespace, PlayersShootHurtAndKill)
+{
+    auto server = StartServer({"-map", "test", "-friendlyfire", "1"});
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    PrepareShooting();
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed) << "the master lists the server";
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    TNetwork& session = CurrentNetwork();
+    ASSERT_TRUE(StepUntil([&] { return session.LoadedMap == "test" && session.LocalPlayer; }));
+    const auto shooter = std::static_pointer_cast<TPlayer>(session.LocalPlayer);
+
+    setenv(TARGET_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto target = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=PlayerTargetInNamespace.*", "--gtest_brief=1"});
+    unsetenv(TARGET_PORT_VARIABLE);
+    ASSERT_TRUE(target);
+    std::string targetOutput;
+    const auto step = [&] {
+        Step();
+        targetOutput += target->ReadAvailableOutput();
+    };
+    Ref<TPlayer> victim;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& player : PlayerList.ToVector())
+            if (player != shooter) victim = player;
+        return victim && targetOutput.find("READY") != std::string::npos;
+    }, step, 30000)) << targetOutput;
+
+    // East of Bee at its chest's height, facing west; the position reaches the host in packet 14.
+    shooter->X = victim->X + 80;
+    shooter->Y = victim->Y + 30;
+    shooter->_direction = 7;
+    shooter->_lastFrameX = shooter->X;
+    shooter->_lastFrameY = shooter->Y;
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    PumpUntil([&] { return std::chrono::steady_clock::now() > settle; }, step, 2000);
+
+    KeyBindings[FIRE_KEY_CODE] = "fire";
+    float lowestSeen = victim->_health;
+    const auto started = std::chrono::steady_clock::now();
+    const bool killed = PumpUntil([&] {
+        // One press every 300 ms: the pistol fires once per press.
+        const auto phase = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count() % 300;
+        if (phase < 100) PressKeyCode(FIRE_KEY_CODE);
+        else ReleaseKeyCode(FIRE_KEY_CODE);
+        if (victim->Disposed == 0) lowestSeen = std::min(lowestSeen, victim->_health);
+        return victim->Disposed == 1 && targetOutput.find("DEAD") != std::string::npos;
+    }, step, 60000);
+    ReleaseKeyCode(FIRE_KEY_CODE);
+    KeyBindings[FIRE_KEY_CODE].clear();
+    ASSERT_TRUE(killed) << targetOutput << "shooter's weapon: "
+                        << (shooter->_activeWeapon ? shooter->_activeWeapon->Settings_Name : "none")
+                        << ", Bee's health here " << victim->_health;
+    EXPECT_LT(lowestSeen, 100) << "the shooter saw Bee's health fall";
+    EXPECT_NE(targetOutput.find("SAW_SHOT"), std::string::npos) << "Bee saw the shots";
+    EXPECT_NE(targetOutput.find("HEALTH"), std::string::npos) << targetOutput;
+    const std::string obituary = "Player killed Bee with a [c=144,238,144]Pistol[/c].";
+    ASSERT_TRUE(server->WaitForLine(obituary, 5000, step));
+    for (int i = 0; i < 200; ++i) step();
+    server->Collect();
+    EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
+                            [&](const std::string& line) { return line.find(obituary) != std::string::npos; }),
+              1);
+    EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
+                            [](const std::string& line) { return line.find("Killed player(id:") != std::string::npos; }),
+              1);
+
+    TPythonPeer healer(HEALER_PEER, {std::to_string(GAME_PORT), "4"});
+    ASSERT_TRUE(healer.RunUntilDone(step));
+    const auto forged = healer.LinesStartingWith("FORGED");
+    ASSERT_EQ(forged.size(), 1u);
+    const std::string uid = forged[0][1];
+    EXPECT_TRUE(server->WaitForLine("world event 7 for entity " + uid, 5000, step));
+    EXPECT_TRUE(server->WaitForLine("world event 15 for entity " + uid, 5000, step));
+    EXPECT_FALSE(server->HasLine("regained")) << "no health or armour was given";
+
+    session.Close();
+    for (int i = 0; i < 2000 && target->Running(); ++i) step();
+    EXPECT_EQ(target->Wait(), 0) << targetOutput;
+}
+
+TEST_F(PlayerTargetInNamespace, ReportsWhatHappensToItsAvatar)
+{
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Host";
+    host->IP = "127.0.0.1";
+    host->Port = std::atoi(std::getenv(TARGET_PORT_VARIABLE));
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(host), 0);
+    const auto report = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    Ref<TPlayer> avatar;
+    int lastHealth = -1;
+    bool sawShot = false, dead = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (CurrentNetwork().Socket && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        if (!avatar && CurrentNetwork().LocalPlayer) {
+            avatar = std::static_pointer_cast<TPlayer>(CurrentNetwork().LocalPlayer);
+            report("READY");
+        }
+        if (avatar && !dead) {
+            const int health = static_cast<int>(avatar->_health);
+            if (health != lastHealth) report("HEALTH " + std::to_string(lastHealth = health));
+            if (avatar->_dead == 1 || avatar->Disposed == 1) {
+                dead = true;
+                report("DEAD");
+                deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);  // then leave
+            }
+        }
+        if (!sawShot)
+            for (const auto& player : PlayerList.ToVector())
+                if (player != avatar && player->_firing == 1) {
+                    sawShot = true;
+                    report("SAW_SHOT");
+                }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }

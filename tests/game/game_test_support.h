@@ -35,11 +35,35 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// The source tree's content folder as the program folder and working directory while it lives,
+// so "pak::" paths find the shipped files.
+class TShippedContentFolder {
+public:
+    TShippedContentFolder() : previous_(std::filesystem::current_path()), savedFolder_(ProgramFolder())
+    {
+        std::filesystem::current_path(DROVASK_CONTENT_DIR);
+        ProgramFolder() = DROVASK_CONTENT_DIR;
+        InstallPakStreamFactory();
+    }
+    ~TShippedContentFolder()
+    {
+        ProgramFolder() = savedFolder_;
+        std::filesystem::current_path(previous_);
+    }
+    TShippedContentFolder(const TShippedContentFolder&) = delete;
+    TShippedContentFolder& operator=(const TShippedContentFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+    std::string savedFolder_;
+};
 
 class GameTest : public testing::Test {
 protected:

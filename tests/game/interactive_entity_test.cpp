@@ -36,6 +36,7 @@ protected:
     {
         auto participant = TNetworkClient::FindByID(id);
         auto player = GiveAvatar(participant ? participant : Participant(id));
+        player->CollisionBoxX = player->CollisionBoxY = 0;
         player->CollisionBoxWidth = player->CollisionBoxHeight = 16;
         player->_interactDown = 1;
         return player;

@@ -127,20 +127,17 @@ TEST_F(ENetPeer, AnotherImplementationsFramesReadAsOursAndHostileOnesCostALogLin
 
     std::shared_ptr<TAuxSocketStream> stream;
     std::vector<std::shared_ptr<TPacket>> packets;
-    ASSERT_TRUE(sender.RunUntilDone([&] {
+    // The sender may be done before its connection is accepted: accepting goes on afterwards.
+    const auto receive = [&] {
         ENet_UpdateSockets();
         if (!stream)
             if (auto accepted = ENet_SocketAccept(listener)) stream = TAuxSocketStream::CreateAux(accepted, 1);
         if (!stream) return;
         stream->Update(0);
         while (auto packet = stream->PopPacket()) packets.push_back(packet);
-    }));
-    PumpUntil([&] { return packets.size() >= cases.size(); },
-              [&] {
-                  ENet_UpdateSockets();
-                  stream->Update(0);
-                  while (auto packet = stream->PopPacket()) packets.push_back(packet);
-              });
+    };
+    ASSERT_TRUE(sender.RunUntilDone(receive));
+    PumpUntil([&] { return packets.size() >= cases.size(); }, receive);
 
     ASSERT_EQ(packets.size(), cases.size()) << "the frames after the hostile ones still arrive";
     const auto sent = sender.LinesStartingWith("SENT");

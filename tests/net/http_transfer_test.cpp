@@ -196,7 +196,7 @@ TEST_F(HttpTransfer, HostileRepliesFailWithALogLine)
     };
     THttpLimits tight;
     tight.MaxBytes = 65536;
-    tight.StallMs = 300;
+    tight.StallMs = 600;
     tight.TotalMs = 1500;
     const HostileReply replies[] = {
         {"ten gibibytes announced", ReplyAndHold(HttpHead("200 OK", {"Content-Length: 10737418240"})), "allowed"},
@@ -221,7 +221,7 @@ TEST_F(HttpTransfer, HostileRepliesFailWithALogLine)
          [](TScriptedConnection& c) {
              c.ReadHttpRequest();
              c.Send(HttpHead("200 OK"));
-             while (c.Send("x") && c.Pause(100)) {
+             while (c.Send("x") && c.Pause(20)) {
              }
          },
          "took longer"},

@@ -115,7 +115,8 @@ def world_event(event_id, uid, payload=b""):
     return frame(17, struct.pack("<Bii", event_id, 0, uid) + struct.pack("<H", len(payload)) + payload)
 
 
-def main(port, mode_vars, seconds, forge):
+def join(port):
+    """Connects to the host and asks to join; (host, peer), or None (and "NOCONNECT", "DONE")."""
     host = enet.Host(None, 1, 3, 0, 0)
     peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
     deadline = time.time() + 20.0
@@ -125,20 +126,32 @@ def main(port, mode_vars, seconds, forge):
     if not connected:
         print("NOCONNECT", flush=True)
         print("DONE", flush=True)
-        return
+        return None
     peer.send(0, enet.Packet(frame(100, join_request()), enet.PACKET_FLAG_RELIABLE))
+    return host, peer
 
-    interactive = []
-    forged = False
+
+def packets(host, seconds):
+    """Yields (packet id, payload) of what the host sends for SECONDS; "CLOSED" when it leaves."""
     leave_at = time.time() + seconds
     while time.time() < leave_at:
         event = host.service(10)
         if event.type == enet.EVENT_TYPE_DISCONNECT:
             print("CLOSED", flush=True)
-            break
-        if event.type != enet.EVENT_TYPE_RECEIVE:
-            continue
-        packet_id, body = unframe(bytes(event.packet.data))
+            return
+        if event.type == enet.EVENT_TYPE_RECEIVE:
+            yield unframe(bytes(event.packet.data))
+
+
+def main(port, mode_vars, seconds, forge):
+    joined = join(port)
+    if not joined:
+        return
+    host, peer = joined
+
+    interactive = []
+    forged = False
+    for packet_id, body in packets(host, seconds):
         reader = Reader(body)
         if packet_id == 100:
             print("REPLY", body[0], flush=True)
