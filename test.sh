@@ -40,6 +40,8 @@ if command -v Xvfb >/dev/null; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# The leak checker does not follow __tls_get_addr: the GL driver's dynamic thread-local blocks
+# gave it ranges it could not read, and its scan crashed after tests had passed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}"
 
 timed tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"

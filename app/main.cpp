@@ -17,6 +17,7 @@
 #include "game/game_classes.h"
 #include "game/gameplay_wiring.h"
 #include "game/game_state.h"
+#include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_services.h"
@@ -230,6 +231,7 @@ TProgramHooks MakeProgramHooks()
         TGameInfo::Disconnect();
         ENet_CloseSockets();
     };
+    hooks.CloseServerProcess = CloseServerProcess;
     hooks.DisposeGameEngine = [] {
         DisposeGameEngine();
         if (MapEditor) MapEditor->Cleanup();

@@ -89,6 +89,26 @@ def write_cursor():
     write_png(os.path.join(HERE, "Bin/Graphics/GUI/cursor.png"), 16, 16, rows)
 
 
+def write_lock():
+    """The padlock the server browser shows beside a password-protected server, as tall as a flag."""
+    shape = [
+        "..#####..",
+        ".#.....#.",
+        ".#.....#.",
+        ".#.....#.",
+        "#########",
+        "#ooooooo#",
+        "#ooo#ooo#",
+        "#ooo#ooo#",
+        "#ooooooo#",
+        "#ooooooo#",
+        "#########",
+    ]
+    colours = {"#": (60, 50, 20, 255), "o": (236, 196, 64, 255), ".": CLEAR}
+    rows = [[colours[c] for c in row] for row in shape]
+    write_png(os.path.join(HERE, "Bin/Graphics/HUD/lock.png"), 9, 11, rows)
+
+
 def write_console_background():
     size = 64
     rows = []
@@ -119,5 +139,6 @@ if __name__ == "__main__":
     write_font("Bin/Fonts/GUI", "control", 1, "The widget toolkit's control font.")
     write_font("Bin/Fonts/GUI", "small", 1, "The widget toolkit's list font.", compact=True)
     write_cursor()
+    write_lock()
     write_console_background()
     write_builtin_font_table()

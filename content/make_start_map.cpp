@@ -3,8 +3,10 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable; and the
-// test map after it. South of the first start a kerb can be jumped down.
+// test map after it. South of the first start a kerb can be jumped down. Doors, switches,
+// triggers, a spawn chamber and the exit come from content/gameplay_objects.h.
 //   drovask-make-start-map <content folder>
+#include "content/gameplay_objects.h"
 #include "content/map_building.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
@@ -96,5 +98,6 @@ int main(int argc, char** argv)
     map.OnGet_Size();
     PlaceStarts();
     PlaceObjectives();
+    PlaceYardDoorsAndTriggers(1);
     return SaveAndRelease(map, argv[1], "start.map");
 }

@@ -26,7 +26,7 @@ public:
     int32_t Graphics_Smooth = 0;
     int32_t Graphics_Shaders = 1;
     int32_t Graphics_IgnoreCheck = 0;
-    std::string Audio_Driver = "audio";
+    std::string Audio_Driver = "FMOD";  // the name of the platform's default sound driver
     float Audio_BGMVolume = 1.0f;
     float Audio_SFXVolume = 1.0f;
     int32_t Audio_Enabled = 1;

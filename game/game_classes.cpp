@@ -1,6 +1,7 @@
 #include "game/game_classes.h"
 
 #include "game/interactive_entity.h"
+#include "game/objects/object_classes.h"
 #include "game/player.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
@@ -44,6 +45,7 @@ void RegisterGameClasses()
         .Field("_playSounds", &TInteractiveEntity::_playSounds);
 
     RegisterPlayerClasses();
+    RegisterGameObjectClasses();
 
     // Disposal and use are the host's to decide: a client's are dropped, never relayed.
     AllowWorldEvent("TNetworkEntity", TNetworkEntity::WORLD_EVENT_ID_DISPOSE, TWorldEventSender::HostOnly);

@@ -10,7 +10,7 @@
 #include "game/game_hud_media.h"
 #include "game/game_state.h"
 #include "game/hud_layout.h"
-#include "game/in_game_menu_services.h"
+#include "game/in_game_ui.h"
 #include "game/interactive_entity.h"
 #include "game/host_role.h"
 #include "net/enet_socket.h"
@@ -127,7 +127,7 @@ void TGameState::RenderInternalHUD()
         DrawHudTextCentred(banner.Lines[line], 60.0f + 15.0f * static_cast<float>(line));
 
     RenderPlayersHUD();
-    if (const auto& renderPanel = InGameMenuServices().RenderInGameUI) renderPanel();
+    if (const auto panel = OpenInGameUI) panel->Render();
 
     const int64_t silence = now - CurrentNetwork().LastReceiveTime;
     if (ConnectionLost(silence)) {

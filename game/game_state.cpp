@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "game/game_sounds.h"
 #include "game/in_game_menu_services.h"
+#include "game/in_game_ui.h"
 #include "game/profile_services.h"
 #include "game/host_role.h"
 #include "net/network.h"

@@ -4,9 +4,11 @@
 #include "game/dynamic_paths.h"
 #include "game/game_state.h"
 #include "game/hud_wiring.h"
+#include "game/in_game_ui.h"
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
 #include "game/objective.h"
+#include "game/objects/object_wiring.h"
 #include "game/player.h"
 #include "game/profile_slot_flags.h"
 #include "net/network.h"
@@ -253,4 +255,6 @@ void WireGameplayServices()
     // The chat list first: the player's own hook passes each line on to it.
     WireHudServices();
     WirePlayerServices();
+    WireInGameUI();
+    WireGameObjects();
 }

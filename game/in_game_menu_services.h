@@ -11,7 +11,6 @@ struct TInGameMenuServices {
     std::function<void()> CloseMenuScreens;
     // The open in-game panel, if any: its update, and whether one is open.
     std::function<void()> UpdateInGameUI;
-    std::function<void()> RenderInGameUI;
     std::function<bool()> InGameUIOpen;
     // Closes the open in-game panel (the own avatar was hurt).
     std::function<void()> CloseInGameUI;

@@ -5,6 +5,7 @@
 // pickup.
 #include "platform/object.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,10 @@ struct TGameObjectHooks {
     std::function<std::optional<Ref<TEntity>>(const TEntity& entity)> PickupHolder;
     // False for an entity that is no pickup.
     std::function<bool(TEntity& pickup, const Ref<TEntity>& holder)> SetPickupHolder;
+    // The colour of a keycard pickup (0 red to 3 yellow); nothing for any other entity.
+    std::function<std::optional<int32_t>(const TEntity& entity)> KeycardColour;
+    // A fodder zombie waiting to be spawned: not there yet for doors.
+    std::function<bool(const TEntity& entity)> IsDespawnedZombie;
 };
 
 TGameObjectHooks& GameObjectHooks();

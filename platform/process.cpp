@@ -53,6 +53,16 @@ bool WriteWithoutSigpipe(int fd, const char* data, std::size_t size)
 
 std::shared_ptr<TProcess> TProcess::Create(const std::vector<std::string>& argv, bool detached)
 {
+    return Start(argv, detached, false);
+}
+
+std::shared_ptr<TProcess> TProcess::CreateGroupLeader(const std::vector<std::string>& argv)
+{
+    return Start(argv, false, true);
+}
+
+std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, bool detached, bool ownGroup)
+{
     if (argv.empty() || argv[0].empty()) return nullptr;
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -72,6 +82,10 @@ std::shared_ptr<TProcess> TProcess::Create(const std::vector<std::string>& argv,
     } else if (pipe2(inPipe, O_CLOEXEC) == 0 && pipe2(outPipe, O_CLOEXEC) == 0) {
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        if (ownGroup) {
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
     } else {
         ready = false;
     }
@@ -100,8 +114,7 @@ TProcess::~TProcess() { Dispose(); }
 
 void TProcess::Dispose()
 {
-    CloseInput();
-    CloseFd(stdoutFd_);
+    ClosePipes();
     if (pid_ <= 0 || reaped_) return;
     if (detached_) {
         // Left running on purpose; something still has to reap it when it ends.
@@ -123,14 +136,26 @@ bool TProcess::Running()
     return !reaped_;
 }
 
-void TProcess::Terminate()
+void TProcess::Terminate() { TerminateTarget(pid_); }
+
+void TProcess::TerminateGroup() { TerminateTarget(-pid_); }
+
+void TProcess::TerminateTarget(int target)
 {
     if (!Running()) return;
-    kill(pid_, SIGTERM);
+    kill(target, SIGTERM);
     // A child that ignores the request is killed after a grace period, so we never hang here.
     for (int waited = 0; waited < 2000 && Running(); waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (Running()) kill(pid_, SIGKILL);
+    if (Running()) kill(target, SIGKILL);
     Wait();
+}
+
+void TProcess::Release() { detached_ = true; }
+
+void TProcess::ClosePipes()
+{
+    CloseInput();
+    CloseFd(stdoutFd_);
 }
 
 int TProcess::Wait()

@@ -12,11 +12,19 @@ class TProcess : public TObject {
 public:
     // argv[0] is the program; returns null when it could not be started.
     static std::shared_ptr<TProcess> Create(const std::vector<std::string>& argv, bool detached = false);
+    // Like Create, with pipes, but the child leads a process group of its own, so that
+    // TerminateGroup also reaches whatever it starts and our terminal's signals do not.
+    static std::shared_ptr<TProcess> CreateGroupLeader(const std::vector<std::string>& argv);
     ~TProcess() override;
 
     bool Running();
     // Sends SIGTERM and reaps the child.
     void Terminate();
+    // Terminate for the child's whole process group (a group leader's).
+    void TerminateGroup();
+    // Hands the child over to its owner: disposing the object no longer ends it (it is
+    // reaped when it ends); only Terminate and TerminateGroup do.
+    void Release();
     // Waits for the end; returns the exit status (-1 when killed by a signal).
     int Wait();
     int Pid() const { return pid_; }
@@ -24,6 +32,8 @@ public:
     // Pipe to the child's standard input, and from its standard output.
     bool WriteInput(const std::string& bytes);
     void CloseInput();
+    // Both pipes; a child that writes afterwards gets EPIPE.
+    void ClosePipes();
     // Reads what is available without blocking (empty when nothing is), at most about
     // maxBytes, so a child that writes without end cannot keep the caller reading.
     std::string ReadAvailableOutput(std::size_t maxBytes = SIZE_MAX);
@@ -33,8 +43,11 @@ public:
     void Dispose() override;
 
 private:
+    static std::shared_ptr<TProcess> Start(const std::vector<std::string>& argv, bool detached, bool ownGroup);
     // Reads once from the output pipe into pending_; false at its end.
     bool ReadIntoPending();
+    // SIGTERM to target (a pid, or a negated group id), SIGKILL after a grace period.
+    void TerminateTarget(int target);
 
     int pid_ = -1;
     bool detached_ = false;

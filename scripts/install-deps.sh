@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libtcod-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool libtcod-dev
   # libraries the game links
   zlib1g-dev libpng-dev libx11-dev libxxf86vm-dev libgl-dev libglew-dev libgl1-mesa-dri
   libfltk1.3-dev libopenal-dev libvorbis-dev libopenmpt-dev libxml2-dev libenet-dev

@@ -57,6 +57,8 @@ void FeedInput(const TWindowEvent& event)
     case TWindowEvent::KeyDown:
     case TWindowEvent::KeyUp:
         CurrentInput().KeyEvent(TranslateX11KeySym(event.Key), event.Kind == TWindowEvent::KeyDown);
+        // What the key types goes to the text boxes and the console.
+        if (event.Kind == TWindowEvent::KeyDown && event.Char != 0) CurrentInput().CharEvent(event.Char);
         break;
     case TWindowEvent::MouseDown:
     case TWindowEvent::MouseUp:

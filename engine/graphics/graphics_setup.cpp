@@ -57,6 +57,23 @@ void FinishClientSetup(TGraphicsSettings& settings, std::shared_ptr<TGraphicsDev
 
 void SetGraphicsOpener(TGraphicsOpener opener) { Opener() = opener ? std::move(opener) : OpenGLWindow; }
 
+namespace {
+
+std::function<std::vector<TDisplayMode>()>& ModeLister()
+{
+    static std::function<std::vector<TDisplayMode>()> lister = FullScreenModes;
+    return lister;
+}
+
+}  // namespace
+
+std::vector<TDisplayMode> ListDisplayModes() { return ModeLister()(); }
+
+void SetDisplayModeLister(std::function<std::vector<TDisplayMode>()> lister)
+{
+    ModeLister() = lister ? std::move(lister) : FullScreenModes;
+}
+
 int CreateGLGraphics(TGraphicsSettings& settings)
 {
     try {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The configuration values the set-up reads (Graphics:* and Game:IsServer); the caller
 // passes its configuration in and takes the changed values back.
@@ -49,3 +50,7 @@ void CheckGraphicsDriver();
 // when the window cannot be opened.
 using TGraphicsOpener = std::function<std::shared_ptr<TGraphicsDevice>(const TWindowSettings&)>;
 void SetGraphicsOpener(TGraphicsOpener opener);  // an empty function restores the real one
+
+// The full-screen modes the graphics settings offer: the display's, or what a test puts in.
+std::vector<TDisplayMode> ListDisplayModes();
+void SetDisplayModeLister(std::function<std::vector<TDisplayMode>()> lister);  // empty: the display's

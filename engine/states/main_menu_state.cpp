@@ -63,9 +63,12 @@ int TMainMenuState::Activate()
 int TMainMenuState::Update()
 {
     CallService(EngineServices().Menus.Update);
+    // A menu that entered a game has replaced this state, which may be gone: nothing more of
+    // it may be touched.
+    if (!GameEngine || GameEngine->_state.get() != this) return 0;
     // The automatic host or connection is a one-off of this process: a menu reached again
     // after that game must not start it anew.
-    if (AutoStartTried || !GameEngine) return 0;
+    if (AutoStartTried) return 0;
     if (!AutoMap.empty()) {
         AutoStartTried = true;
         HostAutoMap();

@@ -2,9 +2,9 @@
 
 #include "engine/graphics/graphics_setup.h"
 #include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/profile_screen_links.h"
-#include "frontend/menus/screen_title.h"
+#include "frontend/menus/screen_layout.h"
 #include "frontend/profile/achievement.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@ TAchievementsMenuScreen::TAchievementsMenuScreen()
     _listbox->itemHeight = 49;
     _listbox->OnRenderItem = [this](TListMenuElement&, const Ref<TObject>& entry, int selected, float x, float y,
                                     float rw, float rh) { RenderItem(entry, selected, x, y, rw, rh); };
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems();
     UseWindowResolution();
 }
@@ -30,7 +30,7 @@ void TAchievementsMenuScreen::Update(float amount)
     for (const auto& event : DrainMenuEvents()) {
         if (event.Id != MENU_EVENT_ACTION) continue;
         if (event.Source.get() == _backButton.get())
-            ReturnToHubOrInGameMenu();
+            ReturnToGameMenu();
         else if (event.Source.get() == _tabber.get())
             RefreshItems();
     }

@@ -5,9 +5,9 @@
 #include "frontend/menus/avatar_preview_images.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_labels.h"
+#include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/profile_screen_links.h"
-#include "frontend/menus/screen_title.h"
+#include "frontend/menus/screen_layout.h"
 #include "frontend/menus/select_item_menu_screen.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
@@ -76,7 +76,7 @@ TLoadoutMenuScreen::TLoadoutMenuScreen()
     _weaponCanvas = TCanvasMenuElement::Create(136, 161, slotWidth, 42, this);
     for (const auto& canvas : {_headCanvas, _accessoryCanvas, _weaponCanvas}) canvas->OnRender = slotRenderer;
 
-    _backButton = TButtonMenuElement::Create("Back", static_cast<float>(w - 112), 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     _originalUsername = LoadoutUsername();
     UseWindowResolution();
 }

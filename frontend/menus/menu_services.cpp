@@ -1,8 +1,12 @@
 #include "frontend/menus/menu_services.h"
 
 #include "engine/core/engine_services.h"
+#include "frontend/menus/credits_menu_screen.h"
+#include "frontend/menus/host_menu_screen.h"
+#include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_screen.h"
+#include "frontend/menus/menu_session_wiring.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
 #include "game/hud_services.h"
@@ -13,6 +17,7 @@
 
 void WireMenuServices()
 {
+    WireMenuSession();
     auto& menus = EngineServices().Menus;
     menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
     menus.Update = [] { TMenuScreen::UpdateActive(); };
@@ -37,6 +42,15 @@ void WireMenuServices()
         LoadMenuMedia();
         const TMenuMedia& media = MenuMedia();
         PlayMenuSound(sound == TVoteSound::Called ? media.Popup : sound == TVoteSound::Counted ? media.Click : media.ClosePopup);
+    };
+    menus.BeginCredits = [] { std::make_shared<TCreditsMenuScreen>()->Activate(0); };
+    menus.StartLocalServer = [] { THostMenuScreen::StartLocalServer(); };
+    menus.ConnectToServer = [](const std::string& address, int32_t port, const std::string& password) {
+        auto server = std::make_shared<TGameInfo>();
+        server->IP = address;
+        server->Port = port;
+        server->Password = password;
+        TJoinMenuScreen::ConnectToServer(server);
     };
     menus.DownloadModPrompt = [](const std::string& name, const std::string& location, const std::string& version) {
         if (auto title = ActiveStartMenuScreen()) title->DownloadModPrompt(name, location, version);

@@ -33,7 +33,7 @@ int TTextBoxMenuElement::Render(float, float x, float y, float w, float h)
 {
     DrawMenuPanel(IsFocused() ? MenuMedia().InputActive : MenuMedia().InputInactive, x, y, w, h);
     ClipMenuDrawing(x + 1, y - 2, w - 2, h + 4);
-    DrawMenuTextCentred(Text, x, y, w, h);
+    DrawMenuTextCentred(Masked == 1 ? std::string(Utf8ToCodePoints(Text).size(), '*') : Text, x, y, w, h);
     ResetMenuClip();
     return 0;
 }

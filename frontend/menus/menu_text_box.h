@@ -12,6 +12,8 @@ public:
     int ShiftFocusOnEnter = 1;
     // Kept for owners; typing is not limited by it.
     int MaxLength = 20;
+    // 1: every character shows as "*" (passwords).
+    int Masked = 0;
 
     // With a null screen the box belongs to no screen (a dialog owns it).
     static Ref<TTextBoxMenuElement> Create(float x, float y, float w, float h, TMenuScreen* screen);

@@ -6,7 +6,7 @@
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/screen_title.h"
+#include "frontend/menus/screen_layout.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 #include "platform/text.h"
@@ -26,7 +26,7 @@ TSelectItemMenuScreen::TSelectItemMenuScreen()
     _listbox->OnRenderItem = [this](TListMenuElement&, const Ref<TObject>& entry, int selected, float x, float y,
                                     float rw, float rh) { RenderItem(entry, selected, x, y, rw, rh); };
     _removeButton = TButtonMenuElement::Create("Remove Item", 20, 217, 99, 16, this);
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems(0);
     UseWindowResolution();
 }

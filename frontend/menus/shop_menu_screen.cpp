@@ -6,9 +6,9 @@
 #include "frontend/menus/item_screens.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/profile_screen_links.h"
-#include "frontend/menus/screen_title.h"
+#include "frontend/menus/screen_layout.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 #include "platform/graphics/graphics_device.h"
@@ -48,7 +48,7 @@ TShopMenuScreen::TShopMenuScreen()
     _walletLabel = ShopAmountLabel(179, this, 255, 242, 0);
     _costLabel = ShopAmountLabel(188, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
     _totalLabel = ShopAmountLabel(200, this, SHOP_GREY, SHOP_GREY, SHOP_GREY);
-    _backButton = TButtonMenuElement::Create("Back", w - 112, 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshItems();
     RefreshStats();
     UseWindowResolution();

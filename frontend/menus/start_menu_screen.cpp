@@ -5,7 +5,10 @@
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/log.h"
+#include "frontend/menus/credits_menu_screen.h"
+#include "frontend/menus/game_menu_screen.h"
 #include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/options_menu_screen.h"
 #include "frontend/menus/title_screen_services.h"
 #include "net/irc_bot.h"
 #include "platform/clock.h"
@@ -129,8 +132,14 @@ void TStartMenuScreen::HandleMenuEvent(const TMenuEvent& event)
 {
     const TObject* source = event.Source.get();
     if (event.Id == MENU_EVENT_ACTION) {
-        // "Game Start", "Options" and "Credits" lead to the screens of the menus beyond this one.
-        if (source == _quitButton.get()) ConsoleEngine().RequestClose();
+        if (source == _startButton.get())
+            std::make_shared<TGameMenuScreen>()->Activate(0);
+        else if (source == _optionsButton.get())
+            std::make_shared<TOptionsMenuScreen>()->Activate(0);
+        else if (source == _creditsButton.get())
+            std::make_shared<TCreditsMenuScreen>()->Activate(0);
+        else if (source == _quitButton.get())
+            ConsoleEngine().RequestClose();
     } else if (event.Id == MENU_EVENT_DIALOG_RESULT) {
         if (_modMessageBox && source == _modMessageBox.get()) {
             if (_modMessageBox->SelectedIndex == 0) StartModDownload();

@@ -3,9 +3,9 @@
 #include "engine/graphics/graphics_setup.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/profile_screen_links.h"
-#include "frontend/menus/screen_title.h"
+#include "frontend/menus/screen_layout.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 
@@ -52,7 +52,7 @@ TStatsMenuScreen::TStatsMenuScreen()
         this->*row.Button = TButtonMenuElement::Create("", column - 16, y + 10, 11, 11, this, MenuMedia().PlusButton);
         y += STATS_ROW_SPACING;
     }
-    _backButton = TButtonMenuElement::Create("Back", static_cast<float>(w - 112), 219, 99, 16, this);
+    _backButton = AddBackButton(this);
     RefreshButtons();
     UseWindowResolution();
 }

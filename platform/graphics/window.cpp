@@ -34,14 +34,18 @@ Display* AcquireDisplay()
     return connection;
 }
 
+int RefreshRate(const XF86VidModeModeInfo& mode)
+{
+    return mode.htotal && mode.vtotal ? static_cast<int>(mode.dotclock * 1000.0 / (mode.htotal * mode.vtotal) + 0.5) : 0;
+}
+
 XF86VidModeModeInfo* FindMode(XF86VidModeModeInfo** modes, int count, int width, int height, int hertz)
 {
     XF86VidModeModeInfo* best = nullptr;
     for (int i = 0; i < count; ++i) {
         XF86VidModeModeInfo* mode = modes[i];
         if (mode->hdisplay != width || mode->vdisplay != height) continue;
-        int rate = mode->htotal && mode->vtotal ? static_cast<int>(mode->dotclock * 1000.0 / (mode->htotal * mode->vtotal) + 0.5) : 0;
-        if (!best || rate == hertz) best = mode;
+        if (!best || RefreshRate(*mode) == hertz) best = mode;
     }
     return best;
 }
@@ -66,6 +70,22 @@ bool SwitchToMode(TGLWindow::TNative& native, int screen, int width, int height,
 }
 
 }  // namespace
+
+std::vector<TDisplayMode> FullScreenModes()
+{
+    std::vector<TDisplayMode> result;
+    Display* display = AcquireDisplay();
+    int eventBase = 0, errorBase = 0;
+    if (!display || !XF86VidModeQueryExtension(display, &eventBase, &errorBase)) return result;
+    const int screen = DefaultScreen(display);
+    XF86VidModeModeInfo** modes = nullptr;
+    int count = 0;
+    if (!XF86VidModeGetAllModeLines(display, screen, &count, &modes)) return result;
+    for (int i = 0; i < count; ++i)
+        result.push_back({modes[i]->hdisplay, modes[i]->vdisplay, DefaultDepth(display, screen), RefreshRate(*modes[i])});
+    XFree(modes);
+    return result;
+}
 
 TGLWindow::TGLWindow() : native_(std::make_unique<TNative>()) {}
 

@@ -25,6 +25,18 @@ struct TWindowSettings {
     int Hertz = 60;  // refresh rate wanted for full screen
 };
 
+// One full-screen mode of the display.
+struct TDisplayMode {
+    int Width = 0;
+    int Height = 0;
+    int Depth = 0;
+    int Hertz = 0;
+};
+
+// The display's full-screen modes in the order the X server lists them (XF86VidMode); empty
+// without a display or without the extension (as under Xvfb).
+std::vector<TDisplayMode> FullScreenModes();
+
 class TGLWindow : public TGLSurface {
 public:
     // Null when there is no X display, no suitable GL visual, or full screen is refused.

@@ -146,6 +146,21 @@ TEST_F(MenuStates, AutomaticConnectionIsTriedOncePerProcess)
     EXPECT_EQ(connects, std::vector<std::string>{"127.0.0.1:12345/"});
 }
 
+TEST_F(MenuStates, AMenuThatEntersAGameEndsTheMenuStatesUpdate)
+{
+    std::vector<std::string> connects;
+    EngineServices().Menus.ConnectToServer = [&](const std::string& host, int32_t, const std::string&) {
+        connects.push_back(host);
+    };
+    GameEngine->_configFile->Game_AutoConnect = "127.0.0.1:12345";
+    // The menus join a game: the new state takes the engine's, and the menu state is freed.
+    EngineServices().Menus.Update = [] { std::make_shared<TState>()->Activate(); };
+    std::make_shared<TMainMenuState>()->Activate();
+    GameEngine->_state->Update();
+    EXPECT_FALSE(std::dynamic_pointer_cast<TMainMenuState>(GameEngine->_state));
+    EXPECT_TRUE(connects.empty()) << "no automatic connection from a state that has gone";
+}
+
 TEST_F(MenuStates, AutomaticHostLeavesThePlayersSettingsAsTheyWere)
 {
     std::string hostedMap;
@@ -155,6 +170,7 @@ TEST_F(MenuStates, AutomaticHostLeavesThePlayersSettingsAsTheyWere)
     config.Game_Password = "secret";
     auto menu = std::make_shared<TMainMenuState>();
     menu->AutoMap = "arena";
+    menu->Activate();
     menu->Update();
     menu->Update();
     EXPECT_EQ(hostedMap, "arena");

@@ -11,7 +11,6 @@
 #include "platform/graphics/pixmap.h"
 #include "support/x_server.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -104,8 +103,6 @@ TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)
 
 // On an X server with no other client (as on a test machine), a refused full screen must not
 // take the display away from the windowed retry: both starts of a fresh profile open a window.
-// The starts run in a child that ends with _Exit: the window's display connection outlives its
-// server here, and the leak checker's thread stop at exit must not race the GL driver's threads.
 TEST_F(EngineWindow, FreshProfileStartsTwiceOnAServerOfItsOwn)
 {
     TPrivateXServer server;
@@ -113,25 +110,15 @@ TEST_F(EngineWindow, FreshProfileStartsTwiceOnAServerOfItsOwn)
     TScopedEnv display("DISPLAY", server.Display());
     WriteServerInstall("[audio]\nenabled=0\n[graphics]\ndepth=32\nwidth=800\nheight=600\n");
     AppArgs() = {ProgramFile()};
-    const auto twoStarts = [this] {
-        for (int start = 1; start <= 2; ++start) {
-            DeleteDir(folder_ + "/appdata", true);
-            GameEngine = std::make_shared<TGameEngine>();
-            if (GameEngine->Initialize() != 1) {
-                std::fprintf(stderr, "start %d opened no window\n", start);
-                std::_Exit(1);
-            }
-            if (GameEngine->_configFile->Graphics_Depth != 0) {
-                std::fprintf(stderr, "start %d kept the full screen the server has no mode for\n", start);
-                std::_Exit(1);
-            }
-            GameEngine->Cleanup();
-            GameEngine.reset();
-            SetCurrentGraphics(nullptr);
-        }
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(twoStarts(), testing::ExitedWithCode(0), "");
+    for (int start = 1; start <= 2; ++start) {
+        DeleteDir(folder_ + "/appdata", true);
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1) << "start " << start;
+        EXPECT_EQ(GameEngine->_configFile->Graphics_Depth, 0) << "the server has no 800x600 mode";
+        GameEngine->Cleanup();
+        GameEngine.reset();
+        SetCurrentGraphics(nullptr);  // the window goes before its server does
+    }
 }
 
 }  // namespace

@@ -103,6 +103,9 @@ protected:
         SoundSettings().GameEngineExists = true;
         ASSERT_TRUE(TAudioSystem::SelectDriver("Null"));
         GameEngine = std::make_shared<TGameEngine>();
+        // No window of an earlier test scales the mouse.
+        GraphicsEngineExists = 0;
+        WindowWidth = WindowHeight = 0;
         LoadShippedMenuMedia();
         TMenuScreen::ResetMenuSystem();
         EmulateResolution(320, 240, 0);
@@ -152,6 +155,23 @@ protected:
     void StepFor(int ms, int each = 16)
     {
         for (int passed = 0; passed < ms; passed += each) Step(each);
+    }
+    // A new screen of type T, activated and past its transition.
+    template <class T>
+    Ref<T> Show()
+    {
+        auto screen = std::make_shared<T>();
+        screen->Activate(0);
+        StepFor(720);
+        return screen;
+    }
+    // Fire on an element (a button: long enough for its flash and the screen's next update).
+    void Press(const Ref<TMenuElement>& element)
+    {
+        TMenuScreen::FocusElement(element);
+        Tap(32);
+        Step();
+        StepFor(336);
     }
     // Every event drained from the menu queue, as (id, source) pairs of a given id.
     static int CountEvents(const std::vector<TMenuEvent>& events, int id, const TObject* source)

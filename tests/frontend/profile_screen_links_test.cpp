@@ -3,11 +3,12 @@
 #include "engine/core/engine_services.h"
 #include "frontend/menus/achievements_menu_screen.h"
 #include "frontend/menus/loadout_menu_screen.h"
+#include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/profile_screen_hooks.h"
 #include "frontend/menus/profile_screen_links.h"
 #include "frontend/menus/shop_menu_screen.h"
 #include "frontend/menus/stats_menu_screen.h"
-#include "game/in_game_menu_services.h"
+#include "frontend/menus/sub_menu_screen.h"
 #include "profile_screens_test_support.h"
 
 #include <functional>
@@ -20,7 +21,6 @@ protected:
     void TearDown() override
     {
         ProfileScreenHooks() = TProfileScreenHooks();
-        InGameMenuServices() = TInGameMenuServices();
         EngineServices().Gameplay.IsGameState = nullptr;
         TProfileScreensTest::TearDown();
     }
@@ -54,8 +54,6 @@ TEST_F(ProfileScreenLinksTest, HubAndInGameMenuButtonsOpenTheirScreens)
 TEST_F(ProfileScreenLinksTest, BackLeadsToTheHubAndFromAchievementsInAGameToTheInGameMenu)
 {
     const auto hub = GameHubType();
-    int inGameMenus = 0;
-    InGameMenuServices().OpenSubMenu = [&] { ++inGameMenus; };
     struct TBackCase {
         const char* name;
         std::function<Ref<TMenuScreen>()> open;
@@ -76,14 +74,12 @@ TEST_F(ProfileScreenLinksTest, BackLeadsToTheHubAndFromAchievementsInAGameToTheI
         EngineServices().Gameplay.IsGameState = [inGame](const TState*) { return inGame; };
         for (const auto& c : cases) {
             const auto screen = Show(c.open());
-            inGameMenus = 0;
             Act(c.back(*screen));
             const bool toInGameMenu = inGame && c.toInGameMenuDuringAGame;
-            EXPECT_EQ(inGameMenus, toInGameMenu ? 1 : 0) << c.name << (inGame ? " in a game" : "");
-            if (!toInGameMenu) {
-                EXPECT_NE(TMenuScreen::ActiveScreen, screen) << c.name;
-                EXPECT_EQ(ActiveType(), hub) << c.name << (inGame ? " in a game" : "");
-            }
+            ASSERT_NE(TMenuScreen::ActiveScreen, nullptr);
+            EXPECT_NE(TMenuScreen::ActiveScreen, screen) << c.name;
+            EXPECT_EQ(ActiveType(), toInGameMenu ? std::type_index(typeid(TSubMenuScreen)) : hub)
+                << c.name << (inGame ? " in a game" : "");
         }
     }
 }

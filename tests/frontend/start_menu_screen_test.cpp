@@ -1,6 +1,9 @@
 // The title screen: the user-name question, the logo and its ghosts, Quit, and the mod
 // question.
 #include "engine/states/main_menu_state.h"
+#include "frontend/menus/credits_menu_screen.h"
+#include "frontend/menus/game_menu_screen.h"
+#include "frontend/menus/options_menu_screen.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/start_menu_screen.h"
 #include "frontend/menus/title_screen_services.h"
@@ -165,8 +168,27 @@ TEST_F(StartMenuScreenTest, ButtonsInOrderAndQuitEndsTheProgramNormally)
     EXPECT_EQ(title->_startButton->X, 102.5f);
     EXPECT_EQ(title->_quitButton->Y, 189.0f);
 
-    PressFocusedButton();
-    EXPECT_EQ(console->closeRequests, 0) << "Game Start only reports itself for now";
+    struct TLeadsTo {
+        Ref<TButtonMenuElement> button;
+        bool (*isNext)();
+    };
+    const TLeadsTo ways[] = {
+        {title->_startButton, [] { return std::dynamic_pointer_cast<TGameMenuScreen>(TMenuScreen::ActiveScreen) != nullptr; }},
+        {title->_optionsButton,
+         [] { return std::dynamic_pointer_cast<TOptionsMenuScreen>(TMenuScreen::ActiveScreen) != nullptr; }},
+        {title->_creditsButton,
+         [] { return std::dynamic_pointer_cast<TCreditsMenuScreen>(TMenuScreen::ActiveScreen) != nullptr; }},
+    };
+    for (const TLeadsTo& way : ways) {
+        title->Activate(1);
+        StepFor(720);
+        TMenuScreen::FocusElement(way.button);
+        PressFocusedButton();
+        EXPECT_TRUE(way.isNext()) << way.button->Text;
+    }
+    EXPECT_EQ(console->closeRequests, 0);
+    title->Activate(1);
+    StepFor(720);
     TMenuScreen::FocusElement(title->_quitButton);
     PressFocusedButton();
     EXPECT_EQ(console->closeRequests, 1);

@@ -65,8 +65,9 @@ TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
     EXPECT_EQ(state_->_score, state_->_map->StartScore);
     std::vector<int32_t> starts;
     for (const auto& start : All<TPlayerStart>()) {
-        EXPECT_EQ(start->_mapStart, 1);
-        starts.push_back(start->_playerID);
+        // A start that is no map start is a teleport's target.
+        if (start->_mapStart == 1) starts.push_back(start->_playerID);
+        else EXPECT_FALSE(start->Name.empty());
     }
     std::sort(starts.begin(), starts.end());
     EXPECT_EQ(starts, (std::vector<int32_t>{0, 1, 2, 3}));

@@ -79,6 +79,7 @@ constexpr int STUN_PORT = 3478;
 constexpr int SERVER_START_TIMEOUT = 60000;
 const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
 const std::string HEALER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/healer.py";
+const std::string INTRUDER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/intruder.py";
 // Set for the target player process of the shooting test: the server's port.
 constexpr const char* TARGET_PORT_VARIABLE = "DROVASK_PLAYER_TARGET_PORT";
 // The key code the shooting test binds to "fire".
@@ -104,6 +105,14 @@ TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
 TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
 {
     ExpectInnerTestsPass("GameInNamespace.PlayersShootHurtAndKill*", 1);
+}
+TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
+{
+    ExpectInnerTestsPass("GameInNamespace.APeersOwnTriggerFirings*", 1);
+}
+TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+{
+    ExpectInnerTestsPass("GameInNamespace.AChangeTriggerMoves*", 1);
 }
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
@@ -394,6 +403,53 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     EXPECT_EQ(player->Wait(), 0) << playerOutput;
 }
 
+// This process hosts the start map; a player in another process joins and uses the change
+// trigger there: the host and the player travel to the test map together.
+TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+{
+    TGameINIFile& config = NetworkConfig();
+    config.Game_Port = GAME_PORT;
+    config.Game_StartMap = "start";
+    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    TNetwork& session = CurrentNetwork();
+
+    setenv(HOST_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto player = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=GameClientInNamespace.*", "--gtest_brief=1"});
+    unsetenv(HOST_PORT_VARIABLE);
+    ASSERT_TRUE(player);
+    std::string playerOutput;
+    std::shared_ptr<TEntity> traveller;
+    const auto hostStep = [&] {
+        // The player stands on the trigger with its interact key down, as its packets would say.
+        if (traveller && traveller->Disposed == 0) {
+            if (const auto back = TEntity::EntityByName("to_test_yard")) {
+                traveller->X = back->X;
+                traveller->Y = back->Y;
+                traveller->LayerIndex = back->LayerIndex;
+                std::static_pointer_cast<TPlayer>(traveller)->_interactDown = 1;
+            }
+        }
+        Step();
+        playerOutput += player->ReadAvailableOutput();
+    };
+    const auto hostUntil = [&](const std::function<bool()>& condition) {
+        return PumpUntil(condition, hostStep, 30000);
+    };
+    ASSERT_TRUE(hostUntil([&] {
+        const auto participant = session.ClientList.First();
+        return participant && participant->_player && playerOutput.find("LOADED start") != std::string::npos;
+    })) << "the player joined the start map and spawned\n" << playerOutput;
+    ASSERT_TRUE(TEntity::EntityByName("to_test_yard"));
+    traveller = session.ClientList.First()->_player;
+    ASSERT_TRUE(hostUntil([&] { return playerOutput.find("LOADED test") != std::string::npos; })) << playerOutput;
+    EXPECT_EQ(session.LoadedMap, "test") << "the host travelled too";
+
+    session.Close();
+    for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
+    EXPECT_EQ(player->Wait(), 0) << playerOutput;
+}
+
 // "-closeonnoclients 1": a server nobody has joined keeps running; once its only player has left
 // it ends with status 0 and the master lists it no longer. The master is told the player count
 // as it changes, and only whether the server has a password.
@@ -435,6 +491,27 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     std::ifstream database((temp_.Path() / "master.db").string(), std::ios::binary);
     masterSaw.append(std::istreambuf_iterator<char>(database), std::istreambuf_iterator<char>());
     EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";
+}
+
+TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "forge", "4"});
+    ASSERT_TRUE(forger.RunUntilDone(Step));
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
+    const auto forged = forger.LinesStartingWith("FORGED");
+    std::set<std::string> kinds;
+    for (const auto& words : forged) {
+        kinds.insert(words[1]);
+        const std::string event = words[1] == "TTrigger" ? "10" : "0";
+        EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
+            << words[1] << " " << words[2];
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    EXPECT_TRUE(watcher.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
+    EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
 }
 
 TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)

@@ -16,6 +16,7 @@
 #include "game/objective.h"
 #include "game/player.h"
 #include "game/profile_services.h"
+#include "game/profile_slot_flags.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/network_entity_snapshot.h"
@@ -96,6 +97,7 @@ protected:
         GameProfileServices() = TGameProfileServices();
         GameObjectHooks() = TGameObjectHooks();
         InGameMenuServices() = TInGameMenuServices();
+        ProfileSlotFlags = {1, 1, 1};  // as at start, whatever a block loaded in the test set
         SetClockSource(nullptr);
     }
 

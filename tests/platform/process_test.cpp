@@ -2,7 +2,31 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
 namespace {
+
+// Whether a process id names a process that has not ended (a zombie has ended).
+bool ProcessAlive(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    if (!(stat >> pidText >> name >> state)) return false;
+    return state != "Z" && state != "X";
+}
+
+bool EndsWithin(int pid, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (!ProcessAlive(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !ProcessAlive(pid);
+}
 
 TEST(ProcessTest, EchoesThroughCatWithAnArgumentVector)
 {
@@ -51,6 +75,38 @@ TEST(ProcessTest, WritingToAChildThatStoppedReadingFailsWithoutKillingUs)
     ASSERT_TRUE(quitter);
     EXPECT_EQ(quitter->Wait(), 0);
     EXPECT_FALSE(quitter->WriteInput(std::string(1 << 20, 'x')));
+}
+
+TEST(ProcessTest, GroupLeaderTakesWhatItStartedAlongWhenItsGroupIsTerminated)
+{
+    auto leader = TProcess::CreateGroupLeader({"sh", "-c", "sleep 30 & echo $!; wait"});
+    ASSERT_TRUE(leader);
+    std::string line;
+    ASSERT_TRUE(leader->ReadOutputLine(line));
+    const int grandchild = std::stoi(line);
+    EXPECT_EQ(getpgid(grandchild), leader->Pid()) << "one group, led by the child";
+    leader->TerminateGroup();
+    EXPECT_FALSE(leader->Running());
+    EXPECT_TRUE(EndsWithin(grandchild, 3000));
+}
+
+TEST(ProcessTest, ReleasedChildOutlivesItsObjectAndClosedPipes)
+{
+    int pid = 0;
+    {
+        auto child = TProcess::CreateGroupLeader({"sh", "-c", "trap '' PIPE; echo ready; sleep 0.2; echo more; sleep 30"});
+        ASSERT_TRUE(child);
+        std::string line;
+        ASSERT_TRUE(child->ReadOutputLine(line));
+        pid = child->Pid();
+        child->Release();
+        child->ClosePipes();
+        EXPECT_EQ(child->ReadAvailableOutput(), "");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(ProcessAlive(pid)) << "neither the object's end nor writing to a closed pipe ended it";
+    kill(-pid, SIGKILL);
+    EXPECT_TRUE(EndsWithin(pid, 3000));
 }
 
 }  // namespace

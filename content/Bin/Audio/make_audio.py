@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the game's sound effects (short synthesised WAV tones) and the menu music (a small
-Impulse Tracker module written sample by sample and note by note). Run it again after a
-change; the files it writes are checked in beside it."""
+"""Makes the game's sound effects (short synthesised WAV tones) and its music (small Impulse
+Tracker modules written sample by sample and note by note: the menu's tune and the credits').
+Run it again after a change; the files it writes are checked in beside it."""
 import math
 import random
 import struct
@@ -164,11 +164,11 @@ MELODY = [0, None, 1, 2, 1, None, 0, None, 2, None, 1, 0, 2, 1, None, None,
           0, None, 1, 2, 2, None, 1, None, 0, 1, 2, None, 1, None, None, None]
 
 
-def pattern_rows(chord):
+def pattern_rows(chord, melody=MELODY):
     rows = [dict() for _ in range(64)]
     root, third, fifth = chord
     tones = [root, third, fifth]
-    for step, index in enumerate(MELODY):
+    for step, index in enumerate(melody):
         row = step * 2
         if index is None:
             rows[row][0] = (NOTE_CUT, 0, None)
@@ -202,8 +202,8 @@ def pack_pattern(rows):
     return struct.pack("<HH4x", len(data), len(rows)) + bytes(data)
 
 
-def write_module(relative, title):
-    patterns = [pack_pattern(pattern_rows(chord)) for chord in CHORDS]
+def write_module(relative, title, chords=CHORDS, melody=MELODY, tempo=125):
+    patterns = [pack_pattern(pattern_rows(chord, melody)) for chord in chords]
     orders = list(range(len(patterns))) + [255]
     header_size = 0xC0 + len(orders) + 4 * (len(SAMPLES) + len(patterns))
     sample_headers_at = header_size
@@ -224,7 +224,7 @@ def write_module(relative, title):
     out += struct.pack("<HHHH", len(orders), 0, len(SAMPLES), len(patterns))
     out += struct.pack("<HH", 0x0214, 0x0214)  # made by / compatible with format 2.14
     out += struct.pack("<HH", 0x01 | 0x08, 0)  # stereo, linear slides; no instruments
-    out += struct.pack("<BBBBBB", 128, 48, 6, 125, 128, 0)  # volumes, speed, tempo, separation
+    out += struct.pack("<BBBBBB", 128, 48, 6, tempo, 128, 0)  # volumes, speed, tempo, separation
     out += struct.pack("<HII", 0, 0, 0)
     pans = [32 - 12, 32, 32, 32 + 16] + [32 | 128] * 60  # unused channels disabled
     out += bytes(pans) + bytes([64] * 64)
@@ -251,6 +251,13 @@ def write_module(relative, title):
     path.write_bytes(bytes(out))
 
 
+# The credits' tune: a brighter major progression, the lead on every chord tone, played faster.
+CREDITS_CHORDS = [("C", "E", "G"), ("G", "B", "D"), ("A", "C", "E"), ("F", "A", "C")]
+CREDITS_MELODY = [0, 1, 2, 1, 0, None, 2, 1, 0, 1, 2, None, 2, 1, 0, None,
+                  1, 2, 0, 2, 1, None, 0, 1, 2, 1, 0, None, 0, None, 2, None]
+
+
 if __name__ == "__main__":
     make_effects()
     write_module("BGM/bommirific.it", "Drovask menu")
+    write_module("BGM/fastbeat.it", "Drovask credits", CREDITS_CHORDS, CREDITS_MELODY, tempo=168)

@@ -1,0 +1,124 @@
+// The background server of a hosted game: started from the saved configuration in server
+// mode, waited for until it reports that it is hosting, then joined over the local host.
+#include "engine/app_args.h"
+#include "engine/core/game_engine.h"
+#include "engine/log.h"
+#include "frontend/menus/host_menu_screen.h"
+#include "frontend/menus/join_menu_screen.h"
+#include "frontend/menus/menu_session_services.h"
+#include "frontend/menus/message_box_dialog.h"
+#include "net/irc_bot.h"
+#include "net/ping_checker.h"
+#include "net/pumping_wait.h"
+#include "platform/filesystem.h"
+#include "platform/stream.h"
+#include "platform/text.h"
+
+std::shared_ptr<TProcess> LocalServerProcess;
+
+namespace {
+
+// The server's own line that says it listens ("Hosting server on port ...").
+constexpr const char* HOSTING_LINE = "hosting server";
+// Output is read in pieces of this size, and a line is never kept longer than this.
+constexpr std::size_t SERVER_OUTPUT_CHUNK = 16 * 1024;
+
+// Watches the child's output for the hosting line without ever blocking on it.
+class TServerStartWatch {
+public:
+    explicit TServerStartWatch(TProcess& process) : process_(process) {}
+
+    // True once the child reported or ended.
+    bool Finished()
+    {
+        if (Take(process_.ReadAvailableOutput(SERVER_OUTPUT_CHUNK))) return true;
+        if (process_.Running()) return false;
+        // What it wrote before it ended, the last line without a line feed too.
+        Take(process_.ReadAvailableOutput(SERVER_OUTPUT_CHUNK));
+        Take("\n");
+        return true;
+    }
+    bool Reported() const { return reported_; }
+
+private:
+    bool Take(const std::string& output)
+    {
+        pending_ += output;
+        for (std::size_t end; !reported_ && (end = pending_.find('\n')) != std::string::npos;) {
+            reported_ = ToLower(pending_.substr(0, end)).find(HOSTING_LINE) != std::string::npos;
+            pending_.erase(0, end + 1);
+        }
+        if (pending_.size() > SERVER_OUTPUT_CHUNK) pending_.erase(0, pending_.size() - SERVER_OUTPUT_CHUNK);
+        return reported_;
+    }
+
+    TProcess& process_;
+    std::string pending_;
+    bool reported_ = false;
+};
+
+void FailServerStart(const std::string& text, int border)
+{
+    TMessageBoxMenuDialog::Create(text, "", {"Ok"}, border);
+    CallService(MenuSessionServices().FinishRenderLoading);
+}
+
+}  // namespace
+
+void CloseServerProcess()
+{
+    if (LocalServerProcess && LocalServerProcess->Running()) LocalServerProcess->TerminateGroup();
+    LocalServerProcess = nullptr;
+}
+
+int THostMenuScreen::StartLocalServer()
+{
+    if (!GameEngine) return 0;
+    auto& config = *GameEngine->_configFile;
+    const std::string port = std::to_string(config.Game_Port);
+    CallService(MenuSessionServices().RenderLoading, "Starting " + GetIP() + ":" + port + "...");
+    Log("Saving server configuration ...", 3);
+    GameEngine->SaveConfig();
+    // The child's start-up appends these arguments to its own and deletes the file.
+    const std::string arguments = "-server 1";
+    CreateDir("cfg", true);
+    SaveBytes("cfg/args.cfg", arguments.data(), arguments.size());
+
+    Log("Starting server executable: \"" + ProgramFile() + "\" ...", 3);
+    LocalServerProcess = TProcess::CreateGroupLeader({ProgramFile()});
+    if (!LocalServerProcess) {
+        Log("Unable to start the server executable \"" + ProgramFile() + "\".", 1);
+        FailServerStart("Could not start the server.", 0);
+        return 0;
+    }
+    // Only the end of the program, or the next "Host", ends it.
+    LocalServerProcess->Release();
+
+    TServerStartWatch watch(*LocalServerProcess);
+    const TWaitResult waited = WaitWithPumping([&] { return watch.Finished(); }, SERVER_START_TIMEOUT);
+    LocalServerProcess->ClosePipes();
+    if (waited == TWaitResult::TimedOut) {
+        Log("Aborting, failed to create server!", 3);
+        FailServerStart("Timeout occured while trying to create local server.", 1);
+        return 0;
+    }
+    if (!watch.Reported()) {
+        Log("The server process ended before it was hosting.", 1);
+        FailServerStart("Could not start the server: it ended before it was ready to host.", 0);
+        return 0;
+    }
+    Log("Server is now running...", 3);
+
+    if (config.Game_DoNotAdvertise == 0 && GameIRC)
+        GameIRC->SendInternal("{username} is hosting on [c=0,200,0]" + GetIP() + ":" + port + "[/c].");
+    Log("Connecting to localhosted server...", 3);
+    CallService(MenuSessionServices().RenderLoading, std::string("Connecting to server ..."));
+    auto server = std::make_shared<TGameInfo>();
+    server->IP = "localhost";
+    server->Port = config.Game_Port;
+    server->Password = config.Game_Password;
+    auto join = std::make_shared<TJoinMenuScreen>();
+    join->ManualJoinServer = server;
+    join->Activate(0);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "frontend/menus/host_menu_screen.h"
+
+#include "engine/core/game_engine.h"
+#include "engine/graphics/graphics_setup.h"
+#include "engine/pak_file.h"
+#include "frontend/menus/menu_navigation.h"
+#include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/screen_layout.h"
+#include "platform/filesystem.h"
+#include "platform/text.h"
+
+void AddMapChoices(TComboMenuElement& box)
+{
+    for (const std::string& file : TPakFile::GetFiles("pak::Bin\\Maps\\")) {
+        const std::string name = StripAll(file);
+        if (name.empty() || ToLower(ExtractExt(file)) != "map") continue;
+        if (EqualsIgnoreCase(name, "hub")) box.SelectedIndex = static_cast<int>(box.Choices.size());
+        box.AddItem(name, nullptr);
+    }
+}
+
+THostMenuScreen::THostMenuScreen()
+{
+    UseMenuResolution();
+    const float x = ColumnX();
+    const float gw = static_cast<float>(GraphicsWidth());
+    AddScreenTitle(".Host Game", this);
+    AddColumnLabel("Server Name:", 26, this);
+    _nameBox = TTextBoxMenuElement::Create(x, 39, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
+    _nameBox->Text = "DV Server";
+    AddColumnLabel("Port Number:", 60, this);
+    _portBox = TTextBoxMenuElement::Create(x, 73, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
+    if (GameEngine) _portBox->Text = std::to_string(GameEngine->_configFile->Game_Port);
+    AddColumnLabel("Map:", 94, this);
+    _mapBox = TComboMenuElement::Create(x, 107, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
+    AddMapChoices(*_mapBox);
+    AddColumnLabel("Password:", 128, this);
+    _passwordBox = TTextBoxMenuElement::Create(x, 141, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
+    _passwordBox->Masked = 1;
+    _ffCheckbox = TCheckBoxMenuElement::Create("Friendly Fire", gw / 2 - 79, 179, 100, 16, this);
+    _advertiseCheckbox = TCheckBoxMenuElement::Create("Advertise", gw / 2 + 6, 179, 100, 16, this);
+    _advertiseCheckbox->Checked = 1;
+    _hostButton = TButtonMenuElement::Create("Host", gw / 2 - 50, 190, 100, SCREEN_BUTTON_HEIGHT, this);
+    _backButton = AddBackButton(this);
+    UseWindowResolution();
+}
+
+void THostMenuScreen::Update(float amount)
+{
+    for (const auto& event : DrainMenuEvents()) HandleMenuEvent(event);
+    TMenuScreen::Update(amount);
+}
+
+void THostMenuScreen::HandleMenuEvent(const TMenuEvent& event)
+{
+    if (event.Id != MENU_EVENT_ACTION) return;
+    const TObject* source = event.Source.get();
+    if (source == _backButton.get())
+        ReturnToGameMenu();
+    else if (source == _hostButton.get())
+        Host();
+}
+
+void THostMenuScreen::Host()
+{
+    CloseServerProcess();
+    if (!GameEngine) return;
+    auto& config = *GameEngine->_configFile;
+    const int map = _mapBox->SelectedIndex;
+    config.Game_StartMap = map >= 0 && map < static_cast<int>(_mapBox->Choices.size())
+                               ? _mapBox->Choices[static_cast<std::size_t>(map)]
+                               : std::string();
+    config.Game_Port = TextToInt(_portBox->Text);
+    config.Game_ServerName = _nameBox->Text;
+    config.Game_Password = _passwordBox->Text;
+    config.Game_CloseOnNoClients = 1;
+    config.Game_DoNotAdvertise = _advertiseCheckbox->Checked == 1 ? 0 : 1;
+    config.Game_FriendlyFire = _ffCheckbox->Checked;
+    StartLocalServer();
+}

@@ -1,0 +1,104 @@
+// The in-game menu as the program wires it to the real in-game state: a game that starts
+// closes the open menu screen, the state's toggle opens the in-game menu with the state's map
+// and mode and "Back To Game" closes it through the same toggle; the player's keys wait while
+// a menu is shown or fading out; the rows take the avatars' health.
+#include "frontend/menus/menu_labels.h"
+#include "frontend/menus/menu_session_wiring.h"
+#include "frontend/menus/options_menu_screen.h"
+#include "frontend/menus/sub_menu_screen.h"
+#include "game/game_classes.h"
+#include "game/game_mode.h"
+#include "game/game_state.h"
+#include "game/gameplay_wiring.h"
+#include "game/in_game_menu_services.h"
+#include "game/player.h"
+#include "game_menus_test_support.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_entity_snapshot.h"
+#include "world/entity_lists.h"
+#include "world/objects/world_object_classes.h"
+#include "world/world_classes.h"
+
+namespace {
+
+class InGameMenuTest : public TGameMenusTest {
+protected:
+    void SetUp() override
+    {
+        TGameMenusTest::SetUp();
+        RegisterWorldClasses();
+        RegisterWorldObjectClasses();
+        RegisterNetworkClasses();
+        RegisterGameClasses();
+        WireGameplayServices();
+        WireMenuSession();
+        previousSession_ = std::static_pointer_cast<TNetwork>(CurrentNetwork().shared_from_this());
+        SetCurrentNetwork(std::make_shared<TNetwork>());
+    }
+    void TearDown() override
+    {
+        if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
+        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+        PlayerList.Clear();
+        CurrentNetwork().Close();
+        SetCurrentNetwork(previousSession_);
+        InGameMenuServices() = TInGameMenuServices();
+        TGameMenusTest::TearDown();
+    }
+    static bool HasLabel(const TMenuScreen& screen, const std::string& text)
+    {
+        for (const auto& element : screen.Elements.ToVector())
+            if (auto label = std::dynamic_pointer_cast<TTextMenuElement>(element); label && label->Text == text) return true;
+        return false;
+    }
+
+    std::shared_ptr<TNetwork> previousSession_;
+};
+
+TEST_F(InGameMenuTest, TheStatesToggleOpensAndClosesTheInGameMenu)
+{
+    Show<TOptionsMenuScreen>();
+    auto state = std::make_shared<TGameState>();
+    EXPECT_EQ(TMenuScreen::ActiveScreen, nullptr) << "a starting game closes the open screen";
+    state->Activate();
+    state->_mapURL = "pak::Bin\\Maps\\harbour.map";
+    state->_gameMode = std::make_shared<TGameMode>();
+    state->_gameMode->URL = "pak::Bin\\Config\\Game Modes\\Wave.mc";
+    state->_gameMode->Description = "Survive the waves.";
+
+    state->ToggleSubMenu();
+    ASSERT_TRUE(ActiveIs<TSubMenuScreen>());
+    EXPECT_EQ(state->_showingSubMenu, 1);
+    auto menu = std::static_pointer_cast<TSubMenuScreen>(TMenuScreen::ActiveScreen);
+    for (const char* text : {"harbour", "Wave", "Survive the waves."}) EXPECT_TRUE(HasLabel(*menu, text)) << text;
+
+    const auto& menuShown = InGameMenuServices().MenuScreenShown;
+    ASSERT_TRUE(menuShown);
+    StepFor(720);
+    EXPECT_TRUE(menuShown());
+    Press(menu->_backToGameButton);
+    EXPECT_EQ(TMenuScreen::ActiveScreen, nullptr);
+    EXPECT_EQ(state->_showingSubMenu, 0);
+    EXPECT_TRUE(menuShown()) << "still fading out";
+    StepFor(720);
+    EXPECT_FALSE(menuShown());
+}
+
+TEST_F(InGameMenuTest, RowsTakeTheAvatarsHealth)
+{
+    auto hurt = TNetworkClient::Create();
+    hurt->_username = "Ann";
+    auto player = NewEntity<TPlayer>();
+    player->_health = 30;
+    player->_maxHealth = 120;
+    hurt->_player = player;
+    TNetworkClient::Create()->_username = "Bob";  // no avatar
+
+    const auto participants = MenuSessionServices().Participants();
+    ASSERT_EQ(participants.size(), 2u);
+    EXPECT_EQ(TSubMenuScreen::RowTexts(participants[0])[2], "25%");
+    EXPECT_EQ(TSubMenuScreen::RowTexts(participants[1])[2], "[c=255,0,0][o]DEAD[/o][/c]");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The shipped doors, switches, triggers, spawn chamber and exits: their pictures, sounds and
+// animations load, and on the start yard a lever opens its door and the checkpoint trigger
+// makes the chamber the checkpoint.
+#include "engine/graphics/image.h"
+#include "game/objects/door.h"
+#include "game/objects/map_exit_trigger.h"
+#include "game/objects/spawn_chamber.h"
+#include "game/objects/switch.h"
+#include "game/objects/trigger.h"
+#include "game_test_support.h"
+#include "net/session_wiring.h"
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
+
+#include <filesystem>
+
+namespace {
+
+class GameplayContentTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        RegisterScriptNatives();
+        GameTest::SetUp();
+        NativeGameState().InGame = InGameState;
+        WireSessionServices();
+    }
+    void TearDown() override
+    {
+        TSpawnChamber::FullPrice = 10000, TSpawnChamber::MinimumPrice = 1000;
+        NativeSessionServices() = TNativeSessionServices();
+        NativeGameState().InGame = nullptr;
+        GameTest::TearDown();
+        while (!TVirtualMachine::Processes().empty())
+            TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
+    }
+    template <class T>
+    Ref<T> Named(const std::string& name)
+    {
+        return std::dynamic_pointer_cast<T>(TEntity::EntityByName(name));
+    }
+    // A participant's avatar with its collision-box centre at (x, y).
+    Ref<TPlayer> AvatarAt(int32_t id, float x, float y)
+    {
+        auto player = GiveAvatar(Participant(id));
+        player->LayerIndex = 1;
+        player->X = x - static_cast<float>(player->CollisionBoxX + player->CollisionBoxWidth / 2);
+        player->Y = y - static_cast<float>(player->CollisionBoxY + player->CollisionBoxHeight / 2);
+        return player;
+    }
+
+    TShippedContentFolder content_;
+};
+
+TEST_F(GameplayContentTest, ThePicturesAndSoundsOfTheObjectsLoad)
+{
+    for (const char* sound : {"Switchs/use.wav", "Doors/open.wav", "Doors/countdown.wav", "Doors/explode.wav",
+                              "Doors/place.wav", "Spawn Chamber/buy.wav"})
+        EXPECT_TRUE(std::filesystem::exists(std::string("Bin/Audio/SFX/Objects/") + sound)) << sound;
+    struct TShippedPicture {
+        const char* Path;
+        const char* Animation;
+    };
+    for (const TShippedPicture picture :
+         {TShippedPicture{"Trigger\\default.ini", nullptr}, TShippedPicture{"Trigger\\map_exit.ini", nullptr},
+          TShippedPicture{"Trigger\\map_change.ini", nullptr}, TShippedPicture{"Switchs\\Default.ini", "open"},
+          TShippedPicture{"Switchs\\Default.ini", "close"}, TShippedPicture{"Doors\\door_1.ini", "open"},
+          TShippedPicture{"Doors\\explosive.ini", nullptr}, TShippedPicture{"Doors\\explosion_large.ini", "explode"},
+          TShippedPicture{"Spawn Chamber\\Top.ini", nullptr}, TShippedPicture{"Spawn Chamber\\Bottom.ini", nullptr},
+          TShippedPicture{"Spawn Chamber\\Puff.ini", "begin"}}) {
+        const auto image = LoadINIImage(std::string("pak::Bin\\Graphics\\Objects\\") + picture.Path);
+        ASSERT_TRUE(image) << picture.Path;
+        if (picture.Animation) EXPECT_TRUE(image->FindAnimation(picture.Animation)) << picture.Path;
+    }
+}
+
+TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCheckpoint)
+{
+    BeHost();
+    state_->LoadMap("pak::Bin\\Maps\\start.map");
+    const auto door = Named<TDoor>("yard_door");
+    const auto lever = Named<TSwitch>("yard_lever");
+    const auto chamber = Named<TSpawnChamber>("yard_chamber");
+    const auto checkpoint = Named<TTrigger>("chamber_checkpoint");
+    ASSERT_TRUE(door && lever && chamber && checkpoint && Named<TSwitch>("yard_plate"));
+    ASSERT_TRUE(Named<TDoor>("blast_door") && Named<TMapExitTrigger>("yard_exit"));
+    ASSERT_TRUE(Named<TMapChangeTrigger>("to_test_yard"));
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->_mapFile, "test");
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->OriginalInteractDescription, "Travel To The Test Yard");
+    EXPECT_EQ(Named<TDoor>("blast_door")->_explodeToOpen, 1);
+    EXPECT_EQ(Named<TDoor>("card_door")->_keyCodeColour, 1);
+    EXPECT_EQ(door->_locked, 1);
+    EXPECT_EQ(door->CollisionBoxHeight, 16) << "a wide door is solid along its bottom";
+    EXPECT_EQ(door->Collision, 0);
+    EXPECT_TRUE(lever->_openAnimation && lever->_closeAnimation);
+    EXPECT_EQ(TSpawnChamber::FullPrice, 500);
+    EXPECT_EQ(TSpawnChamber::MinimumPrice, 250);
+    EXPECT_EQ(checkpoint->CollisionBoxWidth, 96);
+
+    float leverX, leverY;
+    lever->Centre(leverX, leverY);
+    auto player = AvatarAt(0, leverX, leverY);
+    player->_interactDown = 1;
+    now_ += 1000;
+    lever->Update();
+    CurrentNetwork().ApplyWorldEvents();
+    EXPECT_EQ(lever->_active, 1);
+    EXPECT_EQ(door->_locked, 0) << "the lever's event names the door";
+
+    float x, y;
+    checkpoint->Centre(x, y);
+    player->X = checkpoint->X + 40;
+    player->Y = checkpoint->Y + 20;
+    checkpoint->Update();
+    EXPECT_EQ(state_->_checkpointSpawnChamber.lock(), chamber);
+}
+
+}  // namespace

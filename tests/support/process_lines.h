@@ -1,0 +1,63 @@
+#pragma once
+// The output lines of a program a test started, collected as they come, and waits on them.
+#include "platform/process.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TProcessLines {
+public:
+    // Takes the lines written so far.
+    void Collect()
+    {
+        if (!Process) return;
+        pending_ += Process->ReadAvailableOutput();
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+            std::string line = pending_.substr(0, end);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            Lines.push_back(line);
+        }
+    }
+    bool HasLine(const std::string& words)
+    {
+        Collect();
+        for (const auto& line : Lines)
+            if (line.find(words) != std::string::npos) return true;
+        return false;
+    }
+    // Runs step (or sleeps) until a line holds the words; false after timeoutMs or when the
+    // program ended first.
+    bool WaitForLine(const std::string& words, int timeoutMs, const std::function<void()>& step = {})
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!HasLine(words)) {
+            if (std::chrono::steady_clock::now() > deadline || !Process || !Process->Running()) return HasLine(words);
+            if (step) step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // The exit status once it ended by itself within timeoutMs; nothing otherwise.
+    std::optional<int> WaitForExit(int timeoutMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Process->Running()) {
+            Collect();
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Collect();
+        return Process->Wait();
+    }
+
+    std::shared_ptr<TProcess> Process;
+    std::vector<std::string> Lines;
+
+private:
+    std::string pending_;
+};
