@@ -134,6 +134,8 @@ if __name__ == "__main__":
     write_font("Bin/Fonts", "hud", 2, "The HUD font: the general glyphs at twice the size.")
     write_font("Bin/Fonts/Console", "font", 1, "The console font.")
     write_font("Bin/Fonts/HUD", "menu", 1, "The menu font.", compact=True)
+    write_font("Bin/Fonts/HUD", "score", 2, "The HUD's score digits.")
+    write_font("Bin/Fonts/HUD", "general", 1, "The HUD's objective and banner lines.")
     write_font("Bin/Fonts/GUI", "control", 1, "The widget toolkit's control font.")
     write_font("Bin/Fonts/GUI", "small", 1, "The widget toolkit's list font.", compact=True)
     write_cursor()

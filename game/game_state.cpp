@@ -1,7 +1,5 @@
 #include "game/game_state.h"
 
-#include "game/player.h"
-
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
@@ -15,6 +13,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
+#include "platform/graphics/graphics_device.h"
 #include "script/natives/native_session_services.h"
 #include "world/camera.h"
 #include "world/map.h"
@@ -80,7 +79,13 @@ int TGameState::Update()
 
 int TGameState::Render()
 {
+    CurrentGraphics().Cls();
+    if (CurrentNetwork().SyncStateReceived == 0) {
+        RenderLoading("Syncing...", 0, 1);
+        return 0;
+    }
     if (_map->NightTime == 1) _map->GenerateLighting();
+    RenderParallax();
     _map->Render();
     if (_map->NightTime == 1) _map->RenderLighting();
     return 0;
@@ -88,15 +93,9 @@ int TGameState::Render()
 
 int TGameState::RenderNormalMap()
 {
+    if (CurrentNetwork().SyncStateReceived == 0) return 0;
     for (const auto& layer : _map->Layers)
         if (layer) layer->Render(*_map, 1);
-    return 0;
-}
-
-int TGameState::RenderHUD()
-{
-    for (const auto& player : PlayerList.ToVector()) player->RenderHUD();
-    if (const auto panel = OpenInGameUI) panel->Render();
     return 0;
 }
 

@@ -16,6 +16,7 @@
 class TCompiledScript;
 class TEntity;
 class TGameMode;
+class TItem;
 class TImage;
 class TLowHealthShaderEntity;
 class TMap;
@@ -113,7 +114,39 @@ public:
     std::weak_ptr<TEntity> _localCompassTarget;
     int32_t _isPVP = 0;
     int32_t _gameModeChanged = 0;
+    // The message box (game_hud_message_box.cpp).
+    static constexpr int32_t MESSAGE_BOX_CLOSED = 0;
+    static constexpr int32_t MESSAGE_BOX_OPENED = 1;
+    static constexpr int32_t MESSAGE_BOX_CLOSING = 2;
+    static constexpr int32_t MESSAGE_BOX_OPENING = 3;
+    static constexpr float MESSAGE_BOX_OPEN_PROGRESS_INC = 0.1f;
+    static constexpr int32_t MESSAGE_BOX_CHAR_INTERVAL = 40;
+    static constexpr float MESSAGE_BOX_LINE_SCROLL_SPEED = 2.0f;
     int32_t _messageBoxState = 0;
+    float _messageBoxProgress = 0;
+    std::string _messageBoxText;  // the lines released so far
+    std::vector<std::string> _messageBoxLines;
+    int32_t _messageBoxCharIndex = 0;  // characters of _messageBoxText revealed
+    int64_t _messageBoxCharTimer = 0;
+    int32_t _messageBoxIcon = -1;
+    int32_t _messageBoxLineIndex = 0;  // the next line not yet released
+    float _messageBoxLineOffset = 0;
+    Ref<TItem> _messageBoxItem;
+    float _messageBoxNextPipScale = 1.0f;
+    int32_t _messageBoxScaleDir = 0;  // 0 shrinking, 1 growing
+    // The chat window (game_hud_chat_window.cpp).
+    float _chatScrollOffset = 0;  // window pixels scrolled back
+    std::string _chatInput;
+    std::vector<std::string> _chatMessageLines;  // newest first
+    std::string _oldChatMessageFullText;
+    float _oldChatMessageFullTextHeight = 0;
+    float _menuDarkness = 0;  // how far the in-game menu darkened the last frame
+    // The HUD (game_hud*.cpp).
+    static constexpr float VOTE_ALPHA_INC = 0.1f;
+    int32_t _inCutscene = 0;
+    int32_t _cutsceneState = 0;  // 0 closed, 1 opened, 2 closing, 3 opening, 4 fading back in
+    float _cutsceneAlpha = 0;
+    float _voteAlpha = 0;
     // The game mode every participant has been sent by URL.
     std::string _lastGameModeURL;
 
@@ -124,8 +157,6 @@ public:
     int Update() override;
     int Render() override;
     int RenderNormalMap() override;
-    // The players' speech bubbles (clients).
-    int RenderHUD() override;
     // Unloads the map and adds the time played to "game::play_time".
     int Deactivate() override;
 
@@ -195,17 +226,48 @@ public:
 
     virtual void ToggleSubMenu();
 
-    // Later parts of the game draw the HUD and run the message box here.
-    virtual void UpdateHUD() {}
-    virtual void UpdateMessageBox() {}
+    // The HUD of a client (game_hud*.cpp): drawn each frame, stepped each tick.
+    int RenderHUD() override;
+    int RenderOnTop() override;
+    virtual void UpdateHUD();
+    virtual void RenderParallax();
+    virtual void RenderInternalHUD();
+    virtual void RenderCutscene();
+    virtual void StartCutscene();
+    virtual void EndCutscene();
+    virtual void RenderScoreHUD();
+    virtual void DrawCompass();
+    virtual void RenderVoting();
+    virtual void RenderMapFadeOutHUD();
+    virtual void RenderRankUp();
+    virtual void RenderAchievement();
+    virtual void RenderMenuHUD();
+    // The participants' panels along the bottom edge (game_hud_panels.cpp).
+    virtual void RenderPlayersHUD();
+    virtual void DrawClientInfo(int x, int width, const Ref<TNetworkClient>& participant);
+    static void DrawProgressBar(int x, int y, int width, int height, float fraction, int colourIndex);
+
+    // The HUD's media, once per process (game_hud_media.cpp).
+    static void LoadMedia();
+    // The message box: "~n" and "\\n" break lines, "[key:action]" names the action's key.
+    virtual void OpenMessageBox(const std::string& text, int32_t icon, const Ref<TItem>& item);
+    virtual void CloseMessageBox();
+    virtual int IsMessageBoxOpen() const;
+    virtual void UpdateMessageBox();
+    virtual void RenderMessageBox();
+    // The chat window: the history, and while the player types, its frame and input line.
+    virtual void RenderChatMessages(float x, float y, float width, float height);
     // The server's entry on the master server (a server process only).
     virtual void RegisterServer();
     // Each tick on a host: the heartbeat, re-registering when the participants or the map
     // changed, and with "-closeonnoclients 1" the end of the server once the last participant
     // has left (game_state_server_info.cpp).
     virtual void UpdateServerInfo();
-    static void RenderLoading(const std::string& text) {}
-    static void FinishRenderLoading() {}
+    // The loading screen, also shown by the menus and map loading (game_hud_loading.cpp).
+    static void StartRenderLoading();
+    static void FinishRenderLoading();
+    static void RenderLoading(const std::string& text, int flip = 1, int keepTarget = 0);
+    static void RenderLoadingScreen(float alpha);
 
 private:
     // One step each of the tick (game_state_rules.cpp).

@@ -3,6 +3,7 @@
 #include "engine/core/engine_services.h"
 #include "game/dynamic_paths.h"
 #include "game/game_state.h"
+#include "game/hud_wiring.h"
 #include "game/in_game_ui.h"
 #include "game/network_entity.h"
 #include "game/object_hooks.h"
@@ -257,6 +258,8 @@ void WireGameplayServices()
     WireEngineAndSession();
     WireSessionHooks();
     WireZombieServices();
+    // The chat list first: the player's own hook passes each line on to it.
+    WireHudServices();
     WirePlayerServices();
     WireInGameUI();
     WireGameObjects();

@@ -83,6 +83,7 @@ void TNetwork::SetGameRunning(int value)
 
 void TNetwork::Update()
 {
+    UpdateVoteing();
     CalcTimes();
     if (!Socket) return;
     if (IsServer() == 1) UpdateHost();

@@ -86,6 +86,19 @@ public:
     int32_t SyncStateReceived = 0;
     int64_t NextListenPacketTime = 0;
 
+    // The running vote (one at a time). The caller is null on the caller's own machine; the
+    // local participant counts as having voted once it calls or casts.
+    static constexpr int32_t VOTE_TIMEOUT = 30000;
+    int32_t VoteInProgress = 0;
+    int32_t VoteType = 0;       // 1 restart map, 2 change map, 3 kick player
+    std::string VoteArgument;   // the map's name, or the decimal id of the participant to kick
+    std::shared_ptr<TNetworkClient> VoteCaller;
+    int64_t VoteStartTime = 0;
+    int32_t VoteCast = 0;
+    int32_t VoteYesCount = 0;
+    int32_t VoteNoCount = 0;
+    std::vector<int32_t> VoteVoters;  // host: the ids that have voted, the caller first
+
     // Running hole punches; a joining client's own punch toward the host it waits on.
     std::vector<std::shared_ptr<THolePunch>> Punches;
     std::shared_ptr<THolePunch> PendingPunch;
@@ -148,6 +161,22 @@ public:
     void ChangeName(const std::string& name);
     void ChangeRank(int32_t rank);
     void AchievementUnlocked(const std::string& name);
+    // Votes: a null caller or voter is the local participant. The host counts, decides and
+    // carries the outcome out; the clients follow its packets.
+    void CallVote(int32_t type, const std::string& argument, TNetworkClient* caller);
+    void VoteYes(TNetworkClient* voter);
+    void VoteNo(TNetworkClient* voter);
+    // Ends the running vote; result (1 passed) is read only on a client.
+    void VoteFinished(int32_t result);
+    void VoteSuccess();
+    void VoteFail();
+    // Host: a vote that has run past VOTE_TIMEOUT ends on the counts it has.
+    void UpdateVoteing();
+    static std::string VoteIDToMnemonic(int32_t type);
+    // Host: a client's packet 40, started only for a vote the host could carry out.
+    void RecieveVoteCall(TPacket& packet, TNetworkClient& caller);
+    // Client: the host's vote packets 40 to 43.
+    void RecieveVotePacket(TPacket& packet);
     // Host: the keep-alive datagram that holds the game port's NAT mapping open.
     void SendListenPackets();
     // Client: back to the main menu showing an error, and the session closed. Safe inside a
@@ -194,6 +223,10 @@ private:
     int ConnectDirectlyOrThroughPunch(int32_t address, int32_t port, int32_t localPort);
     int FailConnect();
     void RecievePlayerSpawn(TPacket& packet);
+    void StartVote(int32_t type, const std::string& argument, TNetworkClient* caller);
+    void CastVote(TNetworkClient* voter, bool yes);
+    // Client: the host counted a vote.
+    void CountEchoedVote(bool yes);
 
     int parkedServerFlag_ = 0;
     int parkedGameRunning_ = 0;

@@ -24,6 +24,8 @@ public:
     static constexpr int TIMEOUT_DURATION = 15000;
     // What a name may hold, as the profile's name field does.
     static constexpr std::size_t MAX_NAME_LENGTH = 20;
+    // The longest chat line (bytes) the host relays.
+    static constexpr std::size_t MAX_CHAT_LENGTH = 512;
     // "No spawner" in packet 11.
     static constexpr uint8_t NO_SPAWNER = 254;
 
@@ -95,6 +97,7 @@ public:
 
 private:
     void RecieveWorldEventPacket(TPacket& packet);
+    void RecieveChat(TPacket& packet);
     void RecieveNameChange(TPacket& packet);
     void RecieveRankChange(TPacket& packet);
     void RecieveAchievement(TPacket& packet);

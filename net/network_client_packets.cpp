@@ -40,14 +40,7 @@ void TNetworkClient::ProcessPacket(TPacket& packet)
             notice->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_CLIENT_PING));
             break;
         }
-        case PACKET_CHAT: {
-            const int32_t to = in.ReadInt();
-            in.ReadInt();  // the sender a client names is not trusted
-            const std::string text = ReadWireText(in, TLengthWidth::Int);
-            const int32_t action = in.ReadByte();
-            CurrentNetwork().SendChat(text, to, _id, action);
-            break;
-        }
+        case PACKET_CHAT: RecieveChat(packet); break;
         case PACKET_NAME_CHANGED: RecieveNameChange(packet); break;
         case PACKET_PLAYER_SPAWN_REQUEST: RequestSpawn(); break;
         case PACKET_PLAYER_INPUT:
@@ -59,9 +52,32 @@ void TNetworkClient::ProcessPacket(TPacket& packet)
         case PACKET_WORLD_EVENT: RecieveWorldEventPacket(packet); break;
         case PACKET_RANK_CHANGE: RecieveRankChange(packet); break;
         case PACKET_ACHIEVEMENT_UNLOCKED: RecieveAchievement(packet); break;
-        default: break;  // votes wait for their own code
+        case PACKET_VOTE_CALL: CurrentNetwork().RecieveVoteCall(packet, *this); break;
+        case PACKET_VOTE_YES: CurrentNetwork().VoteYes(this); break;
+        case PACKET_VOTE_NO: CurrentNetwork().VoteNo(this); break;
+        default: break;
         }
     });
+}
+
+// Relayed with this participant as the sender, whatever the packet names, and only when it is
+// for everyone or a present participant, in a player's style (normal or action) and of a
+// length a chat line can have.
+void TNetworkClient::RecieveChat(TPacket& packet)
+{
+    TStream& in = *packet.Stream;
+    const int32_t to = in.ReadInt();
+    in.ReadInt();  // the sender a client names is not trusted
+    const std::string text = ReadWireText(in, TLengthWidth::Int);
+    const int32_t action = in.ReadByte();
+    if (action != 0 && action != 1) throw TMalformedPacket("a chat line of kind " + std::to_string(action));
+    if (text.size() > MAX_CHAT_LENGTH) throw TMalformedPacket("a chat line of " + std::to_string(text.size()) + " bytes");
+    // The addressee may have left while the line was on its way.
+    if (to != -1 && !TNetworkClient::FindByID(to)) {
+        Log("Dropped a chat line from " + Describe() + " for participant " + std::to_string(to) + ", who is not here.");
+        return;
+    }
+    CurrentNetwork().SendChat(text, to, _id, action);
 }
 
 void TNetworkClient::RecieveNameChange(TPacket& packet)

@@ -85,6 +85,10 @@ void TNetwork::ProcessPacket(TPacket& packet)
             if (game.ShowChat) game.ShowChat(text, to, from, action);
             break;
         }
+        case PACKET_VOTE_CALL:
+        case PACKET_VOTE_YES:
+        case PACKET_VOTE_NO:
+        case PACKET_VOTE_FINISHED: RecieveVotePacket(packet); break;
         case PACKET_NAME_CHANGED: {
             const int32_t id = in.ReadInt();
             const std::string name = ReadWireText(in, TLengthWidth::Int);

@@ -4,11 +4,16 @@
 #include "frontend/menus/credits_menu_screen.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
+#include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_screen.h"
 #include "frontend/menus/menu_session_wiring.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/start_menu_screen.h"
+#include "game/hud_services.h"
 #include "game/in_game_menu_services.h"
+#include "net/vote_services.h"
+
+#include <algorithm>
 
 void WireMenuServices()
 {
@@ -23,6 +28,20 @@ void WireMenuServices()
     };
     menus.MessageBox = [](const std::string& text, const std::string& title) {
         TMessageBoxMenuDialog::Create(text, title, {}, 0);
+    };
+    auto& hud = HudServices();
+    hud.RenderMenus = [] { TMenuScreen::RenderActive(); };
+    // The game darkens behind an open menu, fading with a screen that opens or the last one
+    // that closes.
+    hud.MenuDarkness = [] {
+        using S = TMenuScreen;
+        if (S::ActiveScreen) return S::PreviousScreen ? 1.0f : std::min(1.0f, S::TransitionAmount);
+        return S::PreviousScreen ? 1.0f - std::min(1.0f, S::TransitionAmount) : 0.0f;
+    };
+    VoteServices().PlaySound = [](TVoteSound sound) {
+        LoadMenuMedia();
+        const TMenuMedia& media = MenuMedia();
+        PlayMenuSound(sound == TVoteSound::Called ? media.Popup : sound == TVoteSound::Counted ? media.Click : media.ClosePopup);
     };
     menus.BeginCredits = [] { std::make_shared<TCreditsMenuScreen>()->Activate(0); };
     menus.StartLocalServer = [] { THostMenuScreen::StartLocalServer(); };

@@ -53,6 +53,8 @@ void WireMenuSession()
         return CurrentNetwork().ConnectToServer(server);
     };
     session.CloseSession = [] { CurrentNetwork().Close(); };
+    session.VoteRunning = [] { return CurrentNetwork().VoteInProgress == 1; };
+    session.CallVote = [](int type, const std::string& argument) { CurrentNetwork().CallVote(type, argument, nullptr); };
     session.Participants = [] {
         std::vector<TMenuParticipant> participants;
         CurrentNetwork().ClientList.ForEach(

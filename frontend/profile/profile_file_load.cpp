@@ -144,6 +144,7 @@ void TProfile::Load(const std::string& path)
     }
     try {
         ApplyProfileFile(*this, ParseProfileFile(bytes));
+        SendAchievementStat("OnInitialize", {});
         return;
     } catch (const TProfileFileError& error) {
         const std::string damaged = path + ".damaged";

@@ -1,5 +1,7 @@
 #include "frontend/profile/profile_game_wiring.h"
 
+#include "engine/core/engine_services.h"
+#include "frontend/profile/achievement.h"
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/local_experience.h"
 #include "frontend/profile/profile.h"
@@ -43,6 +45,8 @@ void WireProfileIntoGame()
     services.IncreaseStat = [](const std::string& name, float amount) {
         if (const auto& profile = EngineProfile()) profile->IncStat(name, amount);
     };
+    services.SendAchievementStat = SendAchievementStat;
+    EngineServices().Profile.CreateAchievement = CreateAchievement;
     services.AddXP = [](int32_t amount) {
         if (const auto& profile = EngineProfile()) AddLocalPlayerXP(*profile, amount);
     };

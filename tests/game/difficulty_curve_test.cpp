@@ -1,5 +1,6 @@
 // The difficulty curve: caps and multipliers by level and participant count, and the level a
 // script sets.
+#include "game/game_mode.h"
 #include "game_test_support.h"
 #include "script/natives/native_game_state.h"
 #include "script/script_thread.h"

@@ -134,6 +134,7 @@ TEST_F(PlayerContentTest, TheSpawnEffectHidesTheFirstFramesAndAServerDrawsNothin
     player->RenderHUD();
     player->RenderLighting();
     EXPECT_TRUE(graphics->Calls.empty());
+    RenderEntityList.Clear();
     SetPlayerMedia(TPlayerMedia());
     SetCurrentGraphics(nullptr);
 }
@@ -161,6 +162,11 @@ TEST_F(PlayerContentTest, TheBubbleIsDrawnAboveEveryPlayerOnClientsOnly)
         }
         return std::make_pair(borders, arrows);
     };
+    // A synchronised client whose map render listed the player: the HUD draws each listed
+    // entity's HUD part.
+    CurrentNetwork().SyncStateReceived = 1;
+    CurrentNetwork().LastReceiveTime = now_;
+    RenderEntityList.AddLast(player);
     state_->RenderHUD();
     EXPECT_EQ(bubbleParts(), std::make_pair(9, 1)) << "nine border pieces and the arrow";
 

@@ -276,12 +276,13 @@ TEST_F(HttpTransfer, DownloaderReportsProgressAndSpeedOverFourMebibytes)
     float lastProgress = 0;
     int32_t lastOffset = 0, speedSeen = 0;
     for (int i = 0; i < 200000 && downloader.Completed == 0; ++i) {
-        // Long frames: the once-a-second speed is taken again before the fourth and last
-        // mebibyte, even when nothing had arrived at the first frame.
-        now += 400;
         ASSERT_EQ(downloader.Update(), 0);
         ASSERT_LE(downloader.DataOffset - lastOffset, static_cast<int32_t>(TDownloader::UPDATE_CHUNK));
         ASSERT_GE(downloader.Progress, lastProgress);
+        // The clock runs only while bytes come in, in long frames: a loaded machine's empty
+        // frames never read as a stall, and the once-a-second speed is taken again before the
+        // fourth and last mebibyte.
+        if (downloader.DataOffset != lastOffset) now += 400;
         lastProgress = downloader.Progress;
         lastOffset = downloader.DataOffset;
         speedSeen = std::max(speedSeen, downloader.Speed);

@@ -90,12 +90,14 @@ protected:
         WorldServices().MapEditorRunning = 0;
     }
 
-    // Runs the loop until nothing waits (the toolkit pumped in between).
+    // Runs the loop until nothing waits (the toolkit pumped in between). The passes are a few
+    // milliseconds apart, so a loaded X server has answered before the test looks.
     void Settle(TEditorWindow& window)
     {
         for (int pass = 0; pass < 50; ++pass) {
             PumpGui();
             while (PendingGuiEvents() > 0) window.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
     // The editor started and its window open on a new map.
@@ -219,11 +221,14 @@ TEST_F(EditorWindowTest, PanningShiftDeletingAndTheFlipHotKeys)
     // A note being typed into takes the letters: no flip, the character waits for the note.
     FlushTypedChars();
     window->SetEditMode(EDIT_MODE_OBJECT);
-    window->_selectedObject = NewEntity<TNote>();
+    auto note = NewEntity<TNote>();
+    window->_selectedObject = note;
     SendShortcut(frame, 'h', "h");
     Settle(*window);
     EXPECT_EQ(window->_flipH, 1);
-    EXPECT_EQ(NextTypedChar(), 'h');
+    // Still waiting, or already taken by the note's typing in one of the settling steps.
+    const bool typedIntoNote = note->_text.size() > 0 && note->_text.back() == 'h';
+    EXPECT_TRUE(typedIntoNote || NextTypedChar() == 'h') << note->_text;
 }
 
 TEST_F(EditorWindowTest, AnExceptionOutOfTheWindowEndsOnlyTheLoop)

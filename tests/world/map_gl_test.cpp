@@ -28,15 +28,6 @@ public:
     }
 };
 
-int LitPixels(const TPixmap& pixmap, int x0, int y0, int x1, int y1)
-{
-    int lit = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if ((pixmap.ReadPixel(x, y) & 0xFFFFFF) != 0) ++lit;
-    return lit;
-}
-
 class MapGLTest : public WorldTest {
 protected:
     void SetUp() override

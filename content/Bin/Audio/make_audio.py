@@ -94,6 +94,14 @@ def make_effects():
     write_wav("SFX/HUD/achievement.wav",
               mix(tone(1319, 1319, 0.6, volume=0.3, decay=0.25), tone(1568, 1568, 0.6, volume=0.2, decay=0.25),
                   [0.0] * int(0.12 * RATE) + tone(2093, 2093, 0.5, volume=0.25, decay=0.2)))
+    # A wave's start and end, a finished objective and a finished map.
+    write_wav("SFX/HUD/round_start.wav", notes([392, 523, 659], 0.08, volume=0.45, shape="square"))
+    write_wav("SFX/HUD/round_end.wav", notes([659, 523, 392], 0.1, volume=0.45, shape="square"))
+    write_wav("SFX/HUD/objective_done.wav",
+              mix(notes([784, 1047], 0.07, volume=0.4), [0.0] * int(0.14 * RATE) + tone(1319, 1319, 0.3, volume=0.3, decay=0.12)))
+    write_wav("SFX/HUD/map_complete.wav",
+              mix(notes([523, 659, 784, 1047], 0.1, volume=0.35),
+                  [0.0] * int(0.4 * RATE) + tone(1047, 1047, 0.6, volume=0.35, decay=0.25)))
 
 
 # --- Menu music -----------------------------------------------------------------------------
