@@ -88,42 +88,33 @@ constexpr const char* TARGET_PORT_VARIABLE = "DROVASK_PLAYER_TARGET_PORT";
 // The key code the shooting test binds to "fire".
 constexpr int FIRE_KEY_CODE = 70;
 
-void ExpectInnerTestsPass(const std::string& filter, int count)
-{
-    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
-    std::string output;
-    EXPECT_EQ(RerunInTestNamespace(GAME_NAMESPACE_VARIABLE, filter, output), 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(count) + " test"), std::string::npos) << output;
-}
-
 TEST(GameNamespace, ADedicatedServersPlayersAreToldTheSameGame)
 {
-    ExpectInnerTestsPass("GameInNamespace.PlayersAreToldTheSameGame*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.PlayersAreToldTheSameGame*", 1);
 }
 TEST(GameNamespace, MapsEndAndRestartForEveryPlayer)
 {
-    ExpectInnerTestsPass("GameInNamespace.MapsEndAndRestart*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.MapsEndAndRestart*", 1);
 }
 TEST(GameNamespace, PlayersShootHurtAndKillEachOtherAcrossProcesses)
 {
-    ExpectInnerTestsPass("GameInNamespace.PlayersShootHurtAndKill*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.PlayersShootHurtAndKill*", 1);
 }
 TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
-    ExpectInnerTestsPass("GameInNamespace.APeersOwnTriggerFirings*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersOwnTriggerFirings*", 1);
 }
 TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
 {
-    ExpectInnerTestsPass("GameInNamespace.AChangeTriggerMoves*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AChangeTriggerMoves*", 1);
 }
 TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 {
-    ExpectInnerTestsPass("GameInNamespace.AServerForPlayersOnly*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AServerForPlayersOnly*", 1);
 }
 TEST(GameNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 {
-    ExpectInnerTestsPass("GameInNamespace.APlayerWalksOntoPickups*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlayerWalksOntoPickups*", 1);
 }
 
 // This process as one machine of a game: the classes, the game's data, the session's and the

@@ -47,21 +47,12 @@ const std::string HOSTILE_PEER = DROVASK_TEST_DATA_DIR "/session_peer/hostile_jo
 // A dedicated server's start includes the port-mapping discovery and the NAT tests.
 constexpr int SERVER_START_TIMEOUT = 60000;
 
-void ExpectInnerTestsPass(const std::string& filter, int count)
-{
-    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
-    std::string output;
-    EXPECT_EQ(RerunInTestNamespace(SESSION_NAMESPACE_VARIABLE, filter, output), 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(count) + " test"), std::string::npos) << output;
-}
-
-TEST(SessionNamespace, JoinPlayAndLeaveADedicatedServer) { ExpectInnerTestsPass("SessionInNamespace.JoinsPlays*", 1); }
-TEST(SessionNamespace, APortInUseEndsTheServer) { ExpectInnerTestsPass("SessionInNamespace.APortInUse*", 1); }
+TEST(SessionNamespace, JoinPlayAndLeaveADedicatedServer) { ExpectInnerTestsPass(SESSION_NAMESPACE_VARIABLE, "SessionInNamespace.JoinsPlays*", 1); }
+TEST(SessionNamespace, APortInUseEndsTheServer) { ExpectInnerTestsPass(SESSION_NAMESPACE_VARIABLE, "SessionInNamespace.APortInUse*", 1); }
 TEST(SessionNamespace, AFirewalledHostIsReachedThroughAPunch)
 {
     if (!OnPath("nft")) GTEST_SKIP() << "needs nftables";
-    ExpectInnerTestsPass("SessionInNamespace.AFirewalledHost*", 1);
+    ExpectInnerTestsPass(SESSION_NAMESPACE_VARIABLE, "SessionInNamespace.AFirewalledHost*", 1);
 }
 
 // Inside: stund on 3478, the master, this process as a player with the game's data.

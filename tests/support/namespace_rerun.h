@@ -6,6 +6,8 @@
 #include "platform/process.h"
 #include "support/x_server.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,4 +35,15 @@ inline int RerunInTestNamespace(const char* variable, const std::string& filter,
     if (!process) return -1;
     for (std::string line; process->ReadOutputLine(line);) output += line + "\n";
     return process->Wait();
+}
+
+// The outer half of a namespace test: the inner tests of the filter ran inside, none skipped,
+// and that many passed.
+inline void ExpectInnerTestsPass(const char* variable, const std::string& filter, int count)
+{
+    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
+    std::string output;
+    EXPECT_EQ(RerunInTestNamespace(variable, filter, output), 0) << output;
+    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(count) + " test"), std::string::npos) << output;
 }
