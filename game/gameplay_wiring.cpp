@@ -21,6 +21,7 @@
 #include "script/natives/native_session_services.h"
 #include "world/map.h"
 #include "world/objects/object_services.h"
+#include "world/weapons/map_queries.h"
 #include "world/weapons/projectile_services.h"
 #include "world/world_services.h"
 
@@ -255,6 +256,7 @@ void WireGameplayServices()
     WireInventory();
     WireRules();
     WireWorld();
+    WireMapQueries();
     WireEngineAndSession();
     WireSessionHooks();
     WireZombieServices();

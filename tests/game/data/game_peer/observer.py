@@ -5,7 +5,8 @@
   MAP name                         a map change (packet 9)
   PATHS name...                    the removed dynamic groups (packet 22)
   OBJECT class uid                 a created object (packet 13)
-  MODE flag url                    the game mode of a full game-state block (packet 18)
+  SCORE n                          the shared score of a full game-state block (packet 18)
+  MODE flag url                    the game mode of that block
   VAR type value                   each synchronised variable of that block, game mode first
   OBJECTIVE id description         each objective of that block
   CURRENT index                    the block's current objective
@@ -85,7 +86,7 @@ def variables(reader, count):
 
 def full_block(body, mode_vars):
     reader = Reader(body)
-    reader.take("i")  # score
+    print("SCORE", reader.take("i"), flush=True)
     flag = reader.take("B")
     url = reader.text("B") if flag == 2 else ""
     print("MODE", flag, url.replace(" ", "_") or "-", flush=True)

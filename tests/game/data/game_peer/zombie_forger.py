@@ -1,0 +1,128 @@
+#!/usr/bin/python3
+"""A joining peer that is not the game's code and tries to judge zombies, coins and barricades
+itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host announces (packet
+13) and the participant owning the first avatar it sees.
+
+"forge GROUP PISTOL FLAMER SECONDS": once the first full game-state block is there, it sends,
+in its own name, forged events for the first zombie, fodder zombie, barricade and coin it knows
+(PISTOL and FLAMER are the unique ids of a plain and a burning weapon) and prints "FORGED id uid
+payload-hex class" for each. GROUP "judged" holds the hits, kills, burns and freezes a client judges,
+with another's or nobody's weapon or values out of range; "hostonly" the events only the host
+sends. It sends the group again every 200 ms until the host disconnects it ("CLOSED") or
+SECONDS pass.
+"watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it.
+Either way it leaves at the end and prints "DONE".
+"""
+import math
+import struct
+import sys
+import time
+
+import enet
+
+from observer import Reader, join, packets, world_event
+
+NO_OWNER = 254
+NO_MODIFIER = 255
+ZOMBIES = ("TZombie", "TFodderZombie")
+
+
+def damage(amount, angle, weapon, owner):
+    return struct.pack("<ffBBBffB", amount, angle, 0, weapon, NO_MODIFIER, 10.0, 20.0, owner)
+
+
+def kill(angle, weapon, owner):
+    return struct.pack("<fBBBB", angle, 0, weapon, NO_MODIFIER, owner)
+
+
+def status(angle, weapon, owner):
+    return struct.pack("<fBBB", angle, weapon, NO_MODIFIER, owner)
+
+
+def judged(first, own, other, pistol, flamer):
+    zombie = first.get("TZombie", first.get("TFodderZombie"))
+    if zombie is None:
+        return []
+    return [
+        (3, zombie, damage(77.0, 1.0, pistol, other)),       # another's hit
+        (3, zombie, damage(77.0, 1.0, pistol, NO_OWNER)),    # nobody's hit
+        (4, zombie, kill(2.0, pistol, other)),               # another's kill
+        (4, zombie, kill(2.0, pistol, NO_OWNER)),            # nobody's kill
+        (3, zombie, damage(math.nan, 1.0, pistol, own)),     # not a number
+        (3, zombie, damage(77.0, math.inf, pistol, own)),
+        (4, zombie, kill(math.nan, pistol, own)),
+        (3, zombie, damage(77.0, 1.0, 250, own)),            # no such weapon
+        (4, zombie, kill(2.0, 250, own)),
+        (6, zombie, status(3.0, pistol, own)),               # a pistol does not burn
+        (7, zombie, status(3.0, pistol, own)),               # nor freeze
+        (7, zombie, status(3.0, flamer, own)),               # fire does not freeze
+        (6, zombie, status(math.nan, flamer, own)),
+        (6, zombie, status(3.0, 250, own)),
+    ]
+
+
+def host_only(first, own, pistol):
+    zombie = first.get("TZombie", first.get("TFodderZombie"))
+    table = []
+    if zombie is not None:
+        # A disposal with a byte the host never sends, to tell it from the host's own.
+        table += [(5, zombie, status(4.0, pistol, own)), (254, zombie, b"\x7f")]
+    if "TFodderZombie" in first:
+        table += [(20, first["TFodderZombie"], b""), (21, first["TFodderZombie"], struct.pack("<ff", 5.0, 6.0))]
+    if "TZombieBarricade" in first:
+        table.append((1, first["TZombieBarricade"], struct.pack("<f", 95.0)))
+    if "TCoin" in first:
+        table.append((5, first["TCoin"], b""))
+    return table
+
+
+def forgeries(group, objects, own, other, pistol, flamer):
+    """(event id, uid, payload) of each forged event of the group, for the objects that are there."""
+    first = {}
+    for name, uid in objects:
+        first.setdefault(name, uid)
+    if group == "judged":
+        return judged(first, own, other, pistol, flamer)
+    return host_only(first, own, pistol)
+
+
+def main(port, mode, arguments):
+    seconds = float(arguments[-1])
+    joined = join(port)
+    if not joined:
+        return
+    host, peer = joined
+    own, other, objects, table = None, None, [], None
+    next_round = 0.0
+    for packet_id, body in packets(host, seconds):
+        reader = Reader(body)
+        if packet_id == 100 and body[0] == 0:
+            own = body[1]
+        elif packet_id == 13:
+            name = reader.text("i")
+            uid = reader.take("i")
+            owner = reader.take("B")
+            objects.append((name, uid))
+            if name == "TPlayer" and owner != own and other is None:
+                other = owner
+        elif packet_id == 17 and mode == "watch":
+            event_id, _, uid, length = struct.unpack_from("<BiiH", body)
+            print("EVENT", event_id, uid, body[11:11 + length].hex() or "-", flush=True)
+        elif packet_id == 18 and mode == "forge" and table is None:
+            pistol, flamer = int(arguments[1]), int(arguments[2])
+            table = forgeries(arguments[0], objects, own, NO_OWNER if other is None else other, pistol, flamer)
+            classes = dict((uid, name) for name, uid in objects)
+            for event_id, uid, payload in table:
+                print("FORGED", event_id, uid, payload.hex() or "-", classes[uid], flush=True)
+        if table and time.monotonic() >= next_round:
+            next_round = time.monotonic() + 0.2
+            for event_id, uid, payload in table:
+                peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
+            host.flush()
+    peer.disconnect()
+    host.service(100)
+    print("DONE", flush=True)
+
+
+if __name__ == "__main__":
+    main(int(sys.argv[1]), sys.argv[2], sys.argv[3:])

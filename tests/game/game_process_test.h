@@ -1,0 +1,328 @@
+#pragma once
+// This test program as one machine of a game across processes, inside a network namespace of
+// the test's own that holds only loopback: the classes, the game's data, the session's and the
+// gameplay's services and an in-game state of its own; with stund, the master and a dedicated
+// `drovask -server 1` when it joins one.
+#include "engine/core/engine_services.h"
+#include "engine/log_capture.h"
+#include "engine/core/game_engine.h"
+#include "engine/game_ini_file.h"
+#include "engine/graphics/graphics_classes.h"
+#include "engine/input/key_bindings.h"
+#include "engine/input/key_input.h"
+#include "engine/ini_classes.h"
+#include "engine/pak_classes.h"
+#include "engine/pak_file_api.h"
+#include "engine/pak_stream_factory.h"
+#include "frontend/profile/profile.h"
+#include "game/game_classes.h"
+#include "game/dynamic_paths.h"
+#include "game/game_mode.h"
+#include "game/game_state.h"
+#include "game/gameplay_wiring.h"
+#include "game/network_entity.h"
+#include "game/objective.h"
+#include "game/player.h"
+#include "game/restore_pickups.h"
+#include "game/weapon_pickups.h"
+#include "net/game_info.h"
+#include "net/master_client_services.h"
+#include "net/master_messages.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/network_entity_snapshot.h"
+#include "net/participant_profile.h"
+#include "net/pumping_wait.h"
+#include "platform/clock.h"
+#include "net/session_wiring.h"
+#include "platform/reflection.h"
+#include "script/natives/native_game_state.h"
+#include "script/natives/native_session_services.h"
+#include "script/natives/script_natives.h"
+#include "script/script_thread.h"
+#include "script/virtual_machine.h"
+#include "support/game_server_process.h"
+#include "support/master_process.h"
+#include "support/namespace_rerun.h"
+#include "support/python_peer.h"
+#include "support/stun_server.h"
+#include "support/temp_dir.h"
+#include "world/camera.h"
+#include "world/entity_lists.h"
+#include "world/objects/world_object_classes.h"
+#include "world/world_classes.h"
+#include "world/weapons/weapon.h"
+#include "world/weapons/weapon_classes.h"
+#include "world/weapons/weapon_lists.h"
+#include "world/world_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+
+inline constexpr const char* GAME_NAMESPACE_VARIABLE = "DROVASK_GAME_NAMESPACE";
+// Set for the player process that a host in a test starts: the host's port.
+inline constexpr const char* HOST_PORT_VARIABLE = "DROVASK_GAME_HOST_PORT";
+inline constexpr int GAME_PORT = 12345;
+inline constexpr int STUN_PORT = 3478;
+// A dedicated server's start includes the port-mapping discovery and the NAT tests.
+inline constexpr int SERVER_START_TIMEOUT = 60000;
+inline const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
+// The key codes tests bind to "fire" and "interact".
+inline constexpr int FIRE_KEY_CODE = 70;
+inline constexpr int INTERACT_KEY_CODE = 69;
+
+// This process as one machine of a game: the classes, the game's data, the session's and the
+// gameplay's services, and an in-game state of its own.
+class GameMachineTest : public testing::Test {
+protected:
+    void SetUpMachine()
+    {
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterPakClasses();
+        RegisterGraphicsClasses();
+        RegisterWorldClasses();
+        RegisterWorldObjectClasses();
+        RegisterMasterClasses();
+        RegisterNetworkClasses();
+        RegisterGameClasses();
+        InstallPakStreamFactory();
+        RegisterScriptNatives();
+        gameData_ = LoadPakFile(GameDataArchive(), "", 0);
+        GameEngine = std::make_shared<TGameEngine>();
+        WireSessionServices();
+        WireGameplayServices();
+        NativeGameState().InGame = InGameState;
+        auto profile = std::make_shared<TProfile>();
+        ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
+        ParticipantProfileServices().Local = [profile]() -> std::shared_ptr<TParticipantProfile> { return profile; };
+        EngineServices().Network.PumpSockets = ENet_UpdateSockets;
+        auto& master = MasterClientServices();
+        master.GameName = [] { return std::string("Drovask"); };
+        master.Username = [] { return std::string("Player"); };
+        master.PumpEvents = PumpSocketsAndWindow;
+        NetworkConfig().Profile_Username = "Player";
+        std::make_shared<TGameState>()->Activate();
+    }
+    void TearDownMachine()
+    {
+        CurrentNetwork().Close();
+        if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
+        GameEngine.reset();
+        ParticipantProfileServices() = TParticipantProfileServices{};
+        NativeGameState().InGame = nullptr;
+    }
+
+    static std::string GameDataArchive()
+    {
+        return (std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "data" / "game.dat").string();
+    }
+    // Our machine's main loop: sockets, the session, then the in-game tick, and a player's
+    // camera with its overlay drawn on the null device (a queued fade starts there, and it
+    // times a teleport).
+    static void Step()
+    {
+        ENet_UpdateSockets();
+        CurrentNetwork().Update();
+        if (TGameState* state = CurrentGameState()) state->Update();
+        if (CurrentNetwork().IsServer()) return;
+        UpdateCamera();
+        RenderCamera();
+    }
+    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
+    {
+        return PumpUntil(condition, Step, timeoutMs);
+    }
+
+    // Class and unique id of every networked entity here.
+    static std::set<std::string> NetworkedEntities()
+    {
+        std::set<std::string> found;
+        EntityList.ForEach([&](const Ref<TEntity>& entity) {
+            if (AsGameNetworkEntity(entity.get())) found.insert(TypeIdOf(*entity)->Name() + " " + std::to_string(entity->UniqueID));
+        });
+        return found;
+    }
+    // A synchronised value as the peer prints it.
+    static std::string PeerValue(const TRuntimeValue& value)
+    {
+        switch (value.DataType) {
+        case TDataType::Int: return "int " + std::to_string(value.IntegerValue);
+        case TDataType::Float: return "float";
+        case TDataType::String: {
+            std::string text = value.ToString();
+            std::replace(text.begin(), text.end(), ' ', '_');
+            return "text " + text;
+        }
+        default: return "null";
+        }
+    }
+
+    std::shared_ptr<TPakFile> gameData_;
+};
+
+// Inside: stund, the master, and this process as a player or a host.
+class GameInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        SetUpMachine();
+        ASSERT_TRUE(stun_.Start(STUN_PORT, STUN_PORT + 1)) << "stund";
+        ASSERT_TRUE(master_.Started());
+        TGameINIFile& config = NetworkConfig();
+        config.STUN_Hostname = "127.0.0.1";
+        config.STUN_Port = STUN_PORT;
+        ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_.Port), 1);
+        TGameInfo::RegisterClient();
+    }
+    void TearDown() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE)) return;
+        TearDownMachine();
+        TGameInfo::Disconnect();
+    }
+
+    std::unique_ptr<TGameServerProcess> StartServer(const std::vector<std::string>& extraSwitches = {})
+    {
+        const std::string home = (temp_.Path() / "home").string();
+        std::filesystem::create_directories(home);
+        std::vector<std::string> switches{"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_.Port),
+                                          "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
+                                          std::to_string(STUN_PORT), "-servername", "Objective Yard"};
+        switches.insert(switches.end(), extraSwitches.begin(), extraSwitches.end());
+        return std::make_unique<TGameServerProcess>(home, switches);
+    }
+    // Starts a dedicated server with the switches and joins it as this process's player once the
+    // master lists it; our avatar on the named map, or null.
+    Ref<TPlayer> JoinNewServer(std::unique_ptr<TGameServerProcess>& server, const std::vector<std::string>& switches,
+                               const std::string& map)
+    {
+        server = StartServer(switches);
+        if (!server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT)) return nullptr;
+        const auto listed = ListedServer();
+        EXPECT_TRUE(listed) << "the master lists the server";
+        if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
+        TNetwork& session = CurrentNetwork();
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
+        return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
+    }
+    std::shared_ptr<TGameInfo> ListedServer()
+    {
+        std::shared_ptr<TGameInfo> found;
+        PumpUntil([&] {
+            for (const auto& game : TGameInfo::GetGames({}))
+                if (game->Name == "Objective Yard") found = game;
+            return found != nullptr;
+        }, [] {}, 10000);
+        return found;
+    }
+    TTempDir temp_;
+    StunServer stun_;
+    TMasterProcess master_{(temp_.Path() / "master.db").string()};
+};
+
+// Players hold the shipped weapons and hurt each other (the host's setting, which every player
+// of the test takes too).
+inline void PrepareShooting()
+{
+    RegisterWeaponClass();
+    RegisterWeaponClasses();
+    LoadWeaponDefinitions();
+    NetworkConfig().Game_FriendlyFire = 1;
+    GameEngine->OriginalFriendlyFire = 1;
+    WorldServices().FriendlyFire = 1;
+}
+
+
+// Set for a witness player process: the port of the game it joins, and its name.
+inline constexpr const char* WITNESS_PORT_VARIABLE = "DROVASK_WITNESS_PORT";
+inline constexpr const char* WITNESS_NAME_VARIABLE = "DROVASK_WITNESS_NAME";
+
+// Another player in a process of its own (this program again, as WitnessPlayerInNamespace): it
+// joins 127.0.0.1:port under the name, reports what its machine shows as lines and obeys the
+// commands written to it (both listed in witness_player_test.cpp).
+class TWitnessPlayer : public TProcessLines {
+public:
+    TWitnessPlayer(int port, const std::string& name)
+    {
+        setenv(WITNESS_PORT_VARIABLE, std::to_string(port).c_str(), 1);
+        setenv(WITNESS_NAME_VARIABLE, name.c_str(), 1);
+        Process = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=WitnessPlayerInNamespace.*", "--gtest_brief=1"});
+        unsetenv(WITNESS_PORT_VARIABLE);
+        unsetenv(WITNESS_NAME_VARIABLE);
+    }
+    ~TWitnessPlayer()
+    {
+        if (Process) Process->Terminate();
+    }
+    void Command(const std::string& line) { Process->WriteInput(line + "\n"); }
+    // What follows the key in the last line that starts with it; empty when none does.
+    std::string Last(const std::string& key)
+    {
+        Collect();
+        for (auto line = Lines.rbegin(); line != Lines.rend(); ++line)
+            if (line->rfind(key + " ", 0) == 0) return line->substr(key.size() + 1);
+        return "";
+    }
+    std::size_t Count(const std::string& line)
+    {
+        Collect();
+        return static_cast<std::size_t>(std::count(Lines.begin(), Lines.end(), line));
+    }
+    std::string Output()
+    {
+        Collect();
+        std::string all;
+        for (const auto& line : Lines) all += line + "\n";
+        return all;
+    }
+    // It leaves the game and ends; its exit status, or -1 when it does not end in time.
+    int Leave(const std::function<void()>& step)
+    {
+        Command("LEAVE");
+        for (int i = 0; i < 5000 && Process->Running(); ++i) {
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return Process->Running() ? -1 : Process->Wait();
+    }
+};
+
+// Puts an avatar's collision box centre at (x, y), where it stands still.
+inline void PlaceAvatarCentre(TEntity& avatar, float x, float y)
+{
+    avatar.X = x - static_cast<float>(avatar.CollisionBoxX + avatar.CollisionBoxWidth / 2);
+    avatar.Y = y - static_cast<float>(avatar.CollisionBoxY + avatar.CollisionBoxHeight / 2);
+    if (auto* player = dynamic_cast<TPlayer*>(&avatar)) {
+        player->_lastFrameX = player->X;
+        player->_lastFrameY = player->Y;
+    }
+}
+inline void CollisionCentre(const TEntity& entity, float& x, float& y)
+{
+    x = entity.X + static_cast<float>(entity.CollisionBoxX + entity.CollisionBoxWidth / 2);
+    y = entity.Y + static_cast<float>(entity.CollisionBoxY + entity.CollisionBoxHeight / 2);
+}
+// Onto the collision box centre of the entity of that name; false when there is none.
+inline bool PlaceAvatarOn(TEntity& avatar, const std::string& name)
+{
+    const auto target = TEntity::EntityByName(name);
+    if (!target) return false;
+    float x = 0, y = 0;
+    CollisionCentre(*target, x, y);
+    PlaceAvatarCentre(avatar, x, y);
+    avatar.LayerIndex = target->LayerIndex;
+    return true;
+}

@@ -1,0 +1,181 @@
+// Zombies and coins across processes, in a network namespace of the test's own: a dedicated
+// `drovask -server 1` on the shipped start map, this process as one player and a witness player
+// in another process. Zombies rise and show on both players; ours kills one with the developer
+// aimbot, its coins show on both machines and, picked up, raise the score the host keeps and
+// both players show. Python ENet peers (not the game's code) forge the zombie events a client
+// judges, with another's or nobody's weapon or values out of range, and the host's own events:
+// the host refuses each, relays none and disconnects a peer that keeps at it, while our player
+// plays on.
+#include "game/objects/coin.h"
+#include "game/zombies/fodder_zombie.h"
+#include "game/zombies/zombie.h"
+#include "game_process_test.h"
+
+namespace {
+
+const std::string ZOMBIE_FORGER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/zombie_forger.py";
+
+TEST(GameNamespace, ZombiesAndCoinsAreSharedAndForgedZombieEventsAreRefused)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.ZombiesAndCoinsAcross*", 1);
+}
+
+template <class T>
+std::vector<Ref<T>> LiveEntitiesOf()
+{
+    std::vector<Ref<T>> found;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto typed = std::dynamic_pointer_cast<T>(entity); typed && typed->Disposed == 0) found.push_back(typed);
+    });
+    return found;
+}
+
+bool IsFodder(const Ref<TEntity>& entity) { return dynamic_cast<TFodderZombie*>(entity.get()) != nullptr; }
+
+// Plain zombies (not the pooled fodder ones) that live here.
+std::vector<Ref<TZombie>> PlainZombies()
+{
+    auto zombies = LiveEntitiesOf<TZombie>();
+    std::erase_if(zombies, IsFodder);
+    return zombies;
+}
+
+// Our avatar hunts plain zombies with the developer aimbot: it stands beside the closest one
+// with its muzzle on the zombie's row, 60 px off, for the aimbot to shoot along, until one
+// dies here; then it steps well away, out of the reach of the coins.
+class TZombieHunter {
+public:
+    explicit TZombieHunter(Ref<TPlayer> avatar) : avatar_(std::move(avatar)) {}
+    // The zombie that died here, once one has.
+    Ref<TZombie> Hunt()
+    {
+        for (const auto& zombie : hunted_)
+            if (zombie->Disposed == 1 || zombie->_dead == 1) {
+                avatar_->_aimbotEnabled = 0;
+                float zx = 0, zy = 0;
+                CollisionCentre(*zombie, zx, zy);
+                PlaceAvatarCentre(*avatar_, zx < 256 ? zx + 180 : zx - 180, zy < 192 ? zy + 100 : zy - 100);
+                return zombie;
+            }
+        hunted_ = PlainZombies();
+        avatar_->_aimbotEnabled = 1;
+        if (hunted_.empty() || !avatar_->_activeWeapon) return nullptr;
+        const auto closest = *std::min_element(hunted_.begin(), hunted_.end(), [&](const auto& a, const auto& b) {
+            return std::hypot(a->X - avatar_->X, a->Y - avatar_->Y) < std::hypot(b->X - avatar_->X, b->Y - avatar_->Y);
+        });
+        float zx = 0, zy = 0;
+        CollisionCentre(*closest, zx, zy);
+        // East of it shooting west, unless it is too near the west wall.
+        const bool fromEast = zx > 100;
+        const std::size_t direction = fromEast ? 7 : 6;
+        const float muzzleX = avatar_->X + avatar_->_activeWeapon->Settings_Muzzle_Offset_X[direction];
+        const float muzzleY = avatar_->Y + avatar_->_activeWeapon->Settings_Muzzle_Offset_Y[direction];
+        const float off = fromEast ? muzzleX - zx : zx - muzzleX;
+        if (std::abs(muzzleY - zy) < 2 && off > 45 && off < 70) return nullptr;
+        avatar_->X += (fromEast ? zx + 60 : zx - 60) - muzzleX;
+        avatar_->Y += zy - muzzleY;
+        avatar_->_lastFrameX = avatar_->X;
+        avatar_->_lastFrameY = avatar_->Y;
+        avatar_->LayerIndex = closest->LayerIndex;
+        return nullptr;
+    }
+
+private:
+    Ref<TPlayer> avatar_;
+    std::vector<Ref<TZombie>> hunted_;
+};
+
+TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
+{
+    PrepareShooting();
+    std::unique_ptr<TGameServerProcess> server;
+    const auto avatar = JoinNewServer(server, {}, "start");
+    ASSERT_TRUE(avatar) << "our avatar on the start map";
+    TWitnessPlayer bee(GAME_PORT, "Bee");
+    ASSERT_TRUE(bee.WaitForLine("READY", 30000, Step)) << bee.Output();
+    TGameState& state = *CurrentGameState();
+
+    Ref<TZombie> risen;
+    ASSERT_TRUE(StepUntil([&] {
+        const auto zombies = LiveEntitiesOf<TZombie>();
+        for (const auto& zombie : zombies)
+            if (bee.HasLine("ZOMBIE " + std::to_string(zombie->UniqueID))) risen = zombie;
+        return risen != nullptr;
+    }, 30000)) << "a zombie rose and shows on both players\n" << bee.Output();
+
+    // Ours hunts until it kills a plain zombie; the host takes the kill, and it is gone on both
+    // players too.
+    TZombieHunter hunter(avatar);
+    Ref<TZombie> killed;
+    ASSERT_TRUE(StepUntil([&] { return (killed = hunter.Hunt()) != nullptr; }, 30000)) << "our health " << avatar->_health;
+    const std::string killedUid = std::to_string(killed->UniqueID);
+    ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", 5000, Step));
+    EXPECT_TRUE(StepUntil([&] { return killed->Disposed == 1; })) << "gone here";
+    EXPECT_TRUE(bee.WaitForLine("ZOMBIE_GONE " + killedUid, 5000, Step)) << "and on the witness";
+    std::vector<Ref<TCoin>> coins;
+    ASSERT_TRUE(StepUntil([&] { return !(coins = LiveEntitiesOf<TCoin>()).empty(); }, 5000)) << "its coins scattered";
+    for (const auto& coin : coins)
+        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), 5000, Step)) << "on both machines";
+    // Coins that flew to us before we stepped away have been paid for.
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    StepUntil([&] { return std::chrono::steady_clock::now() > settle; });
+    const int32_t scoreBefore = state._score + state._scoreToAdd;
+
+    const auto pistol = TWeapon::GetByName("Pistol");
+    const auto flamer = TWeapon::GetByName("Flamethrower");
+    ASSERT_TRUE(pistol && flamer);
+    const std::string pistolID = std::to_string(pistol->UniqueID), flamerID = std::to_string(flamer->UniqueID);
+    TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", "8"});
+    std::vector<std::vector<std::string>> forged;
+    for (const char* group : {"judged", "hostonly"}) {
+        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, "5"});
+        ASSERT_TRUE(forger.RunUntilDone(Step));
+        EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty()) << group << ": the host disconnected the forger";
+        const auto lines = forger.LinesStartingWith("FORGED");
+        EXPECT_GE(lines.size(), std::string(group) == "judged" ? 14u : 3u) << group;
+        forged.insert(forged.end(), lines.begin(), lines.end());
+    }
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
+    for (const auto& words : forged)
+        EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", 5000, Step))
+            << "refused: " << words[1] << " " << words[2] << " " << words[3];
+    std::set<std::string> relayed;
+    for (const auto& words : watcher.LinesStartingWith("EVENT")) relayed.insert(words[1] + " " + words[2] + " " + words[3]);
+    for (const auto& words : forged)
+        EXPECT_EQ(relayed.count(words[1] + " " + words[2] + " " + words[3]), 0u) << "relayed: " << words[1] << " " << words[2];
+    server->Collect();
+    EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
+                            [](const std::string& line) { return line.find("it keeps sending invalid packets") != std::string::npos; }),
+              2);
+    EXPECT_FALSE(server->HasLine("by 77 taking health")) << "no forged hit was applied";
+    EXPECT_EQ(state._score + state._scoreToAdd, scoreBefore) << "the forged coin pickup paid nothing";
+    for (const auto& words : forged)
+        if (words[4] == "TCoin") {
+            const auto coin = TEntity::EntityByUID(std::stoi(words[2]));
+            EXPECT_TRUE(coin && coin->Disposed == 0) << "the coin the forger claimed is still here";
+        }
+
+    // Our player plays on: it walks onto the coins, and the host, we and the witness show the
+    // same higher score.
+    ASSERT_TRUE(CurrentNetwork().Socket);
+    for (const auto& coin : LiveEntitiesOf<TCoin>()) {
+        float x = 0, y = 0;
+        CollisionCentre(*coin, x, y);
+        PlaceAvatarCentre(*avatar, x, y);
+        StepUntil([&] { return coin->Disposed == 1; }, 3000);
+    }
+    ASSERT_TRUE(StepUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, 5000)) << "coins were picked up";
+    const auto paid = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    StepUntil([&] { return std::chrono::steady_clock::now() > paid; });
+    const std::string score = std::to_string(state._score + state._scoreToAdd);
+    EXPECT_TRUE(StepUntil([&] { return bee.Last("SCORE") == score; }, 5000)) << bee.Last("SCORE") << " vs " << score;
+    TPythonPeer late(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "1"});
+    ASSERT_TRUE(late.RunUntilDone(Step));
+    ASSERT_FALSE(late.LinesStartingWith("SCORE").empty());
+    EXPECT_EQ(late.LinesStartingWith("SCORE")[0][1], score) << "the host's score";
+
+    EXPECT_EQ(bee.Leave(Step), 0) << bee.Output();
+    CurrentNetwork().Close();
+}
+
+}  // namespace
