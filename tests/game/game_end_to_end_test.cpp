@@ -140,10 +140,7 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
 TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
 {
     TLogCapture log("host.log");
-    TGameINIFile& config = NetworkConfig();
-    config.Game_Port = GAME_PORT;
-    config.Game_StartMap = "start";
-    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    ASSERT_TRUE(HostTheStartMap());
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();
 
@@ -201,10 +198,7 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
 // trigger there: the host and the player travel to the test map together.
 TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
 {
-    TGameINIFile& config = NetworkConfig();
-    config.Game_Port = GAME_PORT;
-    config.Game_StartMap = "start";
-    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    ASSERT_TRUE(HostTheStartMap());
     TNetwork& session = CurrentNetwork();
 
     setenv(HOST_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);

@@ -217,6 +217,15 @@ protected:
         if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
         return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     }
+    // This process hosts the start map on the game port; the map loads when the first player
+    // joins.
+    static bool HostTheStartMap()
+    {
+        TGameINIFile& config = NetworkConfig();
+        config.Game_Port = GAME_PORT;
+        config.Game_StartMap = "start";
+        return CurrentNetwork().Listen() == 1;
+    }
     std::shared_ptr<TGameInfo> ListedServer()
     {
         std::shared_ptr<TGameInfo> found;

@@ -61,10 +61,7 @@ float WitnessAvatarDistance(TWitnessPlayer& witness, const TEntity& entity)
 TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
 {
     TLogCapture log("host.log");
-    TGameINIFile& config = NetworkConfig();
-    config.Game_Port = GAME_PORT;
-    config.Game_StartMap = "start";
-    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    ASSERT_TRUE(HostTheStartMap());
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();
     TWitnessPlayer bee(GAME_PORT, "Bee");
