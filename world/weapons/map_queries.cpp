@@ -3,10 +3,14 @@
 #include "engine/graphics/image.h"
 #include "world/entity.h"
 #include "world/entity_lists.h"
+#include "world/effects/effect_services.h"
+#include "world/effects/gib.h"
 #include "world/map_functions.h"
-#include "world/weapons/projectile_services.h"
+#include "world/weapons/projectile.h"
+#include "world/world_services.h"
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <numbers>
 
@@ -33,7 +37,55 @@ bool ProjectionsMeet(const std::array<TQueryCorner, 4>& a, const std::array<TQue
     return lowA <= highB && lowB <= highA;
 }
 
+// The first owner of the map's collision at the 1 x 1 rectangle at (x, y) on the asker's layer
+// that blocks: a tile of collision mode 0, or an entity that passes the test.
+std::optional<TProjectileBlocker> FirstBlockerAt(const TEntity& asker, float x, float y,
+                                                 const std::function<bool(const TEntity&)>& blocks)
+{
+    TMap* map = CurrentMap.get();
+    if (!map || !map->Tileset) return std::nullopt;
+    for (const auto& owner : map->RectCollide(x, y, 1, 1, asker.LayerIndex, 0, 0)) {
+        if (!owner || owner.get() == &asker) continue;
+        if (const auto* tile = dynamic_cast<const TMapTile*>(owner.get())) {
+            if (tile->CollisionMode != 0) continue;
+            return TProjectileBlocker{nullptr, static_cast<float>(tile->X * map->Tileset->Width),
+                                      static_cast<float>(tile->Y * map->Tileset->Height)};
+        }
+        const auto entity = std::dynamic_pointer_cast<TEntity>(owner);
+        if (!entity || !blocks(*entity)) continue;
+        const float halfWidth = entity->Image ? static_cast<float>(entity->Image->Width) / 2.0f : 0.0f;
+        const float halfHeight = entity->Image ? static_cast<float>(entity->Image->Height) / 2.0f : 0.0f;
+        return TProjectileBlocker{entity, entity->X + halfWidth, entity->Y + halfHeight};
+    }
+    return std::nullopt;
+}
+
+bool IsPlayer(const TEntity& entity) { return WorldServices().IsPlayer && WorldServices().IsPlayer(entity); }
+bool IsZombie(const TEntity& entity) { return WorldServices().IsZombie && WorldServices().IsZombie(entity); }
+
 }  // namespace
+
+std::optional<TProjectileBlocker> ProjectileBlockerAt(const TProjectile& projectile, float x, float y)
+{
+    return FirstBlockerAt(projectile, x, y, [&](const TEntity& entity) {
+        if (&entity == projectile._firer.get() || IsPlayer(entity) || dynamic_cast<const TProjectile*>(&entity))
+            return false;
+        if (IsZombie(entity)) {
+            const auto& decapitated = ProjectileServices().IsDecapitated;
+            return !(decapitated && decapitated(entity));
+        }
+        return entity.Collision == 0 || entity.InProjectileTargetList == 1;
+    });
+}
+
+std::optional<std::pair<float, float>> GibBlockerAt(const TGib& gib)
+{
+    const auto blocker = FirstBlockerAt(gib, gib.X, gib.Y, [](const TEntity& entity) {
+        return entity.Collision == 0 && !IsPlayer(entity) && !IsZombie(entity) && !dynamic_cast<const TGib*>(&entity);
+    });
+    if (!blocker) return std::nullopt;
+    return std::pair{blocker->ReferenceX, blocker->ReferenceY};
+}
 
 std::vector<Ref<TEntity>> EntitiesInTurnedRectangle(float x, float y, int w, int h, float rotation, int layer)
 {
@@ -70,4 +122,6 @@ void WireMapQueries()
     auto& projectiles = ProjectileServices();
     projectiles.EntitiesInArea = EntitiesInTurnedRectangle;
     projectiles.MapSizeInPixels = CurrentMapSizeInPixels;
+    projectiles.BlockerAt = ProjectileBlockerAt;
+    EffectServices().BlockerAt = GibBlockerAt;
 }
