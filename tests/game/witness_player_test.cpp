@@ -132,28 +132,26 @@ void ReportWhatIsShown(TChangeReporter& reporter)
 void Obey(const std::string& command, const Ref<TPlayer>& avatar, bool& leaving)
 {
     std::istringstream words(command);
-    std::string verb, argument;
-    words >> verb >> argument;
+    std::string verb, name;
+    words >> verb;
+    if (verb == "GOTO" || verb == "PRESS" || verb == "RELEASE") words >> name;
     float x = 0, y = 0;
     const bool numbers = static_cast<bool>(words >> x >> y);
     if (verb == "LEAVE") leaving = true;
     if (verb == "PRESS" || verb == "RELEASE") {
-        const int code = argument == "fire" ? FIRE_KEY_CODE : INTERACT_KEY_CODE;
-        KeyBindings[code] = argument;
+        const int code = name == "fire" ? FIRE_KEY_CODE : INTERACT_KEY_CODE;
+        KeyBindings[code] = name;
         if (verb == "PRESS") PressKeyCode(code);
         else ReleaseKeyCode(code);
     }
     if (!avatar) return;
-    if (verb == "GOTO" && PlaceAvatarOn(*avatar, argument) && numbers) {
+    if (verb == "GOTO" && PlaceAvatarOn(*avatar, name) && numbers) {
         float cx = 0, cy = 0;
         CollisionCentre(*avatar, cx, cy);
         PlaceAvatarCentre(*avatar, cx + x, cy + y);
     }
-    if (verb == "GOTOXY") {
-        std::istringstream(command.substr(verb.size())) >> x >> y;
-        PlaceAvatarCentre(*avatar, x, y);
-    }
-    if (verb == "HURT") avatar->InvokeDamage(std::stof(argument), nullptr, nullptr, -1, -1);
+    if (verb == "GOTOXY" && numbers) PlaceAvatarCentre(*avatar, x, y);
+    if (verb == "HURT") avatar->InvokeDamage(x, nullptr, nullptr, -1, -1);
 }
 
 TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)

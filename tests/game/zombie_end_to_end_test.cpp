@@ -49,8 +49,9 @@ public:
     // The zombie that died here, once one has.
     Ref<TZombie> Hunt()
     {
+        // Killed here (a zombie the host takes away out of sight is only disposed).
         for (const auto& zombie : hunted_)
-            if (zombie->Disposed == 1 || zombie->_dead == 1) {
+            if (zombie->_dead == 1) {
                 avatar_->_aimbotEnabled = 0;
                 float zx = 0, zy = 0;
                 CollisionCentre(*zombie, zx, zy);
