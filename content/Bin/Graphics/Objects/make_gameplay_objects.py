@@ -52,12 +52,13 @@ class Strip:
             t = i / steps
             self.disc(frame, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, width / 2, colour)
 
-    def save(self, folder, name, comment, animations=()):
-        folder = HERE / folder
+    def save(self, folder, name, comment, animations=(), root=HERE, header=HEADER):
+        """Writes the picture and its INI into folder under root (this script's folder)."""
+        folder = root / folder
         folder.mkdir(parents=True, exist_ok=True)
         write_png(folder / (name + ".png"), self.fw * self.frames, self.fh, self.rows)
-        url = "pak::Bin\\Graphics\\Objects\\" + folder.name + "\\" + name + ".png"
-        lines = ["; " + comment, HEADER, "", "[Image]", "URL=" + url,
+        url = "pak::" + "\\".join(folder.relative_to(BIN.parent).parts) + "\\" + name + ".png"
+        lines = ["; " + comment, header, "", "[Image]", "URL=" + url,
                  "FrameWidth=%d" % self.fw, "FrameHeight=%d" % self.fh]
         if animations:
             lines += ["", "[Animations]"] + ["Animation=" + a for a in animations]

@@ -18,11 +18,9 @@ sys.dont_write_bytecode = True  # nothing but content may land in the packed tre
 HERE = Path(__file__).resolve().parent
 BIN = HERE.parents[1]
 sys.path.insert(0, str(HERE))
-sys.path.insert(0, str(BIN.parent))
 sys.path.insert(0, str(BIN / "Audio"))
 from make_audio import RATE, mix, tone, write_wav  # noqa: E402
 from make_gameplay_objects import Strip, noise  # noqa: E402
-from png_writer import write_png  # noqa: E402
 
 SOUNDS = BIN / "Audio" / "SFX"
 WEAPONS = BIN / "Graphics" / "Weapons"
@@ -40,16 +38,8 @@ def shade(colour, factor, alpha=255):
 
 
 def save(strip, folder, name, comment, animations=()):
-    """Writes the picture and its INI beside it; folder is relative to Bin\\Graphics."""
-    path = BIN / "Graphics" / folder
-    path.mkdir(parents=True, exist_ok=True)
-    write_png(path / (name + ".png"), strip.fw * strip.frames, strip.fh, strip.rows)
-    url = "pak::Bin\\Graphics\\" + folder.replace("/", "\\") + "\\" + name + ".png"
-    lines = ["; " + comment, HEADER, "", "[Image]", "URL=" + url,
-             "FrameWidth=%d" % strip.fw, "FrameHeight=%d" % strip.fh]
-    if animations:
-        lines += ["", "[Animations]"] + ["Animation=" + a for a in animations]
-    (path / (name + ".ini")).write_text("\n".join(lines) + "\n")
+    """Writes the picture and its INI; folder is relative to Bin\\Graphics."""
+    strip.save(folder, name, comment, animations, root=BIN / "Graphics", header=HEADER)
 
 
 def turrets():
