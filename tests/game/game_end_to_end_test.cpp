@@ -892,7 +892,9 @@ TEST_F(GameInNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefuse
     });
     std::set<std::string> forged;
     for (const auto& words : breaker.LinesStartingWith("FORGED")) forged.insert(words[2]);
-    EXPECT_EQ(forged, props) << "every prop of the start map";
+    // A prop our turrets' stray shots broke meanwhile is gone here, yet was forged.
+    EXPECT_TRUE(std::includes(forged.begin(), forged.end(), props.begin(), props.end())) << "every prop of the start map";
+    EXPECT_EQ(forged.size(), 4u);
     for (const auto& uid : forged) {
         EXPECT_TRUE(server->WaitForLine("world event 3 for entity " + uid, 5000, Step)) << uid;
         EXPECT_TRUE(server->WaitForLine("world event 4 for entity " + uid, 5000, Step)) << uid;
