@@ -105,6 +105,22 @@ def switch():
                ["open,0,3,60,2", "close,4,7,60,2"])
 
 
+def blast_strip(size, sparks, rng):
+    """Eight frames of a blast: hot sparks that spread from the middle and cool as they go."""
+    blast = Strip(size, size, 8)
+    for frame in range(8):
+        radius = size / 8 + frame * size * 11 / 192
+        heat = max(0.0, 1.0 - frame / 7.5)
+        for _ in range(sparks):
+            angle = rng.uniform(0, 2 * math.pi)
+            dist = rng.uniform(0, radius)
+            spark = rng.uniform(3, 8) * (1.2 - frame / 10)
+            green = int(80 + 160 * heat * (1 - dist / radius))
+            colour = (255, green, int(40 * heat), int(255 * (0.35 + 0.65 * heat)))
+            blast.disc(frame, size / 2 + math.cos(angle) * dist, size / 2 + math.sin(angle) * dist, spark, colour)
+    return blast
+
+
 def door():
     """A sliding door seen from above the wall, 64 x 48: the leaf slides into the wall."""
     leaf = Strip(64, 48, 6)
@@ -127,20 +143,7 @@ def door():
     charge.disc(0, 15, 8, 2, (255, 240, 80, 255))
     charge.save("Doors", "explosive", "The charge placed on a door.")
 
-    blast = Strip(96, 96, 8)
-    rng = random.Random(5)
-    for frame in range(8):
-        radius = 12 + frame * 5.5
-        heat = max(0.0, 1.0 - frame / 7.5)
-        for _ in range(90):
-            angle = rng.uniform(0, 2 * math.pi)
-            dist = rng.uniform(0, radius)
-            size = rng.uniform(3, 8) * (1.2 - frame / 10)
-            red = 255
-            green = int(80 + 160 * heat * (1 - dist / radius))
-            blue = int(40 * heat)
-            alpha = int(255 * (0.35 + 0.65 * heat))
-            blast.disc(frame, 48 + math.cos(angle) * dist, 48 + math.sin(angle) * dist, size, (red, green, blue, alpha))
+    blast = blast_strip(96, 90, random.Random(5))
     blast.save("Doors", "explosion_large", "The blast that opens a door.", ["explode,0,7,60,2"])
 
 

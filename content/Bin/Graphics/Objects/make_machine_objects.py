@@ -20,7 +20,7 @@ BIN = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(BIN / "Audio"))
 from make_audio import RATE, mix, tone, write_wav  # noqa: E402
-from make_gameplay_objects import Strip, noise  # noqa: E402
+from make_gameplay_objects import Strip, blast_strip, noise  # noqa: E402
 
 SOUNDS = BIN / "Audio" / "SFX"
 WEAPONS = BIN / "Graphics" / "Weapons"
@@ -184,20 +184,11 @@ def destroyables():
     save(gibs, "Objects/Destroyable", "gibs", "Debris of broken props: metal 0-3, wood 4-7.",
          ["metal,0,3,100,1", "wood,4,7,100,1"])
 
-    blast = Strip(64, 64, 8)
-    rng = random.Random(33)
-    for frame in range(8):
-        radius = 8 + frame * 3.8
-        heat = max(0.0, 1.0 - frame / 7.5)
-        for _ in range(80):
-            angle = rng.uniform(0, 2 * math.pi)
-            dist = rng.uniform(0, radius)
-            green = int(90 + 150 * heat * (1 - dist / radius))
-            blast.disc(frame, 32 + math.cos(angle) * dist, 32 + math.sin(angle) * dist,
-                       rng.uniform(2, 6) * (1.2 - frame / 10), (255, green, int(30 * heat), int(255 * (0.3 + 0.7 * heat))))
+    blast = blast_strip(64, 80, random.Random(33))
     save(blast, "Objects/Destroyable", "explosion", "A barrel's blast.", ["explode,0,7,60,2"])
 
     scorch = Strip(24, 24, 3)
+    rng = random.Random(34)
     for frame in range(3):
         for _ in range(25):
             a, d = rng.uniform(0, 2 * math.pi), rng.uniform(0, 9)
