@@ -121,6 +121,19 @@ def blast_strip(size, sparks, rng):
     return blast
 
 
+def puff_strip(width, height, blobs, rng, colour):
+    """Eight frames of a puff of dust or smoke, spreading wider than high and fading."""
+    puff = Strip(width, height, 8)
+    for frame in range(8):
+        spread = 6 + frame * 3
+        fade = 1.0 - frame / 8
+        for _ in range(blobs):
+            x = width / 2 + rng.uniform(-spread, spread)
+            y = height * 11 / 20 + rng.uniform(-spread / 2, spread / 2)
+            puff.disc(frame, x, y, rng.uniform(2, 5), colour + (int(220 * fade),))
+    return puff
+
+
 def door():
     """A sliding door seen from above the wall, 64 x 48: the leaf slides into the wall."""
     leaf = Strip(64, 48, 6)
@@ -165,15 +178,7 @@ def chamber():
     top.rect(0, 26, 1, 38, 6, (240, 200, 60, 255))
     top.save("Spawn Chamber", "Top", "The spawn chamber's roof and glass, drawn above the players.")
 
-    puff = Strip(60, 40, 8)
-    rng = random.Random(9)
-    for frame in range(8):
-        spread = 6 + frame * 3
-        fade = 1.0 - frame / 8
-        for _ in range(40):
-            x = 30 + rng.uniform(-spread, spread)
-            y = 22 + rng.uniform(-spread / 2, spread / 2)
-            puff.disc(frame, x, y, rng.uniform(2, 5), (230, 240, 250, int(220 * fade)))
+    puff = puff_strip(60, 40, 40, random.Random(9), (230, 240, 250))
     puff.save("Spawn Chamber", "Puff", "The puff where a bought team mate appears.", ["begin,0,7,60,2"])
 
 

@@ -20,7 +20,7 @@ BIN = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(BIN / "Audio"))
 from make_audio import RATE, mix, tone, write_wav  # noqa: E402
-from make_gameplay_objects import Strip, blast_strip, noise  # noqa: E402
+from make_gameplay_objects import Strip, blast_strip, noise, puff_strip  # noqa: E402
 
 SOUNDS = BIN / "Audio" / "SFX"
 WEAPONS = BIN / "Graphics" / "Weapons"
@@ -74,14 +74,7 @@ def turrets():
     bubble.disc(0, 6, 4, 2, (255, 194, 14, 255))
     save(bubble, "Objects/Turrets", "ammo_bubble", "The bubble above a player's turret that holds its ammunition bar.")
 
-    puff = Strip(48, 48, 8)
-    rng = random.Random(21)
-    for frame in range(8):
-        spread = 5 + frame * 3
-        fade = 1.0 - frame / 8
-        for _ in range(45):
-            puff.disc(frame, 24 + rng.uniform(-spread, spread), 24 + rng.uniform(-spread, spread) * 0.7,
-                      rng.uniform(2, 5), (200, 200, 205, int(220 * fade)))
+    puff = puff_strip(48, 48, 45, random.Random(21), (200, 200, 205))
     save(puff, "Objects/Turrets", "Puff", "The puff a turret leaves when it goes.", ["begin,0,7,60,2"])
 
 
