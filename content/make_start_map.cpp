@@ -10,7 +10,8 @@
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
-// a spawn chamber and the exit come from content/gameplay_objects.h.
+// a spawn chamber and the exit come from content/gameplay_objects.h. A survivor waits in the
+// south west to be led to its safe zone in the middle of the yard.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -21,6 +22,7 @@
 #include "game/carried_pickups.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
+#include "game/objects/survivor.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
@@ -155,6 +157,13 @@ void PlacePickups()
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
 }
+// The survivor south of the mounted weapons in the west; its safe zone, four tiles square, south
+// east of the goal.
+void PlaceSurvivor()
+{
+    PlaceNamed<TSurvivor>("yard_survivor", 5, 16, 32, 32);
+    PlaceNamed<TSurvivorSafeZone>("survivor_safe_zone", 17, 13, 64, 64);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,5 +214,6 @@ int main(int argc, char** argv)
     PlaceZombieObjects();
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
+    PlaceSurvivor();
     return SaveAndRelease(map, folder, "start.map");
 }
