@@ -263,6 +263,12 @@ TEST_F(SurvivorTest, TwoSurvivorsOnEachOtherDriftApartUnlessAWallIsInTheWay)
     EXPECT_GE(second->X - first->X, TSurvivor::PUSH_AWAY_DISTANCE);
     EXPECT_LT(second->X - first->X, TSurvivor::PUSH_AWAY_DISTANCE + 2);
 
+    // Two on the very same spot have no direction to part in: they stay where they are.
+    auto stacked = SurvivorAt(200, 200), onTop = SurvivorAt(200, 200);
+    stacked->PushAwayFromSurvivors();
+    onTop->PushAwayFromSurvivors();
+    EXPECT_EQ(std::make_pair(onTop->X, onTop->Y), std::make_pair(200.0f, 204.0f));
+
     // Just east of the wall of column 2 (up to x 48): the one at the wall cannot give way.
     UseMap({"......", "..#...", "......"});
     auto walled = SurvivorAt(56, 20), free = SurvivorAt(60, 20);
