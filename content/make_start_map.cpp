@@ -11,7 +11,7 @@
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
 // a spawn chamber and the exit come from content/gameplay_objects.h. A survivor waits in the
-// south west to be led to its safe zone in the middle of the yard.
+// west to be led to its safe zone in the middle of the yard.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -157,11 +157,11 @@ void PlacePickups()
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
 }
-// The survivor south of the mounted weapons in the west; its safe zone, four tiles square, south
-// east of the goal.
+// The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
+// four tiles square, south east of the goal.
 void PlaceSurvivor()
 {
-    PlaceNamed<TSurvivor>("yard_survivor", 5, 16, 32, 32);
+    PlaceNamed<TSurvivor>("yard_survivor", 6, 11, 32, 32);
     PlaceNamed<TSurvivorSafeZone>("survivor_safe_zone", 17, 13, 64, 64);
 }
 }  // namespace

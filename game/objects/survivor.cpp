@@ -236,12 +236,8 @@ void TSurvivor::PaintCollision(int32_t mask)
 
 int TSurvivor::CanMoveTo(float x, float y)
 {
-    TMap* map = CurrentMap.get();
-    if (!map) return 1;
     const auto& isZombie = WorldServices().IsZombie;
-    for (const auto& owner : map->RectCollide(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
-                                              static_cast<float>(CollisionBoxWidth),
-                                              static_cast<float>(CollisionBoxHeight), LayerIndex, 0, 0)) {
+    for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
         if (dynamic_cast<const TMapTile*>(owner.get())) return 0;
         const auto* entity = dynamic_cast<const TEntity*>(owner.get());
