@@ -5,6 +5,7 @@
 #include "game/hud_services.h"
 #include "game/objects/survivor.h"
 #include "net/send_authority.h"
+#include "platform/graphics/null_graphics.h"
 #include "player_test_support.h"
 #include "world/weapons/projectile.h"
 
@@ -331,6 +332,49 @@ TEST_F(SurvivorTest, ItsRecordIsTheInteractiveOneAndLoadingSetsTheFeetBoxAndStar
     EXPECT_EQ(copy->_direction, 6);
     EXPECT_EQ(copy->_name, "Walt");
     EXPECT_FLOAT_EQ(copy->_health, 120);
+}
+
+TEST_F(SurvivorTest, TheFollowCircleIsDrawnOnTheLayerAboveAndTheSurvivorOnItsOwn)
+{
+    auto device = std::make_shared<TRecordingGraphics>(320, 240);
+    const auto previous = CurrentGraphicsDevice();
+    SetCurrentGraphics(device);
+    auto survivor = SurvivorAt(100, 100);
+    survivor->LayerIndex = 2;
+    struct TDrawCase {
+        const char* Name;
+        int32_t Following;
+        float RadiusAlpha;
+        int RenderedLayer;
+        bool Circle, Shadow;
+    };
+    const TDrawCase cases[] = {
+        {"a follower, on the layer above", 1, 0.5f, 3, true, false},
+        {"fading out after it was lost", 0, 0.3f, 3, true, false},
+        {"idle, on the layer above", 0, 0, 3, false, false},
+        {"its own layer", 1, 1, 2, false, true},
+        {"two layers up", 1, 1, 4, false, false},
+    };
+    for (const auto& each : cases) {
+        survivor->_followingPlayer = each.Following;
+        survivor->_radiusAlpha = each.RadiusAlpha;
+        survivor->RenderingLayerIndex = each.RenderedLayer;
+        device->Calls.clear();
+        survivor->Render();
+        int circles = 0, shadows = 0, rims = 0;
+        for (const auto& call : device->Calls) {
+            if (call.Kind == TDrawKind::Oval && call.Width == 200 && call.State.Blue == 255) {
+                ++circles;
+                EXPECT_FLOAT_EQ(call.State.Alpha, each.RadiusAlpha * 0.1f) << each.Name;
+            }
+            if (call.Kind == TDrawKind::Oval && call.Width == 16 && call.Height == 11) ++shadows;
+            if (call.Kind == TDrawKind::Line) ++rims;
+        }
+        EXPECT_EQ(circles, each.Circle ? 1 : 0) << each.Name;
+        EXPECT_EQ(rims > 0, each.Circle) << each.Name;
+        EXPECT_EQ(shadows, each.Shadow ? 1 : 0) << each.Name;
+    }
+    SetCurrentGraphics(previous);
 }
 
 TEST_F(SurvivorTest, ZombiesHuntAndTheHudShowsOnlyLivingFollowers)
