@@ -4,12 +4,15 @@
 #include "engine/log_capture.h"
 #include "game/hud_services.h"
 #include "game/objects/survivor.h"
+#include "game/zombies/zombie.h"
+#include "game/zombies/zombie_lists.h"
 #include "net/send_authority.h"
 #include "platform/graphics/null_graphics.h"
 #include "player_test_support.h"
 #include "world/weapons/projectile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -170,6 +173,32 @@ TEST_F(SurvivorTest, AHitFreezesAFollowerForASecondWhileItTurnsEveryHalfToOneAnd
     Step(*survivor);
     EXPECT_FLOAT_EQ(survivor->_moveVelocity, TSurvivor::MOVE_SPEED) << "walking again after a second";
     EXPECT_EQ(survivor->_directionChangeTimer, turn) << "an unfrozen follower does not turn at random";
+}
+
+TEST_F(SurvivorTest, ZombiesSlashAFollowerAndLeaveAnIdleSurvivorAlone)
+{
+    auto player = AvatarAt(0, 460, 400);
+    auto survivor = SurvivorAt(400, 400);
+    auto zombie = NewZombie<TZombie>();
+    zombie->X = 415 - static_cast<float>(zombie->CollisionBoxX + zombie->CollisionBoxWidth / 2);
+    zombie->Y = 400 - static_cast<float>(zombie->CollisionBoxY + zombie->CollisionBoxHeight / 2);
+    const auto slashFor = [&](int64_t ms) {
+        for (int64_t t = 0; t < ms; t += 50) {
+            zombie->UpdateAI();
+            ApplyEvents();
+            now_ += 50;
+        }
+    };
+    slashFor(2000);
+    EXPECT_FLOAT_EQ(survivor->_health, TSurvivor::START_HEALTH) << "an idle survivor is no target";
+    EXPECT_EQ(state_->_score, 1000);
+
+    Follow(*survivor, player);
+    slashFor(800);
+    EXPECT_LT(survivor->_health, TSurvivor::START_HEALTH) << "a follower is";
+    EXPECT_EQ(state_->_score, 1000 + static_cast<int32_t>(std::lround((TSurvivor::START_HEALTH - survivor->_health) /
+                                                                      zombie->SLASH_DAMAGE)) *
+                                         survivor->_hitScore);
 }
 
 TEST_F(SurvivorTest, WeaponsAndBlastsNeverHurtASurvivorAndOnlyTheHostJudgesASlash)
