@@ -13,7 +13,8 @@
 // a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
 // north an ammo crate, a lock that opens the gate beside it (through the map script), and a
 // lever that turns a flame trap on for a while; two server turrets guard the goal; east of
-// it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns.
+// it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
+// survivor waits in the west to be led to its safe zone in the middle of the yard.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -31,6 +32,7 @@
 #include "game/objects/lock.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
+#include "game/objects/survivor.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
@@ -213,6 +215,13 @@ void PlaceMachines()
     fire->_range = TDamageZone::RECTANGLE;
     fire->_lifetime = -1;
 }
+// The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
+// four tiles square, north east of the goal, clear of the turrets and barrels.
+void PlaceSurvivor()
+{
+    PlaceNamed<TSurvivor>("yard_survivor", 6, 11, 32, 32);
+    PlaceNamed<TSurvivorSafeZone>("survivor_safe_zone", 18, 9, 64, 64);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -264,5 +273,6 @@ int main(int argc, char** argv)
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
     PlaceMachines();
+    PlaceSurvivor();
     return SaveAndRelease(map, folder, "start.map");
 }
