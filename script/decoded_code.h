@@ -72,6 +72,8 @@ struct TStep {
     uint8_t Operation = 0;  // the opcode an arithmetic, unary, relation or conditional step carries out
     TPlace Place = TPlace::Constant;
     int32_t At = 0;      // the step's instruction
+    // Where the interpreter's handler of Op lies, filled in when the code first runs.
+    mutable const void* Handler = nullptr;
     int32_t Target = 0;  // where a jump goes
     union {
         int32_t Index;  // a variable's stack index
@@ -87,6 +89,7 @@ struct TDecodedCode {
     std::deque<TScriptValue> Constants;  // never moves, as steps point into it
     std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
+    bool Threaded = false;  // the steps' and blocks' handlers are filled in
 
     TDecodedCode() = default;
     TDecodedCode(TDecodedCode&&) = default;

@@ -146,6 +146,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&Leave,
     };
     static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
+    TDecodedCode& code = Process->_code;
+    if (!code.Threaded) {
+        // Each step and operation goes to its handler through its own address.
+        for (const auto* steps : {&code.Fast, &code.Plain}) {
+            for (const TStep& step : *steps) step.Handler = handlers[static_cast<uint8_t>(step.Op)];
+        }
+        for (const auto& block : code.Blocks) {
+            if (!block) continue;
+            for (const TBlockOp& op : block->Ops) op.Handler = operations[static_cast<uint8_t>(op.Code)];
+        }
+        code.Threaded = true;
+    }
     const TStep* const fast = Process->_code.Fast.data();
     const TStep* const plain = Process->_code.Plain.data();
     TScriptValue* const r = _registers.data();
@@ -213,7 +225,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         CallNative(*site.Function, site.Native);
     };
 
-#define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
+#define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
 #define COUNT() if (__builtin_expect(budget <= 0, 0)) goto overflow; else --budget
 #define JUMP(target) do { ++taken; s = fast + (target); DISPATCH(); } while (0)
@@ -222,8 +234,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 // A plain step that fails does not count as executed.
 #define SETTLE_FAILING_STEP() do { ++budget; LEAVE_AT(s->At); } while (0)
 #define FAIL(message) do { failure = message; goto fail; } while (0)
-#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++o)->Code)]
-#define GO_TO(index) do { o = block->Ops.data() + (index); goto* operations[static_cast<uint8_t>(o->Code)]; } while (0)
+#define NEXT_OPERATION() goto*(++o)->Handler
+#define GO_TO(index) do { o = block->Ops.data() + (index); goto* o->Handler; } while (0)
 #define INT(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = ints[o->Right]; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[o->Left], y = floats[o->Right]; temporaries[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]

@@ -66,6 +66,7 @@ struct TBlockOp {
     int16_t Right = 0;
     int32_t Index = 0;  // the location
     int32_t Value = 0;
+    mutable const void* Handler = nullptr;  // as TStep::Handler
 };
 
 struct TStraightBlock {
