@@ -136,10 +136,11 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
     static const void* const operations[] = {
         &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
-        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
-        &&IntIncrement,  &&IntDecrement,     &&IntUnary_,        &&IntNot,          &&FloatArithmetic_,
+        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntIncrement,    &&IntDecrement,
+        &&IntNegate,     &&IntAbsolute,      &&IntMod,           nullptr,      &&IntOr,
+        &&IntXor,        &&IntAnd,           &&IntComplement,    &&IntShl,          &&IntShr,
+        &&IntIsEqual,    &&IntIsLess,        &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual,
+        &&IntIsNotEqual, &&IntNot,           &&FloatArithmetic_,
         &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
         &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
         &&Decide,        &&Carry,            &&Repeat,           &&CallNative_,     &&BlockExit,
@@ -404,16 +405,21 @@ IntOf:
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
 IntConstant: INT(o->Value);
-FloatConstant: FLOAT_TO(floats, block->FloatValues[o->Value]);
+FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);
 IntAdd: INT(WrapAdd(left, right));
 IntSub: INT(WrapSub(left, right));
 IntMul: INT(WrapMul(left, right));
 IntDiv: INT(IntDivide(left, right));
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntNegate: INT(WrapNeg(left));
+IntAbsolute: INT(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
 IntMod: INT(IntRemainder(left, right));
 IntOr: INT(left | right);
 IntXor: INT(left ^ right);
 IntAnd: INT(left & right);
+IntComplement: INT(~left);
 IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
 IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
 IntIsEqual: INT(left == right);
@@ -422,9 +428,6 @@ IntIsGreater: INT(left > right);
 IntIsLessOrEqual: INT(left <= right);
 IntIsGreaterOrEqual: INT(left >= right);
 IntIsNotEqual: INT(left != right);
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntUnary_: INT(IntUnary(o->Operation, left));
 IntNot: INT(left == 0);
 FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
 FloatUnary_: FLOAT_TO(floats, FloatUnary(o->Operation, x));
