@@ -163,6 +163,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const TStep* const plain = Process->_code.Plain.data();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
+    const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
     TScriptValue* cells = nullptr;
     int32_t top = 0;
     int32_t frame = 0;
@@ -346,7 +347,7 @@ EnumItem: {
     if (position < 0 || position >= count)
         FAIL("List index " + std::to_string(position) + " is out of range (the list holds " + std::to_string(count) +
              ").");
-    TScriptValue* cell = s->Place == TPlace::Local ? local(s->Index) : s->Place == TPlace::Global ? globals + s->Index : nullptr;
+    TScriptValue* cell = s->Index < 0 ? local(s->Index) : s->Index < globalCount ? globals + s->Index : nullptr;
     if (!cell) goto outside;
     *cell = list->Values[static_cast<size_t>(position)];
     NEXT();

@@ -206,7 +206,8 @@ private:
     }
     TValue& Variable(const TStep& step)
     {
-        if (step.Place == ::TPlace::Global) return values_[Location(TPlace::Global, step.Index)];
+        if (step.Op == TStepOp::LoadGlobal || step.Op == TStepOp::StoreGlobal)
+            return values_[Location(TPlace::Global, step.Index)];
         block_.LowestLocal = std::min(block_.LowestLocal, step.Index);
         block_.HighestLocal = std::max(block_.HighestLocal, step.Index);
         return values_[Location(TPlace::Local, step.Index)];
