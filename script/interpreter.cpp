@@ -135,16 +135,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
     static const void* const operations[] = {
-        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntIncrement,    &&IntDecrement,
-        &&IntNegate,     &&IntAbsolute,      &&IntMod,           nullptr,      &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntComplement,    &&IntShl,          &&IntShr,
-        &&IntIsEqual,    &&IntIsLess,        &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual,
-        &&IntIsNotEqual, &&IntNot,           &&FloatArithmetic_,
-        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
-        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
-        &&Decide,        &&Carry,            &&Repeat,           &&CallNative_,     &&BlockExit,
-        &&Leave,
+        &&IntOf,           &&IntConstant,       &&FloatConstant,    &&IntToFloat,
+        // ADD to BIT_SHR in the order of the opcodes; opcode 12 has no instruction.
+        &&IntAdd,          &&IntSub,            &&IntMul,           &&IntDiv,           &&IntIncrement,
+        &&IntDecrement,    &&IntNegate,         &&IntAbsolute,      &&IntMod,           nullptr,
+        &&IntOr,           &&IntXor,            &&IntAnd,           &&IntComplement,    &&IntShl,
+        &&IntShr,
+        &&IntIsEqual,      &&IntIsLess,         &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual,
+        &&IntIsNotEqual,   &&IntNot,
+        &&FloatArithmetic_, &&FloatUnary_,      &&FloatRelation_,   &&FloatCompare,     &&FloatNot,
+        &&WriteCopy,       &&WriteConstant,     &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat,
+        &&WriteCompare,    &&Decide,            &&Carry,            &&Repeat,           &&CallNative_,
+        &&BlockExit,       &&Leave,
     };
     static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
     TDecodedCode& code = Process->_code;
@@ -159,8 +161,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         }
         code.Threaded = true;
     }
-    const TStep* const fast = Process->_code.Fast.data();
-    const TStep* const plain = Process->_code.Plain.data();
+    const TStep* const fast = code.Fast.data();
+    const TStep* const plain = code.Plain.data();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
     const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
