@@ -197,7 +197,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         frame = _stack.FrameIndex;
         capacity = static_cast<int32_t>(_stack.Stack.size());
     };
-    const auto store = [&]() __attribute__((always_inline)) { _stack.TopIndex = top; };
+    const auto store = [&]() __attribute__((always_inline)) {
+        _stack.TopIndex = top;
+        _stack.FrameIndex = frame;
+    };
     const auto flush = [&]() __attribute__((always_inline)) {
         _instructionsExecuted += (mark - budget) - taken;
         mark = budget;
@@ -357,17 +360,70 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
-    LEAVE_AT(s->At + 1);
     TFunctionSymbol& function = *s->Call->Function;
-    if (function.IsDeclared) CallFunction(function);
-    else callNative(*s);
-    goto transfer;
+    const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;  // the locals and the marker
+    if (!function.IsDeclared || frameSize <= 0 || function.EntryPoint < 0 || function.EntryPoint >= code.Size() ||
+        top + 1 + frameSize >= capacity) {
+        LEAVE_AT(s->At + 1);
+        if (function.IsDeclared) CallFunction(function);
+        else callNative(*s);
+        goto transfer;
+    }
+    // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
+    r[4].Clear();
+    cells[top] = TScriptValue::ReturnAddress(s->At + 1);
+    cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, &function, frame);
+    frame = top = static_cast<int32_t>(top + 1 + frameSize);
+    _callStack.push_back(&function);
+    ++_callStackDepth;
+    s = fast + function.EntryPoint;
+    if (runEnds()) {
+        LEAVE_AT(function.EntryPoint);
+        return 0;
+    }
+    DISPATCH();
 }
-Return:
+Return: {
+    // The marker popped, then the frame's locals, return address and arguments popped and
+    // cleared, and the caller's frame and instruction back.
     if (budget == 0) goto overflow;
+    if (top <= 0) goto corrupted;
+    const int32_t markerCell = --top;
+    const TScriptValue& marker = cells[markerCell];
+    if (!marker.Is(TDataType::FrameMarker) && !marker.Is(TDataType::SyncBoundary)) goto corrupted;
+    TSymbol* const symbol = marker.Symbol();
+    // The function that made the last call is known to be one; any other symbol is asked.
+    const bool lastCall = !_callStack.empty() && _callStack.back() == symbol;
+    if (!symbol || (!lastCall && symbol->Kind() != TSymbolKind::Function)) goto corrupted;
+    auto& function = static_cast<TFunctionSymbol&>(*symbol);
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - (static_cast<int64_t>(function.LocalDataSize) + 1);
+    if (function.LocalDataSize < 0 || function.ParameterCount < 0 || returnCell < function.ParameterCount ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        goto corrupted;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (returnTo < 0 || returnTo > code.Size()) goto corrupted;
+    const bool synchronous = marker.Is(TDataType::SyncBoundary);
+    frame = marker.InstructionIndex();
+    top = static_cast<int32_t>(returnCell - function.ParameterCount);
+    for (int32_t cell = markerCell - 1; cell >= top; --cell) cells[cell].Clear();
+    if (lastCall) _callStack.pop_back();
+    else ForgetCall(&function);
+    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    s = fast + returnTo;
+    if (synchronous) {
+        LEAVE_AT(returnTo);
+        return 1;
+    }
+    if (runEnds()) {
+        LEAVE_AT(returnTo);
+        return 0;
+    }
+    DISPATCH();
+}
+corrupted:
     LEAVE_AT(s->At);
-    if (ReturnFromFunction()) return 1;
-    goto transfer;
+    ThrowCorruptedStackError();
 Exit:
     if (budget == 0) goto overflow;
     LEAVE_AT(s->At);  // not advancing: it runs again
