@@ -5,8 +5,10 @@
 #include "script/script_list.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 TScriptValue::TScriptValue(const TRuntimeValue& value)
 {
@@ -43,10 +45,15 @@ const std::shared_ptr<TObject>& TScriptValue::Object() const
     return Shared() == HoldsObject ? Pointer<TObjectHolder>()->Object : none;
 }
 
+// Holders() reads the count through the payload, whatever it holds.
+static_assert(std::is_standard_layout_v<TSharedText::TBuffer> && offsetof(TSharedText::TBuffer, Holders) == 0);
+static_assert(std::is_standard_layout_v<TObjectHolder> && offsetof(TObjectHolder, Holders) == 0);
+
 void TScriptValue::ReleaseShared()
 {
-    if (Shared() == HoldsText) TSharedText::Release(Pointer<TSharedText::TBuffer>());
-    else if (--Pointer<TObjectHolder>()->Holders == 0) delete Pointer<TObjectHolder>();
+    if (--Holders() != 0) return;
+    if (Shared() == HoldsText) delete Pointer<TSharedText::TBuffer>();
+    else delete Pointer<TObjectHolder>();
 }
 
 TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)

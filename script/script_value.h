@@ -158,10 +158,11 @@ private:
         head_ = Head(TDataType::Float, 0);
         payload_ = 0;
     }
+    // A text's buffer and an object's holder both begin with their count of holders.
+    int32_t& Holders() const { return *Pointer<int32_t>(); }
     void Retain() const
     {
-        if (Shared() == HoldsText) ++Pointer<TSharedText::TBuffer>()->Holders;
-        else if (Shared() == HoldsObject) ++Pointer<TObjectHolder>()->Holders;
+        if (Shared()) ++Holders();
     }
     // The payload stays as it was: every caller overwrites it next.
     void Release()
