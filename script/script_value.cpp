@@ -51,22 +51,13 @@ static_assert(std::is_standard_layout_v<TObjectHolder> && offsetof(TObjectHolder
 
 void TScriptValue::ReleaseShared()
 {
-    if (--Holders() != 0) return;
-    if (Shared() == HoldsText) delete Pointer<TSharedText::TBuffer>();
-    else delete Pointer<TObjectHolder>();
+    if (--Holders() == 0) Destroy();
 }
 
-TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)
+void TScriptValue::Destroy()
 {
-    // The same text or object again, as a cell written each round of a loop gets it: the
-    // counts stay as they are.
-    if (head_ == other.head_ && payload_ == other.payload_) return *this;
-    // Counted up first, so a value assigned to another copy of itself keeps its payload.
-    other.Retain();
-    Release();
-    head_ = other.head_;
-    payload_ = other.payload_;
-    return *this;
+    if (Shared() == HoldsText) delete Pointer<TSharedText::TBuffer>();
+    else delete Pointer<TObjectHolder>();
 }
 
 double TScriptValue::OtherToFloat() const
