@@ -14,7 +14,8 @@
 //   GOTO name [dx dy]          its avatar onto the named entity's centre, or that far beside it
 //   GOTOXY x y                 its avatar's centre to (x, y)
 //   PRESS action / RELEASE action
-//   HURT amount                its own client judges a hit on its avatar
+//   HURT amount                its own client judges a hit on its avatar (other blows, a zombie's,
+//                              never end it: its health is made full again after each update)
 //   LEAVE                      it leaves the game and ends
 #include "game/objects/coin.h"
 #include "game/objects/door.h"
@@ -186,6 +187,8 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
             dead = true;
             Report("DEAD");
         }
+        // Zombies' blows (this client judges them) do not end it; only HURT beyond its health does.
+        if (avatar && !dead) avatar->_health = avatar->_maxHealth;
         ReportWhatIsShown(reporter);
         for (const auto& command : ReadCommands(pending)) Obey(command, avatar, leaving);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -65,14 +65,15 @@ def host_only(first, own, pistol):
     zombie = first.get("TZombie", first.get("TFodderZombie"))
     table = []
     if zombie is not None:
-        # A disposal with a byte the host never sends, to tell it from the host's own.
+        # A disposal (and below a coin's pickup) with a byte the host never sends, to tell it
+        # from the host's own.
         table += [(5, zombie, status(4.0, pistol, own)), (254, zombie, b"\x7f")]
     if "TFodderZombie" in first:
         table += [(20, first["TFodderZombie"], b""), (21, first["TFodderZombie"], struct.pack("<ff", 5.0, 6.0))]
     if "TZombieBarricade" in first:
         table.append((1, first["TZombieBarricade"], struct.pack("<f", 95.0)))
     if "TCoin" in first:
-        table.append((5, first["TCoin"], b""))
+        table.append((5, first["TCoin"], b"\x7f"))
     return table
 
 
