@@ -41,8 +41,8 @@ std::vector<Ref<TZombie>> PlainZombies()
 }
 
 // Our avatar hunts plain zombies with the developer aimbot: it stands beside the closest one
-// with its muzzle on the zombie's row, 72 px off (out of the coins' reach), for the aimbot to shoot along, until one
-// dies here; then it steps well away, out of the reach of the coins.
+// with its muzzle on the zombie's row, 72 px off (out of the coins' reach), for the aimbot to
+// shoot along, until one dies here; then it steps well away from its coins.
 class TZombieHunter {
 public:
     explicit TZombieHunter(Ref<TPlayer> avatar) : avatar_(std::move(avatar)) {}
