@@ -10,7 +10,8 @@
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
-// a spawn chamber and the exit come from content/gameplay_objects.h.
+// a spawn chamber and the exit come from content/gameplay_objects.h. Along the north wall stand a
+// soda and a food vending machine and two chests, one of them opened with a chest key.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -21,6 +22,8 @@
 #include "game/carried_pickups.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
+#include "game/objects/chest.h"
+#include "game/objects/vending_machine.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
@@ -155,6 +158,20 @@ void PlacePickups()
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
 }
+
+// Along the north wall: the two vending machines, a chest anyone opens and one that needs a
+// chest key; two chest keys lie south of the crates.
+void PlaceShopsAndChests()
+{
+    PlaceNamed<TSodaVendingMachine>("soda_machine", 9, 1, 40, 56);
+    PlaceNamed<TFoodVendingMachine>("food_machine", 12, 1, 40, 56);
+    PlaceNamed<TChest>("plain_chest", 17, 1, 32, 32)->_lootType = "Standard";
+    auto keyChest = PlaceNamed<TChest>("key_chest", 19, 1, 32, 32);
+    keyChest->_lootType = "Standard";
+    keyChest->_requireKey = 1;
+    PlacePickup<TChestKeyPickup>(15, 10, 0);
+    PlacePickup<TChestKeyPickup>(17, 10, 0);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,5 +222,6 @@ int main(int argc, char** argv)
     PlaceZombieObjects();
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
+    PlaceShopsAndChests();
     return SaveAndRelease(map, folder, "start.map");
 }
