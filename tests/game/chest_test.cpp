@@ -1,11 +1,12 @@
 // The chest: coins from its loot table, poured in portions after half a second; its key is the
-// opener's own; the item roll happens on the opener's machine only.
+// opener's own; the item roll happens on the opener's machine only; the map script hears of it.
 #include "engine/core/engine_services.h"
 #include "engine/log_capture.h"
 #include "game/carried_pickups.h"
 #include "game/objects/chest.h"
 #include "game/objects/coin_services.h"
 #include "platform/random.h"
+#include "script/script_thread.h"
 #include "player_test_support.h"
 #include "support/temp_dir.h"
 #include "world/items/item.h"
@@ -230,6 +231,24 @@ TEST_F(ChestTest, AClientTakesTheHostsOpeningEvenWhenTheOpenedStateArrivedFirst)
     EXPECT_EQ(item->Bought, 1);
     chest->Interact(own);
     EXPECT_EQ(chest->_unlockGiveTimer, 0) << "a second opening event changes nothing";
+}
+
+class ChestScriptTest : public GameFolderTest {};
+
+TEST_F(ChestScriptTest, OpeningTellsTheMapScriptOnce)
+{
+    WriteFile("maps/yard.mc", "var opened = 0;\nfunction OnChestUnlocked(chest) { opened++; }\n");
+    SaveMapFile("maps/yard.map", [](TMap& map) { map.ScriptPath = "maps/yard.mc"; });
+    state_->LoadMap("maps/yard.map");
+    ASSERT_TRUE(state_->_mapScriptThread);
+    BeHost();
+    auto participant = Participant(0);
+    CurrentNetwork().ClientList.AddLast(participant);
+    auto opener = GiveAvatar(participant);
+    auto chest = NewEntity<TChest>();
+    chest->Interact(opener);
+    chest->Interact(opener);
+    EXPECT_EQ(state_->_mapScriptThread->GetVariableInteger("opened"), 1);
 }
 
 }  // namespace
