@@ -52,12 +52,13 @@ class Strip:
             t = i / steps
             self.disc(frame, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, width / 2, colour)
 
-    def save(self, folder, name, comment, animations=()):
-        folder = HERE / folder
+    def save(self, folder, name, comment, animations=(), root=HERE, header=HEADER):
+        """Writes the picture and its INI into folder under root (this script's folder)."""
+        folder = root / folder
         folder.mkdir(parents=True, exist_ok=True)
         write_png(folder / (name + ".png"), self.fw * self.frames, self.fh, self.rows)
-        url = "pak::Bin\\Graphics\\Objects\\" + folder.name + "\\" + name + ".png"
-        lines = ["; " + comment, HEADER, "", "[Image]", "URL=" + url,
+        url = "pak::" + "\\".join(folder.relative_to(BIN.parent).parts) + "\\" + name + ".png"
+        lines = ["; " + comment, header, "", "[Image]", "URL=" + url,
                  "FrameWidth=%d" % self.fw, "FrameHeight=%d" % self.fh]
         if animations:
             lines += ["", "[Animations]"] + ["Animation=" + a for a in animations]
@@ -104,6 +105,35 @@ def switch():
                ["open,0,3,60,2", "close,4,7,60,2"])
 
 
+def blast_strip(size, sparks, rng):
+    """Eight frames of a blast: hot sparks that spread from the middle and cool as they go."""
+    blast = Strip(size, size, 8)
+    for frame in range(8):
+        radius = size / 8 + frame * size * 11 / 192
+        heat = max(0.0, 1.0 - frame / 7.5)
+        for _ in range(sparks):
+            angle = rng.uniform(0, 2 * math.pi)
+            dist = rng.uniform(0, radius)
+            spark = rng.uniform(3, 8) * (1.2 - frame / 10)
+            green = int(80 + 160 * heat * (1 - dist / radius))
+            colour = (255, green, int(40 * heat), int(255 * (0.35 + 0.65 * heat)))
+            blast.disc(frame, size / 2 + math.cos(angle) * dist, size / 2 + math.sin(angle) * dist, spark, colour)
+    return blast
+
+
+def puff_strip(width, height, blobs, rng, colour):
+    """Eight frames of a puff of dust or smoke, spreading wider than high and fading."""
+    puff = Strip(width, height, 8)
+    for frame in range(8):
+        spread = 6 + frame * 3
+        fade = 1.0 - frame / 8
+        for _ in range(blobs):
+            x = width / 2 + rng.uniform(-spread, spread)
+            y = height * 11 / 20 + rng.uniform(-spread / 2, spread / 2)
+            puff.disc(frame, x, y, rng.uniform(2, 5), colour + (int(220 * fade),))
+    return puff
+
+
 def door():
     """A sliding door seen from above the wall, 64 x 48: the leaf slides into the wall."""
     leaf = Strip(64, 48, 6)
@@ -126,20 +156,7 @@ def door():
     charge.disc(0, 15, 8, 2, (255, 240, 80, 255))
     charge.save("Doors", "explosive", "The charge placed on a door.")
 
-    blast = Strip(96, 96, 8)
-    rng = random.Random(5)
-    for frame in range(8):
-        radius = 12 + frame * 5.5
-        heat = max(0.0, 1.0 - frame / 7.5)
-        for _ in range(90):
-            angle = rng.uniform(0, 2 * math.pi)
-            dist = rng.uniform(0, radius)
-            size = rng.uniform(3, 8) * (1.2 - frame / 10)
-            red = 255
-            green = int(80 + 160 * heat * (1 - dist / radius))
-            blue = int(40 * heat)
-            alpha = int(255 * (0.35 + 0.65 * heat))
-            blast.disc(frame, 48 + math.cos(angle) * dist, 48 + math.sin(angle) * dist, size, (red, green, blue, alpha))
+    blast = blast_strip(96, 90, random.Random(5))
     blast.save("Doors", "explosion_large", "The blast that opens a door.", ["explode,0,7,60,2"])
 
 
@@ -161,15 +178,7 @@ def chamber():
     top.rect(0, 26, 1, 38, 6, (240, 200, 60, 255))
     top.save("Spawn Chamber", "Top", "The spawn chamber's roof and glass, drawn above the players.")
 
-    puff = Strip(60, 40, 8)
-    rng = random.Random(9)
-    for frame in range(8):
-        spread = 6 + frame * 3
-        fade = 1.0 - frame / 8
-        for _ in range(40):
-            x = 30 + rng.uniform(-spread, spread)
-            y = 22 + rng.uniform(-spread / 2, spread / 2)
-            puff.disc(frame, x, y, rng.uniform(2, 5), (230, 240, 250, int(220 * fade)))
+    puff = puff_strip(60, 40, 40, random.Random(9), (230, 240, 250))
     puff.save("Spawn Chamber", "Puff", "The puff where a bought team mate appears.", ["begin,0,7,60,2"])
 
 
