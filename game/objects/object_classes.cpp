@@ -11,6 +11,7 @@
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/spawn_chamber.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/objects/turret.h"
@@ -158,4 +159,5 @@ void RegisterGameObjectClasses()
     RegisterLockClasses();
     RegisterVendingMachineClasses();
     RegisterChestClasses();
+    RegisterSurvivorClasses();
 }

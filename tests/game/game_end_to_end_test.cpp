@@ -525,6 +525,9 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";
 }
 
+// A dedicated server on the start map: one Python peer fires the triggers, uses the doors and
+// switches, and returns and rescues the survivor in its own name; the server refuses each and
+// the other peer is told of none.
 TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     auto server = StartServer();
@@ -537,13 +540,17 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
     std::set<std::string> kinds;
     for (const auto& words : forged) {
         kinds.insert(words[1]);
-        const std::string event = words[1] == "TTrigger" ? "10" : "0";
-        EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
-            << words[1] << " " << words[2];
+        const std::vector<std::string> events = words[1] == "TTrigger"    ? std::vector<std::string>{"10"}
+                                                : words[1] == "TSurvivor" ? std::vector<std::string>{"5", "6"}
+                                                                          : std::vector<std::string>{"0"};
+        for (const auto& event : events)
+            EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
+                << words[1] << " " << words[2] << " event " << event;
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSurvivor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    const std::set<std::string> forgedEvents = {"0", "5", "6", "10"};
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
-        EXPECT_TRUE(event[1] != "0" && event[1] != "10") << "nothing forged was relayed: " << event[1] << " " << event[2];
+        EXPECT_FALSE(forgedEvents.count(event[1])) << "nothing forged was relayed: " << event[1] << " " << event[2];
     EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
 }
 

@@ -2,14 +2,15 @@
 """A joining peer that is not the game's code and fires the map's triggers and uses its objects
 itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host announces (packet
 13). With "forge", two seconds after joining it sends, in its own name, a trigger firing (event
-10) for every TTrigger and a use (event 0, its own id) for every TDoor and TSwitch, and prints
-"FORGED class uid" for each. With "break OWNER WEAPON", two seconds after joining it sends for
+10) for every TTrigger, a use (event 0, its own id) for every TDoor and TSwitch, and a return
+to the start (event 5) and a rescue (event 6) for every TSurvivor, and prints "FORGED class
+uid" for each. With "break OWNER WEAPON", two seconds after joining it sends for
 every TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
 participant OWNER, and prints "FORGED TDestroyable uid". With "vend" it buys soda 0 or snack 0
 from every vending machine in the name of another participant (id 1, or 0 when it is 1 itself)
 and prints "FORGED class uid" for each. With "watch" it prints "EVENT id uid
-last" for every trigger firing, use, damage or destruction of those objects that the host sends
-it (last: the payload's last byte, which for a damage or destruction is the owner of its
+last" for every trigger firing, use, damage or destruction, survivor's return or rescue of those
+objects that the host sends it (last: the payload's last byte, which for a damage or destruction is the owner of its
 weapon; -1 without payload). It stays for SECONDS, then leaves and prints "DONE".
 """
 import struct
@@ -22,7 +23,9 @@ from observer import Reader, join, packets, world_event
 
 USED = ("TDoor", "TSwitch")
 MACHINES = ("TSodaVendingMachine", "TFoodVendingMachine")
-WATCHED = ("TTrigger", "TDestroyable") + USED + MACHINES
+WATCHED = ("TTrigger", "TDestroyable", "TSurvivor") + USED + MACHINES
+# A survivor's return to its start (two floats: where) and its rescue.
+SURVIVOR_EVENTS = ((5, struct.pack("<ff", 0.0, 0.0)), (6, b""))
 
 
 def forgery(name, uid, own_id, mode, breaker):
@@ -34,6 +37,8 @@ def forgery(name, uid, own_id, mode, breaker):
         return [world_event(10, uid)]
     if name in USED and breaker is None:
         return [world_event(0, uid, bytes([own_id]))]
+    if name == "TSurvivor" and breaker is None:
+        return [world_event(event_id, uid, payload) for event_id, payload in SURVIVOR_EVENTS]
     if name == "TDestroyable" and breaker is not None:
         owner, weapon = breaker
         return [world_event(3, uid, struct.pack("<fBBB", 50.0, weapon, 255, owner)),
@@ -55,7 +60,7 @@ def main(port, mode, seconds, breaker=None):
         elif packet_id == 13:
             name = reader.text("i")
             objects.append((name, reader.take("i")))
-        elif packet_id == 17 and mode == "watch" and body[0] in (0, 3, 4, 10):
+        elif packet_id == 17 and mode == "watch" and body[0] in (0, 3, 4, 5, 6, 10):
             event_id, _, uid, size = struct.unpack_from("<BiiH", body)
             if not any(o == uid and name in WATCHED for name, o in objects):
                 continue
