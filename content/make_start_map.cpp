@@ -14,7 +14,9 @@
 // north an ammo crate, a lock that opens the gate beside it (through the map script), and a
 // lever that turns a flame trap on for a while; two server turrets guard the goal; east of
 // it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
-// survivor waits in the west to be led to its safe zone in the middle of the yard.
+// survivor waits in the west to be led to its safe zone in the middle of the yard. In the
+// north-east corner stand a soda and a food vending machine; east of the safe zone a chest, and
+// by the exit a chest opened with a chest key, with two chest keys between them.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -27,11 +29,13 @@
 #include "game/interactive_entity.h"
 #include "engine/graphics/image.h"
 #include "game/objects/ammo_crate.h"
+#include "game/objects/chest.h"
 #include "game/objects/damage_zone.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/lock.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
+#include "game/objects/vending_machine.h"
 #include "game/objects/survivor.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
@@ -215,6 +219,20 @@ void PlaceMachines()
     fire->_range = TDamageZone::RECTANGLE;
     fire->_lifetime = -1;
 }
+
+void PlaceShopsAndChests()
+{
+    PlaceObject<TSodaVendingMachine>("soda_machine", 412, 16, PLAY_LAYER, 40, 56);
+    PlaceObject<TFoodVendingMachine>("food_machine", 456, 16, PLAY_LAYER, 40, 56);
+    // Between the survivor's safe zone and the chamber's checkpoint, and left of the exit.
+    PlaceObject<TChest>("plain_chest", 360, 144, PLAY_LAYER, 32, 32)->_lootType = "Standard";
+    auto keyChest = PlaceNamed<TChest>("key_chest", 25, 13, 32, 32);
+    keyChest->_lootType = "Standard";
+    keyChest->_requireKey = 1;
+    PlacePickup<TChestKeyPickup>(23, 12, 0);
+    PlacePickup<TChestKeyPickup>(24, 12, 0);
+}
+
 // The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
 // four tiles square, north east of the goal, clear of the turrets and barrels.
 void PlaceSurvivor()
@@ -273,6 +291,7 @@ int main(int argc, char** argv)
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
     PlaceMachines();
+    PlaceShopsAndChests();
     PlaceSurvivor();
     return SaveAndRelease(map, folder, "start.map");
 }

@@ -112,6 +112,10 @@ TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersOwnTriggerFirings*", 1);
 }
+TEST(GameNamespace, APeersVendInAnotherParticipantsNameIsRefused)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersVendInAnother*", 1);
+}
 TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AChangeTriggerMoves*", 1);
@@ -548,6 +552,24 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
         EXPECT_FALSE(forgedEvents.count(event[1])) << "nothing forged was relayed: " << event[1] << " " << event[2];
     EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
+}
+
+TEST_F(GameInNamespace, APeersVendInAnotherParticipantsNameIsRefused)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    TPythonPeer buyer(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "vend", "4"});
+    ASSERT_TRUE(forger.RunUntilDone(Step));
+    ASSERT_TRUE(buyer.RunUntilDone(Step));
+    std::set<std::string> kinds;
+    for (const auto& words : forger.LinesStartingWith("FORGED")) {
+        kinds.insert(words[1]);
+        EXPECT_TRUE(server->WaitForLine("world event 10 for entity " + words[2], 5000, Step)) << words[1];
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"TSodaVendingMachine", "TFoodVendingMachine"})) << "the start map's";
+    EXPECT_TRUE(buyer.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
+    EXPECT_FALSE(server->HasLine("bought soda") || server->HasLine("bought snack")) << "nobody paid for it";
 }
 
 TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
