@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the pictures and makes the sounds of the objects players use: the trigger icons
-(drawn only in the editor), the switch lever, the door with its explosives and blast, and the
-spawn chamber with its roof and puff; and the switch, door and chamber sounds. Noise comes
+(drawn only in the editor), the switch lever, the door with its explosives and blast, the
+spawn chamber with its roof and puff and the padlock; and the switch, door, chamber and lock
+sounds. Noise comes
 from seeded generators, so a run writes the same files again.
 
 Run from anywhere: python3 content/Bin/Graphics/Objects/make_gameplay_objects.py
@@ -173,6 +174,22 @@ def chamber():
     puff.save("Spawn Chamber", "Puff", "The puff where a bought team mate appears.", ["begin,0,7,60,2"])
 
 
+def padlock():
+    """A padlock on a post, 32 x 32: frames 0-3 lift the shackle open, 4-7 drop it shut."""
+    lock = Strip(32, 32, 8)
+    lifts = [0, 2, 4, 6, 6, 4, 2, 0]
+    for frame, lift in enumerate(lifts):
+        lock.rect(frame, 14, 24, 18, 31, (90, 70, 50, 255))
+        for side in (10, 20):
+            lock.rect(frame, side, 7 - lift, side + 2, 16 - lift, (170, 170, 178, 255))
+        lock.rect(frame, 10, 5 - lift, 22, 7 - lift, (170, 170, 178, 255))
+        lock.rect(frame, 8, 14, 24, 26, (196, 160, 40, 255))
+        lock.rect(frame, 9, 15, 23, 25, (226, 192, 70, 255))
+        lock.rect(frame, 15, 18, 17, 22, (60, 40, 20, 255))
+    lock.save("Locks", "Default", "A padlock: open lifts the shackle, close drops it.",
+              ["open,0,3,80,2", "close,4,7,80,2"])
+
+
 def noise(seconds, volume, seed, smooth=0.3):
     rng = random.Random(seed)
     count = int(seconds * RATE)
@@ -193,6 +210,8 @@ def sounds():
     write_wav("Doors/countdown.wav", beeps, SOUNDS)
     write_wav("Doors/place.wav", mix(tone(200, 140, 0.12, 0.5, decay=0.04), noise(0.1, 0.4, 3, 0.5)), SOUNDS)
     write_wav("Doors/explode.wav", mix(noise(1.2, 1.0, 4, 0.05), tone(70, 35, 1.0, 0.6, decay=0.35)), SOUNDS)
+    write_wav("Locks/use.wav", mix(tone(300, 600, 0.06, 0.4, "square", decay=0.03),
+                                   noise(0.05, 0.5, 5, 0.9)) + tone(1200, 1200, 0.05, 0.3), SOUNDS)
     write_wav("Spawn Chamber/buy.wav", tone(660, 660, 0.09, 0.4) + tone(880, 880, 0.09, 0.4) +
               tone(1320, 1320, 0.2, 0.4, decay=0.1), SOUNDS)
 
@@ -202,4 +221,5 @@ if __name__ == "__main__":
     switch()
     door()
     chamber()
+    padlock()
     sounds()
