@@ -1,9 +1,11 @@
 // Writes the objective map "Bin/Maps/objective.map", the last map of the game, played after the
 // wave map. Three parts from north to south, each opened by the one before:
-//  - the start yard: a key lies behind the crates of a shed; a padlock, "gate_lock", beside the
-//    gate opens the gate door "gate_door" (the map script does it when the lock opens);
-//  - the middle yard, where zombies come from two zones, the ground and the fodder crowd: a
-//    lever, "store_lever", opens the store's door "store_door" for good;
+//  - the start yard: a key lies behind the crates of a shed, a baseball bat in the open; a
+//    padlock, "gate_lock", beside the gate opens the gate door "gate_door" (the map script does
+//    it when the lock opens);
+//  - the middle yard, where zombies come from two zones, the ground and the fodder crowd, with a
+//    fuel drum that explodes, and guns and a turret to buy: a lever, "store_lever", opens the
+//    store's door "store_door" for good;
 //  - in the south, the store, where the red keycard "store_keycard" lies, and beside it the
 //    exit room behind the red keycard door "card_door", holding the exit "exit".
 // The map script (Bin/Maps/objective.mc) gives the objective game mode these steps in order.
@@ -55,6 +57,7 @@ void PlaceStartYard()
     PlaceOnTile<TLock>("gate_lock", GATE_COLUMN + 5, GATE_ROW - 2, 32, 32);
     PlaceLockedDoor("gate_door", GATE_COLUMN, GATE_ROW - 1);
     PlacePickupOnTile<TSmallArmourPickup>(4, 10, 0, 30000);
+    PlacePickupOnTile<TBaseballBatPickup>(12, 3, 0, 30000);
 }
 
 void PlaceMiddleYard()
@@ -71,6 +74,7 @@ void PlaceMiddleYard()
     PlaceOnTile<TDestroyable>("fuel_drum", 18, 17, 16, 16);
     PlacePickupOnTile<TScatterGunPickup>(28, 16, 1);
     PlacePickupOnTile<TStickyLauncherPickup>(12, 25, 1);
+    PlacePickupOnTile<TTurretPickup>(28, 20, 1);
     PlacePickupOnTile<TDrinkPickup>(20, 24, 0, 20000);
 }
 
@@ -91,6 +95,7 @@ void PlaceSouth()
     auto exit = PlaceOnTile<TMapExitTrigger>("exit", 24, 38, 32, 32);
     exit->InteractDescription = "Leave Map";
     PlacePickupOnTile<TMedipackPickup>(20, 40, 0, 0);
+    PlacePickupOnTile<TRPCPickup>(29, 33, 1);
 }
 }  // namespace
 
