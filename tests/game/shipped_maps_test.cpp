@@ -150,6 +150,18 @@ TEST_F(ShippedMapsTest, WavesGrowWithABreakBetweenAndTheLastOneOpensTheExit)
     EXPECT_EQ(state_->_mapUID, "objective.map") << "the exit leads on to the next map";
 }
 
+// More players bring larger waves, as the difficulty curve grows with them.
+TEST_F(ShippedMapsTest, TwoPlayersFaceALargerFirstWave)
+{
+    state_->LoadMap("pak::Bin\\Maps\\wave.map");
+    AvatarAtStart(Participant(0));
+    GiveAvatar(Participant(1));
+    for (int step = 0; step < 100 && Mode().GetVariableInteger("Wave") == 0; ++step) Tick(100);
+    EXPECT_EQ(Mode().GetVariableInteger("Wave"), 1) << "the first wave comes after eight seconds";
+    EXPECT_EQ(Mode().GetVariableInteger("WaveSize"), 9);
+    EXPECT_FLOAT_EQ(state_->_difficultyCurve, 1.5f);
+}
+
 // The objective map's five steps, each done the way a player does it, finish in order.
 TEST_F(ShippedMapsTest, TheObjectiveMapsStepsFinishInOrder)
 {
