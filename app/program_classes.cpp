@@ -3,6 +3,7 @@
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
+#include "engine/sound/sound_classes.h"
 #include "frontend/profile/profile_classes.h"
 #include "game/game_classes.h"
 #include "net/master_messages.h"
@@ -20,6 +21,7 @@ void RegisterProgramClasses()
     RegisterIniClasses();
     RegisterPakClasses();
     RegisterGraphicsClasses();
+    RegisterSoundClasses();
     RegisterWorldClasses();
     RegisterWeaponClasses();
     RegisterProfileClasses();

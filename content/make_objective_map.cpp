@@ -6,16 +6,18 @@
 //  - the middle yard, where zombies come from two zones, the ground and the fodder crowd, with a
 //    fuel drum that explodes, and guns and a turret to buy: a lever, "store_lever", opens the
 //    store's door "store_door" for good;
-//  - in the south, the store, where the red keycard "store_keycard" lies, and beside it the
-//    exit room behind the red keycard door "card_door", holding the exit "exit".
+//  - in the south, the store, where the red keycard "store_keycard" lies and a survivor waits,
+//    and beside it the exit room behind the red keycard door "card_door", holding the exit
+//    "exit" and the survivor's safe zone.
 // The map script (Bin/Maps/objective.mc) gives the objective game mode these steps in order.
-// The survivor to escort and the chest belong in the store (see PlaceSouth).
+// The chest belongs in the store (see PlaceSouth).
 //   drovask-make-objective-map <content folder>
 #include "content/shipped_map_pieces.h"
 #include "game/carried_pickups.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/lock.h"
 #include "game/objects/map_exit_trigger.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/restore_pickups.h"
 #include "game/weapon_pickups.h"
@@ -54,7 +56,7 @@ void PlaceStartYard()
     PlaceOnTile<TInsideMapMarker>("start_yard", 3, 3, 16, 16);
     auto key = PlacePickupOnTile<TKeyPickup>(26, 4, 0);
     key->Name = "shed_key";
-    PlaceOnTile<TLock>("gate_lock", GATE_COLUMN + 5, GATE_ROW - 2, 32, 32);
+    PlaceOnTile<TLock>("gate_lock", GATE_COLUMN + 5, GATE_ROW - 2, 24, 24);
     PlaceLockedDoor("gate_door", GATE_COLUMN, GATE_ROW - 1);
     PlacePickupOnTile<TSmallArmourPickup>(4, 10, 0, 30000);
     PlacePickupOnTile<TBaseballBatPickup>(12, 3, 0, 30000);
@@ -88,9 +90,10 @@ void PlaceSouth()
     keycard->Name = "store_keycard";
     keycard->_colour = RED_KEYCARD;
     PlacePickupOnTile<TRocketLauncherPickup>(12, 40, 1);
-    // The survivor to escort and the chest belong here, in the store, once their objects
-    // exist: the survivor by the keycard (about tile 10, 34), the chest in the store's south
-    // west corner (about tile 3, 40).
+    // A survivor waits in the store, to be escorted to the safe zone in the exit room. The
+    // chest belongs in the store's south west corner (about tile 3, 40) once its object exists.
+    PlaceOnTile<TSurvivor>("store_survivor", 10, 34, 32, 32);
+    PlaceOnTile<TSurvivorSafeZone>("exit_safe_zone", 18, 36, 64, 64);
     PlaceOnTile<TInsideMapMarker>("exit_room", 18, 32, 16, 16);
     auto exit = PlaceOnTile<TMapExitTrigger>("exit", 24, 38, 32, 32);
     exit->InteractDescription = "Leave Map";

@@ -10,7 +10,11 @@
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
-// a spawn chamber and the exit come from content/gameplay_objects.h.
+// a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
+// north an ammo crate, a lock that opens the gate beside it (through the map script), and a
+// lever that turns a flame trap on for a while; two server turrets guard the goal; east of
+// it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
+// survivor waits in the west to be led to its safe zone in the middle of the yard.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -21,6 +25,14 @@
 #include "game/carried_pickups.h"
 #include "game/game_classes.h"
 #include "game/interactive_entity.h"
+#include "engine/graphics/image.h"
+#include "game/objects/ammo_crate.h"
+#include "game/objects/damage_zone.h"
+#include "game/objects/destroyable.h"
+#include "game/objects/lock.h"
+#include "game/objects/projectile_spawner.h"
+#include "game/objects/turret.h"
+#include "game/objects/survivor.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
@@ -155,6 +167,61 @@ void PlacePickups()
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
 }
+void PlaceMachines()
+{
+    PlaceNamed<TAmmoCrate>("north_ammo", 9, 2, 32, 32);
+    PlaceNamed<TLock>("gate_lock", 12, 2, 24, 24);
+    PlaceDoor("lock_gate", 14 * TILE, 1 * TILE, PLAY_LAYER);
+
+    auto trap = PlaceNamed<TProjectileSpawner>("flame_trap", 19, 1, 32, 32);
+    trap->_weaponName = "Flamethrower";
+    trap->_direction = 3;  // south, down the column between the floor pickups
+    auto lever = PlaceObject<TSwitch>("trap_lever", 21 * TILE, 4 * TILE, PLAY_LAYER, 32, 32);
+    lever->Event = "flame_trap";
+    lever->InteractDescription = "Pull The Trap Lever";
+    lever->InteractPrice = 0;
+    lever->InteractDelay = 5000;
+
+    // Between the crates and the goal; the turret's picture is wider than what it draws.
+    for (const float x : {216.0f, 264.0f}) {
+        auto turret = PlaceObject<TTurret>("goal_turret_" + std::to_string(static_cast<int>(x)), x, 136, PLAY_LAYER, 21, 17);
+        turret->_controller = TTurret::SERVER_CONTROLLER;
+        turret->CollisionBoxX = 14, turret->CollisionBoxY = 24;
+        turret->BoundingBoxWidth = 48, turret->BoundingBoxHeight = 40;
+    }
+
+    struct TBarrelKind {
+        const char* Name;
+        const char* Picture;
+        int32_t Effect, Gibs, Width, Height;
+    };
+    const TBarrelKind barrels[] = {
+        {"barrel_explode", "Default", TDestroyable::EFFECT_EXPLODE, 1, 24, 32},
+        {"barrel_fire", "barrel_fire", TDestroyable::EFFECT_FIRE, 1, 24, 32},
+        {"barrel_smoke", "barrel_smoke", TDestroyable::EFFECT_SMOKE, 1, 24, 32},
+        {"wooden_crate", "crate", TDestroyable::EFFECT_NONE, 2, 28, 28},
+    };
+    int column = 16;
+    for (const TBarrelKind& kind : barrels) {
+        auto barrel = PlaceNamed<TDestroyable>(kind.Name, column, 13, kind.Width, kind.Height);
+        barrel->Image = LoadINIImage(std::string("pak::Bin\\Graphics\\Objects\\Destroyable\\") + kind.Picture + ".ini");
+        barrel->_damageType = kind.Effect;
+        barrel->_gibEffect = kind.Gibs;
+        barrel->_health = barrel->_startHealth = 20;
+        column += 2;
+    }
+
+    auto fire = PlaceNamed<TDamageZone>("burning_corner", 1, 21, 32, 32);
+    fire->_range = TDamageZone::RECTANGLE;
+    fire->_lifetime = -1;
+}
+// The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
+// four tiles square, north east of the goal, clear of the turrets and barrels.
+void PlaceSurvivor()
+{
+    PlaceNamed<TSurvivor>("yard_survivor", 6, 11, 32, 32);
+    PlaceNamed<TSurvivorSafeZone>("survivor_safe_zone", 18, 9, 64, 64);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,5 +272,7 @@ int main(int argc, char** argv)
     PlaceZombieObjects();
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
+    PlaceMachines();
+    PlaceSurvivor();
     return SaveAndRelease(map, folder, "start.map");
 }

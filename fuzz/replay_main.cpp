@@ -1,6 +1,8 @@
-// Replays kept inputs through a harness without libFuzzer, for the normal test build: every
-// file named, or found below a folder named, runs once. An input that crashes trips the
-// sanitizers as it did while fuzzing; one that runs longer than the limit fails the replay.
+// Replays kept inputs through a harness without libFuzzer, for the normal test build:
+//   replay <format> <file or folder>...
+// Every file named, or found below a folder named, runs once through that format's harness. An
+// input that crashes trips the sanitizers as it did while fuzzing; one that runs longer than the
+// limit fails the replay.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -11,7 +13,30 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+using THarness = int (*)(const uint8_t* data, std::size_t size);
+struct TNamedHarness {
+    const char* Format;
+    THarness Run;
+};
+
+}  // namespace
+
+#ifdef DROVASK_REPLAY_ONE_HARNESS
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+static const TNamedHarness kHarnesses[] = {{"", LLVMFuzzerTestOneInput}};
+#else
+// Each harness is compiled under its own entry name, listed by the build.
+#define HARNESS(format) extern "C" int ReplayInput_##format(const uint8_t* data, std::size_t size);
+#include "replay_harnesses.inc"
+#undef HARNESS
+#define HARNESS(format) {#format, ReplayInput_##format},
+static const TNamedHarness kHarnesses[] = {
+#include "replay_harnesses.inc"
+};
+#undef HARNESS
+#endif
 
 namespace {
 
@@ -36,16 +61,28 @@ std::vector<std::filesystem::path> InputsBelow(const std::filesystem::path& path
 
 int main(int argc, char** argv)
 {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <format> <file or folder>...\n", argv[0]);
+        return 2;
+    }
+    const std::string format = argv[1];
+    THarness harness = nullptr;
+    for (const auto& each : kHarnesses)
+        if (each.Format == format || each.Format[0] == '\0') harness = each.Run;
+    if (!harness) {
+        std::fprintf(stderr, "no harness for the format '%s'\n", format.c_str());
+        return 2;
+    }
     int slow = 0;
     int replayed = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         for (const auto& input : InputsBelow(argv[i])) {
             std::ifstream file(input, std::ios::binary);
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             std::printf("replaying %s (%zu bytes)\n", input.c_str(), bytes.size());
             std::fflush(stdout);
             const auto start = std::chrono::steady_clock::now();
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+            harness(bytes.data(), bytes.size());
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             if (took.count() > kReplayLimitSeconds) {
                 std::printf("  too slow: %.1f s\n", took.count());

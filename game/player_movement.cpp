@@ -85,12 +85,8 @@ void TPlayer::MoveBasedOnDelta(float delta)
 
 int TPlayer::CanMoveTo(float x, float y)
 {
-    TMap* map = CurrentMap.get();
-    if (!map) return 1;
     const auto& isZombie = WorldServices().IsZombie;
-    for (const auto& owner : map->RectCollide(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
-                                              static_cast<float>(CollisionBoxWidth),
-                                              static_cast<float>(CollisionBoxHeight), LayerIndex, 0, 0)) {
+    for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
         if (const auto* tile = dynamic_cast<const TMapTile*>(owner.get())) {
             const int32_t mode = tile->CollisionMode;

@@ -16,6 +16,7 @@
 #include "game/player.h"
 #include "game/player_media.h"
 #include "game/profile_services.h"
+#include "game/speech_bubble.h"
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
@@ -188,32 +189,11 @@ void TPlayer::RenderHUD()
     const float screenX = X - CameraRenderX, screenY = Y - CameraRenderY;
     const float centreX = screenX + (Image ? static_cast<float>(Image->Width) / 2 : 0);
     const auto font = GameEngine ? GameEngine->_hudFont : nullptr;
-    const TPlayerMedia& media = LoadPlayerMedia();
     if (font) {
-        // The bubble is drawn in the window's own pixels, so its text stays sharp at any scale.
-        const TGameINIFile& config = NetworkConfig();
-        const float scaleX = static_cast<float>(device.Width()) / static_cast<float>(std::max(1, config.Graphics_GameWidth));
-        const float scaleY = static_cast<float>(device.Height()) / static_cast<float>(std::max(1, config.Graphics_GameHeight));
-        EmulateResolution(device.Width(), device.Height(), 0);
-        const std::string wrapped = WordWrap(text, 200, *font);
-        const float textWidth = static_cast<float>(TextWidth(wrapped, *font, 1));
-        const float textHeight = static_cast<float>(TextHeight(wrapped, *font, 1));
         const bool carrying = !icons.empty() || buffIcons;
-        const float anchorY = screenY * scaleY;
-        const float top = carrying ? anchorY - (textHeight + 4 + (buffIcons ? 9.0f : 0.0f)) : anchorY + (17 - textHeight);
-        const float left = centreX * scaleX - (textWidth + 8) / 2;
-        device.SetColor(255, 255, 255);
-        device.SetAlpha(1);
-        if (media.BubbleBorders)
-            DrawBorder(*media.BubbleBorders, static_cast<int>(left), static_cast<int>(top), static_cast<int>(textWidth + 8),
-                       static_cast<int>(textHeight + 8));
-        device.SetColor(128, 128, 128);
-        DrawText(wrapped, left + 4, top + 4, *font, 1);
-        device.SetColor(255, 255, 255);
-        if (media.BubbleArrow)
-            media.BubbleArrow->Draw(centreX * scaleX - static_cast<float>(media.BubbleArrow->Width) / 2,
-                                    top + textHeight + 8, 0);
-        EmulateResolution(config.Graphics_GameWidth, config.Graphics_GameHeight, 0);
+        DrawSpeechBubble(WordWrap(text, 200, *font), centreX, screenY, *font, [&](float textHeight) {
+            return carrying ? -(textHeight + 4 + (buffIcons ? 9.0f : 0.0f)) : 17 - textHeight;
+        });
     }
     const int64_t now = MilliSecs();
     const float phase = static_cast<float>(now % 300) / 300.0f;

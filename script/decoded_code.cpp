@@ -103,17 +103,14 @@ private:
     TStep Variable(TStep& step, TStepOp local, int32_t index) const
     {
         step.Index = index;
-        step.Place = index < 0 ? TPlace::Local : index < globals_ ? TPlace::Global : TPlace::Outside;
         step.Op = local;
-        if (local == TStepOp::EnumItem) return step;
-        if (step.Place == TPlace::Global) step.Op = static_cast<TStepOp>(static_cast<int>(local) + 1);
-        else if (step.Place == TPlace::Outside) step.Op = TStepOp::Outside;
+        if (local == TStepOp::EnumItem || index < 0) return step;
+        step.Op = index < globals_ ? static_cast<TStepOp>(static_cast<int>(local) + 1) : TStepOp::Outside;
         return step;
     }
     TStep Constant(TStep& step, TScriptValue value)
     {
         step.Op = TStepOp::LoadConstant;
-        step.Place = TPlace::Constant;
         step.Constant = &code_.Constants.emplace_back(std::move(value));
         return step;
     }

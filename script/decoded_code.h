@@ -39,7 +39,7 @@ enum class TStepOp : uint8_t {
     Outside,        // LOAD or STORE of a global beyond the globals, an error when run
     Logic,          // LOG_AND, LOG_OR pushed as an int
     EnumCount,      // ENUM_CNT A B
-    EnumItem,       // ENUM_ITM A B into the variable at Place/Index
+    EnumItem,       // ENUM_ITM A B into the variable at Index
     Call,           // CALL Call->Function
     Return,         // RETURN
     Exit,           // EXIT
@@ -47,14 +47,6 @@ enum class TStepOp : uint8_t {
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
     Block,          // a straight block, fast steps only
-};
-
-// Where a value a step reads or writes lives.
-enum class TPlace : uint8_t {
-    Constant,  // Constant, a value of the decoded code
-    Local,     // Index below the frame index
-    Global,    // Index of the globals
-    Outside,   // an index beyond the globals, an error when run
 };
 
 // A CALL's function, and the native it named when last run (valid while the registry is
@@ -70,8 +62,9 @@ struct TStep {
     uint8_t A = 0;  // registers
     uint8_t B = 0;
     uint8_t Operation = 0;  // the opcode an arithmetic, unary, relation or conditional step carries out
-    TPlace Place = TPlace::Constant;
     int32_t At = 0;      // the step's instruction
+    // Where the interpreter's handler of Op lies, filled in when the code first runs.
+    mutable const void* Handler = nullptr;
     int32_t Target = 0;  // where a jump goes
     union {
         int32_t Index;  // a variable's stack index
@@ -87,6 +80,7 @@ struct TDecodedCode {
     std::deque<TScriptValue> Constants;  // never moves, as steps point into it
     std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
+    bool Threaded = false;  // the steps' and blocks' handlers are filled in
 
     TDecodedCode() = default;
     TDecodedCode(TDecodedCode&&) = default;

@@ -135,21 +135,37 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
     static const void* const operations[] = {
-        &&IntOf,         &&IntConstant,      &&FloatConstant,    &&IntToFloat,      &&IntAdd,
-        &&IntSub,        &&IntMul,           &&IntDiv,           &&IntMod,          &&IntOr,
-        &&IntXor,        &&IntAnd,           &&IntShl,           &&IntShr,          &&IntIsEqual,
-        &&IntIsLess,     &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual, &&IntIsNotEqual,
-        &&IntIncrement,  &&IntDecrement,     &&IntUnary_,        &&IntNot,          &&FloatArithmetic_,
-        &&FloatUnary_,   &&FloatRelation_,   &&FloatCompare,     &&FloatNot,        &&WriteCopy,
-        &&WriteConstant, &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat, &&WriteCompare,
-        &&Decide,        &&Carry,            &&Repeat,           &&CallNative_,     &&BlockExit,
-        &&Leave,
+        &&IntOf,           &&IntConstant,       &&FloatConstant,    &&IntToFloat,
+        // ADD to BIT_SHR in the order of the opcodes; opcode 12 has no instruction.
+        &&IntAdd,          &&IntSub,            &&IntMul,           &&IntDiv,           &&IntIncrement,
+        &&IntDecrement,    &&IntNegate,         &&IntAbsolute,      &&IntMod,           nullptr,
+        &&IntOr,           &&IntXor,            &&IntAnd,           &&IntComplement,    &&IntShl,
+        &&IntShr,
+        &&IntIsEqual,      &&IntIsLess,         &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual,
+        &&IntIsNotEqual,   &&IntNot,
+        &&FloatArithmetic_, &&FloatUnary_,      &&FloatRelation_,   &&FloatCompare,     &&FloatNot,
+        &&WriteCopy,       &&WriteConstant,     &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat,
+        &&WriteCompare,    &&Decide,            &&Carry,            &&Repeat,           &&CallNative_,
+        &&BlockExit,       &&Leave,
     };
     static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
-    const TStep* const fast = Process->_code.Fast.data();
-    const TStep* const plain = Process->_code.Plain.data();
+    TDecodedCode& code = Process->_code;
+    if (!code.Threaded) {
+        // Each step and operation goes to its handler through its own address.
+        for (const auto* steps : {&code.Fast, &code.Plain}) {
+            for (const TStep& step : *steps) step.Handler = handlers[static_cast<uint8_t>(step.Op)];
+        }
+        for (const auto& block : code.Blocks) {
+            if (!block) continue;
+            for (const TBlockOp& op : block->Ops) op.Handler = operations[static_cast<uint8_t>(op.Code)];
+        }
+        code.Threaded = true;
+    }
+    const TStep* const fast = code.Fast.data();
+    const TStep* const plain = code.Plain.data();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
+    const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
     TScriptValue* cells = nullptr;
     int32_t top = 0;
     int32_t frame = 0;
@@ -181,7 +197,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         frame = _stack.FrameIndex;
         capacity = static_cast<int32_t>(_stack.Stack.size());
     };
-    const auto store = [&]() __attribute__((always_inline)) { _stack.TopIndex = top; };
+    const auto store = [&]() __attribute__((always_inline)) {
+        _stack.TopIndex = top;
+        _stack.FrameIndex = frame;
+    };
     const auto flush = [&]() __attribute__((always_inline)) {
         _instructionsExecuted += (mark - budget) - taken;
         mark = budget;
@@ -213,7 +232,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         CallNative(*site.Function, site.Native);
     };
 
-#define DISPATCH() goto* handlers[static_cast<uint8_t>(s->Op)]
+#define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
 #define COUNT() if (__builtin_expect(budget <= 0, 0)) goto overflow; else --budget
 #define JUMP(target) do { ++taken; s = fast + (target); DISPATCH(); } while (0)
@@ -222,8 +241,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 // A plain step that fails does not count as executed.
 #define SETTLE_FAILING_STEP() do { ++budget; LEAVE_AT(s->At); } while (0)
 #define FAIL(message) do { failure = message; goto fail; } while (0)
-#define NEXT_OPERATION() goto* operations[static_cast<uint8_t>((++o)->Code)]
-#define GO_TO(index) do { o = block->Ops.data() + (index); goto* operations[static_cast<uint8_t>(o->Code)]; } while (0)
+#define NEXT_OPERATION() goto*(++o)->Handler
+#define GO_TO(index) do { o = block->Ops.data() + (index); goto* o->Handler; } while (0)
 #define INT(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = ints[o->Right]; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[o->Left], y = floats[o->Right]; temporaries[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]
@@ -333,7 +352,7 @@ EnumItem: {
     if (position < 0 || position >= count)
         FAIL("List index " + std::to_string(position) + " is out of range (the list holds " + std::to_string(count) +
              ").");
-    TScriptValue* cell = s->Place == TPlace::Local ? local(s->Index) : s->Place == TPlace::Global ? globals + s->Index : nullptr;
+    TScriptValue* cell = s->Index < 0 ? local(s->Index) : s->Index < globalCount ? globals + s->Index : nullptr;
     if (!cell) goto outside;
     *cell = list->Values[static_cast<size_t>(position)];
     NEXT();
@@ -341,17 +360,70 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
-    LEAVE_AT(s->At + 1);
     TFunctionSymbol& function = *s->Call->Function;
-    if (function.IsDeclared) CallFunction(function);
-    else callNative(*s);
-    goto transfer;
+    const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;  // the locals and the marker
+    if (!function.IsDeclared || frameSize <= 0 || function.EntryPoint < 0 || function.EntryPoint >= code.Size() ||
+        top + 1 + frameSize >= capacity) {
+        LEAVE_AT(s->At + 1);
+        if (function.IsDeclared) CallFunction(function);
+        else callNative(*s);
+        goto transfer;
+    }
+    // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
+    r[4].Clear();
+    cells[top] = TScriptValue::ReturnAddress(s->At + 1);
+    cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, &function, frame);
+    frame = top = static_cast<int32_t>(top + 1 + frameSize);
+    _callStack.push_back(&function);
+    ++_callStackDepth;
+    s = fast + function.EntryPoint;
+    if (runEnds()) {
+        LEAVE_AT(function.EntryPoint);
+        return 0;
+    }
+    DISPATCH();
 }
-Return:
+Return: {
+    // The marker popped, then the frame's locals, return address and arguments popped and
+    // cleared, and the caller's frame and instruction back.
     if (budget == 0) goto overflow;
+    if (top <= 0) goto corrupted;
+    const int32_t markerCell = --top;
+    const TScriptValue& marker = cells[markerCell];
+    if (!marker.Is(TDataType::FrameMarker) && !marker.Is(TDataType::SyncBoundary)) goto corrupted;
+    TSymbol* const symbol = marker.Symbol();
+    // The function that made the last call is known to be one; any other symbol is asked.
+    const bool lastCall = !_callStack.empty() && _callStack.back() == symbol;
+    if (!symbol || (!lastCall && symbol->Kind() != TSymbolKind::Function)) goto corrupted;
+    auto& function = static_cast<TFunctionSymbol&>(*symbol);
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - (static_cast<int64_t>(function.LocalDataSize) + 1);
+    if (function.LocalDataSize < 0 || function.ParameterCount < 0 || returnCell < function.ParameterCount ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        goto corrupted;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (returnTo < 0 || returnTo > code.Size()) goto corrupted;
+    const bool synchronous = marker.Is(TDataType::SyncBoundary);
+    frame = marker.InstructionIndex();
+    top = static_cast<int32_t>(returnCell - function.ParameterCount);
+    for (int32_t cell = markerCell - 1; cell >= top; --cell) cells[cell].Clear();
+    if (lastCall) _callStack.pop_back();
+    else ForgetCall(&function);
+    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    s = fast + returnTo;
+    if (synchronous) {
+        LEAVE_AT(returnTo);
+        return 1;
+    }
+    if (runEnds()) {
+        LEAVE_AT(returnTo);
+        return 0;
+    }
+    DISPATCH();
+}
+corrupted:
     LEAVE_AT(s->At);
-    if (ReturnFromFunction()) return 1;
-    goto transfer;
+    ThrowCorruptedStackError();
 Exit:
     if (budget == 0) goto overflow;
     LEAVE_AT(s->At);  // not advancing: it runs again
@@ -392,16 +464,21 @@ IntOf:
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
 IntConstant: INT(o->Value);
-FloatConstant: FLOAT_TO(floats, block->FloatValues[o->Value]);
+FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);
 IntAdd: INT(WrapAdd(left, right));
 IntSub: INT(WrapSub(left, right));
 IntMul: INT(WrapMul(left, right));
 IntDiv: INT(IntDivide(left, right));
+IntIncrement: INT(WrapAdd(left, 1));
+IntDecrement: INT(WrapSub(left, 1));
+IntNegate: INT(WrapNeg(left));
+IntAbsolute: INT(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
 IntMod: INT(IntRemainder(left, right));
 IntOr: INT(left | right);
 IntXor: INT(left ^ right);
 IntAnd: INT(left & right);
+IntComplement: INT(~left);
 IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
 IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
 IntIsEqual: INT(left == right);
@@ -410,9 +487,6 @@ IntIsGreater: INT(left > right);
 IntIsLessOrEqual: INT(left <= right);
 IntIsGreaterOrEqual: INT(left >= right);
 IntIsNotEqual: INT(left != right);
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntUnary_: INT(IntUnary(o->Operation, left));
 IntNot: INT(left == 0);
 FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
 FloatUnary_: FLOAT_TO(floats, FloatUnary(o->Operation, x));

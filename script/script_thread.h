@@ -152,8 +152,6 @@ private:
     [[noreturn]] void ThrowCorruptedStackError() const;
     // Takes an entry of the function off the call stack, if there is one.
     void ForgetCall(TFunctionSymbol* function);
-    // RETURN: true when it popped a synchronous-call boundary.
-    bool ReturnFromFunction();
     void RestoreInterruptedRegisters(int32_t markerCell);
     [[noreturn]] void ThrowParameterCountError(int32_t count) const;
     [[noreturn]] void ThrowMissingParameterError(int32_t index, int32_t count) const;
@@ -177,41 +175,6 @@ __attribute__((always_inline)) inline void TScriptThread::CallFunction(TSymbol& 
     _instructionPointer = function.EntryPoint;
     _callStack.push_back(&function);
     ++_callStackDepth;
-}
-
-__attribute__((always_inline)) inline bool TScriptThread::ReturnFromFunction()
-{
-    if (_stack.TopIndex <= 0) ThrowCorruptedStackError();
-    const int32_t markerCell = --_stack.TopIndex;
-    TScriptValue* const cells = _stack.Stack.data();
-    const TScriptValue& marker = cells[markerCell];
-    if (!marker.Is(TDataType::FrameMarker) && !marker.Is(TDataType::SyncBoundary)) ThrowCorruptedStackError();
-    TSymbol* const symbol = marker.Symbol();
-    // The function that made the last call is known to be one; any other symbol is asked.
-    if (!symbol || ((_callStack.empty() || _callStack.back() != symbol) && symbol->Kind() != TSymbolKind::Function))
-        ThrowCorruptedStackError();
-    auto* const function = static_cast<TFunctionSymbol*>(symbol);
-    const int64_t returnCell = static_cast<int64_t>(markerCell) - (function->LocalDataSize + 1);
-    if (function->LocalDataSize < 0 || function->ParameterCount < 0 || returnCell < function->ParameterCount ||
-        !cells[returnCell].Is(TDataType::ReturnAddress))
-        ThrowCorruptedStackError();
-    const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (returnTo < 0 || returnTo > Process->_code.Size()) ThrowCorruptedStackError();
-    const bool synchronous = marker.Is(TDataType::SyncBoundary);
-    const int32_t callerFrame = marker.InstructionIndex();
-
-    // The frame's cells (the marker excepted), top down: locals, return address, arguments.
-    const auto bottom = static_cast<int32_t>(returnCell - function->ParameterCount);
-    for (int32_t cell = markerCell - 1; cell >= bottom; --cell) cells[cell].Clear();
-    _stack.TopIndex = bottom;
-    _stack.FrameIndex = callerFrame;
-    _instructionPointer = returnTo;
-    if (!_callStack.empty() && _callStack.back() == function) _callStack.pop_back();
-    else ForgetCall(function);
-    --_callStackDepth;
-    if (_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
-    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
-    return synchronous;
 }
 
 __attribute__((always_inline)) inline void TScriptThread::CallNative(TSymbol& function, TNativeFunction* native)

@@ -5,8 +5,10 @@
 #include "script/script_list.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 TScriptValue::TScriptValue(const TRuntimeValue& value)
 {
@@ -43,23 +45,19 @@ const std::shared_ptr<TObject>& TScriptValue::Object() const
     return Shared() == HoldsObject ? Pointer<TObjectHolder>()->Object : none;
 }
 
+// Holders() reads the count through the payload, whatever it holds.
+static_assert(std::is_standard_layout_v<TSharedText::TBuffer> && offsetof(TSharedText::TBuffer, Holders) == 0);
+static_assert(std::is_standard_layout_v<TObjectHolder> && offsetof(TObjectHolder, Holders) == 0);
+
 void TScriptValue::ReleaseShared()
 {
-    if (Shared() == HoldsText) TSharedText::Release(Pointer<TSharedText::TBuffer>());
-    else if (--Pointer<TObjectHolder>()->Holders == 0) delete Pointer<TObjectHolder>();
+    if (--Holders() == 0) Destroy();
 }
 
-TScriptValue& TScriptValue::AssignShared(const TScriptValue& other)
+void TScriptValue::Destroy()
 {
-    // The same text or object again, as a cell written each round of a loop gets it: the
-    // counts stay as they are.
-    if (head_ == other.head_ && payload_ == other.payload_) return *this;
-    // Counted up first, so a value assigned to another copy of itself keeps its payload.
-    other.Retain();
-    Release();
-    head_ = other.head_;
-    payload_ = other.payload_;
-    return *this;
+    if (Shared() == HoldsText) delete Pointer<TSharedText::TBuffer>();
+    else delete Pointer<TObjectHolder>();
 }
 
 double TScriptValue::OtherToFloat() const

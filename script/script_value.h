@@ -39,8 +39,14 @@ public:
     // Inline everywhere, even in the interpreter's long loop: a copy is a few instructions.
     __attribute__((always_inline)) TScriptValue& operator=(const TScriptValue& other) noexcept
     {
-        // Numbers, the most copied, skip the counts.
-        if (__builtin_expect(((head_ | other.head_) & SharedMask) != 0, 0)) return AssignShared(other);
+        // Numbers, the most copied, skip the counts, and so does the same text or object again
+        // (a cell written each round of a loop); otherwise the new payload is counted up
+        // first, so a value assigned a copy of itself keeps it.
+        if (__builtin_expect(((head_ | other.head_) & SharedMask) != 0, 0) &&
+            (head_ != other.head_ || payload_ != other.payload_)) {
+            other.Retain();
+            if (Shared() && --Holders() == 0) Destroy();
+        }
         head_ = other.head_;
         payload_ = other.payload_;
         return *this;
@@ -158,10 +164,11 @@ private:
         head_ = Head(TDataType::Float, 0);
         payload_ = 0;
     }
+    // A text's buffer and an object's holder both begin with their count of holders.
+    int32_t& Holders() const { return *Pointer<int32_t>(); }
     void Retain() const
     {
-        if (Shared() == HoldsText) ++Pointer<TSharedText::TBuffer>()->Holders;
-        else if (Shared() == HoldsObject) ++Pointer<TObjectHolder>()->Holders;
+        if (Shared()) ++Holders();
     }
     // The payload stays as it was: every caller overwrites it next.
     void Release()
@@ -169,7 +176,7 @@ private:
         if (Shared()) ReleaseShared();
     }
     void ReleaseShared();
-    TScriptValue& AssignShared(const TScriptValue& other);
+    void Destroy();  // of the payload whose last holder let go
     double OtherToFloat() const;
     int32_t OtherToInt() const;
 

@@ -21,27 +21,11 @@ using TCode = TBlockOp::TCode;
 // Steps up to Jump are straight code a block may hold.
 bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
 
-// ADD to BIT_SHR, whose codes follow in the order of the opcodes, MOD and BIT_NOT apart.
-TCode IntArithmeticCode(uint8_t opcode)
+// The code of an int operation, ADD to BIT_SHR or IS_EQ to IS_NE, whose codes follow in the
+// order of the opcodes.
+TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
 {
-    const auto after = [opcode](TCode code, TOpCode first) {
-        return static_cast<TCode>(static_cast<int>(code) + opcode - static_cast<uint8_t>(first));
-    };
-    if (opcode <= static_cast<uint8_t>(TOpCode::DIV)) return after(TCode::IntAdd, TOpCode::ADD);
-    if (opcode == static_cast<uint8_t>(TOpCode::MOD)) return TCode::IntMod;
-    if (opcode <= static_cast<uint8_t>(TOpCode::BIT_AND)) return after(TCode::IntOr, TOpCode::BIT_OR);
-    return after(TCode::IntShl, TOpCode::BIT_SHL);
-}
-
-TCode IntUnaryCode(uint8_t opcode)
-{
-    if (opcode == static_cast<uint8_t>(TOpCode::INC)) return TCode::IntIncrement;
-    return opcode == static_cast<uint8_t>(TOpCode::DEC) ? TCode::IntDecrement : TCode::IntUnary;
-}
-
-TCode IntRelationCode(uint8_t opcode)
-{
-    return static_cast<TCode>(static_cast<int>(TCode::IntIsEqual) + opcode - static_cast<uint8_t>(TOpCode::IS_EQ));
+    return static_cast<TCode>(static_cast<int>(first) + opcode - static_cast<uint8_t>(firstOpcode));
 }
 
 struct TLocation {
@@ -87,7 +71,6 @@ public:
                 continue;
             }
             if (step.Op == TStepOp::Jump || step.Op == TStepOp::JumpIf) {
-                block_.End = step.Op == TStepOp::Jump ? TStraightBlock::TEnd::Jump : TStraightBlock::TEnd::Branch;
                 block_.JumpOrders = step.Op == TStepOp::Jump ? 0b111 : JumpOrders(step.Operation);
                 block_.Target = step.Target;
                 block_.Otherwise = at + 1;
@@ -111,8 +94,7 @@ public:
             ++body;
             ++at;
         }
-        const bool loops = block_.End != TStraightBlock::TEnd::FallThrough &&
-                           (block_.Target == start_ || block_.Otherwise == start_);
+        const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
         std::vector<TBlockOp> writes;
         if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes)) return nullptr;
         block_.FinalDepth = depth_;
@@ -224,7 +206,8 @@ private:
     }
     TValue& Variable(const TStep& step)
     {
-        if (step.Place == ::TPlace::Global) return values_[Location(TPlace::Global, step.Index)];
+        if (step.Op == TStepOp::LoadGlobal || step.Op == TStepOp::StoreGlobal)
+            return values_[Location(TPlace::Global, step.Index)];
         block_.LowestLocal = std::min(block_.LowestLocal, step.Index);
         block_.HighestLocal = std::max(block_.HighestLocal, step.Index);
         return values_[Location(TPlace::Local, step.Index)];
@@ -282,9 +265,7 @@ private:
         if (value.From == TFrom::Float) return value.Index;
         if (value.From == TFrom::IntAsFloat) return AddOp(TCode::IntToFloat, 0, floats_++, value.Index);
         if (value.From == TFrom::Constant && KindOf(value) == TKnown::Float) {
-            const auto index = static_cast<int32_t>(block_.FloatValues.size());
-            block_.FloatValues.push_back(block_.Constants[value.Index].Float());
-            reads_.push_back({.Code = TCode::FloatConstant, .Target = floats_, .Value = index});
+            reads_.push_back({.Code = TCode::FloatConstant, .Target = floats_, .Value = value.Index});
             return floats_++;
         }
         return AddOp(TCode::IntToFloat, 0, floats_++, IntOf(value));
@@ -350,17 +331,17 @@ private:
         case TStepOp::Arithmetic:
             if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
             if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
-            else Written(step.A) = {TFrom::Int, AddOp(IntArithmeticCode(step.Operation), 0, ints_++, left, right)};
+            else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, left, right)};
             return true;
         case TStepOp::Unary:
             if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
             if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatUnary, step.Operation, floats_++, FloatOf(a))};
-            else Written(step.A) = {TFrom::Int, AddOp(IntUnaryCode(step.Operation), step.Operation, ints_++, IntOf(a))};
+            else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, IntOf(a))};
             return true;
         case TStepOp::Relation:
             if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
             Push({TFrom::Int,
-                  AddOp(floats ? TCode::FloatRelation : IntRelationCode(step.Operation), step.Operation, ints_++, left, right)});
+                  AddOp(floats ? TCode::FloatRelation : IntCode(TCode::IntIsEqual, TOpCode::IS_EQ, step.Operation), step.Operation, ints_++, left, right)});
             return true;
         case TStepOp::Compare: {
             if (!Read(step.A, a) || !Read(step.B, b)) return false;
@@ -451,7 +432,7 @@ private:
     {
         if (block_.FinalDepth != 0) return;
         int16_t branch = -1;
-        if (block_.End == TStraightBlock::TEnd::Branch) {
+        if (block_.JumpOrders != 0b111) {
             const TValue& register5 = Register(5);
             if (compared_ >= 0) branch = compared_;
             else if (register5.From == TFrom::Int) branch = register5.Index;

@@ -29,13 +29,13 @@ struct TBlockOp {
         // instruction Value, the stack at depth Right.
         IntOf,
         IntConstant,    // Target := Value
-        FloatConstant,  // Target := FloatValues[Value]
+        FloatConstant,  // Target := the float Constants[Value]
         IntToFloat,
-        // ADD to BIT_SHR of ints, one code each; IS_EQ to IS_NE of ints, 1 or 0.
-        IntAdd, IntSub, IntMul, IntDiv, IntMod, IntOr, IntXor, IntAnd, IntShl, IntShr,
+        // ADD to BIT_SHR of ints, one code each in the order of the opcodes (opcode 12 has no
+        // instruction); IS_EQ to IS_NE of ints, 1 or 0.
+        IntAdd, IntSub, IntMul, IntDiv, IntIncrement, IntDecrement, IntNegate, IntAbsolute, IntMod, IntUnused,
+        IntOr, IntXor, IntAnd, IntComplement, IntShl, IntShr,
         IntIsEqual, IntIsLess, IntIsGreater, IntIsLessOrEqual, IntIsGreaterOrEqual, IntIsNotEqual,
-        IntIncrement, IntDecrement,
-        IntUnary,       // NEG, ABS, BIT_NOT
         IntNot,         // LOG_NOT
         FloatArithmetic,
         FloatUnary,
@@ -66,17 +66,16 @@ struct TBlockOp {
     int16_t Right = 0;
     int32_t Index = 0;  // the location
     int32_t Value = 0;
+    mutable const void* Handler = nullptr;  // as TStep::Handler
 };
 
 struct TStraightBlock {
     static constexpr int16_t MaxTemporaries = 64;  // ints, and floats
-    enum class TEnd : uint8_t { FallThrough, Jump, Branch };
 
     int32_t Start = 0;   // the block's first instruction
     int32_t Length = 0;  // instructions counted for the checks, the ending jump included
     int32_t Jumps = 0;   // JMPs followed on the way, counted but not executed
     int32_t Budget = 0;  // counted instructions left before the next check that a run needs
-    TEnd End = TEnd::FallThrough;
     // The orders of register 5's int (see AmongOrders) on which it jumps at its end: none for a
     // fall-through, all for a JMP.
     uint8_t JumpOrders = 0;
@@ -89,7 +88,6 @@ struct TStraightBlock {
     int32_t HighestStack = 0;
     int32_t FinalDepth = 0;
     std::vector<TScriptValue> Constants;
-    std::vector<double> FloatValues;
     // The starting ints read, then the operations, then the writes (copies of starting values
     // first, each before the write that overwrites its source) and the exit. A loop whose next
     // round is known before its writes (register 5's int in a temporary, its checked ints left

@@ -113,6 +113,10 @@ public:
     virtual void PaintCollision(int32_t mask);
     // Whether the rectangle on this entity's layer hits any tile or entity but this one.
     virtual int RectCollide(float x, float y, float width, float height);
+    // What the map's collision finds under the collision box placed at (x, y) on this entity's
+    // layer (this entity too, where it is painted); nothing without a map. Actors test their
+    // moves with it.
+    std::vector<std::shared_ptr<TObject>> OwnersUnderBoxAt(float x, float y) const;
     // Whether the collision boxes share area; touching edges do not.
     int CollidesWith(const TEntity& other) const;
     // The type of every owner the rectangle hits on this layer, this entity left out.

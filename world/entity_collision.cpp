@@ -31,6 +31,15 @@ int TEntity::RectCollide(float x, float y, float width, float height)
     return 0;
 }
 
+std::vector<std::shared_ptr<TObject>> TEntity::OwnersUnderBoxAt(float x, float y) const
+{
+    TMap* map = CurrentMap.get();
+    if (!map) return {};
+    return map->RectCollide(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
+                            static_cast<float>(CollisionBoxWidth), static_cast<float>(CollisionBoxHeight), LayerIndex, 0,
+                            0);
+}
+
 int TEntity::CollidesWith(const TEntity& other) const
 {
     return RectsOverlap(static_cast<int>(X) + CollisionBoxX, static_cast<int>(Y) + CollisionBoxY, CollisionBoxWidth,

@@ -10,6 +10,7 @@
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/spawn_chamber.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/objects/turret.h"
@@ -154,4 +155,5 @@ void RegisterGameObjectClasses()
     RegisterDestroyableClasses();
     RegisterAmmoCrateClasses();
     RegisterLockClasses();
+    RegisterSurvivorClasses();
 }

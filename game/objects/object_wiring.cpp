@@ -6,6 +6,7 @@
 #include "game/objects/lock.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/spawn_chamber.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/turret.h"
 #include "platform/reflection.h"
@@ -39,6 +40,7 @@ void WireGameObjects()
     WireTurretServices();
     WirePlaceableServices();
     WireLockServices();
+    WireSurvivorServices();
     KeyHooks().IsKey = [](const TEntity& pickup) { return IsOfClass(pickup, "TKeyPickup"); };
     auto& hooks = GameObjectHooks();
     hooks.IsSpawnChamber = [](const TEntity& entity) { return dynamic_cast<const TSpawnChamber*>(&entity) != nullptr; };

@@ -149,11 +149,8 @@ void TZombie::PaintCollision(int32_t mask)
 
 int TZombie::CanMoveTo(float x, float y)
 {
-    TMap* map = CurrentMap.get();
-    if (!map) return 1;
     const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
-    for (const auto& owner : map->RectCollide(x + CollisionBoxX, y + CollisionBoxY, static_cast<float>(CollisionBoxWidth),
-                                              static_cast<float>(CollisionBoxHeight), LayerIndex, 0, 0)) {
+    for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
         if (const auto* tile = dynamic_cast<const TMapTile*>(owner.get())) {
             if (tile->CollisionMode == 0) return 0;

@@ -3,6 +3,7 @@
 #include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "engine/log.h"
+#include "game/crowd_push.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
 #include "game/object_hooks.h"
@@ -237,25 +238,9 @@ void TZombie::SlashClosestTarget()
 void TZombie::PushAwayFromZombies()
 {
     const TTypeId* ownClass = TypeIdOf(*this);
-    float cx, cy;
-    Centre(cx, cy);
-    float sumX = 0, sumY = 0;
-    int neighbours = 0;
+    TCrowdPush push(*this, PUSH_AWAY_DISTANCE);
     ZombieList.ForEach([&](const std::shared_ptr<TZombie>& other) {
-        if (other.get() == this || TypeIdOf(*other) != ownClass || !other->TakesPartInCrowd()) return;
-        float ox, oy;
-        other->Centre(ox, oy);
-        if (DistanceBetweenPoints(ox, oy, cx, cy) >= PUSH_AWAY_DISTANCE) return;
-        float ux = 0, uy = 0;
-        VectorToPoint(ox, oy, cx, cy, ux, uy);
-        sumX += ux;
-        sumY += uy;
-        ++neighbours;
+        if (other.get() != this && TypeIdOf(*other) == ownClass && other->TakesPartInCrowd()) push.Consider(*other);
     });
-    if (neighbours == 0) return;
-    const float toX = X + sumX / static_cast<float>(neighbours), toY = Y + sumY / static_cast<float>(neighbours);
-    if (CanMoveTo(toX, toY) == 1) {
-        X = toX;
-        Y = toY;
-    }
+    push.Apply(*this);
 }

@@ -1,7 +1,11 @@
 #include "engine/log.h"
+#include "engine/ini_classes.h"
+#include "engine/ini_file.h"
 #include "engine/sound/sound.h"
+#include "engine/sound/sound_classes.h"
 #include "engine/sound/sound_settings.h"
 #include "platform/clock.h"
+#include "platform/reflection.h"
 #include "platform/stream.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
@@ -26,6 +30,12 @@ public:
 
     std::map<std::string, std::vector<uint8_t>> Files;
     int Opens = 0;
+};
+
+// A definition whose fields are sounds, as a weapon's are.
+class TSoundDefinition : public TINIFile {
+public:
+    Ref<TSound> Fire, Loop, Far;
 };
 
 class SoundCacheTest : public testing::Test {
@@ -169,6 +179,26 @@ TEST_F(SoundCacheTest, SoundsLoadFromArchivePathsInEveryFormat)
     EXPECT_EQ(music->_sound->Format(), TSoundFormat::Module);
     EXPECT_TRUE(music->_sound->Loops());
     EXPECT_EQ(pak->Opens, 2);  // each file read once
+}
+
+TEST_F(SoundCacheTest, ADefinitionsSoundFieldsLoadWithTheirFlagsAndOnlyFromInsideTheGame)
+{
+    RegisterIniClasses();
+    RegisterSoundClasses();
+    if (!TypeIdOf<TSoundDefinition>())
+        RegisterType<TSoundDefinition, TINIFile>("TSoundDefinition")
+            .Field("Fire", &TSoundDefinition::Fire, {{"name", "Sounds:Fire"}})
+            .Field("Loop", &TSoundDefinition::Loop, {{"name", "Sounds:Fire_Loop"}, {"flags", std::to_string(SOUND_LOOP)}})
+            .Field("Far", &TSoundDefinition::Far, {{"name", "Sounds:Far"}});
+    const std::string text = "[Sounds]\nFire=beep.wav\nFire_Loop=beep.wav\nFar=/etc/hostname\n";
+    ASSERT_TRUE(SaveBytes("gun.ini", text.data(), text.size()));
+    TSoundDefinition definition;
+    definition.Load("gun.ini");
+    ASSERT_TRUE(definition.Fire && definition.Loop);
+    EXPECT_EQ(definition.Fire->URL, "beep.wav");
+    EXPECT_FALSE(definition.Fire->_sound->Loops());
+    EXPECT_TRUE(definition.Loop->_sound->Loops()) << "the field's flags";
+    EXPECT_FALSE(definition.Far) << "a path outside the game's folders is refused";
 }
 
 }  // namespace

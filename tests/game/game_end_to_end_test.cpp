@@ -5,8 +5,10 @@
 // the peer's forged host events change nothing. A host in this test process, joined by a player
 // in another process (this program again): a dead team restarts the map, and finished maps lead
 // to the next map and to the end of the game. A dedicated server with "-closeonnoclients 1"
-// ends after its last player has left. The outer tests start this program again inside the
-// namespace, where the inner tests run.
+// ends after its last player has left. A turret and a trip mine the host places show on a
+// player in another process, and the mine that player trips explodes on both; a Python peer's
+// damage and destruction of the start map's props in another player's name are refused. The
+// outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/core/engine_services.h"
 #include "engine/log_capture.h"
 #include "engine/core/game_engine.h"
@@ -26,6 +28,9 @@
 #include "game/gameplay_wiring.h"
 #include "game/network_entity.h"
 #include "game/objective.h"
+#include "game/objects/destroyable.h"
+#include "game/objects/placeable_projectile.h"
+#include "game/objects/turret.h"
 #include "game/player.h"
 #include "game/restore_pickups.h"
 #include "game/weapon_pickups.h"
@@ -66,6 +71,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +89,8 @@ constexpr int SERVER_START_TIMEOUT = 60000;
 const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
 const std::string HEALER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/healer.py";
 const std::string INTRUDER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/intruder.py";
+// Set for the player process of the turret and mine test: the host's port.
+constexpr const char* MACHINES_PORT_VARIABLE = "DROVASK_MACHINES_HOST_PORT";
 // Set for the target player process of the shooting test: the server's port.
 constexpr const char* TARGET_PORT_VARIABLE = "DROVASK_PLAYER_TARGET_PORT";
 // The key code the shooting test binds to "fire".
@@ -115,6 +123,14 @@ TEST(GameNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
 TEST(GameNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlayerWalksOntoPickups*", 1);
+}
+TEST(GameNamespace, APlacedTurretAndMineShowOnBothMachinesAndThePlayersTripExplodesOnBoth)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlacedTurretAndMine*", 1);
+}
+TEST(GameNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefused)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersDamageAndDestruction*", 1);
 }
 
 // This process as one machine of a game: the classes, the game's data, the session's and the
@@ -508,6 +524,9 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";
 }
 
+// A dedicated server on the start map: one Python peer fires the triggers, uses the doors and
+// switches, and returns and rescues the survivor in its own name; the server refuses each and
+// the other peer is told of none.
 TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     auto server = StartServer();
@@ -520,12 +539,17 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
     std::set<std::string> kinds;
     for (const auto& words : forged) {
         kinds.insert(words[1]);
-        const std::string event = words[1] == "TTrigger" ? "10" : "0";
-        EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
-            << words[1] << " " << words[2];
+        const std::vector<std::string> events = words[1] == "TTrigger"    ? std::vector<std::string>{"10"}
+                                                : words[1] == "TSurvivor" ? std::vector<std::string>{"5", "6"}
+                                                                          : std::vector<std::string>{"0"};
+        for (const auto& event : events)
+            EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
+                << words[1] << " " << words[2] << " event " << event;
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSwitch", "TTrigger"})) << "the start map's objects";
-    EXPECT_TRUE(watcher.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
+    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSurvivor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    const std::set<std::string> forgedEvents = {"0", "5", "6", "10"};
+    for (const auto& event : watcher.LinesStartingWith("EVENT"))
+        EXPECT_FALSE(forgedEvents.count(event[1])) << "nothing forged was relayed: " << event[1] << " " << event[2];
     EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
 }
 
@@ -545,6 +569,78 @@ TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)
             reported = state->_mapLoadCOunter;
             std::printf("LOADED %s\n", CurrentNetwork().LoadedMap.c_str());
             std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The player process of the turret and mine test: it joins the host and says "READY" once it
+// has its avatar, "TURRET uid controller drawn" for a turret placed for a player (with
+// "drawn" when it has its picture), "ARMED uid" once a mine's beam has ended, "TRIPPED uid"
+// when it trips that mine a second later, and "EXPLODED uid" when the mine has gone.
+class MachineWatcherInNamespace : public GameMachineTest {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(GAME_NAMESPACE_VARIABLE) || !std::getenv(MACHINES_PORT_VARIABLE))
+            GTEST_SKIP() << "runs only as the player process of the turret and mine test";
+        SetUpMachine();
+        NetworkConfig().STUN_Hostname = "";
+        RegisterWeaponClass();
+        RegisterWeaponClasses();
+        LoadWeaponDefinitions();
+    }
+    void TearDown() override
+    {
+        if (InsideTestNamespace(GAME_NAMESPACE_VARIABLE) && std::getenv(MACHINES_PORT_VARIABLE)) TearDownMachine();
+    }
+};
+
+TEST_F(MachineWatcherInNamespace, ReportsThePlacedMachinesAndTripsTheMine)
+{
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Host";
+    host->IP = "127.0.0.1";
+    host->Port = std::atoi(std::getenv(MACHINES_PORT_VARIABLE));
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(host), 0);
+    const auto report = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    bool ready = false, turretSeen = false;
+    Ref<TPlaceableProjectile> mine;
+    std::chrono::steady_clock::time_point armedAt;
+    bool tripped = false, exploded = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (CurrentNetwork().Socket && std::chrono::steady_clock::now() < deadline) {
+        Step();
+        if (!ready && CurrentNetwork().LocalPlayer) {
+            ready = true;
+            report("READY");
+        }
+        EntityList.ForEach([&](const Ref<TEntity>& entity) {
+            if (auto turret = std::dynamic_pointer_cast<TTurret>(entity); turret && !turretSeen &&
+                turret->_controller != TTurret::SERVER_CONTROLLER) {
+                turretSeen = true;
+                report("TURRET " + std::to_string(turret->UniqueID) + " " + std::to_string(turret->_controller) +
+                       (turret->Image && turret->_turnAnimations[0] ? " drawn" : " blank"));
+            }
+            if (auto placed = std::dynamic_pointer_cast<TPlaceableProjectile>(entity); placed && !mine &&
+                placed->_calculatingBeam == 0 && placed->Disposed == 0) {
+                mine = placed;
+                armedAt = std::chrono::steady_clock::now();
+                report("ARMED " + std::to_string(mine->UniqueID));
+            }
+        });
+        // A moment for the host to look at its own mine first.
+        if (mine && !tripped && std::chrono::steady_clock::now() - armedAt > std::chrono::seconds(1)) {
+            tripped = true;
+            mine->InvokeOnTripped();
+            report("TRIPPED " + std::to_string(mine->UniqueID));
+        }
+        if (mine && !exploded && mine->Disposed == 1) {
+            exploded = true;
+            report("EXPLODED " + std::to_string(mine->UniqueID));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -783,6 +879,109 @@ TEST_F(PlayerTargetInNamespace, ReportsWhatHappensToItsAvatar)
                 }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// A dedicated server on the start map, this process a player on it. A Python peer damages and
+// destroys every prop with our pistol: the host refuses both events for each prop and relays
+// none of them to a watching peer.
+TEST_F(GameInNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefused)
+{
+    PrepareShooting();
+    std::unique_ptr<TGameServerProcess> server;
+    const auto avatar = JoinNewServer(server, {}, "start");
+    ASSERT_TRUE(avatar) << "our avatar on the start map";
+    const std::string ours = std::to_string(CurrentNetwork().LocalClient->_id);
+    const std::string pistol = std::to_string(TWeapon::GetByName("Pistol")->UniqueID);
+    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
+    TPythonPeer breaker(INTRUDER_PEER, {std::to_string(GAME_PORT), "break", "4", ours, pistol});
+    ASSERT_TRUE(breaker.RunUntilDone(Step));
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
+    std::set<std::string> props;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (dynamic_cast<TDestroyable*>(entity.get())) props.insert(std::to_string(entity->UniqueID));
+    });
+    std::set<std::string> forged;
+    for (const auto& words : breaker.LinesStartingWith("FORGED")) forged.insert(words[2]);
+    // A prop our turrets' stray shots broke meanwhile is gone here, yet was forged.
+    EXPECT_TRUE(std::includes(forged.begin(), forged.end(), props.begin(), props.end())) << "every prop of the start map";
+    EXPECT_EQ(forged.size(), 4u);
+    for (const auto& uid : forged) {
+        EXPECT_TRUE(server->WaitForLine("world event 3 for entity " + uid, 5000, Step)) << uid;
+        EXPECT_TRUE(server->WaitForLine("world event 4 for entity " + uid, 5000, Step)) << uid;
+    }
+    // What the host itself does to a prop (its turrets' shots) has no owner; ours never came.
+    for (const auto& event : watcher.LinesStartingWith("EVENT"))
+        EXPECT_NE(event[3], ours) << "relayed: event " << event[1] << " for " << event[2];
+    CurrentNetwork().Close();
+}
+
+// The one entity of the class that no map placed (map objects have names).
+template <class T>
+Ref<T> PlacedOne()
+{
+    Ref<T> found;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto typed = std::dynamic_pointer_cast<T>(entity); typed && typed->Name.empty()) found = typed;
+    });
+    return found;
+}
+
+// This process hosts the start map; a player in another process joins. The host puts a turret
+// down for that player and a trip mine on the north wall: both show on the player, and when
+// the player trips the mine, it explodes there and on the host, which never tripped it itself.
+TEST_F(GameInNamespace, APlacedTurretAndMineShowOnBothMachinesAndThePlayersTripExplodesOnBoth)
+{
+    PrepareShooting();
+    TGameINIFile& config = NetworkConfig();
+    config.Game_Port = GAME_PORT;
+    config.Game_StartMap = "start";
+    ASSERT_EQ(CurrentNetwork().Listen(), 1);
+    TNetwork& session = CurrentNetwork();
+
+    setenv(MACHINES_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);
+    auto player = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                    "--gtest_filter=MachineWatcherInNamespace.*", "--gtest_brief=1"});
+    unsetenv(MACHINES_PORT_VARIABLE);
+    ASSERT_TRUE(player);
+    std::string playerOutput;
+    const auto hostStep = [&] {
+        Step();
+        playerOutput += player->ReadAvailableOutput();
+    };
+    const auto said = [&](const std::string& line) { return playerOutput.find(line + "\n") != std::string::npos; };
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto participant = session.ClientList.First();
+        return participant && participant->_player && said("READY");
+    }, hostStep, 30000)) << "the player joined and spawned\n" << playerOutput;
+    const auto participant = session.ClientList.First();
+    const auto avatar = participant->_player;
+
+    const auto turretWeapon = TWeapon::GetByName("Turret");
+    const auto mineWeapon = TWeapon::GetByName("Tripmine");
+    ASSERT_TRUE(turretWeapon && mineWeapon);
+    ASSERT_EQ(turretWeapon->PlaceObject(avatar->X + 30, avatar->Y + 30, avatar->LayerIndex, 0, avatar,
+                                        participant->_id, 1.0f, nullptr), 1);
+    // Against the north wall at the yard's west end, the beam running south.
+    ASSERT_EQ(mineWeapon->PlaceObject(54, 22, avatar->LayerIndex, 180, avatar, participant->_id, 1.0f, nullptr), 1);
+    const auto turret = PlacedOne<TTurret>();
+    const auto mine = PlacedOne<TPlaceableProjectile>();
+    ASSERT_TRUE(turret && mine);
+    const std::string turretUID = std::to_string(turret->UniqueID), mineUID = std::to_string(mine->UniqueID);
+
+    EXPECT_TRUE(PumpUntil([&] { return said("TURRET " + turretUID + " " + std::to_string(participant->_id) + " drawn"); },
+                          hostStep, 15000))
+        << "the player sees our turret, its own, with its picture\n" << playerOutput;
+    ASSERT_TRUE(PumpUntil([&] { return said("ARMED " + mineUID); }, hostStep, 15000))
+        << "the player sees the mine's beam\n" << playerOutput;
+    EXPECT_EQ(std::make_tuple(mine->_tripped, mine->Disposed), std::make_tuple(0, 0)) << "nobody tripped it here";
+    ASSERT_TRUE(PumpUntil([&] { return said("TRIPPED " + mineUID); }, hostStep, 15000)) << playerOutput;
+    EXPECT_TRUE(PumpUntil([&] { return mine->Disposed == 1; }, hostStep, 10000)) << "it exploded on the host";
+    EXPECT_TRUE(PumpUntil([&] { return said("EXPLODED " + mineUID); }, hostStep, 10000)) << playerOutput;
+    EXPECT_EQ(turret->Disposed, 0);
+
+    session.Close();
+    for (int i = 0; i < 2000 && player->Running(); ++i) hostStep();
+    EXPECT_EQ(player->Wait(), 0) << playerOutput;
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // The shipped doors, switches, triggers, spawn chamber and exits: their pictures, sounds and
 // animations load, and on the start yard a lever opens its door and the checkpoint trigger
-// makes the chamber the checkpoint.
+// makes the chamber the checkpoint; the survivor and its safe zone.
+#include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "game/objects/door.h"
 #include "game/objects/map_exit_trigger.h"
 #include "game/objects/spawn_chamber.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game_test_support.h"
 #include "net/session_wiring.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
+#include "world/directions.h"
 
 #include <filesystem>
 
@@ -113,6 +116,63 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     player->Y = checkpoint->Y + 20;
     checkpoint->Update();
     EXPECT_EQ(state_->_checkpointSpawnChamber.lock(), chamber);
+}
+
+TEST_F(GameplayContentTest, TheSurvivorsPicturesHoldEveryDirectionAndItsCryLoads)
+{
+    const std::string folder = "pak::Bin\\Graphics\\Objects\\NPC\\Survivor\\";
+    const auto survivor = LoadINIImage(folder + "Survivor.ini");
+    ASSERT_TRUE(survivor);
+    for (const auto& direction : DirectionNames)
+        for (const char* kind : {"walk_", "hurt_"})
+            EXPECT_TRUE(survivor->FindAnimation(kind + direction)) << kind << direction;
+    const auto gibs = LoadINIImage(folder + "gibs.ini");
+    ASSERT_TRUE(gibs);
+    for (const char* part : {"head", "meat", "limbs"}) EXPECT_TRUE(gibs->FindAnimation(part)) << part;
+    EXPECT_TRUE(LoadINIImage(folder + "blood.ini"));
+    const auto splat = LoadINIImage(folder + "splat.ini"), puff = LoadINIImage(folder + "Puff.ini");
+    ASSERT_TRUE(splat && puff);
+    EXPECT_TRUE(splat->FindAnimation("main"));
+    EXPECT_TRUE(puff->FindAnimation("begin"));
+    const auto zone = LoadINIImage(folder + "survivor_zone.ini");
+    ASSERT_TRUE(zone);
+    EXPECT_GE(zone->Width, 48) << "the zone is as large as its picture";
+    EXPECT_TRUE(std::filesystem::exists("Bin/Audio/SFX/Objects/NPC/Survivor/die.wav"));
+}
+
+// The yard's survivor, asked by a player who then walks to the safe zone, follows all the way
+// and is saved there.
+TEST_F(GameplayContentTest, OnTheStartYardASurvivorFollowsAPlayerToItsSafeZone)
+{
+    BeHost();
+    state_->LoadMap("pak::Bin\\Maps\\start.map");
+    WorldServices().ServerFlag = 1;
+    const auto survivor = Named<TSurvivor>("yard_survivor");
+    const auto zone = Named<TSurvivorSafeZone>("survivor_safe_zone");
+    ASSERT_TRUE(survivor && zone);
+    EXPECT_EQ(std::make_pair(survivor->CollisionBoxWidth, survivor->CollisionBoxHeight), std::make_pair(12, 8));
+    EXPECT_EQ(std::make_pair(survivor->_startX, survivor->_startY), std::make_pair(survivor->X, survivor->Y));
+    const int32_t score = state_->_score;
+    float fromX, fromY, toX, toY;
+    survivor->Centre(fromX, fromY);
+    zone->Centre(toX, toY);
+    auto player = AvatarAt(0, fromX + 20, fromY);
+    player->LayerIndex = survivor->LayerIndex;
+    survivor->InvokeInteract(player);
+    CurrentNetwork().ApplyWorldEvents();
+    ASSERT_EQ(survivor->_followingPlayer, 1);
+    const int steps = static_cast<int>(DistanceBetweenPoints(fromX + 20, fromY, toX, toY) / 0.5f);
+    for (int i = 0; i <= steps + 400 && survivor->Disposed == 0; ++i) {
+        const float t = std::min(1.0f, static_cast<float>(i) / static_cast<float>(steps));
+        player->X = fromX + 20 + (toX - fromX - 20) * t - static_cast<float>(player->CollisionBoxX + player->CollisionBoxWidth / 2);
+        player->Y = fromY + (toY - fromY) * t - static_cast<float>(player->CollisionBoxY + player->CollisionBoxHeight / 2);
+        now_ += 16;
+        survivor->Update();
+        CurrentNetwork().ApplyWorldEvents();
+    }
+    EXPECT_EQ(survivor->Disposed, 1) << "still at " << survivor->X << ", " << survivor->Y;
+    EXPECT_EQ(state_->_score, score + 5000);
+    WorldServices().ServerFlag = 0;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The shipped maps as a host plays them: each map with its game mode and script; the wave map's
 // waves growing with a break between them until its exit opens and leads to the next map; and
-// the objective map's steps done in order through its keys, lock, lever and keycard door.
+// the objective map's steps done in order through its keys, lock, lever and keycard door, with a
+// survivor to escort.
 #include "engine/pak_file_api.h"
 #include "game/carried_pickups.h"
 #include "game/game_mode.h"
 #include "game/objects/door.h"
 #include "game/objects/lock.h"
 #include "game/objects/map_exit_trigger.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objective.h"
 #include "script/script_thread.h"
@@ -170,6 +172,8 @@ TEST_F(ShippedMapsTest, TheObjectiveMapsStepsFinishInOrder)
     auto avatar = AvatarAtStart(participant);
     auto& mode = Mode();
     EXPECT_EQ(mode.GetVariableInteger("StageCount"), 5);
+    EXPECT_TRUE(Named<TSurvivor>("store_survivor")) << "a survivor to escort";
+    EXPECT_TRUE(Named<TSurvivorSafeZone>("exit_safe_zone"));
     const auto stageIs = [&](int32_t stage, const std::string& text) {
         Tick(100);
         EXPECT_EQ(mode.GetVariableInteger("Stage"), stage) << text;

@@ -127,7 +127,6 @@ TEST_F(ENetPeer, AnotherImplementationsFramesReadAsOursAndHostileOnesCostALogLin
 
     std::shared_ptr<TAuxSocketStream> stream;
     std::vector<std::shared_ptr<TPacket>> packets;
-    // The sender may be done before its connection is accepted: accepting goes on afterwards.
     const auto receive = [&] {
         ENet_UpdateSockets();
         if (!stream)
@@ -136,10 +135,10 @@ TEST_F(ENetPeer, AnotherImplementationsFramesReadAsOursAndHostileOnesCostALogLin
         stream->Update(0);
         while (auto packet = stream->PopPacket()) packets.push_back(packet);
     };
-    ASSERT_TRUE(sender.RunUntilDone(receive));
-    PumpUntil([&] { return packets.size() >= cases.size(); }, receive);
-
+    PumpUntil([&] { return packets.size() >= cases.size(); }, receive, 25000);  // a loaded machine starts Python slowly
     ASSERT_EQ(packets.size(), cases.size()) << "the frames after the hostile ones still arrive";
+    stream->Close();
+    ASSERT_TRUE(sender.RunUntilDone(ENet_UpdateSockets));
     const auto sent = sender.LinesStartingWith("SENT");
     ASSERT_EQ(sent.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -402,8 +402,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
     for (const auto& block : code.Blocks) {
         if (!block) continue;
         paths.insert("block");
-        const bool loops = block->End != TStraightBlock::TEnd::FallThrough &&
-                           (block->Target == block->Start || block->Otherwise == block->Start);
+        const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
         for (const TBlockOp& op : block->Ops) {
             if (op.Code == TCode::Carry) paths.insert("int carried to the next round");

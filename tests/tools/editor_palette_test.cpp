@@ -2,6 +2,8 @@
 // refusals, objects made from scripts, and placing, selecting, moving and typing on the map.
 #include "editor_palette_fixture.h"
 #include "engine/log_capture.h"
+#include "game/game_classes.h"
+#include "net/network_entity_snapshot.h"
 #include "platform/reflection.h"
 #include "script/script_thread.h"
 #include "world/entity.h"
@@ -200,7 +202,8 @@ TEST_F(EditorPaletteTest, PlacingSelectingMovingAndTyping)
 namespace {
 
 // The shipped palette: every script under content's "Bin\Objects" compiles and names a class a
-// map can hold, and every placeable class of the world layer has its entry.
+// map can hold, and every placeable class of the world layer, of the zombies and of the machines
+// has its entry.
 TEST(ShippedObjectScripts, EachPlaceableWorldClassHasACompilingEntry)
 {
     RegisterIniClasses();
@@ -209,6 +212,8 @@ TEST(ShippedObjectScripts, EachPlaceableWorldClassHasACompilingEntry)
     RegisterAreaClasses();
     RegisterWorldObjectClasses();
     RegisterShaderEffectClasses();
+    RegisterNetworkClasses();
+    RegisterGameClasses();
     RegisterScriptNatives();
     const auto content = (std::filesystem::path(DROVASK_TEST_DATA_DIR) / "../../../content").lexically_normal();
     const std::string savedHeader = TCompiler::CommonHeaderUrl;
@@ -226,7 +231,13 @@ TEST(ShippedObjectScripts, EachPlaceableWorldClassHasACompilingEntry)
     TCompiler::CommonHeaderUrl = savedHeader;
     EXPECT_EQ(named, (std::set<std::string>{"TDecal", "TInsideMapMarker", "TLight", "TMarker", "TMoveZone",
                                             "TNoWeatherZone", "TNote", "TOutsideMapMarker", "TParallaxOverlay",
-                                            "TPlayerStart", "TReflectionZone", "TSoundSource", "TWeather"}));
+                                            "TPlayerStart", "TReflectionZone", "TSoundSource", "TWeather",
+                                            // zombies
+                                            "TCoin", "TGroundZombieSpawnPoint", "THumanBarricade", "TNoFodderZombieZone",
+                                            "TZombieBarricade", "TZombieZone",
+                                            // machines
+                                            "TAmmoCrate", "TDamageZone", "TDestroyable", "TLock", "TProjectileSpawner",
+                                            "TTurret"}));
 }
 
 }  // namespace

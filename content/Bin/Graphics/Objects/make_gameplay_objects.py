@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures and makes the sounds of the objects players use: the trigger icons
-(drawn only in the editor), the switch lever, the door with its explosives and blast, the
-spawn chamber with its roof and puff and the padlock; and the switch, door, chamber and lock
-sounds. Noise comes
+(drawn only in the editor), the switch lever, the door with its explosives and blast, and the
+spawn chamber with its roof and puff; and the switch, door and chamber sounds. Noise comes
 from seeded generators, so a run writes the same files again.
 
 Run from anywhere: python3 content/Bin/Graphics/Objects/make_gameplay_objects.py
@@ -53,12 +52,13 @@ class Strip:
             t = i / steps
             self.disc(frame, x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, width / 2, colour)
 
-    def save(self, folder, name, comment, animations=()):
-        folder = HERE / folder
+    def save(self, folder, name, comment, animations=(), root=HERE, header=HEADER):
+        """Writes the picture and its INI into folder under root (this script's folder)."""
+        folder = root / folder
         folder.mkdir(parents=True, exist_ok=True)
         write_png(folder / (name + ".png"), self.fw * self.frames, self.fh, self.rows)
-        url = "pak::Bin\\Graphics\\Objects\\" + folder.name + "\\" + name + ".png"
-        lines = ["; " + comment, HEADER, "", "[Image]", "URL=" + url,
+        url = "pak::" + "\\".join(folder.relative_to(BIN.parent).parts) + "\\" + name + ".png"
+        lines = ["; " + comment, header, "", "[Image]", "URL=" + url,
                  "FrameWidth=%d" % self.fw, "FrameHeight=%d" % self.fh]
         if animations:
             lines += ["", "[Animations]"] + ["Animation=" + a for a in animations]
@@ -105,6 +105,35 @@ def switch():
                ["open,0,3,60,2", "close,4,7,60,2"])
 
 
+def blast_strip(size, sparks, rng):
+    """Eight frames of a blast: hot sparks that spread from the middle and cool as they go."""
+    blast = Strip(size, size, 8)
+    for frame in range(8):
+        radius = size / 8 + frame * size * 11 / 192
+        heat = max(0.0, 1.0 - frame / 7.5)
+        for _ in range(sparks):
+            angle = rng.uniform(0, 2 * math.pi)
+            dist = rng.uniform(0, radius)
+            spark = rng.uniform(3, 8) * (1.2 - frame / 10)
+            green = int(80 + 160 * heat * (1 - dist / radius))
+            colour = (255, green, int(40 * heat), int(255 * (0.35 + 0.65 * heat)))
+            blast.disc(frame, size / 2 + math.cos(angle) * dist, size / 2 + math.sin(angle) * dist, spark, colour)
+    return blast
+
+
+def puff_strip(width, height, blobs, rng, colour):
+    """Eight frames of a puff of dust or smoke, spreading wider than high and fading."""
+    puff = Strip(width, height, 8)
+    for frame in range(8):
+        spread = 6 + frame * 3
+        fade = 1.0 - frame / 8
+        for _ in range(blobs):
+            x = width / 2 + rng.uniform(-spread, spread)
+            y = height * 11 / 20 + rng.uniform(-spread / 2, spread / 2)
+            puff.disc(frame, x, y, rng.uniform(2, 5), colour + (int(220 * fade),))
+    return puff
+
+
 def door():
     """A sliding door seen from above the wall, 64 x 48: the leaf slides into the wall."""
     leaf = Strip(64, 48, 6)
@@ -127,20 +156,7 @@ def door():
     charge.disc(0, 15, 8, 2, (255, 240, 80, 255))
     charge.save("Doors", "explosive", "The charge placed on a door.")
 
-    blast = Strip(96, 96, 8)
-    rng = random.Random(5)
-    for frame in range(8):
-        radius = 12 + frame * 5.5
-        heat = max(0.0, 1.0 - frame / 7.5)
-        for _ in range(90):
-            angle = rng.uniform(0, 2 * math.pi)
-            dist = rng.uniform(0, radius)
-            size = rng.uniform(3, 8) * (1.2 - frame / 10)
-            red = 255
-            green = int(80 + 160 * heat * (1 - dist / radius))
-            blue = int(40 * heat)
-            alpha = int(255 * (0.35 + 0.65 * heat))
-            blast.disc(frame, 48 + math.cos(angle) * dist, 48 + math.sin(angle) * dist, size, (red, green, blue, alpha))
+    blast = blast_strip(96, 90, random.Random(5))
     blast.save("Doors", "explosion_large", "The blast that opens a door.", ["explode,0,7,60,2"])
 
 
@@ -162,32 +178,8 @@ def chamber():
     top.rect(0, 26, 1, 38, 6, (240, 200, 60, 255))
     top.save("Spawn Chamber", "Top", "The spawn chamber's roof and glass, drawn above the players.")
 
-    puff = Strip(60, 40, 8)
-    rng = random.Random(9)
-    for frame in range(8):
-        spread = 6 + frame * 3
-        fade = 1.0 - frame / 8
-        for _ in range(40):
-            x = 30 + rng.uniform(-spread, spread)
-            y = 22 + rng.uniform(-spread / 2, spread / 2)
-            puff.disc(frame, x, y, rng.uniform(2, 5), (230, 240, 250, int(220 * fade)))
+    puff = puff_strip(60, 40, 40, random.Random(9), (230, 240, 250))
     puff.save("Spawn Chamber", "Puff", "The puff where a bought team mate appears.", ["begin,0,7,60,2"])
-
-
-def padlock():
-    """A padlock on a post, 32 x 32: frames 0-3 lift the shackle open, 4-7 drop it shut."""
-    lock = Strip(32, 32, 8)
-    lifts = [0, 2, 4, 6, 6, 4, 2, 0]
-    for frame, lift in enumerate(lifts):
-        lock.rect(frame, 14, 24, 18, 31, (90, 70, 50, 255))
-        for side in (10, 20):
-            lock.rect(frame, side, 7 - lift, side + 2, 16 - lift, (170, 170, 178, 255))
-        lock.rect(frame, 10, 5 - lift, 22, 7 - lift, (170, 170, 178, 255))
-        lock.rect(frame, 8, 14, 24, 26, (196, 160, 40, 255))
-        lock.rect(frame, 9, 15, 23, 25, (226, 192, 70, 255))
-        lock.rect(frame, 15, 18, 17, 22, (60, 40, 20, 255))
-    lock.save("Locks", "Default", "A padlock: open lifts the shackle, close drops it.",
-              ["open,0,3,80,2", "close,4,7,80,2"])
 
 
 def noise(seconds, volume, seed, smooth=0.3):
@@ -210,8 +202,6 @@ def sounds():
     write_wav("Doors/countdown.wav", beeps, SOUNDS)
     write_wav("Doors/place.wav", mix(tone(200, 140, 0.12, 0.5, decay=0.04), noise(0.1, 0.4, 3, 0.5)), SOUNDS)
     write_wav("Doors/explode.wav", mix(noise(1.2, 1.0, 4, 0.05), tone(70, 35, 1.0, 0.6, decay=0.35)), SOUNDS)
-    write_wav("Locks/use.wav", mix(tone(300, 600, 0.06, 0.4, "square", decay=0.03),
-                                   noise(0.05, 0.5, 5, 0.9)) + tone(1200, 1200, 0.05, 0.3), SOUNDS)
     write_wav("Spawn Chamber/buy.wav", tone(660, 660, 0.09, 0.4) + tone(880, 880, 0.09, 0.4) +
               tone(1320, 1320, 0.2, 0.4, decay=0.1), SOUNDS)
 
@@ -221,5 +211,4 @@ if __name__ == "__main__":
     switch()
     door()
     chamber()
-    padlock()
     sounds()

@@ -49,11 +49,11 @@ class Canvas:
             t = i / steps
             self.disc(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, colour)
 
-    def save(self, folder, name, frame_w, frame_h, animations=(), comment=""):
+    def save(self, folder, name, frame_w, frame_h, animations=(), comment="", maker="make_zombie_objects.py"):
         png = f"{name}.png"
         write_png(str(HERE / folder / png), self.width, self.height, self.pixels)
         url = "pak::Bin\\Graphics\\Objects\\" + "\\".join(folder.split("/")) + "\\" + png
-        lines = [f"; {comment}", "; Made by Bin/Graphics/Objects/make_zombie_objects.py; edit the generator, not this file.",
+        lines = [f"; {comment}", f"; Made by Bin/Graphics/Objects/{maker}; edit the generator, not this file.",
                  "", "[Image]", f"URL={url}", f"FrameWidth={frame_w}", f"FrameHeight={frame_h}"]
         if animations:
             lines += ["", "[Animations]"] + [f"Animation={a}" for a in animations]

@@ -2,9 +2,14 @@
 """A joining peer that is not the game's code and fires the map's triggers and uses its objects
 itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host announces (packet
 13). With "forge", two seconds after joining it sends, in its own name, a trigger firing (event
-10) for every TTrigger and a use (event 0, its own id) for every TDoor and TSwitch, and prints
-"FORGED class uid" for each. With "watch" it prints "EVENT id uid" for every trigger firing or
-use the host sends it. It stays for SECONDS, then leaves and prints "DONE".
+10) for every TTrigger, a use (event 0, its own id) for every TDoor and TSwitch, and a return
+to the start (event 5) and a rescue (event 6) for every TSurvivor, and prints "FORGED class
+uid" for each. With "break OWNER WEAPON", two seconds after joining it sends for
+every TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
+participant OWNER, and prints "FORGED TDestroyable uid". With "watch" it prints "EVENT id uid
+last" for every trigger firing, use, damage or destruction, survivor's return or rescue of those
+objects that the host sends it (last: the payload's last byte, which for a damage or destruction is the owner of its
+weapon; -1 without payload). It stays for SECONDS, then leaves and prints "DONE".
 """
 import struct
 import sys
@@ -15,9 +20,27 @@ import enet
 from observer import Reader, join, packets, world_event
 
 USED = ("TDoor", "TSwitch")
+WATCHED = ("TTrigger", "TDestroyable", "TSurvivor") + USED
+# A survivor's return to its start (two floats: where) and its rescue.
+SURVIVOR_EVENTS = ((5, struct.pack("<ff", 0.0, 0.0)), (6, b""))
 
 
-def main(port, mode, seconds):
+def forgery(name, uid, own_id, breaker):
+    """The world events to send for an object, or none."""
+    if name == "TTrigger" and breaker is None:
+        return [world_event(10, uid)]
+    if name in USED and breaker is None:
+        return [world_event(0, uid, bytes([own_id]))]
+    if name == "TSurvivor" and breaker is None:
+        return [world_event(event_id, uid, payload) for event_id, payload in SURVIVOR_EVENTS]
+    if name == "TDestroyable" and breaker is not None:
+        owner, weapon = breaker
+        return [world_event(3, uid, struct.pack("<fBBB", 50.0, weapon, 255, owner)),
+                world_event(4, uid, bytes([weapon, 255, owner]))]
+    return []
+
+
+def main(port, mode, seconds, breaker=None):
     joined = join(port)
     if not joined:
         return
@@ -31,23 +54,24 @@ def main(port, mode, seconds):
         elif packet_id == 13:
             name = reader.text("i")
             objects.append((name, reader.take("i")))
-        elif packet_id == 17 and mode == "watch" and body[0] in (0, 10):
-            event_id, _, uid = struct.unpack_from("<Bii", body)
-            print("EVENT", event_id, uid, flush=True)
-        if mode == "forge" and not forged and time.monotonic() - started > 2.0:
+        elif packet_id == 17 and mode == "watch" and body[0] in (0, 3, 4, 5, 6, 10):
+            event_id, _, uid, size = struct.unpack_from("<BiiH", body)
+            if not any(o == uid and name in WATCHED for name, o in objects):
+                continue
+            print("EVENT", event_id, uid, body[10 + size] if size else -1, flush=True)
+        if mode in ("forge", "break") and not forged and time.monotonic() - started > 2.0:
             forged = True
             for name, uid in objects:
-                if name == "TTrigger":
-                    peer.send(2, enet.Packet(world_event(10, uid), enet.PACKET_FLAG_RELIABLE))
-                elif name in USED:
-                    peer.send(2, enet.Packet(world_event(0, uid, bytes([own_id])), enet.PACKET_FLAG_RELIABLE))
-                else:
-                    continue
-                print("FORGED", name, uid, flush=True)
+                events = forgery(name, uid, own_id, breaker)
+                for event in events:
+                    peer.send(2, enet.Packet(event, enet.PACKET_FLAG_RELIABLE))
+                if events:
+                    print("FORGED", name, uid, flush=True)
     peer.disconnect()
     host.service(100)
     print("DONE", flush=True)
 
 
 if __name__ == "__main__":
-    main(int(sys.argv[1]), sys.argv[2], float(sys.argv[3]))
+    main(int(sys.argv[1]), sys.argv[2], float(sys.argv[3]),
+         (int(sys.argv[4]), int(sys.argv[5])) if sys.argv[2] == "break" else None)

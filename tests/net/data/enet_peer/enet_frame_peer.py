@@ -8,7 +8,8 @@ used only when strictly smaller.
 
   serve COUNT         host on a free loopback port, print "PORT n", take COUNT packets and
                       print "RECV channel frame-hex payload-id payload-hex reframed-hex" for each
-  send PORT ITEM...   connect to 127.0.0.1:PORT and send each ITEM in order:
+  send PORT ITEM...   connect to 127.0.0.1:PORT, send each ITEM in order and stay until
+                      the other side disconnects:
                       frame:ID:CHANNEL:PAYLOADHEX  framed here (prints "SENT frame-hex")
                       raw:CHANNEL:HEX              sent as it is
 Both print "DONE" at the end.
@@ -86,12 +87,11 @@ def send(port, items):
             channel, data = rest.split(":")
             data = bytes.fromhex(data)
         peer.send(int(channel), enet.Packet(data, enet.PACKET_FLAG_RELIABLE))
-    while peer.reliableDataInTransit > 0 and time.time() < deadline:
-        host.service(10)
-    peer.disconnect_later()
-    end = time.time() + 0.2
-    while time.time() < end:
-        host.service(10)
+    # Stay until the other side hangs up: leaving first could beat its accepting us, and a
+    # peer gone before it was accepted is never handed out.
+    while time.time() < deadline:
+        if host.service(10).type == enet.EVENT_TYPE_DISCONNECT:
+            break
     print("DONE", flush=True)
 
 
