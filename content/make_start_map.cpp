@@ -3,7 +3,7 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time; and the test map after it. South of the first start
+// raises the zombies' difficulty over time; and the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and
@@ -266,7 +266,7 @@ int main(int argc, char** argv)
     map.Comments = "Where a game begins: reach the goal, then get to the exit.";
     map.GameModeName = "pak::Bin\\Config\\Game Modes\\Objective.mc";
     map.ScriptPath = "pak::Bin\\Maps\\start.mc";
-    map.NextMapPath = "pak::Bin\\Maps\\test.map";
+    map.NextMapPath = "pak::Bin\\Maps\\wave.map";
     map.StartScore = 1000;
     UseYardTileset(map);
 

@@ -317,7 +317,7 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     EXPECT_EQ(state._gameMode->URL, "pak::Bin\\Config\\Game Modes\\Objective.mc");
     EXPECT_EQ(state._mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
 
-    TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "4", "forge"});
+    TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "4", "4", "forge"});
     ASSERT_TRUE(peer.RunUntilDone(Step));
 
     std::set<std::string> peerObjects;
@@ -334,12 +334,12 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
         << "a joiner is given the mode by its URL";
     std::vector<std::string> peerValues, ourValues;
     const auto values = peer.LinesStartingWith("VAR");
-    ASSERT_GE(values.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) {
+    ASSERT_GE(values.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
         const auto& words = values[i];
         peerValues.push_back(words[1] + (words.size() > 2 && words[1] != "float" ? " " + words[2] : ""));
     }
-    for (const char* name : {"Stage", "StageText", "StageTime"})
+    for (const char* name : {"Stage", "StageText", "StageTime", "StageCount"})
         ourValues.push_back(PeerValue(*state._gameMode->_scriptThread->GetVariable(name)));
     for (const char* name : {"Greeting", "HostStartTime"})
         ourValues.push_back(PeerValue(*state._mapScriptThread->GetVariable(name)));
@@ -373,8 +373,8 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
 }
 
 // This process hosts; a player in another process joins. The whole team dies and the map starts
-// again; then each finished map leads on: the start map to the test map, the test map (which
-// names no next map) to the end of the game.
+// again; then each finished map leads on: the start map to the wave map, that to the objective
+// map, and the objective map (which names no next map) to the end of the game.
 TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
 {
     TLogCapture log("host.log");
@@ -417,15 +417,18 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     state._introDelay = 500;
     ASSERT_TRUE(hostUntil([&] { return loaded == std::vector<std::string>{"start", "start"}; })) << playerOutput;
 
-    state.FinishMap();
-    ASSERT_TRUE(hostUntil([&] { return loaded.size() == 3; })) << playerOutput;
-    EXPECT_EQ(loaded.back(), "test") << "the start map names the test map after it";
-    EXPECT_EQ(session.LoadedMap, "test");
-    EXPECT_EQ(session.IsGameRunning(), 1);
+    for (const std::string next : {"wave", "objective"}) {
+        const std::size_t before = loaded.size();
+        state.FinishMap();
+        ASSERT_TRUE(hostUntil([&] { return loaded.size() == before + 1; })) << playerOutput;
+        EXPECT_EQ(loaded.back(), next) << "the maps chain on";
+        EXPECT_EQ(session.LoadedMap, next);
+        EXPECT_EQ(session.IsGameRunning(), 1);
+    }
 
     state.FinishMap();
     ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, 10000));
-    EXPECT_EQ(loaded.size(), 3u) << "the last map leads to the end, not to another map";
+    EXPECT_EQ(loaded.size(), 4u) << "the last map leads to the end, not to another map";
     const auto lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Finishing game ..."), 1);
