@@ -10,10 +10,11 @@
 //    and beside it the exit room behind the red keycard door "card_door", holding the exit
 //    "exit" and the survivor's safe zone.
 // The map script (Bin/Maps/objective.mc) gives the objective game mode these steps in order.
-// The chest belongs in the store (see PlaceSouth).
+// A chest waits in the store's south-west corner.
 //   drovask-make-objective-map <content folder>
 #include "content/shipped_map_pieces.h"
 #include "game/carried_pickups.h"
+#include "game/objects/chest.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/lock.h"
 #include "game/objects/map_exit_trigger.h"
@@ -90,8 +91,9 @@ void PlaceSouth()
     keycard->Name = "store_keycard";
     keycard->_colour = RED_KEYCARD;
     PlacePickupOnTile<TRocketLauncherPickup>(12, 40, 1);
-    // A survivor waits in the store, to be escorted to the safe zone in the exit room. The
-    // chest belongs in the store's south west corner (about tile 3, 40) once its object exists.
+    // A survivor waits in the store, to be escorted to the safe zone in the exit room; a chest
+    // of the standard loot stands in the store's south-west corner.
+    PlaceOnTile<TChest>("store_chest", 3, 40, 32, 32)->_lootType = "Standard";
     PlaceOnTile<TSurvivor>("store_survivor", 10, 34, 32, 32);
     PlaceOnTile<TSurvivorSafeZone>("exit_safe_zone", 18, 36, 64, 64);
     PlaceOnTile<TInsideMapMarker>("exit_room", 18, 32, 16, 16);

@@ -20,6 +20,7 @@
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
+#include "content/shipped_map_pieces.h"
 #include "engine/app_args.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
@@ -54,8 +55,7 @@
 
 namespace {
 using namespace map_building;
-constexpr int WIDTH = 32, HEIGHT = 24, TILE = 16;
-constexpr int PLAY_LAYER = 2;
+constexpr int WIDTH = 32, HEIGHT = 24;  // in tiles of TILE pixels; play happens on PLAY_LAYER
 // The house: its walls' columns and rows, the two window rows in its west wall and its door
 // column in the north wall.
 constexpr int HOUSE_LEFT = 21, HOUSE_RIGHT = 30, HOUSE_TOP = 15, HOUSE_BOTTOM = 22;
@@ -244,22 +244,8 @@ void PlaceSurvivor()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    RegisterIniClasses();
-    RegisterGraphicsClasses();
-    RegisterWorldClasses();
-    RegisterWorldObjectClasses();
-    RegisterAreaClasses();
-    RegisterNetworkClasses();
-    RegisterGameClasses();
-    // The pickups take their pictures' sizes from the content folder, read as the game reads it.
-    const std::string folder = std::filesystem::absolute(argv[1]).string();
-    std::filesystem::current_path(folder);
-    ProgramFolder() = folder;
-    InstallPakStreamFactory();
+    const std::string folder = PrepareContentFolder(argc, argv);
+    if (folder.empty()) return 2;
     TMap map;
     map.Name = "Start Yard";
     map.Author = "Drovask";
