@@ -138,6 +138,7 @@ if __name__ == "__main__":
     write_font("Bin/Fonts/HUD", "general", 1, "The HUD's objective and banner lines.")
     write_font("Bin/Fonts/GUI", "control", 1, "The widget toolkit's control font.")
     write_font("Bin/Fonts/GUI", "small", 1, "The widget toolkit's list font.", compact=True)
+    write_font("Bin/Fonts/HUD/UI", "vendingmachine", 2, "The food vending machine's code display.")
     write_cursor()
     write_lock()
     write_console_background()

@@ -3,7 +3,7 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time; and the test map after it. South of the first start
+// raises the zombies' difficulty over time; and the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and
@@ -14,10 +14,13 @@
 // north an ammo crate, a lock that opens the gate beside it (through the map script), and a
 // lever that turns a flame trap on for a while; two server turrets guard the goal; east of
 // it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
-// survivor waits in the west to be led to its safe zone in the middle of the yard.
+// survivor waits in the west to be led to its safe zone in the middle of the yard. In the
+// north-east corner stand a soda and a food vending machine; east of the safe zone a chest, and
+// by the exit a chest opened with a chest key, with two chest keys between them.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
+#include "content/shipped_map_pieces.h"
 #include "engine/app_args.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
@@ -27,11 +30,13 @@
 #include "game/interactive_entity.h"
 #include "engine/graphics/image.h"
 #include "game/objects/ammo_crate.h"
+#include "game/objects/chest.h"
 #include "game/objects/damage_zone.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/lock.h"
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/turret.h"
+#include "game/objects/vending_machine.h"
 #include "game/objects/survivor.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/zombies/zombie_markers.h"
@@ -50,8 +55,7 @@
 
 namespace {
 using namespace map_building;
-constexpr int WIDTH = 32, HEIGHT = 24, TILE = 16;
-constexpr int PLAY_LAYER = 2;
+constexpr int WIDTH = 32, HEIGHT = 24;  // in tiles of TILE pixels; play happens on PLAY_LAYER
 // The house: its walls' columns and rows, the two window rows in its west wall and its door
 // column in the north wall.
 constexpr int HOUSE_LEFT = 21, HOUSE_RIGHT = 30, HOUSE_TOP = 15, HOUSE_BOTTOM = 22;
@@ -215,6 +219,20 @@ void PlaceMachines()
     fire->_range = TDamageZone::RECTANGLE;
     fire->_lifetime = -1;
 }
+
+void PlaceShopsAndChests()
+{
+    PlaceObject<TSodaVendingMachine>("soda_machine", 412, 16, PLAY_LAYER, 40, 56);
+    PlaceObject<TFoodVendingMachine>("food_machine", 456, 16, PLAY_LAYER, 40, 56);
+    // Between the survivor's safe zone and the chamber's checkpoint, and left of the exit.
+    PlaceObject<TChest>("plain_chest", 360, 144, PLAY_LAYER, 32, 32)->_lootType = "Standard";
+    auto keyChest = PlaceNamed<TChest>("key_chest", 25, 13, 32, 32);
+    keyChest->_lootType = "Standard";
+    keyChest->_requireKey = 1;
+    PlacePickup<TChestKeyPickup>(23, 12, 0);
+    PlacePickup<TChestKeyPickup>(24, 12, 0);
+}
+
 // The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
 // four tiles square, north east of the goal, clear of the turrets and barrels.
 void PlaceSurvivor()
@@ -226,29 +244,15 @@ void PlaceSurvivor()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    RegisterIniClasses();
-    RegisterGraphicsClasses();
-    RegisterWorldClasses();
-    RegisterWorldObjectClasses();
-    RegisterAreaClasses();
-    RegisterNetworkClasses();
-    RegisterGameClasses();
-    // The pickups take their pictures' sizes from the content folder, read as the game reads it.
-    const std::string folder = std::filesystem::absolute(argv[1]).string();
-    std::filesystem::current_path(folder);
-    ProgramFolder() = folder;
-    InstallPakStreamFactory();
+    const std::string folder = PrepareContentFolder(argc, argv);
+    if (folder.empty()) return 2;
     TMap map;
     map.Name = "Start Yard";
     map.Author = "Drovask";
     map.Comments = "Where a game begins: reach the goal, then get to the exit.";
     map.GameModeName = "pak::Bin\\Config\\Game Modes\\Objective.mc";
     map.ScriptPath = "pak::Bin\\Maps\\start.mc";
-    map.NextMapPath = "pak::Bin\\Maps\\test.map";
+    map.NextMapPath = "pak::Bin\\Maps\\wave.map";
     map.StartScore = 1000;
     UseYardTileset(map);
 
@@ -273,6 +277,7 @@ int main(int argc, char** argv)
     PlaceYardDoorsAndTriggers(PLAY_LAYER);
     PlacePickups();
     PlaceMachines();
+    PlaceShopsAndChests();
     PlaceSurvivor();
     return SaveAndRelease(map, folder, "start.map");
 }

@@ -2,6 +2,7 @@
 
 #include "engine/sound/sound.h"
 #include "game/objects/ammo_crate.h"
+#include "game/objects/chest.h"
 #include "game/objects/damage_zone.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/door.h"
@@ -14,6 +15,7 @@
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/objects/turret.h"
+#include "game/objects/vending_machine.h"
 #include "net/send_authority.h"
 #include "platform/reflection.h"
 
@@ -155,5 +157,7 @@ void RegisterGameObjectClasses()
     RegisterDestroyableClasses();
     RegisterAmmoCrateClasses();
     RegisterLockClasses();
+    RegisterVendingMachineClasses();
+    RegisterChestClasses();
     RegisterSurvivorClasses();
 }

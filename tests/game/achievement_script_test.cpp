@@ -6,8 +6,14 @@
 #include "frontend/profile/engine_profile.h"
 #include "frontend/profile/profile.h"
 #include "frontend/profile/profile_game_wiring.h"
+#include "game/carried_pickups.h"
+#include "game/script_events.h"
 #include "game_test_support.h"
+#include "net/session_wiring.h"
+#include "script/natives/native_session_services.h"
 #include "script/script_thread.h"
+#include "world/weapons/weapon.h"
+#include "world/weapons/weapon_classes.h"
 
 #include <filesystem>
 #include <map>
@@ -27,6 +33,7 @@ protected:
         for (const auto& pak : PakFileList().ToVector())
             if (pak->IsMod == 1) pak->Dispose();
         GameProfileServices() = TGameProfileServices();
+        NativeSessionServices() = TNativeSessionServices();
         GameFolderTest::TearDown();
     }
 
@@ -162,9 +169,12 @@ TEST_F(AchievementScriptTest, AModsScriptThatDoesNotCompileIsSkipped)
     EXPECT_TRUE(log.HasLineWith("Unable to compile achievement script 'pak::Bin\\Config\\Achievements\\broken.mc'"));
 }
 
-// The achievements the game ships compile, with the progress one's own icon.
-TEST_F(AchievementScriptTest, TheShippedAchievementsCompile)
+// The achievements the game ships compile, the progress one with its own icon, and each unlocks
+// on its own condition: events that do not meet it (a kill by another player's weapon, a wave
+// before the last) change nothing.
+TEST_F(AchievementScriptTest, TheShippedAchievementsUnlockOnTheirConditions)
 {
+    RegisterWeaponClasses();
     const std::string savedFolder = ProgramFolder();
     const auto savedPath = std::filesystem::current_path();
     ProgramFolder() = DROVASK_CONTENT_DIR;
@@ -176,14 +186,56 @@ TEST_F(AchievementScriptTest, TheShippedAchievementsCompile)
 
     std::map<std::string, Ref<TAchievement>> byName;
     for (const auto& achievement : AchievementList.ToVector()) byName[achievement->Name] = achievement;
-    ASSERT_EQ(byName.size(), 3u);
     ASSERT_TRUE(byName.count("Hunter"));
     EXPECT_TRUE(byName["Hunter"]->Icon);
     EXPECT_EQ(byName["Hunter"]->ShowStatus, 1);
-    SendAchievementStat("OnZombieKilled", {TRuntimeValue::CreateInteger(0), TRuntimeValue::CreateInteger(0),
-                                           TRuntimeValue::CreateInteger(0)});
-    EXPECT_EQ(byName["First Blood"]->Completed, 1);
-    EXPECT_FLOAT_EQ(byName["Hunter"]->Progress, 1.0f);
+
+    WireSessionServices();
+    auto self = Participant(0), other = Participant(1);
+    BeLocal(self);
+    const auto weaponOf = [](const Ref<TNetworkClient>& owner) {
+        auto weapon = std::make_shared<TWeapon>();
+        weapon->Owner = owner;
+        return ScriptObject(weapon);
+    };
+    const auto integer = [](int32_t value) { return TRuntimeValue::CreateInteger(value); };
+    const auto key = NewEntity<TKeyPickup>();
+    const auto keycard = NewEntity<TKeycardPickup>();
+    const auto bag = NewEntity<TBagPickup>();
+    struct TUnlockStep {
+        const char* Achievement;
+        const char* Event;
+        std::vector<TRuntimeValue> Arguments;
+        int Times;
+        float Progress;
+        int32_t Completed;
+    };
+    const std::vector<TUnlockStep> steps = {
+        {"First Blood", "OnZombieKilled", {weaponOf(other), integer(0), integer(0)}, 1, 0, 0},
+        {"Hunter", "OnZombieKilled", {weaponOf(other), integer(0), integer(0)}, 1, 0, 0},
+        {"First Blood", "OnZombieKilled", {weaponOf(self), integer(0), integer(0)}, 1, 1, 1},
+        {"Hunter", "OnZombieKilled", {weaponOf(self), integer(0), integer(0)}, 49, 50, 1},
+        {"Back For More", "OnPlayerSpawn", {ScriptObject(other)}, 1, 0, 0},
+        {"Back For More", "OnPlayerSpawn", {ScriptObject(self)}, 10, 10, 1},
+        {"Still Standing", "OnWaveSurvived", {integer(1), integer(5)}, 1, 1, 1},
+        {"Holdout", "OnWaveSurvived", {integer(4), integer(5)}, 1, 0, 0},
+        {"Holdout", "OnWaveSurvived", {integer(5), integer(5)}, 1, 1, 1},
+        {"Task Master", "OnObjectiveCompleted", {integer(4), integer(5)}, 1, 0, 0},
+        {"Task Master", "OnObjectiveCompleted", {integer(5), integer(5)}, 1, 1, 1},
+        {"Key Ring", "OnInventoryAdd", {ScriptObject(bag)}, 1, 0, 0},
+        {"Key Ring", "OnInventoryAdd", {ScriptObject(key)}, 2, 2, 0},
+        {"Key Ring", "OnInventoryAdd", {ScriptObject(keycard)}, 1, 3, 1},
+        {"Armed To The Teeth", "OnPlayerPickupWeapon", {ScriptObject(other), integer(1)}, 1, 0, 0},
+        {"Armed To The Teeth", "OnPlayerPickupWeapon", {ScriptObject(self), integer(1)}, 5, 5, 1},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(byName.count(step.Achievement)) << step.Achievement;
+        const auto& achievement = byName[step.Achievement];
+        for (int i = 0; i < step.Times; ++i) SendAchievementStat(step.Event, step.Arguments);
+        EXPECT_FLOAT_EQ(achievement->Progress, step.Progress) << step.Achievement << " after " << step.Event;
+        EXPECT_EQ(achievement->Completed, step.Completed) << step.Achievement << " after " << step.Event;
+    }
+    EXPECT_EQ(TAchievement::GetLockedCount(), 0) << "every shipped achievement can be unlocked";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
     BeHost();
     state_->LoadMap("pak::Bin\\Maps\\start.map");
     EXPECT_EQ(state_->_mapUID, "start.map");
-    EXPECT_EQ(state_->_map->NextMapPath, "pak::Bin\\Maps\\test.map");
+    EXPECT_EQ(state_->_map->NextMapPath, "pak::Bin\\Maps\\wave.map");
     EXPECT_EQ(state_->_score, state_->_map->StartScore);
     std::vector<int32_t> starts;
     for (const auto& start : EntitiesOf<TPlayerStart>()) {
@@ -75,7 +75,7 @@ TEST_F(ShippedContentTest, TheStartMapHoldsWhatAGameBeginsWith)
     ASSERT_TRUE(state_->_mapScriptThread);
     EXPECT_EQ(state_->_mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
     ASSERT_TRUE(state_->_gameMode && state_->_gameMode->_scriptThread) << TCompiler::GetError();
-    EXPECT_EQ(state_->_gameMode->Description, "Reach the goal, then get to the exit.");
+    EXPECT_EQ(state_->_gameMode->Description, "Complete the objectives in order, then leave through the exit.");
 }
 
 TEST_F(ShippedContentTest, ObjectivesAdvanceAsAnAvatarReachesEachMarker)

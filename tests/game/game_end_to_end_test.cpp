@@ -41,6 +41,10 @@ TEST(GameNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersOwnTriggerFirings*", 1);
 }
+TEST(GameNamespace, APeersVendInAnotherParticipantsNameIsRefused)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersVendInAnother*", 1);
+}
 TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AChangeTriggerMoves*", 1);
@@ -96,7 +100,7 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     EXPECT_EQ(state._gameMode->URL, "pak::Bin\\Config\\Game Modes\\Objective.mc");
     EXPECT_EQ(state._mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
 
-    TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "4", "forge"});
+    TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "4", "4", "forge"});
     ASSERT_TRUE(peer.RunUntilDone(Step));
 
     std::set<std::string> peerObjects;
@@ -113,12 +117,12 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
         << "a joiner is given the mode by its URL";
     std::vector<std::string> peerValues, ourValues;
     const auto values = peer.LinesStartingWith("VAR");
-    ASSERT_GE(values.size(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) {
+    ASSERT_GE(values.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
         const auto& words = values[i];
         peerValues.push_back(words[1] + (words.size() > 2 && words[1] != "float" ? " " + words[2] : ""));
     }
-    for (const char* name : {"Stage", "StageText", "StageTime"})
+    for (const char* name : {"Stage", "StageText", "StageTime", "StageCount"})
         ourValues.push_back(PeerValue(*state._gameMode->_scriptThread->GetVariable(name)));
     for (const char* name : {"Greeting", "HostStartTime"})
         ourValues.push_back(PeerValue(*state._mapScriptThread->GetVariable(name)));
@@ -152,8 +156,8 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
 }
 
 // This process hosts; a player in another process joins. The whole team dies and the map starts
-// again; then each finished map leads on: the start map to the test map, the test map (which
-// names no next map) to the end of the game.
+// again; then each finished map leads on: the start map to the wave map, that to the objective
+// map, and the objective map (which names no next map) to the end of the game.
 TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
 {
     TLogCapture log("host.log");
@@ -193,15 +197,18 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     state._introDelay = 500;
     ASSERT_TRUE(hostUntil([&] { return loaded == std::vector<std::string>{"start", "start"}; })) << playerOutput;
 
-    state.FinishMap();
-    ASSERT_TRUE(hostUntil([&] { return loaded.size() == 3; })) << playerOutput;
-    EXPECT_EQ(loaded.back(), "test") << "the start map names the test map after it";
-    EXPECT_EQ(session.LoadedMap, "test");
-    EXPECT_EQ(session.IsGameRunning(), 1);
+    for (const std::string next : {"wave", "objective"}) {
+        const std::size_t before = loaded.size();
+        state.FinishMap();
+        ASSERT_TRUE(hostUntil([&] { return loaded.size() == before + 1; })) << playerOutput;
+        EXPECT_EQ(loaded.back(), next) << "the maps chain on";
+        EXPECT_EQ(session.LoadedMap, next);
+        EXPECT_EQ(session.IsGameRunning(), 1);
+    }
 
     state.FinishMap();
     ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, 10000));
-    EXPECT_EQ(loaded.size(), 3u) << "the last map leads to the end, not to another map";
+    EXPECT_EQ(loaded.size(), 4u) << "the last map leads to the end, not to another map";
     const auto lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Finishing game ..."), 1);
@@ -325,6 +332,24 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
         EXPECT_FALSE(forgedEvents.count(event[1])) << "nothing forged was relayed: " << event[1] << " " << event[2];
     EXPECT_FALSE(server->HasLine("interacted with object")) << "nothing was used";
+}
+
+TEST_F(GameInNamespace, APeersVendInAnotherParticipantsNameIsRefused)
+{
+    auto server = StartServer();
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    TPythonPeer buyer(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "vend", "4"});
+    ASSERT_TRUE(forger.RunUntilDone(Step));
+    ASSERT_TRUE(buyer.RunUntilDone(Step));
+    std::set<std::string> kinds;
+    for (const auto& words : forger.LinesStartingWith("FORGED")) {
+        kinds.insert(words[1]);
+        EXPECT_TRUE(server->WaitForLine("world event 10 for entity " + words[2], 5000, Step)) << words[1];
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"TSodaVendingMachine", "TFoodVendingMachine"})) << "the start map's";
+    EXPECT_TRUE(buyer.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
+    EXPECT_FALSE(server->HasLine("bought soda") || server->HasLine("bought snack")) << "nobody paid for it";
 }
 
 TEST_F(GameClientInNamespace, ReportsTheMapsItIsSent)

@@ -1,7 +1,8 @@
 // The shipped machines and traps: every picture, animation and sound their classes and the
 // turret, trip mine and flame weapons name is packed into data/game.dat and loads from there;
-// every zombie and machine class has an editor icon; and on the start yard the machines stand
-// ready, the lock's script opens its gate and the lever runs the flame trap.
+// so do the vending machines' panels, font and sounds and the chests' pictures and loot table;
+// every zombie and machine class has an editor icon; and on the start yard the machines, shops
+// and chests stand ready, the lock's script opens its gate and the lever runs the flame trap.
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
 #include "engine/pak_classes.h"
@@ -10,7 +11,9 @@
 #include "engine/sound/sound_classes.h"
 #include "engine/sound/sound_settings.h"
 #include "game/carried_pickups.h"
+#include "engine/graphics/bitmap_font.h"
 #include "game/objects/ammo_crate.h"
+#include "game/objects/chest.h"
 #include "game/objects/damage_zone.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/door.h"
@@ -18,6 +21,7 @@
 #include "game/objects/projectile_spawner.h"
 #include "game/objects/switch.h"
 #include "game/objects/turret.h"
+#include "game/objects/vending_machine.h"
 #include "platform/reflection.h"
 #include "platform/sound/audio.h"
 #include "shipped_game_support.h"
@@ -146,12 +150,56 @@ TEST_F(PackedMachineContentTest, TheTurretTripMineAndFlameWeaponsHaveWhatTheirOb
     EXPECT_TRUE(flamer->Sounds_Loop) << "the flame trap's loop";
 }
 
+TEST_F(PackedMachineContentTest, TheShopsPanelsAndChestsLoadFromTheArchiveWithTheirFrames)
+{
+    for (const char* path : {"Vending Machines\\Soda\\machine.ini", "Vending Machines\\Food\\machine.ini",
+                             "Chests\\standard.ini", "Chests\\special.ini"}) {
+        const auto image = LoadINIImage(std::string("pak::Bin\\Graphics\\Objects\\") + path);
+        ASSERT_TRUE(image && image->_image) << path;
+        if (std::string(path).rfind("Chests", 0) == 0) EXPECT_TRUE(image->FindAnimation("open")) << path;
+    }
+    struct TPanelPicture {
+        const char* Path;
+        int Width, Height, Frames;
+    };
+    const TPanelPicture panels[] = {
+        {"SodaVendingMachine\\background.png", 0, 0, 1},
+        {"SodaVendingMachine\\pressed_buttons.png", 121, 50, 4},
+        {"SodaVendingMachine\\off_pip.png", 0, 0, 1},
+        {"SodaVendingMachine\\cursor.png", 0, 0, 1},
+        {"FoodVendingMachine\\background.png", 0, 0, 1},
+        {"FoodVendingMachine\\foreground.png", 0, 0, 1},
+        {"FoodVendingMachine\\items.png", 30, 30, 15},
+        {"FoodVendingMachine\\cursor.png", 35, 99, 4},
+        {"FoodVendingMachine\\highlight_buttons.png", 0, 0, 1},
+    };
+    for (const auto& panel : panels) {
+        const std::string path = std::string("pak::Bin\\Graphics\\HUD\\UI\\") + panel.Path;
+        const auto image = panel.Width == 0 ? LoadImage(path, 0)
+                                            : LoadAnimImage(path, panel.Width, panel.Height, 1, 1, 0);
+        ASSERT_TRUE(image) << panel.Path;
+        EXPECT_EQ(image->FrameCount, panel.Frames) << panel.Path << ": one per soda, snack or participant";
+    }
+    const auto font = LoadFont("pak::bin\\fonts\\HUD\\UI\\vendingmachine.ini");
+    ASSERT_TRUE(font);
+    EXPECT_GT(TextWidth("B2", *font, 0), 0);
+    for (const char* sound :
+         {"Objects\\Vending Machines\\Soda\\buy.wav", "Objects\\Vending Machines\\Food\\buy.wav",
+          "HUD\\UI\\SodaVendingMachine\\success.wav", "HUD\\UI\\SodaVendingMachine\\error.wav",
+          "HUD\\UI\\SodaVendingMachine\\vend.wav", "HUD\\UI\\FoodVendingMachine\\success.wav",
+          "HUD\\UI\\FoodVendingMachine\\error.wav", "HUD\\UI\\FoodVendingMachine\\vend.wav",
+          "HUD\\UI\\FoodVendingMachine\\fall.wav", "HUD\\UI\\FoodVendingMachine\\hit.wav",
+          "Objects\\Chests\\open.wav", "Objects\\Chests\\open_2.wav"})
+        EXPECT_TRUE(LoadSound(std::string("pak::Bin\\Audio\\SFX\\") + sound, 0)) << sound;
+    EXPECT_TRUE(Packed("Bin\\Config\\Loot\\Standard.ini"));
+}
+
 // A palette entry's icon is a frame of its class's picture.
 TEST_F(PackedMachineContentTest, EveryZombieAndMachineClassHasAnEditorIcon)
 {
     for (const char* name : {"TZombieZone", "TGroundZombieSpawnPoint", "TNoFodderZombieZone", "TZombieBarricade",
                              "THumanBarricade", "TCoin", "TTurret", "TAmmoCrate", "TLock", "TProjectileSpawner",
-                             "TDestroyable", "TDamageZone"}) {
+                             "TDestroyable", "TDamageZone", "TSodaVendingMachine", "TFoodVendingMachine", "TChest"}) {
         const TTypeId* type = TTypeId::ForName(name);
         ASSERT_TRUE(type) << name;
         const auto entity = std::dynamic_pointer_cast<TEntity>(type->NewObject());
@@ -222,6 +270,29 @@ TEST_F(StartYardMachinesTest, TheMachinesStandReadyWithTheirPicturesAndWeapons)
     ASSERT_TRUE(fire && fire->_flamethrowerWeapon);
     EXPECT_EQ(fire->_lifetime, -1);
     EXPECT_EQ(fire->Visible, 0) << "only its flames show";
+}
+
+TEST_F(StartYardMachinesTest, TheShopsAndTheChestsStandReadyWithTheirKeys)
+{
+    ASSERT_EQ(EntitiesOf<TSodaVendingMachine>().size(), 1u);
+    ASSERT_EQ(EntitiesOf<TFoodVendingMachine>().size(), 1u);
+    for (const auto& machine : EntitiesOf<TVendingMachine>()) {
+        EXPECT_TRUE(machine->Image) << machine->Name;
+        EXPECT_EQ(machine->InteractPrice, 0) << machine->Name;
+    }
+    const auto plain = Named<TChest>("plain_chest");
+    const auto keyed = Named<TChest>("key_chest");
+    ASSERT_TRUE(plain && keyed);
+    EXPECT_EQ(plain->_requireKey, 0);
+    EXPECT_EQ(keyed->_requireKey, 1);
+    EXPECT_NE(plain->Image, keyed->Image) << "a key chest looks special";
+    for (const auto& chest : {plain, keyed}) {
+        EXPECT_TRUE(chest->_lootLoaded) << chest->Name;
+        EXPECT_GE(chest->_coinsToGive, chest->_loot->Money_Spawn_Min) << chest->Name;
+        EXPECT_LE(chest->_coinsToGive, chest->_loot->Money_Spawn_Max) << chest->Name;
+        EXPECT_TRUE(chest->_openAnimation) << chest->Name;
+    }
+    EXPECT_EQ(EntitiesOf<TChestKeyPickup>().size(), 2u);
 }
 
 TEST_F(StartYardMachinesTest, TheLockOpensItsGateAndTheLeverRunsTheTrapForAWhile)

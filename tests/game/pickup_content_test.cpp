@@ -86,8 +86,11 @@ TEST_F(PickupContentTest, AmmoPickupsFollowTheShippedWeaponsModifierLists)
 TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysAndABag)
 {
     state_->LoadMap("pak::Bin\\Maps\\start.map");
-    const auto keys = EntitiesOf<TKeyPickup>();
+    std::vector<Ref<TKeyPickup>> keys;
+    for (const auto& key : EntitiesOf<TKeyPickup>())
+        if (!dynamic_cast<TChestKeyPickup*>(key.get())) keys.push_back(key);
     ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(EntitiesOf<TChestKeyPickup>().size(), 2u) << "the chests' keys";
     ASSERT_EQ(EntitiesOf<TKeycardPickup>().size(), 1u);
     ASSERT_EQ(EntitiesOf<TBagPickup>().size(), 1u);
     std::vector<Ref<TPickup>> floor, mounted;
@@ -110,7 +113,7 @@ TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysA
     EXPECT_EQ(player->_health, 100);
     EXPECT_EQ(player->_armour, 100);
     EXPECT_GE(player->GetAmmoForWeapon(*TWeapon::GetByName("Shotgun")), 0);
-    EXPECT_EQ(HeldBy(*player).size(), 3u) << "one key, one keycard, one bag";
+    EXPECT_EQ(HeldBy(*player).size(), 3u) << "one key (the last walked onto), one keycard, one bag";
     const auto lying = keys[0]->_isSpawned ? keys[0] : keys[1];
     EXPECT_EQ(lying->_isSpawned, 1) << "the second key dropped the first where it lay";
 

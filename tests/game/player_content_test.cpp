@@ -43,7 +43,7 @@ TEST_F(PlayerContentTest, EveryAvatarHoldsEveryShippedWeaponInEveryDirection)
     EXPECT_EQ(media.BubbleBorders->FrameCount, 9);
     ASSERT_TRUE(media.SpawnBegin);
     EXPECT_GT(media.SpawnBegin->EndFrame, 3);
-    EXPECT_EQ(BuffIconImage() ? BuffIconImage()->FrameCount : 0, 11);
+    EXPECT_EQ(BuffIconImage() ? BuffIconImage()->FrameCount : 0, 15) << "one per snack";
     for (const char* sound : {"die", "spawn", "hurt_1", "hurt_2", "hurt_3"})
         EXPECT_TRUE(std::filesystem::exists(std::string("Bin/Audio/SFX/Objects/Avatars/") + sound + ".wav"));
 }

@@ -256,8 +256,19 @@ CREDITS_CHORDS = [("C", "E", "G"), ("G", "B", "D"), ("A", "C", "E"), ("F", "A", 
 CREDITS_MELODY = [0, 1, 2, 1, 0, None, 2, 1, 0, 1, 2, None, 2, 1, 0, None,
                   1, 2, 0, 2, 1, None, 0, 1, 2, 1, 0, None, 0, None, 2, None]
 
+# The wave map's tune: a driving minor progression, fast, the lead climbing through each chord.
+WAVE_CHORDS = [("D", "F", "A"), ("A#", "D", "F"), ("C", "E", "G"), ("A", "C#", "E")]
+WAVE_MELODY = [0, 0, 1, None, 2, None, 1, 0, 0, 0, 1, None, 2, 1, 2, None,
+               0, 0, 1, None, 2, None, 1, 2, 2, 1, 0, None, 0, None, None, None]
+# The objective map's tune: a slow, wary minor walk with long gaps.
+OBJECTIVE_CHORDS = [("E", "G", "B"), ("C", "E", "G"), ("A", "C", "E"), ("B", "D#", "F#")]
+OBJECTIVE_MELODY = [0, None, None, None, 2, None, 1, None, 0, None, None, None, 1, None, None, None,
+                    2, None, None, None, 1, None, 0, None, 1, None, 2, None, None, None, None, None]
+
 
 if __name__ == "__main__":
     make_effects()
     write_module("BGM/bommirific.it", "Drovask menu")
     write_module("BGM/fastbeat.it", "Drovask credits", CREDITS_CHORDS, CREDITS_MELODY, tempo=168)
+    write_module("BGM/waves.it", "Drovask waves", WAVE_CHORDS, WAVE_MELODY, tempo=180)
+    write_module("BGM/compound.it", "Drovask compound", OBJECTIVE_CHORDS, OBJECTIVE_MELODY, tempo=96)

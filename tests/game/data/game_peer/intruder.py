@@ -6,7 +6,9 @@ itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host an
 to the start (event 5) and a rescue (event 6) for every TSurvivor, and prints "FORGED class
 uid" for each. With "break OWNER WEAPON", two seconds after joining it sends for
 every TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
-participant OWNER, and prints "FORGED TDestroyable uid". With "watch" it prints "EVENT id uid
+participant OWNER, and prints "FORGED TDestroyable uid". With "vend" it buys soda 0 or snack 0
+from every vending machine in the name of another participant (id 1, or 0 when it is 1 itself)
+and prints "FORGED class uid" for each. With "watch" it prints "EVENT id uid
 last" for every trigger firing, use, damage or destruction, survivor's return or rescue of those
 objects that the host sends it (last: the payload's last byte, which for a damage or destruction is the owner of its
 weapon; -1 without payload). It stays for SECONDS, then leaves and prints "DONE".
@@ -20,13 +22,17 @@ import enet
 from observer import Reader, join, packets, world_event
 
 USED = ("TDoor", "TSwitch")
-WATCHED = ("TTrigger", "TDestroyable", "TSurvivor") + USED
+MACHINES = ("TSodaVendingMachine", "TFoodVendingMachine")
+WATCHED = ("TTrigger", "TDestroyable", "TSurvivor") + USED + MACHINES
 # A survivor's return to its start (two floats: where) and its rescue.
 SURVIVOR_EVENTS = ((5, struct.pack("<ff", 0.0, 0.0)), (6, b""))
 
 
-def forgery(name, uid, own_id, breaker):
+def forgery(name, uid, own_id, mode, breaker):
     """The world events to send for an object, or none."""
+    if mode == "vend":
+        other_id = 0 if own_id == 1 else 1
+        return [world_event(10, uid, bytes([0, other_id]))] if name in MACHINES else []
     if name == "TTrigger" and breaker is None:
         return [world_event(10, uid)]
     if name in USED and breaker is None:
@@ -59,10 +65,10 @@ def main(port, mode, seconds, breaker=None):
             if not any(o == uid and name in WATCHED for name, o in objects):
                 continue
             print("EVENT", event_id, uid, body[10 + size] if size else -1, flush=True)
-        if mode in ("forge", "break") and not forged and time.monotonic() - started > 2.0:
+        if mode in ("forge", "break", "vend") and not forged and time.monotonic() - started > 2.0:
             forged = True
             for name, uid in objects:
-                events = forgery(name, uid, own_id, breaker)
+                events = forgery(name, uid, own_id, mode, breaker)
                 for event in events:
                     peer.send(2, enet.Packet(event, enet.PACKET_FLAG_RELIABLE))
                 if events:

@@ -304,9 +304,10 @@ def write_hud_and_weapon_pictures():
         f.write("\n".join(["; The flash at a gun's muzzle, base at the top.", HEADER, "", "[Image]",
                            "URL=pak::Bin\\Graphics\\Weapons\\muzzle_flash.png", "FrameWidth=16", "FrameHeight=16", ""]))
 
-    # Buff icons: the food vending machine's eleven items, 30 x 30 with a pixel between.
+    # Buff icons: the food vending machine's fifteen snacks, 30 x 30 with a pixel between.
     colours = [(220, 60, 60), (70, 120, 220), (230, 190, 40), (200, 70, 160), (150, 90, 40), (60, 200, 120),
-               (60, 200, 230), (250, 250, 250), (240, 120, 30), (230, 70, 20), (120, 200, 255)]
+               (60, 200, 230), (250, 250, 250), (240, 120, 30), (230, 70, 20), (120, 200, 255), (170, 90, 220),
+               (110, 230, 60), (255, 150, 180), (240, 230, 120)]
     icons = Canvas(len(colours) * 31, 31)
     for i, colour in enumerate(colours):
         ox = i * 31

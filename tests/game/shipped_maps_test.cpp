@@ -1,0 +1,221 @@
+// The shipped maps as a host plays them: each map with its game mode and script; the wave map's
+// waves growing with a break between them until its exit opens and leads to the next map; and
+// the objective map's steps done in order through its keys, lock, lever and keycard door, with a
+// survivor to escort.
+#include "engine/pak_file_api.h"
+#include "game/carried_pickups.h"
+#include "game/game_mode.h"
+#include "game/objects/door.h"
+#include "game/objects/lock.h"
+#include "game/objects/map_exit_trigger.h"
+#include "game/objects/survivor.h"
+#include "game/objects/switch.h"
+#include "game/objective.h"
+#include "script/script_thread.h"
+#include "shipped_game_support.h"
+#include "world/objects/player_start.h"
+#include "zombie_test_support.h"
+
+namespace {
+
+class ShippedMapsTest : public ZombieTest {
+protected:
+    void SetUp() override
+    {
+        shipped_.Enter();
+        ZombieTest::SetUp();
+        TShippedGame::Wire();
+        BeHost();
+    }
+    void TearDown() override
+    {
+        TShippedGame::Unwire();
+        ZombieTest::TearDown();
+        shipped_.Leave();
+    }
+
+    TScriptThread& Mode() { return *state_->_gameMode->_scriptThread; }
+    void Tick(int64_t ms)
+    {
+        now_ += ms;
+        state_->Update();
+    }
+    // The first participant's avatar on its map start, with a small box of its own.
+    Ref<TPlayer> AvatarAtStart(const Ref<TNetworkClient>& participant)
+    {
+        auto avatar = GiveAvatar(participant);
+        avatar->CollisionBoxX = avatar->CollisionBoxY = 0;
+        avatar->CollisionBoxWidth = avatar->CollisionBoxHeight = 16;
+        auto start = TEntity::EntityByName("start_0");
+        EXPECT_TRUE(start);
+        if (start) avatar->X = start->X, avatar->Y = start->Y;
+        avatar->LayerIndex = 2;
+        return avatar;
+    }
+    template <class T>
+    static Ref<T> Named(const std::string& name)
+    {
+        auto entity = std::dynamic_pointer_cast<T>(TEntity::EntityByName(name));
+        EXPECT_TRUE(entity) << name;
+        return entity;
+    }
+    static void StandOn(TEntity& avatar, const TEntity& target)
+    {
+        avatar.X = target.X;
+        avatar.Y = target.Y;
+    }
+
+    TShippedGame shipped_;
+};
+
+TEST_F(ShippedMapsTest, EveryShippedMapLoadsWithItsGameModeAndScript)
+{
+    struct TShippedMapCase {
+        const char* File;
+        const char* GameMode;
+        const char* ModeDescription;
+        bool HasMapScript;
+    };
+    const std::string objective = "pak::Bin\\Config\\Game Modes\\Objective.mc";
+    const std::string wave = "pak::Bin\\Config\\Game Modes\\Wave.mc";
+    const TShippedMapCase cases[] = {
+        {"start.map", objective.c_str(), "Complete the objectives in order, then leave through the exit.", true},
+        {"wave.map", wave.c_str(), "Survive every wave of zombies, then leave through the exit.", false},
+        {"objective.map", objective.c_str(), "Complete the objectives in order, then leave through the exit.", true},
+    };
+    for (const auto& c : cases) {
+        state_->LoadMap(std::string("pak::Bin\\Maps\\") + c.File);
+        EXPECT_EQ(state_->_mapUID, c.File);
+        EXPECT_EQ(state_->_map->GameModeName, c.GameMode) << c.File;
+        ASSERT_TRUE(state_->_gameMode && state_->_gameMode->_scriptThread) << c.File << TCompiler::GetError();
+        EXPECT_EQ(state_->_gameMode->Description, c.ModeDescription) << c.File;
+        EXPECT_EQ(state_->_mapScriptThread != nullptr, c.HasMapScript) << c.File << TCompiler::GetError();
+        EXPECT_EQ(state_->_map->InsideAreaEncapsulated, 1) << c.File << ": zombies rise only in closed areas";
+        if (!state_->_map->BGMPath.empty()) EXPECT_EQ(FileExists(state_->_map->BGMPath), 1) << c.File;
+        int starts = 0;
+        for (const auto& start : EntitiesOf<TPlayerStart>()) starts += start->_mapStart;
+        EXPECT_EQ(starts, 4) << c.File << ": one map start for each participant";
+        EXPECT_EQ(EntitiesOf<TMapExitTrigger>().size(), 1u) << c.File;
+    }
+}
+
+// Five waves of 6, 10, 14, 18 and 22 zombies for one player, each at the difficulty level of its
+// number, with fifteen seconds without zombies between them; then the exit door opens, the exit
+// is the objective, and using it leads to the objective map.
+TEST_F(ShippedMapsTest, WavesGrowWithABreakBetweenAndTheLastOneOpensTheExit)
+{
+    state_->LoadMap("pak::Bin\\Maps\\wave.map");
+    auto participant = Participant(0);
+    auto avatar = AvatarAtStart(participant);
+    const auto weapon = OwnedBy(Weapon(1), participant);
+    EXPECT_EQ(Mode().GetVariableInteger("WaveState"), 1) << "a break before the first wave";
+    EXPECT_EQ(state_->_map->SpawnZombies, 0);
+
+    constexpr int32_t BREAK = 1, FIGHTING = 2, FINISHED = 3;
+    std::vector<int32_t> sizes;
+    int64_t breakStart = 0;
+    for (int step = 0; step < 20000 && Mode().GetVariableInteger("WaveState") != FINISHED; ++step) {
+        const int32_t before = Mode().GetVariableInteger("WaveState");
+        Tick(100);
+        const int32_t after = Mode().GetVariableInteger("WaveState");
+        int alive = 0;
+        for (const auto& zombie : ZombieList.ToVector())
+            if (zombie->_dead == 0) ++alive;
+        if (after == BREAK) ASSERT_EQ(alive, 0) << "no zombie comes in a break";
+        if (before == FIGHTING && after == BREAK) breakStart = now_;
+        if (before == BREAK && after == FIGHTING) {
+            const int32_t wave = Mode().GetVariableInteger("Wave");
+            sizes.push_back(Mode().GetVariableInteger("WaveSize"));
+            EXPECT_FLOAT_EQ(state_->_difficultyCurve, static_cast<float>(wave));
+            if (wave > 1) EXPECT_GE(now_ - breakStart, 15000) << "the break before wave " << wave;
+        }
+        for (const auto& zombie : ZombieList.ToVector())
+            if (zombie->_dead == 0) zombie->InvokeKill(0, weapon, 0);
+        // As the network phase of the next pass does.
+        CurrentNetwork().ApplyWorldEvents();
+    }
+    EXPECT_EQ(sizes, (std::vector<int32_t>{6, 10, 14, 18, 22}));
+    ASSERT_EQ(Mode().GetVariableInteger("WaveState"), FINISHED);
+    EXPECT_EQ(state_->_map->SpawnZombies, 0);
+    auto door = Named<TDoor>("exit_door");
+    ASSERT_TRUE(door);
+    EXPECT_EQ(door->_locked, 0);
+    EXPECT_EQ(door->_alwaysOpen, 1);
+    auto exit = Named<TMapExitTrigger>("exit");
+    ASSERT_TRUE(exit && state_->_currentObjective);
+    EXPECT_EQ(state_->_currentObjective->Description, "Leave through the exit");
+
+    StandOn(*avatar, *exit);
+    exit->Interact(avatar);
+    Tick(1000);
+    Tick(1001);
+    EXPECT_EQ(state_->_mapUID, "objective.map") << "the exit leads on to the next map";
+}
+
+// More players bring larger waves, as the difficulty curve grows with them.
+TEST_F(ShippedMapsTest, TwoPlayersFaceALargerFirstWave)
+{
+    state_->LoadMap("pak::Bin\\Maps\\wave.map");
+    AvatarAtStart(Participant(0));
+    GiveAvatar(Participant(1));
+    for (int step = 0; step < 100 && Mode().GetVariableInteger("Wave") == 0; ++step) Tick(100);
+    EXPECT_EQ(Mode().GetVariableInteger("Wave"), 1) << "the first wave comes after eight seconds";
+    EXPECT_EQ(Mode().GetVariableInteger("WaveSize"), 9);
+    EXPECT_FLOAT_EQ(state_->_difficultyCurve, 1.5f);
+}
+
+// The objective map's five steps, each done the way a player does it, finish in order.
+TEST_F(ShippedMapsTest, TheObjectiveMapsStepsFinishInOrder)
+{
+    state_->LoadMap("pak::Bin\\Maps\\objective.map");
+    auto participant = Participant(0);
+    auto avatar = AvatarAtStart(participant);
+    auto& mode = Mode();
+    EXPECT_EQ(mode.GetVariableInteger("StageCount"), 5);
+    EXPECT_TRUE(Named<TSurvivor>("store_survivor")) << "a survivor to escort";
+    EXPECT_TRUE(Named<TSurvivorSafeZone>("exit_safe_zone"));
+    const auto stageIs = [&](int32_t stage, const std::string& text) {
+        Tick(100);
+        EXPECT_EQ(mode.GetVariableInteger("Stage"), stage) << text;
+        EXPECT_EQ(mode.GetVariableString("StageText"), text);
+        if (stage <= 5) ASSERT_TRUE(state_->_currentObjective);
+        if (stage <= 5) EXPECT_EQ(state_->_currentObjective->Description, text);
+    };
+    stageIs(1, "Find the key in the shed");
+    auto gate = Named<TDoor>("gate_door");
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->_locked, 1);
+    auto lock = Named<TLock>("gate_lock");
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->CanInteract(avatar), 0) << "no key yet";
+
+    state_->InventoryAdd(Named<TKeyPickup>("shed_key"), avatar);
+    stageIs(2, "Open the padlock by the gate");
+    ASSERT_EQ(lock->CanInteract(avatar), 1);
+    lock->Interact(avatar);
+    EXPECT_EQ(gate->_locked, 0) << "the padlock opens the gate";
+    stageIs(3, "Pull the lever to open the store");
+
+    auto store = Named<TDoor>("store_door");
+    auto lever = Named<TSwitch>("store_lever");
+    ASSERT_TRUE(store && lever);
+    EXPECT_EQ(store->_locked, 1);
+    lever->Interact(avatar);
+    EXPECT_EQ(store->_locked, 0) << "the lever opens the store";
+    stageIs(4, "Take the red keycard from the store");
+
+    auto cardDoor = Named<TDoor>("card_door");
+    ASSERT_TRUE(cardDoor);
+    EXPECT_EQ(cardDoor->CanInteract(avatar), 0) << "no keycard yet";
+    state_->InventoryAdd(Named<TKeycardPickup>("store_keycard"), avatar);
+    stageIs(5, "Get to the exit");
+    ASSERT_EQ(cardDoor->CanInteract(avatar), 1);
+    cardDoor->Interact(avatar);
+    EXPECT_EQ(cardDoor->_locked, 0);
+
+    StandOn(*avatar, *Named<TMapExitTrigger>("exit"));
+    stageIs(6, "Done");
+    EXPECT_TRUE(state_->_map->NextMapPath.empty()) << "the last map: its exit ends the game";
+}
+
+}  // namespace
