@@ -153,7 +153,8 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
 // witness ("Bee") watches, and both leave by the exit. The note is read on our machine only; the
 // lever and the plate work the yard door, the explosives blow the blast door open and the yard's
 // keycard opens the keycard door, on every machine; the pad teleports us behind the chamber;
-// the checkpoint trigger makes the chamber the checkpoint for everybody.
+// the checkpoint trigger makes the chamber the checkpoint for everybody; the exit leads both on
+// to the next map.
 TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
 {
     PrepareShooting();
@@ -235,10 +236,13 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     EXPECT_TRUE(until([&] { return state._checkpointSpawnChamber.lock() == chamber; })) << "our checkpoint";
     EXPECT_TRUE(bee.WaitForLine("CHECKPOINT " + std::to_string(chamber->UniqueID), 5000, step)) << "and the witness's";
 
+    // The next map is the one the start map names ("pak::Bin\Maps\<name>.map").
+    const std::string nextPath = state._map->NextMapPath;
+    const std::string next = nextPath.substr(nextPath.rfind('\\') + 1, nextPath.size() - nextPath.rfind('\\') - 5);
     standOn("yard_exit");
     bee.Command("GOTO yard_exit");
-    EXPECT_TRUE(use([&] { return session.LoadedMap == "test"; }, 15000)) << "every player at the exit ends the map";
-    EXPECT_TRUE(bee.WaitForLine("LOADED test", 5000, step)) << bee.Output();
+    EXPECT_TRUE(use([&] { return session.LoadedMap == next; }, 15000)) << "every player at the exit ends the map";
+    EXPECT_TRUE(bee.WaitForLine("LOADED " + next, 5000, step)) << bee.Output();
 
     EXPECT_EQ(bee.Leave(step), 0) << bee.Output();
     session.Close();

@@ -11,6 +11,11 @@
 #include "game/zombies/zombie.h"
 #include "game_process_test.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+
 namespace {
 
 const std::string ZOMBIE_FORGER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/zombie_forger.py";
