@@ -136,6 +136,14 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     ASSERT_TRUE(playUntil([&] { return !(coins = LiveEntitiesOf<TCoin>()).empty(); }, 5000)) << "its coins scattered";
     for (const auto& coin : coins)
         EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), 5000, play)) << "on both machines";
+    // Our player walks onto them (some may have flown to it already) before they fade.
+    for (const auto& coin : coins) {
+        float x = 0, y = 0;
+        CollisionCentre(*coin, x, y);
+        PlaceAvatarCentre(*avatar, x, y);
+        playUntil([&] { return coin->Disposed == 1; }, 3000);
+    }
+    ASSERT_TRUE(playUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, 5000)) << "coins were picked up";
 
     const auto pistol = TWeapon::GetByName("Pistol");
     const auto flamer = TWeapon::GetByName("Flamethrower");
@@ -165,16 +173,9 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
               2);
     EXPECT_FALSE(server->HasLine("by 77 taking health")) << "no forged hit was applied";
 
-    // Our player plays on: it walks onto the coins (some may have flown to it already), and the
-    // host, we and the witness show the same higher score.
+    // Our player plays on through the forgeries, and the host, we and the witness show the same
+    // higher score.
     ASSERT_TRUE(CurrentNetwork().Socket);
-    for (const auto& coin : LiveEntitiesOf<TCoin>()) {
-        float x = 0, y = 0;
-        CollisionCentre(*coin, x, y);
-        PlaceAvatarCentre(*avatar, x, y);
-        playUntil([&] { return coin->Disposed == 1; }, 3000);
-    }
-    ASSERT_TRUE(playUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, 5000)) << "coins were picked up";
     const auto paid = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     playUntil([&] { return std::chrono::steady_clock::now() > paid; });
     const std::string score = std::to_string(state._score + state._scoreToAdd);
