@@ -100,7 +100,7 @@ run_one() {
   local dictionary=()
   case $format in
     ini | image_ini) dictionary=(-dict="$build/seeds/ini.dict") ;;
-    map | game_map | object_record) dictionary=(-dict="$build/seeds/classes.dict") ;;
+    map | game_map | object_record | network_entity) dictionary=(-dict="$build/seeds/classes.dict") ;;
   esac
   # Each harness works in a folder of its own: paths an input names resolve there.
   (cd "$work" && "$build/fuzz/fuzz_$format" "$corpus" "$build/seeds/$format" \

@@ -7,7 +7,9 @@
 #include "game/game_state.h"
 #include "game/gameplay_wiring.h"
 #include "game/objective.h"
+#include "game/objects/destroyable.h"
 #include "game/player.h"
+#include "game/zombies/zombie.h"
 #include "net/enet_socket.h"
 #include "net/network.h"
 #include "net/network_client.h"
@@ -106,6 +108,46 @@ std::shared_ptr<TGameState> StartGameHost()
     return ActivateFreshState();
 }
 
+std::shared_ptr<TGameState> StartGameHostWithTwo()
+{
+    auto state = StartGameHost();
+    auto second = TNetworkClient::Create();
+    second->FromSocket(DetachedSocket());
+    second->_id = 1;
+    second->_username = "Second";
+    return state;
+}
+
+std::shared_ptr<TGameState> StartGameHostPlaying()
+{
+    NextDynamicEntityID = 0;
+    auto state = StartGameHostWithTwo();
+    state->LoadMap(CompactStartMap());
+    const auto participant = TNetworkClient::FindByID(0);
+    participant->SpawnAtStart();
+    const auto avatar = participant->_player;
+    if (!avatar) FuzzCheckFailed("participant 0 does not spawn on the start map");
+    auto zombie = NewZombie<TZombie>();
+    zombie->X = avatar->X + 40;
+    zombie->Y = avatar->Y;
+    auto barrel = NewEntity<TDestroyable>();
+    barrel->X = avatar->X - 40;
+    barrel->Y = avatar->Y;
+    barrel->BoundingBoxWidth = barrel->BoundingBoxHeight = 16;
+    // As the host announces what it makes: each takes its id.
+    zombie->CreateOnClients(-1);
+    barrel->CreateOnClients(-1);
+    return state;
+}
+
+void WarmUpGameplay()
+{
+    StartGameClient(CompactStartMap());
+    EndGameSession();
+    StartGameHostPlaying();
+    EndGameSession();
+}
+
 void EndGameSession()
 {
     if (GameEngine->_state) GameEngine->_state->Deactivate();
@@ -115,18 +157,44 @@ void EndGameSession()
     EndFuzzSession();
 }
 
-void PlayPickedPackets(const std::shared_ptr<TGameState>& state, const uint8_t* data, std::size_t size,
-                       std::span<const int> packets)
+namespace {
+
+std::shared_ptr<TPacket> PickedPacket(std::string_view payload, std::span<const int> packets)
 {
-    TNetwork& network = CurrentNetwork();
-    for (const auto payload : SplitPayloads(data, size)) {
-        if (payload.empty()) continue;
-        auto packet = TPacket::Create(packets[static_cast<uint8_t>(payload[0]) % packets.size()]);
-        packet->Stream->WriteBytes(payload.data() + 1, static_cast<int64_t>(payload.size() - 1));
-        DeliverPayload(*network.Socket, FrameOf(*packet));
-    }
+    auto packet = TPacket::Create(packets[static_cast<uint8_t>(payload[0]) % packets.size()]);
+    packet->Stream->WriteBytes(payload.data() + 1, static_cast<int64_t>(payload.size() - 1));
+    return packet;
+}
+
+void UpdateAndTick(TNetwork& network, const std::shared_ptr<TGameState>& state)
+{
     network.Update();
     network.Update();
     // An input that makes the client leave the game ends the in-game state.
     if (CurrentGameState() == state.get()) state->Update();
+}
+
+}  // namespace
+
+void PlayPickedPackets(const std::shared_ptr<TGameState>& state, const uint8_t* data, std::size_t size,
+                       std::span<const int> packets)
+{
+    TNetwork& network = CurrentNetwork();
+    for (const auto payload : SplitPayloads(data, size))
+        if (!payload.empty()) DeliverPayload(*network.Socket, FrameOf(*PickedPacket(payload, packets)));
+    UpdateAndTick(network, state);
+}
+
+void PlayPickedParticipantPackets(const std::shared_ptr<TGameState>& state, const uint8_t* data, std::size_t size,
+                                  std::span<const int> packets)
+{
+    TNetwork& network = CurrentNetwork();
+    for (const auto payload : SplitPayloads(data, size)) {
+        if (payload.empty()) continue;
+        const int32_t sender = static_cast<uint8_t>(payload[0]) / static_cast<int>(packets.size()) % 2;
+        const auto participant = TNetworkClient::FindByID(sender);
+        if (participant && participant->_socket)
+            DeliverPayload(*participant->_socket, FrameOf(*PickedPacket(payload, packets)));
+    }
+    UpdateAndTick(network, state);
 }

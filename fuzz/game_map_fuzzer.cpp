@@ -5,6 +5,12 @@
 #include "fuzz_support.h"
 #include "game/game_state.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    WarmUpGameplay();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;

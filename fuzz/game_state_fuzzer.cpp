@@ -7,6 +7,12 @@
 
 #include <array>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    WarmUpGameplay();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static constexpr std::array<int, 3> kPackets = {PACKET_SYNC_STATE, PACKET_WORLD_STATE, PACKET_DYNAMIC_PATH_LIST};

@@ -9,6 +9,12 @@
 
 #include <array>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    WarmUpGameplay();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     static constexpr std::array<int, 4> kPackets = {PACKET_CREATE_OBJECT, PACKET_WORLD_EVENT, PACKET_PLAYER_SPAWN,

@@ -5,6 +5,7 @@
 #include "engine/geometry.h"
 #include "engine/input/key_input.h"
 #include "engine/log.h"
+#include "engine/maths.h"
 #include "game/buffs.h"
 #include "game/game_state.h"
 #include "game/host_role.h"
@@ -360,7 +361,7 @@ void TPlayer::Update()
     if (CurrentMap) {
         float centreX = X + static_cast<float>(CollisionBoxX) + static_cast<float>(CollisionBoxWidth) / 2;
         float centreY = Y + static_cast<float>(CollisionBoxY) + static_cast<float>(CollisionBoxHeight) / 2;
-        if (const auto tile = CurrentMap->FindTileByPosition(static_cast<int>(centreX), static_cast<int>(centreY), LayerIndex)) {
+        if (const auto tile = CurrentMap->FindTileByPosition(TruncateToInt(centreX), TruncateToInt(centreY), LayerIndex)) {
             const auto zone = tile->InsideAreaMarker.lock();
             Zone = zone;
             if (zone && zone->ZoneActive == 0 && tile->StaticEntityOnTop == 0 && tile->InsideArea == 1 &&

@@ -1,6 +1,7 @@
 #include "world/collision_layer.h"
 
 #include "engine/graphics/image.h"
+#include "engine/maths.h"
 #include "world/collision_mask.h"
 #include "world/entity.h"
 #include "world/map_tile.h"
@@ -21,21 +22,25 @@ bool Opaque(const TArea& area, int x, int y)
 }
 
 // Whether two shapes share an opaque pixel; rectangles that only touch do not.
+// Far edges are summed in 64 bits: a shape may sit at the far end of int.
 bool Overlap(const TArea& a, const TArea& b)
 {
-    int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
-    int x1 = std::min(a.X + a.Width, b.X + b.Width), y1 = std::min(a.Y + a.Height, b.Y + b.Height);
+    const int x0 = std::max(a.X, b.X), y0 = std::max(a.Y, b.Y);
+    const int64_t x1 = std::min(int64_t{a.X} + a.Width, int64_t{b.X} + b.Width);
+    const int64_t y1 = std::min(int64_t{a.Y} + a.Height, int64_t{b.Y} + b.Height);
     if (x0 >= x1 || y0 >= y1) return false;
+    const int width = static_cast<int>(x1 - x0), height = static_cast<int>(y1 - y0);
     if (!a.Mask && !b.Mask) return true;
-    if (!a.Mask) return b.Mask->AnyInRect(x0 - b.X, y0 - b.Y, x1 - x0, y1 - y0);
-    if (!b.Mask) return a.Mask->AnyInRect(x0 - a.X, y0 - a.Y, x1 - x0, y1 - y0);
+    if (!a.Mask) return b.Mask->AnyInRect(x0 - b.X, y0 - b.Y, width, height);
+    if (!b.Mask) return a.Mask->AnyInRect(x0 - a.X, y0 - a.Y, width, height);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (Opaque(a, x, y) && Opaque(b, x, y)) return true;
     return false;
 }
 
-int Trunc(float value) { return static_cast<int>(value); }
+// Positions may come from peers or files: far-off ones saturate.
+int Trunc(float value) { return TruncateToInt(value); }
 
 }  // namespace
 

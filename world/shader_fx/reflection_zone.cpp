@@ -1,6 +1,7 @@
 #include "world/shader_fx/reflection_zone.h"
 
 #include "engine/graphics/image.h"
+#include "engine/maths.h"
 #include "world/shader_fx/post_process_effects.h"
 #include "world/world_services.h"
 
@@ -44,7 +45,8 @@ void TReflectionZone::Update()
 {
     if (WorldServices().ServerFlag == 1) return;
     if (!_reflectionEntity) {
-        _reflectionEntity = CreateReflectionEffect(static_cast<int>(X), static_cast<int>(Y), 0);
+        // A map may place the zone anywhere: far-off positions saturate.
+        _reflectionEntity = CreateReflectionEffect(TruncateToInt(X), TruncateToInt(Y), 0);
         return;
     }
     _reflectionEntity->X = X;
