@@ -16,22 +16,29 @@
 namespace {
 
 using THarness = int (*)(const uint8_t* data, std::size_t size);
+using TInitializer = int (*)(int* argc, char*** argv);
 struct TNamedHarness {
     const char* Format;
     THarness Run;
+    TInitializer Initialize;  // null for a harness without one
 };
 
 }  // namespace
 
+// A harness may set itself up once before its first input, as libFuzzer lets it; the weak
+// declarations read as null for those that do not.
 #ifdef DROVASK_REPLAY_ONE_HARNESS
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
-static const TNamedHarness kHarnesses[] = {{"", LLVMFuzzerTestOneInput}};
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+static const TNamedHarness kHarnesses[] = {{"", LLVMFuzzerTestOneInput, LLVMFuzzerInitialize}};
 #else
-// Each harness is compiled under its own entry name, listed by the build.
-#define HARNESS(format) extern "C" int ReplayInput_##format(const uint8_t* data, std::size_t size);
+// Each harness is compiled under its own entry names, listed by the build.
+#define HARNESS(format)                                                                \
+    extern "C" int ReplayInput_##format(const uint8_t* data, std::size_t size);       \
+    extern "C" __attribute__((weak)) int ReplayInitialize_##format(int* argc, char*** argv);
 #include "replay_harnesses.inc"
 #undef HARNESS
-#define HARNESS(format) {#format, ReplayInput_##format},
+#define HARNESS(format) {#format, ReplayInput_##format, ReplayInitialize_##format},
 static const TNamedHarness kHarnesses[] = {
 #include "replay_harnesses.inc"
 };
@@ -66,13 +73,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string format = argv[1];
-    THarness harness = nullptr;
+    const TNamedHarness* chosen = nullptr;
     for (const auto& each : kHarnesses)
-        if (each.Format == format || each.Format[0] == '\0') harness = each.Run;
-    if (!harness) {
+        if (each.Format == format || each.Format[0] == '\0') chosen = &each;
+    if (!chosen) {
         std::fprintf(stderr, "no harness for the format '%s'\n", format.c_str());
         return 2;
     }
+    if (chosen->Initialize) chosen->Initialize(&argc, &argv);
+    const THarness harness = chosen->Run;
     int slow = 0;
     int replayed = 0;
     for (int i = 2; i < argc; ++i) {
