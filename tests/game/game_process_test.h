@@ -226,16 +226,8 @@ protected:
         config.Game_StartMap = "start";
         return CurrentNetwork().Listen() == 1;
     }
-    std::shared_ptr<TGameInfo> ListedServer()
-    {
-        std::shared_ptr<TGameInfo> found;
-        PumpUntil([&] {
-            for (const auto& game : TGameInfo::GetGames({}))
-                if (game->Name == "Objective Yard") found = game;
-            return found != nullptr;
-        }, [] {}, 10000);
-        return found;
-    }
+    // The server as the master lists it, once it is there.
+    std::shared_ptr<TGameInfo> ListedServer() { return ListedGameNamed("Objective Yard"); }
     TTempDir temp_;
     StunServer stun_;
     TMasterProcess master_{(temp_.Path() / "master.db").string()};

@@ -117,16 +117,7 @@ protected:
         return std::make_unique<TGameServerProcess>(home, switches);
     }
     // The server as the master lists it, once it is there.
-    std::shared_ptr<TGameInfo> ListedServer()
-    {
-        std::shared_ptr<TGameInfo> found;
-        PumpUntil([&] {
-            for (const auto& game : TGameInfo::GetGames({}))
-                if (game->Name == "Yard Party") found = game;
-            return found != nullptr;
-        }, [] {}, 10000);
-        return found;
-    }
+    std::shared_ptr<TGameInfo> ListedServer() { return ListedGameNamed("Yard Party"); }
     // Our machine's main loop: sockets, then the session.
     static void Step()
     {

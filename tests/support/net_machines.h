@@ -5,6 +5,7 @@
 #include "engine/core/engine_services.h"
 #include "net/aux_socket_stream.h"
 #include "net/enet_socket.h"
+#include "net/game_info.h"
 #include "net/network.h"
 #include "net/network_client.h"
 
@@ -40,6 +41,18 @@ inline bool PumpUntil(const std::function<bool()>& condition, const std::functio
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+// The game of that name as the master lists it, once it is there (null after timeoutMs).
+inline std::shared_ptr<TGameInfo> ListedGameNamed(const std::string& name, int timeoutMs = 10000)
+{
+    std::shared_ptr<TGameInfo> found;
+    PumpUntil([&] {
+        for (const auto& game : TGameInfo::GetGames({}))
+            if (game->Name == name) found = game;
+        return found != nullptr;
+    }, [] {}, timeoutMs);
+    return found;
 }
 
 // Makes a session current for its lifetime.
