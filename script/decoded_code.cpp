@@ -1,7 +1,5 @@
 #include "script/decoded_code.h"
 
-#include "script/script_stack.h"
-
 #include <algorithm>
 
 namespace {
@@ -87,7 +85,7 @@ public:
                 return step;
             }
             step.Op = TStepOp::Call;
-            step.Call = &code_.CallSites.emplace_back(CallSite(static_cast<TFunctionSymbol&>(*first.Symbol)));
+            step.Call = &code_.CallSites.emplace_back(TCallSite{static_cast<TFunctionSymbol*>(first.Symbol)});
             return step;
         default: break;
         }
@@ -109,13 +107,6 @@ private:
         if (local == TStepOp::EnumItem || index < 0) return step;
         step.Op = index < globals_ ? static_cast<TStepOp>(static_cast<int>(local) + 1) : TStepOp::Outside;
         return step;
-    }
-    TCallSite CallSite(TFunctionSymbol& function) const
-    {
-        const bool entered = function.IsDeclared && function.LocalDataSize >= 0 &&
-                             function.LocalDataSize < TScriptStack::MaxCells && function.EntryPoint >= 0 &&
-                             function.EntryPoint < static_cast<int32_t>(script_._instructions.size());
-        return {&function, entered ? function.LocalDataSize + 1 : 0};
     }
     TStep Constant(TStep& step, TScriptValue value)
     {

@@ -53,9 +53,6 @@ enum class TStepOp : uint8_t {
 // unchanged).
 struct TCallSite {
     TFunctionSymbol* Function = nullptr;
-    // The locals and the marker of a script function whose code the loop enters itself; 0 when
-    // the call goes through CallFunction (a native, or a function with no code or frame).
-    int32_t FrameSize = 0;
     TNativeFunction* Native = nullptr;
     uint32_t Generation = 0;
 };

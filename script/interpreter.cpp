@@ -361,8 +361,9 @@ EnumItem: {
 Call: {
     if (budget == 0) goto overflow;
     TFunctionSymbol& function = *s->Call->Function;
-    const int32_t frameSize = s->Call->FrameSize;
-    if (frameSize == 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
+    const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;  // the locals and the marker
+    if (!function.IsDeclared || frameSize <= 0 || function.EntryPoint < 0 || function.EntryPoint >= code.Size() ||
+        top + 1 + frameSize >= capacity) {
         LEAVE_AT(s->At + 1);
         if (function.IsDeclared) CallFunction(function);
         else callNative(*s);
