@@ -15,46 +15,28 @@
 //   wave_server_bench host <clients> <s>     one host and its clients for s seconds of wave 5
 //   wave_server_bench client <port> <id>     one bot client
 #include "engine/app_args.h"
-#include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/loop_scheduler.h"
 #include "engine/game_ini_file.h"
-#include "engine/graphics/graphics_classes.h"
-#include "engine/ini_classes.h"
-#include "engine/pak_classes.h"
-#include "engine/pak_file_api.h"
-#include "engine/pak_stream_factory.h"
-#include "frontend/profile/profile.h"
-#include "game/game_classes.h"
 #include "game/game_mode.h"
 #include "game/game_state.h"
-#include "game/gameplay_wiring.h"
 #include "game/player.h"
-#include "game/zombies/fodder_zombie.h"
 #include "game/zombies/zombie.h"
 #include "net/enet_socket.h"
 #include "net/game_info.h"
-#include "net/master_messages.h"
 #include "net/network.h"
 #include "net/network_client.h"
-#include "net/network_entity_snapshot.h"
-#include "net/participant_profile.h"
-#include "net/session_wiring.h"
 #include "net/udp_socket.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/random.h"
-#include "platform/reflection.h"
-#include "script/natives/native_game_state.h"
-#include "script/natives/script_natives.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
+#include "support/game_machine.h"
 #include "world/camera.h"
-#include "world/objects/world_object_classes.h"
 #include "world/weapons/weapon.h"
 #include "world/weapons/weapon_classes.h"
 #include "world/weapons/weapon_lists.h"
-#include "world/world_classes.h"
 
 #include <enet/enet.h>
 #include <poll.h>
@@ -101,26 +83,7 @@ std::shared_ptr<TPakFile> SetUpMachine()
 {
     ProgramFolder() = DROVASK_GAME_DIR;
     std::filesystem::current_path(DROVASK_GAME_DIR);
-    RegisterPlatformClasses();
-    RegisterIniClasses();
-    RegisterPakClasses();
-    RegisterGraphicsClasses();
-    RegisterWorldClasses();
-    RegisterWorldObjectClasses();
-    RegisterMasterClasses();
-    RegisterNetworkClasses();
-    RegisterGameClasses();
-    InstallPakStreamFactory();
-    RegisterScriptNatives();
-    auto gameData = LoadPakFile(DROVASK_GAME_DIR "/data/game.dat", "", 0);
-    GameEngine = std::make_shared<TGameEngine>();
-    WireSessionServices();
-    WireGameplayServices();
-    NativeGameState().InGame = InGameState;
-    auto profile = std::make_shared<TProfile>();
-    ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
-    ParticipantProfileServices().Local = [profile]() -> std::shared_ptr<TParticipantProfile> { return profile; };
-    EngineServices().Network.PumpSockets = ENet_UpdateSockets;
+    auto gameData = SetUpGameMachine(DROVASK_GAME_DIR "/data/game.dat");
     RegisterWeaponClass();
     RegisterWeaponClasses();
     LoadWeaponDefinitions();
