@@ -25,6 +25,7 @@
 #include "game/player.h"
 #include "game/restore_pickups.h"
 #include "game/weapon_pickups.h"
+#include "game/zombies/zombie.h"
 #include "net/game_info.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
@@ -371,4 +372,14 @@ inline std::string ShownGameLine()
     std::sort(avatars.begin(), avatars.end());
     for (const auto& avatar : avatars) line += avatar.second;
     return line;
+}
+
+// No zombie here slashes for the next second (each one's next slash is put off): an avatar this
+// machine judges the blows on takes none meanwhile.
+inline void PutOffZombieSlashes()
+{
+    const int64_t later = MilliSecs() + 1000;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto* zombie = dynamic_cast<TZombie*>(entity.get())) zombie->_slashTimer = later;
+    });
 }

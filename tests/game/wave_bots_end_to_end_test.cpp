@@ -94,13 +94,17 @@ protected:
                          Idle(), timeoutMs);
     }
     // While we wait: the server's and the bots' lines are taken as they come (a program whose
-    // output is not read stops at its next line), and this process's machine runs when it plays.
+    // output is not read stops at its next line), and this process's machine runs when it has
+    // joined. Its avatar only watches: no zombie slashes it (its death would cost the team's
+    // score and, with the bots spared, change nothing else).
     std::function<void()> Idle()
     {
         return [this] {
             if (server_) server_->Collect();
             for (auto& bot : bots_) bot->Collect();
-            if (joined_) Step();
+            if (!joined_) return;
+            PutOffZombieSlashes();
+            Step();
         };
     }
     // Asks every bot for its shown line and waits until each has answered anew.
@@ -124,7 +128,7 @@ protected:
         if (CurrentNetwork().ConnectToServer(listed_) != 0) return false;
         joined_ = true;
         TNetwork& session = CurrentNetwork();
-        return StepUntil([&] { return session.LoadedMap == "wave" && session.SyncStateReceived == 1; }, 30000);
+        return PumpUntil([&] { return session.LoadedMap == "wave" && session.SyncStateReceived == 1; }, Idle(), 30000);
     }
 
     std::unique_ptr<TGameServerProcess> server_;
@@ -232,7 +236,7 @@ TEST_F(WaveBots, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
         return anns == ours;
     }, Idle(), 10000)) << "Ann: " << anns << "\nours: " << ours;
     EXPECT_NE(ours.find("Wave 1 WaveState 1 WaveSize 9 ZombiesLeft 0"), std::string::npos) << ours;
-    EXPECT_TRUE(StepUntil([&] { return mode.GetVariableInteger("Wave") == 2; }, 30000)) << "and the next wave begins";
+    EXPECT_TRUE(PumpUntil([&] { return mode.GetVariableInteger("Wave") == 2; }, Idle(), 30000)) << "and the next wave begins";
     CurrentNetwork().Close();
     joined_ = false;
     EXPECT_EQ(ann.Leave(Idle()), 0) << ann.Output();

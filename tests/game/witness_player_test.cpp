@@ -31,7 +31,6 @@
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/profile_services.h"
-#include "game/zombies/zombie.h"
 #include "world/objects/object_services.h"
 #include "game_process_test.h"
 
@@ -207,7 +206,7 @@ public:
         }
         if (playing_) avatar->_aimbotEnabled = 1;
         if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
-        if (Mortal && avatar->_health < SPARED_BELOW_HEALTH) PutOffSlashes();
+        if (Mortal && avatar->_health < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
     }
     // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
     bool Mortal = false;
@@ -217,13 +216,6 @@ private:
     // again: below this health its own machine, which judges the blows on it, lets no zombie
     // here slash it (each one's next slash is put off), so the health the host keeps stays there.
     static constexpr float SPARED_BELOW_HEALTH = 40.0f;
-    static void PutOffSlashes()
-    {
-        const int64_t later = MilliSecs() + 1000;
-        EntityList.ForEach([&](const Ref<TEntity>& entity) {
-            if (auto* zombie = dynamic_cast<TZombie*>(entity.get())) zombie->_slashTimer = later;
-        });
-    }
     static void Halt(TPlayer& avatar)
     {
         avatar._aimbotEnabled = avatar._aimbotFiring = 0;
