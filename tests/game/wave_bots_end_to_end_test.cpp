@@ -107,18 +107,20 @@ protected:
             Step();
         };
     }
-    // Asks every bot for its shown line and waits until each has answered anew.
+    // Asks every bot still playing for its shown line and waits until each has answered anew
+    // (a bot that has left gives an empty line).
     std::vector<std::string> AskShown()
     {
         std::vector<std::size_t> before;
         for (auto& bot : bots_) {
             before.push_back(bot->Count("SHOWN_END"));
-            bot->Command("SHOW");
+            if (bot->Process->Running()) bot->Command("SHOW");
         }
         std::vector<std::string> shown;
         for (std::size_t i = 0; i < bots_.size(); ++i) {
-            PumpUntil([&] { return bots_[i]->Count("SHOWN_END") > before[i]; }, Idle(), 5000);
-            shown.push_back(bots_[i]->Last("SHOWN"));
+            const bool answered = bots_[i]->Process->Running() &&
+                                  PumpUntil([&] { return bots_[i]->Count("SHOWN_END") > before[i]; }, Idle(), 5000);
+            shown.push_back(answered ? bots_[i]->Last("SHOWN") : "");
         }
         return shown;
     }
