@@ -25,16 +25,6 @@ TEST(GameNamespace, ZombiesAndCoinsAreSharedAndForgedZombieEventsAreRefused)
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.ZombiesAndCoinsAcross*", 1);
 }
 
-template <class T>
-std::vector<Ref<T>> LiveEntitiesOf()
-{
-    std::vector<Ref<T>> found;
-    EntityList.ForEach([&](const Ref<TEntity>& entity) {
-        if (auto typed = std::dynamic_pointer_cast<T>(entity); typed && typed->Disposed == 0) found.push_back(typed);
-    });
-    return found;
-}
-
 bool IsFodder(const Ref<TEntity>& entity) { return dynamic_cast<TFodderZombie*>(entity.get()) != nullptr; }
 
 // Plain zombies (not the pooled fodder ones) that live here.
