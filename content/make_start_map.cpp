@@ -9,7 +9,8 @@
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
-// the west, south and in the house mounted weapons and ammo to buy. Doors, switches, triggers,
+// the west, south and in the house mounted weapons and ammo to buy; a turret to set down is
+// sold north of the goal. Doors, switches, triggers,
 // a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
 // north an ammo crate, a lock that opens the gate beside it (through the map script), and a
 // lever that turns a flame trap on for a while; two server turrets guard the goal; east of
@@ -170,6 +171,8 @@ void PlacePickups()
     PlacePickup<TGrenadeLauncherPickup>(19, 17, 1);
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
+    // North of the goal, between the lock's gate and the flame trap's column.
+    PlacePickup<TTurretPickup>(16, 4, 1);
 }
 void PlaceMachines()
 {
@@ -233,11 +236,13 @@ void PlaceShopsAndChests()
     PlacePickup<TChestKeyPickup>(24, 12, 0);
 }
 
-// The survivor in the west, north of the mounted weapons and clear of the doors; its safe zone,
-// four tiles square, north east of the goal, clear of the turrets and barrels.
+// The survivor in the west, under the kerb: far enough north of the mounted Uzi that a player
+// asking it to follow is out of the Uzi's reach (its feet, where it is asked, stood within the
+// Uzi's reach). Its safe zone, four tiles square, north east of the goal, clear of the turrets
+// and barrels.
 void PlaceSurvivor()
 {
-    PlaceNamed<TSurvivor>("yard_survivor", 6, 11, 32, 32);
+    PlaceNamed<TSurvivor>("yard_survivor", 6, 9, 32, 32);
     PlaceNamed<TSurvivorSafeZone>("survivor_safe_zone", 18, 9, 64, 64);
 }
 }  // namespace

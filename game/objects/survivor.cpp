@@ -221,10 +221,12 @@ void TSurvivor::Respawn(float x, float y)
 void TSurvivor::Safe()
 {
     if (Disposed == 1) return;
-    if (IsHost())
+    if (IsHost()) {
+        Log("Survivor(id:" + std::to_string(UniqueID) + ") reached safety");
         AddScore(_safeScore);
-    else
+    } else {
         ShowRescue();
+    }
     Dispose();
 }
 

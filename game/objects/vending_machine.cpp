@@ -97,7 +97,9 @@ void TVendingMachine::SellTo(TNetworkClient& client, int32_t price, const std::s
     if (!IsHost() || !state || !player || state->HasEnoughScore(price) == 0) return;
     give(*player);
     state->AddScore(-price);
-    Log("Player " + std::to_string(client._id) + " bought " + item + " from machine " + std::to_string(UniqueID), 3);
+    Log("Player " + std::to_string(client._id) + " bought " + item + " from machine " + std::to_string(UniqueID) +
+            " for " + std::to_string(price) + " points",
+        3);
 }
 
 void TVendingMachine::Load(TStream& stream)

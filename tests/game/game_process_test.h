@@ -217,18 +217,22 @@ protected:
     TMasterProcess master_{(temp_.Path() / "master.db").string()};
 };
 
-// Players hold the shipped weapons and hurt each other (the host's setting, which every player
-// of the test takes too).
-inline void PrepareShooting()
+// Players hold the shipped weapons.
+inline void LoadShippedWeapons()
 {
     RegisterWeaponClass();
     RegisterWeaponClasses();
     LoadWeaponDefinitions();
+}
+// Players hold the shipped weapons and hurt each other (the host's setting, which every player
+// of the test takes too).
+inline void PrepareShooting()
+{
+    LoadShippedWeapons();
     NetworkConfig().Game_FriendlyFire = 1;
     GameEngine->OriginalFriendlyFire = 1;
     WorldServices().FriendlyFire = 1;
 }
-
 
 // Set for a witness player process: the port of the game it joins, and its name.
 inline constexpr const char* WITNESS_PORT_VARIABLE = "DROVASK_WITNESS_PORT";
@@ -362,3 +366,62 @@ inline void PutOffZombieSlashes()
         if (auto* zombie = dynamic_cast<TZombie*>(entity.get())) zombie->_slashTimer = later;
     });
 }
+
+// The "x y" of the entity's collision box centre, as GOTOXY takes it.
+inline std::string CentreWords(const TEntity& entity)
+{
+    float x = 0, y = 0;
+    CollisionCentre(entity, x, y);
+    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
+}
+template <class T>
+Ref<T> Named(const std::string& name)
+{
+    return std::dynamic_pointer_cast<T>(TEntity::EntityByName(name));
+}
+// The entities of the class that live here.
+template <class T>
+std::vector<Ref<T>> LiveEntitiesOf()
+{
+    std::vector<Ref<T>> found;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto typed = std::dynamic_pointer_cast<T>(entity); typed && typed->Disposed == 0) found.push_back(typed);
+    });
+    return found;
+}
+
+// A player's own client judging a killing shot of its pistol at each zombie that comes within
+// reach of its avatar. It keeps a test's player alive through a long stay among zombies (the
+// server ends a player once their blows have used up its health) without the test having to
+// aim: the zombies die before they strike, and before a server turret shoots at them past the
+// avatar (its shots hurt players).
+class TZombieGuard {
+public:
+
+    void Update(const TPlayer& avatar)
+    {
+        const auto& local = CurrentNetwork().LocalClient;
+        if (!Enabled || !local || avatar._dead == 1) return;
+        if (!weapon_) {
+            const auto pistol = TWeapon::GetByName("Pistol");
+            if (!pistol) return;
+            weapon_ = pistol->Copy();
+            weapon_->Owner = local;
+        }
+        float x = 0, y = 0;
+        CollisionCentre(avatar, x, y);
+        for (const auto& zombie : LiveEntitiesOf<TZombie>()) {
+            float zx = 0, zy = 0;
+            CollisionCentre(*zombie, zx, zy);
+            // Whatever health it has: a client may not have been told it yet.
+            if (zombie->_dead == 0 && std::hypot(zx - x, zy - y) <= Reach)
+                zombie->InvokeDamage(std::max(zombie->_health, zombie->_maxHealth) + 1, 0, weapon_, 0, -1.0f, -1.0f);
+        }
+    }
+    bool Enabled = false;
+    // From the avatar's collision centre to a zombie's, in pixels.
+    float Reach = 160;
+
+private:
+    std::shared_ptr<TWeapon> weapon_;
+};

@@ -26,12 +26,6 @@ TEST(GameNamespace, TwoPlayersWalkPastTheStartMapsObjectsToTheExit)
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.TwoPlayersWalkPastTheObjects*", 1);
 }
 
-template <class T>
-Ref<T> Named(const std::string& name)
-{
-    return std::dynamic_pointer_cast<T>(TEntity::EntityByName(name));
-}
-
 Ref<TKeycardPickup> FloorKeycard()
 {
     Ref<TKeycardPickup> found;
@@ -39,13 +33,6 @@ Ref<TKeycardPickup> FloorKeycard()
         if (auto card = std::dynamic_pointer_cast<TKeycardPickup>(entity); card && card->Disposed == 0) found = card;
     });
     return found;
-}
-
-std::string CentreWords(const TEntity& entity)
-{
-    float x = 0, y = 0;
-    CollisionCentre(entity, x, y);
-    return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y));
 }
 
 // The distance of the witness's last reported avatar from the entity's centre.

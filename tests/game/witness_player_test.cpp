@@ -12,12 +12,20 @@
 //   CHECKPOINT uid             the spawn chamber the game state names as checkpoint (-1: none)
 //   WAVE n state left          the wave game mode's wave, its state and the zombies it has left
 //   XP n                       the experience its player earned in this game
+//   CHEST name unlocked        a chest's opened state
+//   SURVIVOR uid / SURVIVOR_GONE uid, FOLLOWS uid following
+//   TURRET uid controller ready|fired   a turret, its owner and whether it has shot yet
+//   BUFF class                 its avatar's buff ("none" without one)
+//   INVENTORY mine others      the shared inventory's items its avatar holds and others hold
+//   PANEL state                the state of the in-game panel on its screen ("none" without one)
 // and obeys the lines written to it:
 //   GOTO name [dx dy]          its avatar onto the named entity's centre, or that far beside it
 //   GOTOXY x y                 its avatar's centre to (x, y)
 //   PRESS action / RELEASE action
 //   HURT amount                its own client judges a hit on its avatar (other blows, a zombie's,
-//                              never end it: its health is made full again after each update)
+//                              never end it here: its health is made full again after each update;
+//                              the server still ends it once they have used up the health it keeps)
+//   GUARD on|off               its client shoots the zombies that come near its avatar (TZombieGuard)
 //   LEAVE                      it leaves the game and ends
 //   BOT on|off                 the built-in movement bot and aimbot drive its avatar (which from
 //                              then on takes the zombies' blows, down to 40 health), or stop
@@ -26,12 +34,17 @@
 //   SHOW                       "SHOWN" and the line ShownGameLine gives of its machine, then
 //                              "SHOWN_END"
 // It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most.
+#include "game/buffs.h"
+#include "game/in_game_ui.h"
+#include "game/objects/chest.h"
 #include "game/objects/coin.h"
 #include "game/objects/door.h"
+#include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/profile_services.h"
 #include "world/objects/object_services.h"
+#include "game/objects/turret.h"
 #include "game_process_test.h"
 
 #include <poll.h>
@@ -55,7 +68,9 @@ protected:
         GameProfileServices().AddXP = [](int32_t amount) { EarnedExperience() += amount; };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
-        PrepareShooting();
+        // Without friendly fire, as the servers of the tests it joins: other players' and the
+        // turrets' stray shots pass it by.
+        LoadShippedWeapons();
     }
     void TearDown() override
     {
@@ -129,9 +144,21 @@ private:
     std::map<std::string, std::set<int32_t>> sets_;
 };
 
-void ReportWhatIsShown(TChangeReporter& reporter)
+// What its own avatar holds: its buff and its share of the inventory.
+void ReportOwnAvatar(TChangeReporter& reporter, const Ref<TPlayer>& avatar, const TGameState& state)
 {
-    std::set<int32_t> zombies, coins;
+    reporter.Note("BUFF", avatar->_buff ? TypeIdOf(*avatar->_buff)->Name() : "none");
+    int mine = 0, others = 0;
+    for (const auto& item : state._inventory) {
+        const auto* pickup = dynamic_cast<const TPickup*>(item.get());
+        (pickup && pickup->Holder() == avatar ? mine : others) += 1;
+    }
+    reporter.Note("INVENTORY", std::to_string(mine) + " " + std::to_string(others));
+}
+
+void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
+{
+    std::set<int32_t> zombies, coins, survivors;
     const auto& isZombie = WorldServices().IsZombie;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
         if (entity->Disposed) return;
@@ -143,9 +170,21 @@ void ReportWhatIsShown(TChangeReporter& reporter)
             reporter.Note("TRIGGER " + trigger->Name, std::to_string(trigger->_triggerCount));
         if (const auto* lever = dynamic_cast<TSwitch*>(entity.get()))
             reporter.Note("SWITCH " + lever->Name, std::to_string(lever->_active));
+        if (const auto* chest = dynamic_cast<TChest*>(entity.get()))
+            reporter.Note("CHEST " + chest->Name, std::to_string(chest->_unlocked));
+        if (const auto* survivor = dynamic_cast<TSurvivor*>(entity.get())) {
+            survivors.insert(survivor->UniqueID);
+            reporter.Note("FOLLOWS " + std::to_string(survivor->UniqueID), std::to_string(survivor->_followingPlayer));
+        }
+        if (const auto* turret = dynamic_cast<TTurret*>(entity.get()))
+            reporter.Note("TURRET " + std::to_string(turret->UniqueID),
+                          std::to_string(turret->_controller) + (turret->_ammo < turret->_startAmmo ? " fired" : " ready"));
     });
     reporter.NoteSet("ZOMBIE", zombies);
     reporter.NoteSet("COIN", coins);
+    reporter.NoteSet("SURVIVOR", survivors);
+    const auto& panel = OpenInGameUI;
+    reporter.Note("PANEL", panel ? std::to_string(panel->State) : "none");
     if (const TGameState* state = CurrentGameState()) {
         reporter.Note("SCORE", std::to_string(state->_score + state->_scoreToAdd));
         reporter.Note("MESSAGE", std::to_string(state->_messageBoxState));
@@ -158,6 +197,7 @@ void ReportWhatIsShown(TChangeReporter& reporter)
                                           std::to_string(mode.GetVariableInteger("WaveState")) + " " +
                                           std::to_string(mode.GetVariableInteger("ZombiesLeft")));
         }
+        if (avatar) ReportOwnAvatar(reporter, avatar, *state);
     }
 }
 
@@ -226,7 +266,8 @@ private:
     std::string walkingTo_;
 };
 
-void Obey(const std::string& command, const Ref<TPlayer>& avatar, bool& leaving, TWitnessBot& bot)
+void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& guard, bool& leaving,
+          TWitnessBot& bot)
 {
     std::istringstream words(command);
     std::string verb, name;
@@ -254,6 +295,7 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, bool& leaving,
     }
     if (verb == "GOTOXY" && numbers) PlaceAvatarCentre(*avatar, x, y);
     if (verb == "HURT") avatar->InvokeDamage(x, nullptr, nullptr, -1, -1);
+    if (verb == "GUARD") guard.Enabled = command.find(" on") != std::string::npos;
 }
 
 TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
@@ -264,6 +306,7 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     host->Port = std::atoi(std::getenv(WITNESS_PORT_VARIABLE));
     ASSERT_EQ(CurrentNetwork().ConnectToServer(host), 0);
     TChangeReporter reporter;
+    TZombieGuard guard;
     Ref<TPlayer> avatar;
     std::string pending;
     int32_t mapsLoaded = 0;
@@ -291,12 +334,15 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
             dead = true;
             Report("DEAD");
         }
-        // Zombies' blows (this client judges them) do not end it; only HURT beyond its health does,
+        // Zombies' blows (this client judges them) do not end it here; only HURT beyond its health does,
         // until its bots play.
-        if (avatar && !dead && !bot.Mortal) avatar->_health = avatar->_maxHealth;
-        ReportWhatIsShown(reporter);
+        if (avatar && !dead) {
+            if (!bot.Mortal) avatar->_health = avatar->_maxHealth;
+            guard.Update(*avatar);
+        }
+        ReportWhatIsShown(reporter, avatar);
         reporter.Note("XP", std::to_string(EarnedExperience()));
-        for (const auto& command : ReadCommands(pending)) Obey(command, avatar, leaving, bot);
+        for (const auto& command : ReadCommands(pending)) Obey(command, avatar, guard, leaving, bot);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     CurrentNetwork().Close();

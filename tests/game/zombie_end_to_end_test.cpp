@@ -25,16 +25,6 @@ TEST(GameNamespace, ZombiesAndCoinsAreSharedAndForgedZombieEventsAreRefused)
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.ZombiesAndCoinsAcross*", 1);
 }
 
-template <class T>
-std::vector<Ref<T>> LiveEntitiesOf()
-{
-    std::vector<Ref<T>> found;
-    EntityList.ForEach([&](const Ref<TEntity>& entity) {
-        if (auto typed = std::dynamic_pointer_cast<T>(entity); typed && typed->Disposed == 0) found.push_back(typed);
-    });
-    return found;
-}
-
 bool IsFodder(const Ref<TEntity>& entity) { return dynamic_cast<TFodderZombie*>(entity.get()) != nullptr; }
 
 // Plain zombies (not the pooled fodder ones) that live here.
@@ -66,24 +56,29 @@ public:
         hunted_ = PlainZombies();
         avatar_->_aimbotEnabled = 1;
         if (hunted_.empty() || !avatar_->_activeWeapon) return nullptr;
-        const auto closest = *std::min_element(hunted_.begin(), hunted_.end(), [&](const auto& a, const auto& b) {
+        std::sort(hunted_.begin(), hunted_.end(), [&](const auto& a, const auto& b) {
             return std::hypot(a->X - avatar_->X, a->Y - avatar_->Y) < std::hypot(b->X - avatar_->X, b->Y - avatar_->Y);
         });
-        float zx = 0, zy = 0;
-        CollisionCentre(*closest, zx, zy);
-        // East of it shooting west in the west half of the yard, west of it shooting east in
-        // the east half: never off the map.
-        const bool fromEast = zx < 256;
-        const std::size_t direction = fromEast ? 7 : 6;
-        const float muzzleX = avatar_->X + avatar_->_activeWeapon->Settings_Muzzle_Offset_X[direction];
-        const float muzzleY = avatar_->Y + avatar_->_activeWeapon->Settings_Muzzle_Offset_Y[direction];
-        const float off = fromEast ? muzzleX - zx : zx - muzzleX;
-        if (std::abs(muzzleY - zy) < 2 && off > 60 && off < 78) return nullptr;
-        avatar_->X += (fromEast ? zx + 72 : zx - 72) - muzzleX;
-        avatar_->Y += zy - muzzleY;
-        avatar_->_lastFrameX = avatar_->X;
-        avatar_->_lastFrameY = avatar_->Y;
-        avatar_->LayerIndex = closest->LayerIndex;
+        // The closest one we can stand beside: a zombie behind the spawn chamber cannot be shot
+        // from within it.
+        for (const auto& zombie : hunted_) {
+            float zx = 0, zy = 0;
+            CollisionCentre(*zombie, zx, zy);
+            // East of it shooting west in the west half of the yard, west of it shooting east in
+            // the east half: never off the map.
+            const bool fromEast = zx < 256;
+            const std::size_t direction = fromEast ? 7 : 6;
+            const float muzzleX = avatar_->X + avatar_->_activeWeapon->Settings_Muzzle_Offset_X[direction];
+            const float muzzleY = avatar_->Y + avatar_->_activeWeapon->Settings_Muzzle_Offset_Y[direction];
+            const float off = fromEast ? muzzleX - zx : zx - muzzleX;
+            if (std::abs(muzzleY - zy) < 2 && off > 60 && off < 78) return nullptr;
+            const float x = avatar_->X + (fromEast ? zx + 72 : zx - 72) - muzzleX, y = avatar_->Y + zy - muzzleY;
+            if (avatar_->CanMoveTo(x, y) == 0) continue;
+            avatar_->X = avatar_->_lastFrameX = x;
+            avatar_->Y = avatar_->_lastFrameY = y;
+            avatar_->LayerIndex = zombie->LayerIndex;
+            return nullptr;
+        }
         return nullptr;
     }
 
