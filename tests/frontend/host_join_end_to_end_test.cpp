@@ -5,21 +5,12 @@
 // background server; game B finds that server in "Join Game" and joins it; the server counts
 // both. Keys reach each window through xdotool. The outer test starts this program again
 // inside the namespace, where the inner test runs.
-#include "engine/ini_classes.h"
 #include "net/game_info.h"
-#include "net/master_messages.h"
 #include "platform/filesystem.h"
-#include "platform/reflection.h"
 #include "platform/stream.h"
-#include "support/master_process.h"
-#include "support/namespace_rerun.h"
-#include "support/process_lines.h"
-#include "support/temp_dir.h"
 #include "support/windowed_game.h"
-#include "support/x_server.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -31,29 +22,12 @@ constexpr int JOIN_TIMEOUT = 90000;
 
 TEST(HostJoinNamespace, HostFromTheMenusAndJoinFromAnotherGame)
 {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
-    std::string output;
-    EXPECT_EQ(RerunInTestNamespace(HOST_JOIN_NAMESPACE_VARIABLE, "HostJoinInNamespace.*", output), 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    ExpectWindowedGameTestPasses(HOST_JOIN_NAMESPACE_VARIABLE, "HostJoinInNamespace.*");
 }
 
-class HostJoinInNamespace : public testing::Test {
+class HostJoinInNamespace : public TWindowedGamesInNamespace {
 protected:
-    void SetUp() override
-    {
-        if (!InsideTestNamespace(HOST_JOIN_NAMESPACE_VARIABLE))
-            GTEST_SKIP() << "runs only inside the namespace its outer test makes";
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterMasterClasses();
-        // A display of the test's own: the games' windows are found by their title.
-        ASSERT_TRUE(xServer_.Start());
-        display_ = std::make_unique<TScopedEnv>("DISPLAY", xServer_.Display());
-        master_ = std::make_unique<TMasterProcess>((temp_.Path() / "master.db").string());
-        ASSERT_TRUE(master_->Started());
-    }
+    HostJoinInNamespace() : TWindowedGamesInNamespace(HOST_JOIN_NAMESPACE_VARIABLE) {}
     void TearDown() override { TGameInfo::Disconnect(); }
 
     std::unique_ptr<TWindowedGame> StartGame(const std::string& name)
@@ -64,11 +38,6 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(NameThePlayerAndStart(game, name, GAME_START_TIMEOUT));
     }
-
-    TPrivateXServer xServer_;
-    std::unique_ptr<TScopedEnv> display_;
-    TTempDir temp_;
-    std::unique_ptr<TMasterProcess> master_;
 };
 
 TEST_F(HostJoinInNamespace, HostFromTheMenusAndJoinFromAnotherGame)

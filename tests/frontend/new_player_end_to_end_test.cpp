@@ -7,18 +7,11 @@
 // lists this machine as a developer's). Checked from the game's and its server's logs and from
 // the profile file the game leaves: the first map, the kills, the achievement, and the name,
 // experience, coins, statistics and achievement kept after a clean end.
-#include "engine/ini_classes.h"
 #include "net/inet_interfaces.h"
 #include "net/master/master_database.h"
-#include "net/master_messages.h"
 #include "platform/filesystem.h"
-#include "platform/reflection.h"
 #include "support/file_bytes.h"
-#include "support/master_process.h"
-#include "support/namespace_rerun.h"
-#include "support/temp_dir.h"
 #include "support/windowed_game.h"
-#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -115,37 +108,20 @@ private:
 
 TEST(NewPlayerNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
 {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
-    std::string output;
-    EXPECT_EQ(RerunInTestNamespace(NEW_PLAYER_NAMESPACE_VARIABLE, "NewPlayerInNamespace.*", output), 0) << output;
-    EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    ExpectWindowedGameTestPasses(NEW_PLAYER_NAMESPACE_VARIABLE, "NewPlayerInNamespace.*");
 }
 
-class NewPlayerInNamespace : public testing::Test {
+class NewPlayerInNamespace : public TWindowedGamesInNamespace {
 protected:
+    NewPlayerInNamespace() : TWindowedGamesInNamespace(NEW_PLAYER_NAMESPACE_VARIABLE) {}
     void SetUp() override
     {
-        if (!InsideTestNamespace(NEW_PLAYER_NAMESPACE_VARIABLE))
-            GTEST_SKIP() << "runs only inside the namespace its outer test makes";
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterMasterClasses();
-        ASSERT_TRUE(xServer_.Start());
-        display_ = std::make_unique<TScopedEnv>("DISPLAY", xServer_.Display());
-        const std::string database = (temp_.Path() / "master.db").string();
-        master_ = std::make_unique<TMasterProcess>(database);
-        ASSERT_TRUE(master_->Started());
+        TWindowedGamesInNamespace::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // The developer's tools need the developer's group, which the master keeps by machine:
         // the game inside this namespace has the fingerprint this process finds here.
-        ASSERT_TRUE(TMasterDatabase(database).AddUsergroup(GetHardwareFingerprint(), "Drovask", "DEVELOPER"));
+        ASSERT_TRUE(TMasterDatabase(MasterDatabase()).AddUsergroup(GetHardwareFingerprint(), "Drovask", "DEVELOPER"));
     }
-
-    TPrivateXServer xServer_;
-    std::unique_ptr<TScopedEnv> display_;
-    TTempDir temp_;
-    std::unique_ptr<TMasterProcess> master_;
 };
 
 TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)

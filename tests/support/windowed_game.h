@@ -5,7 +5,14 @@
 // as on a fresh machine.
 #include "platform/filesystem.h"
 #include "platform/process.h"
+#include "engine/ini_classes.h"
+#include "net/master_messages.h"
+#include "platform/reflection.h"
+#include "support/master_process.h"
+#include "support/namespace_rerun.h"
 #include "support/process_lines.h"
+#include "support/temp_dir.h"
+#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 
@@ -178,3 +185,37 @@ inline void NameThePlayerAndStart(TWindowedGame& game, const std::string& name, 
     game.Press({"space"});
     PauseFor(1500);
 }
+
+// The outer half of a windowed-game test: its inner test runs again inside a namespace.
+inline void ExpectWindowedGameTestPasses(const char* variable, const std::string& filter)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ExpectInnerTestsPass(variable, filter, 1);
+}
+
+// The inner half's fixture: inside the namespace only, a display of the test's own (the games'
+// windows are found by their title) and a local master.
+class TWindowedGamesInNamespace : public testing::Test {
+protected:
+    explicit TWindowedGamesInNamespace(const char* variable) : variable_(variable) {}
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(variable_)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterMasterClasses();
+        ASSERT_TRUE(xServer_.Start());
+        display_ = std::make_unique<TScopedEnv>("DISPLAY", xServer_.Display());
+        master_ = std::make_unique<TMasterProcess>(MasterDatabase());
+        ASSERT_TRUE(master_->Started());
+    }
+    std::string MasterDatabase() const { return (temp_.Path() / "master.db").string(); }
+
+    TPrivateXServer xServer_;
+    std::unique_ptr<TScopedEnv> display_;
+    TTempDir temp_;
+    std::unique_ptr<TMasterProcess> master_;
+
+private:
+    const char* variable_;
+};
