@@ -140,8 +140,10 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     ASSERT_TRUE(game.WaitForServerLine("(Kit) connected from", IN_GAME_TIMEOUT)) << "named as asked";
     ASSERT_TRUE(game.WaitForServerLine("Player(id:0) changed picked up weapon", IN_GAME_TIMEOUT)) << "spawned";
 
-    // The aimbot fights the first zombies where they come at the player, whose coins fall
-    // within reach; then east from the first start along the row of floor pickups.
+    // The aimbot goes on once the first zombie claws the player: the zombies die at the
+    // player's feet, where their coins fly to the player. Then east from the first start
+    // along the row of floor pickups.
+    ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
     game.Press({"F12"});
     ASSERT_TRUE(game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT));
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
