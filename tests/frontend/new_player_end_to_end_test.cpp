@@ -2,11 +2,12 @@
 // a network namespace of the test's own that holds only loopback: a local master and a fresh
 // program folder and home. By hand (keys through xdotool): the name asked for at the first
 // start, "Game Start", "Host Game", "Yes" to the NAT warning, "Host" on the map the host screen
-// offers, walking east over the first floor pickups, F12, and at the end Escape, "Exit To Menu"
-// and "Quit". By bot: aiming and firing, by the developer aimbot that F12 turns on (the master
-// lists this machine as a developer's). Checked from the game's and its server's logs and from
-// the profile file the game leaves: the first map, the kills, the achievement, and the name,
-// experience, coins, statistics and achievement kept after a clean end.
+// offers, F12 once a zombie is at the player, walking east over the first floor pickups, and at
+// the end Escape, "Exit To Menu" and "Quit". By bot: aiming and firing, by the developer aimbot
+// that F12 turns on (the master lists this machine as a developer's). Checked from the game's
+// and its server's logs and from the profile file the game leaves: the first map, the kills,
+// the achievement, and the name, experience, coins, statistics and achievement kept after a
+// clean end.
 #include "net/inet_interfaces.h"
 #include "net/master/master_database.h"
 #include "platform/filesystem.h"
