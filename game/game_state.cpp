@@ -16,8 +16,10 @@
 #include "platform/graphics/graphics_device.h"
 #include "script/natives/native_session_services.h"
 #include "world/camera.h"
+#include "world/effects/effect_services.h"
 #include "world/map.h"
 #include "world/map_functions.h"
+#include "world/weapons/projectile_services.h"
 #include "world/world_services.h"
 
 #include <algorithm>
@@ -48,9 +50,25 @@ TGameState::TGameState()
 
 std::vector<Ref<TNetworkClient>> TGameState::Participants() const { return CurrentNetwork().ClientList.ToVector(); }
 
+namespace {
+
+// Hands the engine's time factor of this update to the world's movers, shots and effects.
+void PassUpdateDeltaToWorld()
+{
+    // Things move by the time that passed, not by the count of updates: an update that comes
+    // late moves them further. Before the engine's first measured update the step is nominal.
+    const float delta = GameEngine && GameEngine->Delta > 0 ? GameEngine->Delta : 1.0f;
+    WorldServices().Delta = delta;
+    ProjectileServices().Delta = delta;
+    EffectServices().Delta = delta;
+}
+
+}  // namespace
+
 int TGameState::Update()
 {
     WorldServices().ServerFlag = IsHost() ? 1 : 0;
+    PassUpdateDeltaToWorld();
     _gameModeChanged = 0;
     _map->TargetLightPercentage = 1.0f;
     _interactableText.clear();

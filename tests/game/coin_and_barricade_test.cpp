@@ -89,6 +89,28 @@ TEST_F(CoinAndBarricadeTest, ACoinFliesToTheFirstPlayerInRangeAndNoOtherTakesIt)
     EXPECT_FALSE(standingOnIt->Disposed);
 }
 
+TEST_F(CoinAndBarricadeTest, ACoinChasesByTheTimeThatPassedNotByTheCountOfUpdates)
+{
+    BeHost();
+    auto coin = CoinAt(0, 0);
+    auto chaser = PlayerAt(40, 0, 1);
+    state_->Update();  // before the engine's first measured update: the nominal step
+    ASSERT_EQ(coin->_chasePlayer, 1);
+    chaser->X = 300;
+    const float nominalStart = coin->X;
+    state_->Update();
+    const float nominal = coin->X - nominalStart;
+    ASSERT_GT(nominal, 0);
+    for (const float delta : {1.0f, 2.5f, 0.5f}) {  // on time, late, early
+        GameEngine->Delta = delta;
+        const float before = coin->X;
+        state_->Update();
+        EXPECT_NEAR(coin->X - before, nominal * delta, 0.01f) << "delta " << delta;
+    }
+    GameEngine->Delta = 0;
+    state_->Update();  // the world's movers are back on the nominal step for the tests after this one
+}
+
 TEST_F(CoinAndBarricadeTest, ACoinsScoreIsAddedOnceWhenThePickupAndTheDisposalBothArrive)
 {
     BeHost();

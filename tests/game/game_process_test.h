@@ -41,6 +41,7 @@
 #include "script/natives/script_natives.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
+#include "support/game_machine.h"
 #include "support/game_server_process.h"
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
@@ -87,26 +88,7 @@ class GameMachineTest : public testing::Test {
 protected:
     void SetUpMachine()
     {
-        RegisterPlatformClasses();
-        RegisterIniClasses();
-        RegisterPakClasses();
-        RegisterGraphicsClasses();
-        RegisterWorldClasses();
-        RegisterWorldObjectClasses();
-        RegisterMasterClasses();
-        RegisterNetworkClasses();
-        RegisterGameClasses();
-        InstallPakStreamFactory();
-        RegisterScriptNatives();
-        gameData_ = LoadPakFile(GameDataArchive(), "", 0);
-        GameEngine = std::make_shared<TGameEngine>();
-        WireSessionServices();
-        WireGameplayServices();
-        NativeGameState().InGame = InGameState;
-        auto profile = std::make_shared<TProfile>();
-        ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
-        ParticipantProfileServices().Local = [profile]() -> std::shared_ptr<TParticipantProfile> { return profile; };
-        EngineServices().Network.PumpSockets = ENet_UpdateSockets;
+        gameData_ = SetUpGameMachine(GameDataArchive());
         auto& master = MasterClientServices();
         master.GameName = [] { return std::string("Drovask"); };
         master.Username = [] { return std::string("Player"); };

@@ -1,0 +1,517 @@
+// A dedicated server on the shipped wave map in its largest wave, played by bot clients over
+// loopback: the server's frame time (the work of each update pass of its main loop: network,
+// scripts, world, sockets) as mean, p50, p99 and max, and each client's network traffic up and
+// down in bytes per second (ENet's UDP payload, protocol headers included); then the server's
+// per-tick cost with 1, 2 and 4 clients.
+//
+// Every machine is a process of this program, all inside a network namespace of their own that
+// holds only loopback (`unshare -rn`): a host set up as `drovask -server 1` runs it (no display,
+// no sound, no local player) and a client per bot, each the game's own client whose avatar the
+// movement bot walks and the aimbot shoots with. The host raises the wave mode's counter to the
+// last wave once every client has spawned and ends the break, so wave 5 starts at once; the
+// figures cover a fixed time of that wave. Real clock, fixed seeds.
+//
+//   wave_server_bench                        all runs, inside a namespace of their own
+//   wave_server_bench host <clients> <s>     one host and its clients for s seconds of wave 5
+//   wave_server_bench client <port> <id>     one bot client
+#include "engine/app_args.h"
+#include "engine/core/game_engine.h"
+#include "engine/core/loop_scheduler.h"
+#include "engine/game_ini_file.h"
+#include "game/game_mode.h"
+#include "game/game_state.h"
+#include "game/player.h"
+#include "game/zombies/zombie.h"
+#include "net/enet_socket.h"
+#include "net/game_info.h"
+#include "net/network.h"
+#include "net/network_client.h"
+#include "net/udp_socket.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/random.h"
+#include "script/script_thread.h"
+#include "script/virtual_machine.h"
+#include "support/game_machine.h"
+#include "world/area_classes.h"
+#include "world/camera.h"
+#include "world/weapons/weapon.h"
+#include "world/weapons/weapon_classes.h"
+#include "world/weapons/weapon_lists.h"
+
+#include <enet/enet.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int SEED = 4242;
+constexpr int LAST_WAVE = 5;
+constexpr int WAVE_FIGHTING = 2;  // the wave mode's state while a wave runs
+constexpr int MAIN_CLIENTS = 2;
+constexpr int WAVE_SECONDS = 45;
+constexpr int JOIN_TIMEOUT_MS = 60000;
+// A client that is never told to stop ends on its own.
+constexpr int CLIENT_LIFETIME_MS = 240000;
+const char* const NAMESPACE_VARIABLE = "DROVASK_WAVE_BENCH_NAMESPACE";
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+// --- one machine of the game --------------------------------------------------------------
+
+// The classes, the game's data archive, the session's and the gameplay's services, the shipped
+// weapons and an in-game state: what the program sets up before its main loop.
+std::shared_ptr<TPakFile> SetUpMachine()
+{
+    ProgramFolder() = DROVASK_GAME_DIR;
+    std::filesystem::current_path(DROVASK_GAME_DIR);
+    auto gameData = SetUpGameMachine(DROVASK_GAME_DIR "/data/game.dat");
+    // The map's area markers, as the program registers them: where zombies and the movement bot
+    // find paths, and which zones players wake.
+    RegisterAreaClasses();
+    RegisterWeaponClass();
+    RegisterWeaponClasses();
+    LoadWeaponDefinitions();
+    // No discovery: nothing but the game's own traffic on loopback.
+    NetworkConfig().STUN_Hostname = "";
+    std::make_shared<TGameState>()->Activate();
+    return gameData;
+}
+
+void TearDownMachine()
+{
+    CurrentNetwork().Close();
+    for (int i = 0; i < 200 && !TENetSocket::Sockets().IsEmpty(); ++i) {
+        ENet_UpdateSockets();
+        Delay(1);
+    }
+    if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
+    GameEngine.reset();
+}
+
+TScriptThread* WaveMode()
+{
+    TGameState* state = CurrentGameState();
+    return state && state->_gameMode ? state->_gameMode->_scriptThread.get() : nullptr;
+}
+
+bool LastWaveRunning()
+{
+    TScriptThread* mode = WaveMode();
+    return mode && mode->GetVariableInteger("Wave") == LAST_WAVE &&
+           mode->GetVariableInteger("WaveState") == WAVE_FIGHTING;
+}
+
+// --- the main loop ----------------------------------------------------------------------------
+
+struct TFigures {
+    std::vector<double> Values;
+    double Mean() const
+    {
+        double sum = 0;
+        for (double v : Values) sum += v;
+        return Values.empty() ? 0 : sum / static_cast<double>(Values.size());
+    }
+    // The value below which the fraction of the sorted values lies.
+    double Quantile(double fraction)
+    {
+        if (Values.empty()) return 0;
+        std::sort(Values.begin(), Values.end());
+        return Values[static_cast<std::size_t>(static_cast<double>(Values.size() - 1) * fraction)];
+    }
+};
+
+// The program's main loop phases, which the engine's own scheduler runs: the session every
+// pass, scripts and world at System:Ups (a client also follows its avatar with the camera and
+// draws on the null device), the state's cycle and every socket each pass, then 1 ms of rest.
+// The work of each pass that ran an update is one frame.
+class TMachineLoop : public TLoopPhases {
+public:
+    explicit TMachineLoop(bool hosting) : hosting_(hosting) {}
+    std::function<void()> BeforeUpdate, AfterPass;
+    bool Close = false;
+    bool Measuring = false;
+    TFigures FrameMillis;
+
+    int32_t TargetUps() override { return NetworkConfig().System_UPS; }
+    int32_t TargetFps() override { return NetworkConfig().System_FPS; }
+    bool Hosting() override { return hosting_; }
+    void NetworkPhase() override
+    {
+        passStart_ = Clock::now();
+        updated_ = false;
+        CurrentNetwork().Update();
+    }
+    void WorldUpdate() override
+    {
+        updated_ = true;
+        if (BeforeUpdate) BeforeUpdate();
+        TVirtualMachine::Execute(10);
+        if (GameEngine->_state) GameEngine->_state->Update();
+        if (!hosting_) UpdateCamera();
+    }
+    void RenderFrame() override { RenderCamera(); }
+    const TState* CurrentState() const override { return GameEngine->_state.get(); }
+    void Housekeeping() override
+    {
+        if (GameEngine->_state) GameEngine->_state->Cycle();
+        ENet_UpdateSockets();
+        if (updated_ && Measuring) FrameMillis.Values.push_back(MillisSince(passStart_));
+        if (AfterPass) AfterPass();
+    }
+    bool CloseRequested() override { return Close; }
+    void PollEvents() override { Delay(1); }
+    bool TerminateRequested() override { return false; }
+
+    // Passes until Close is set.
+    void Run()
+    {
+        TLoopScheduler scheduler(MilliSecs());
+        while (scheduler.RunPass(*this)) {
+        }
+    }
+
+private:
+    bool hosting_;
+    Clock::time_point passStart_;
+    bool updated_ = false;
+};
+
+// --- a bot client ---------------------------------------------------------------------------
+
+// Whole lines written to our standard input so far, without waiting; STOP once it is closed.
+std::vector<std::string> PendingCommands(std::string& pending)
+{
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    char buffer[256];
+    while (poll(&input, 1, 0) == 1 && (input.revents & (POLLIN | POLLHUP))) {
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            pending += "STOP\n";
+            break;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::vector<std::string> lines;
+    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+        lines.push_back(pending.substr(0, end));
+    return lines;
+}
+
+struct TTrafficCount {
+    uint64_t Sent = 0, Received = 0, PacketsSent = 0, PacketsReceived = 0;
+    static TTrafficCount Of(const TENetSocket* socket)
+    {
+        if (!socket || !socket->_enetHost) return {};
+        const ENetHost* host = socket->_enetHost;
+        return {host->totalSentData, host->totalReceivedData, host->totalSentPackets, host->totalReceivedPackets};
+    }
+};
+
+// Joins the host on 127.0.0.1:port and plays with the movement bot and the aimbot; from the
+// start of the last wave to the host's STOP it counts its traffic and prints it as
+// "TRAFFIC id sent received packets-sent packets-received milliseconds".
+int RunClient(int port, int id)
+{
+    SeedRnd(SEED + 1 + id);
+    const auto gameData = SetUpMachine();
+    NetworkConfig().Profile_Username = "Bot " + std::to_string(id);
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Wave bench";
+    host->IP = "127.0.0.1";
+    host->Port = port;
+    if (CurrentNetwork().ConnectToServer(host) != 0) {
+        std::fprintf(stderr, "client %d could not join the host\n", id);
+        return 1;
+    }
+    TNetwork& session = CurrentNetwork();
+    TTrafficCount atWaveStart;
+    Clock::time_point waveStart;
+    bool counting = false;
+    std::string pending;
+    const auto started = Clock::now();
+    TMachineLoop loop(false);
+    loop.BeforeUpdate = [&] {
+        auto avatar = std::dynamic_pointer_cast<TPlayer>(session.LocalPlayer);
+        if (!avatar || avatar->_dead != 0 || avatar->Disposed != 0) return;
+        avatar->_aimbotEnabled = 1;
+        avatar->UpdateMovementBot();
+        // Zombies' blows (this client judges them) never end a bot: the wave goes on.
+        avatar->_health = avatar->_maxHealth;
+    };
+    loop.AfterPass = [&] {
+        if (!counting && LastWaveRunning()) {
+            counting = true;
+            waveStart = Clock::now();
+            atWaveStart = TTrafficCount::Of(session.Socket.get());
+        }
+        for (const auto& command : PendingCommands(pending))
+            if (command == "STOP") loop.Close = true;
+        if (!session.Socket || MillisSince(started) > CLIENT_LIFETIME_MS) loop.Close = true;
+    };
+    loop.Run();
+    const TTrafficCount now = TTrafficCount::Of(session.Socket.get());
+    if (counting)
+        std::printf("TRAFFIC %d %llu %llu %llu %llu %.0f\n", id, static_cast<unsigned long long>(now.Sent - atWaveStart.Sent),
+                    static_cast<unsigned long long>(now.Received - atWaveStart.Received),
+                    static_cast<unsigned long long>(now.PacketsSent - atWaveStart.PacketsSent),
+                    static_cast<unsigned long long>(now.PacketsReceived - atWaveStart.PacketsReceived),
+                    MillisSince(waveStart));
+    else
+        std::printf("NOWAVE %d\n", id);
+    std::fflush(stdout);
+    TearDownMachine();
+    return 0;
+}
+
+// --- the dedicated server -------------------------------------------------------------------
+
+struct TBotClient {
+    int Id = 0;
+    std::shared_ptr<TProcess> Process;
+    std::string Output;
+};
+
+std::string FindLine(const std::string& output, const std::string& start)
+{
+    for (std::size_t at = 0; at < output.size();) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        if (output.compare(at, start.size(), start) == 0) return output.substr(at, end - at);
+        at = end + 1;
+    }
+    return "";
+}
+
+bool EveryClientSpawned(std::size_t count)
+{
+    std::size_t spawned = 0;
+    CurrentNetwork().ClientList.ForEach([&](const std::shared_ptr<TNetworkClient>& client) {
+        if (client->_player) ++spawned;
+    });
+    return spawned == count;
+}
+
+// Hosts the wave map for its clients and prints, once wave 5 has run for the given seconds,
+// "FRAMES clients frames mean p50 p99 max ups zombies-mean zombies-max wave-size killed" and each
+// client's TRAFFIC line.
+int RunHost(int clientCount, int seconds)
+{
+    SeedRnd(SEED);
+    const auto gameData = SetUpMachine();
+    TGameINIFile& config = NetworkConfig();
+    config.Game_IsServer = 1;
+    config.Game_StartMap = "wave";
+    if (const auto probe = TUdpSocket::Bind()) {
+        config.Game_Port = probe->LocalPort();
+        probe->Close();
+    }
+    if (CurrentNetwork().Listen() != 1) {
+        std::fprintf(stderr, "the host cannot listen on port %d\n", config.Game_Port);
+        return 1;
+    }
+    std::vector<TBotClient> clients;
+    for (int id = 0; id < clientCount; ++id) {
+        auto process = TProcess::Create({SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(id)});
+        if (!process) return 1;
+        clients.push_back({id, process, ""});
+    }
+    const auto collectOutput = [&] {
+        for (auto& client : clients) client.Output += client.Process->ReadAvailableOutput();
+    };
+
+    TMachineLoop loop(true);
+    const auto started = Clock::now();
+    Clock::time_point waveStart;
+    bool raised = false, failed = false;
+    TFigures zombies;
+    int32_t leftAtStart = 0, waveSize = 0;
+    loop.AfterPass = [&] {
+        collectOutput();
+        TScriptThread* mode = WaveMode();
+        if (!raised) {
+            if (mode && EveryClientSpawned(clients.size())) {
+                // The mode's own counter: its next wave is the last, and the break is over.
+                mode->SetVariableInteger("Wave", LAST_WAVE - 1);
+                mode->SetVariableInteger("breakEnd", 0);
+                raised = true;
+            } else if (MillisSince(started) > JOIN_TIMEOUT_MS) {
+                std::fprintf(stderr, "the clients did not all join and spawn\n");
+                failed = loop.Close = true;
+            }
+            return;
+        }
+        if (!loop.Measuring) {
+            if (!LastWaveRunning()) return;
+            loop.Measuring = true;
+            waveStart = Clock::now();
+            leftAtStart = mode->GetVariableInteger("ZombiesLeft");
+            waveSize = mode->GetVariableInteger("WaveSize");
+            return;
+        }
+        zombies.Values.push_back(static_cast<double>(ZombieList.Count()));
+        if (MillisSince(waveStart) >= seconds * 1000.0 || !LastWaveRunning()) loop.Close = true;
+    };
+    loop.Run();
+    const double waveMillis = MillisSince(waveStart);
+    const int32_t killed = WaveMode() ? leftAtStart - WaveMode()->GetVariableInteger("ZombiesLeft") : 0;
+
+    for (auto& client : clients) client.Process->WriteInput("STOP\n");
+    for (auto& client : clients) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (client.Process->Running() && Clock::now() < deadline) {
+            ENet_UpdateSockets();
+            CurrentNetwork().Update();
+            collectOutput();
+            Delay(1);
+        }
+        collectOutput();
+        if (client.Process->Running()) client.Process->Terminate();
+    }
+    if (!failed) {
+        TFigures& frames = loop.FrameMillis;
+        const std::size_t count = frames.Values.size();
+        const double mean = frames.Mean(), p50 = frames.Quantile(0.5), p99 = frames.Quantile(0.99),
+                     max = frames.Quantile(1.0);
+        std::printf("FRAMES %d %zu %.4f %.4f %.4f %.4f %.1f %.1f %.0f %d %d\n", clientCount, count, mean, p50, p99, max,
+                    static_cast<double>(count) * 1000.0 / waveMillis, zombies.Mean(), zombies.Quantile(1.0), waveSize,
+                    killed);
+        for (const auto& client : clients) {
+            const std::string traffic = FindLine(client.Output, "TRAFFIC ");
+            std::printf("%s\n", traffic.empty() ? ("NOTRAFFIC " + std::to_string(client.Id)).c_str() : traffic.c_str());
+        }
+    }
+    std::fflush(stdout);
+    TearDownMachine();
+    return failed ? 1 : 0;
+}
+
+// --- the runs -------------------------------------------------------------------------------
+
+struct TRunResult {
+    int Clients = 0;
+    std::size_t Frames = 0;
+    double Mean = 0, P50 = 0, P99 = 0, Max = 0, Ups = 0, ZombiesMean = 0, ZombiesMax = 0;
+    int WaveSize = 0, Killed = 0;
+    struct TTraffic {
+        int Id = 0;
+        double Sent = 0, Received = 0, PacketsSent = 0, PacketsReceived = 0, Millis = 0;
+    };
+    std::vector<TTraffic> Traffic;
+};
+
+// One host with its clients, in a process of its own; false when it did not report.
+bool Run(int clients, TRunResult& result)
+{
+    auto host = TProcess::Create({SelfPath(), "host", std::to_string(clients), std::to_string(WAVE_SECONDS)});
+    if (!host) return false;
+    bool reported = false;
+    result.Clients = clients;
+    for (std::string line; host->ReadOutputLine(line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "FRAMES") {
+            int ignored = 0;
+            words >> ignored >> result.Frames >> result.Mean >> result.P50 >> result.P99 >> result.Max >> result.Ups >>
+                result.ZombiesMean >> result.ZombiesMax >> result.WaveSize >> result.Killed;
+            reported = true;
+        } else if (key == "TRAFFIC") {
+            TRunResult::TTraffic traffic;
+            words >> traffic.Id >> traffic.Sent >> traffic.Received >> traffic.PacketsSent >> traffic.PacketsReceived >>
+                traffic.Millis;
+            result.Traffic.push_back(traffic);
+        } else if (key == "NOTRAFFIC" || key == "NOWAVE") {
+            std::printf("client %s saw no wave 5 or sent no figures\n", line.c_str() + key.size() + 1);
+        }
+    }
+    return host->Wait() == 0 && reported;
+}
+
+void PrintMainRun(const TRunResult& run)
+{
+    std::printf("dedicated server, wave map, wave %d running, %d bot clients, %d s (real clock)\n", LAST_WAVE,
+                run.Clients, WAVE_SECONDS);
+    std::printf("wave of %d zombies; alive on the host (fodder included): mean %.1f, max %.0f; %d killed\n",
+                run.WaveSize, run.ZombiesMean, run.ZombiesMax, run.Killed);
+    std::printf("server frame ms: mean %.3f  p50 %.3f  p99 %.3f  max %.3f  (%zu frames, %.1f per second)\n", run.Mean,
+                run.P50, run.P99, run.Max, run.Frames, run.Ups);
+    double worstDown = 0;
+    for (const auto& traffic : run.Traffic) {
+        const double seconds = traffic.Millis / 1000.0;
+        std::printf("client %d traffic: up %8.0f B/s (%5.1f packets/s)  down %8.0f B/s (%5.1f packets/s)\n", traffic.Id,
+                    traffic.Sent / seconds, traffic.PacketsSent / seconds, traffic.Received / seconds,
+                    traffic.PacketsReceived / seconds);
+        worstDown = std::max(worstDown, traffic.Received / seconds);
+    }
+    std::printf("wave traffic per client down KB/s (target <= 16): %.2f\n", worstDown / 1024.0);
+}
+
+int RunAll()
+{
+    std::map<int, TRunResult> results;
+    for (const int clients : {MAIN_CLIENTS, 1, 4}) {
+        TRunResult result;
+        if (!Run(clients, result)) {
+            std::fprintf(stderr, "the run with %d clients failed\n", clients);
+            return 1;
+        }
+        if (clients == MAIN_CLIENTS) PrintMainRun(result);
+        results[clients] = result;
+        std::fflush(stdout);
+    }
+    std::printf("\nserver per-tick cost in wave %d\n%8s %10s %10s %10s %10s %14s\n", LAST_WAVE, "clients", "mean ms",
+                "p50 ms", "p99 ms", "max ms", "zombies mean");
+    for (const auto& [clients, run] : results)
+        std::printf("%8d %10.3f %10.3f %10.3f %10.3f %14.1f\n", clients, run.Mean, run.P50, run.P99, run.Max,
+                    run.ZombiesMean);
+    return 0;
+}
+
+// Every machine inside a network namespace of its own that holds only loopback.
+int RunInNamespace()
+{
+    setenv(NAMESPACE_VARIABLE, "1", 1);
+    auto inner = TProcess::Create({"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" all", SelfPath()});
+    if (!inner) {
+        std::fprintf(stderr, "unshare could not start: this benchmark runs only in a network namespace\n");
+        return 1;
+    }
+    for (std::string line; inner->ReadOutputLine(line);) std::printf("%s\n", line.c_str());
+    return inner->Wait();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return RunInNamespace();
+    if (!std::getenv(NAMESPACE_VARIABLE)) {
+        std::fprintf(stderr, "run without arguments: the machines play inside a network namespace\n");
+        return 1;
+    }
+    if (args[0] == "all") return RunAll();
+    if (args[0] == "host" && args.size() == 3) return RunHost(std::stoi(args[1]), std::stoi(args[2]));
+    if (args[0] == "client" && args.size() == 3) return RunClient(std::stoi(args[1]), std::stoi(args[2]));
+    std::fprintf(stderr, "usage: wave_server_bench\n");
+    return 1;
+}
