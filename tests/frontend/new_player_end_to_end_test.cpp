@@ -28,7 +28,7 @@ constexpr const char* NEW_PLAYER_NAMESPACE_VARIABLE = "DROVASK_NEW_PLAYER_NAMESP
 constexpr int GAME_START_TIMEOUT = 180000;
 constexpr int HOSTING_TIMEOUT = 180000;
 constexpr int IN_GAME_TIMEOUT = 120000;
-constexpr int FIRST_KILL_TIMEOUT = 90000;
+constexpr int FIRST_KILL_TIMEOUT = 180000;
 constexpr int SERVER_LINE_TIMEOUT = 30000;
 constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
@@ -107,6 +107,13 @@ private:
     bool ok_ = true;
 };
 
+int Occurrences(const std::string& text, const std::string& words)
+{
+    int count = 0;
+    for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++count;
+    return count;
+}
+
 TEST(NewPlayerNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
 {
     ExpectWindowedGameTestPasses(NEW_PLAYER_NAMESPACE_VARIABLE, "NewPlayerInNamespace.*");
@@ -144,18 +151,23 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     // The aimbot goes on once the first zombie claws the player: the zombies die at the
     // player's feet, where their coins fly to the player. Then east from the first start
     // along the row of floor pickups.
+    // A player clawed to death before the first kill comes back when the team-dead restart
+    // replays the map, as a new avatar with the aimbot off: F12 again.
     ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
     game.Press({"F12"});
-    ASSERT_TRUE(game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT));
+    const auto spawns = [&] { return Occurrences(game.ServerLog(), "Player(id:0) changed picked up weapon"); };
+    int spawned = spawns();
+    const bool unlocked = game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT, [&] {
+        PauseFor(500);
+        if (spawns() == spawned) return;
+        spawned = spawns();
+        PauseFor(3000);
+        game.Press({"F12"});
+    });
+    ASSERT_TRUE(unlocked);
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
-    const auto kills = [&] {
-        const std::string log = game.ServerLog();
-        int count = 0;
-        for (auto at = log.find("Killed zombie(id:"); at != std::string::npos; at = log.find("Killed zombie(id:", at + 1))
-            ++count;
-        return count;
-    };
+    const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
     const auto fightEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (kills() < 3 && std::chrono::steady_clock::now() < fightEnd) PauseFor(500);
     const auto walkEnd = std::chrono::steady_clock::now() + std::chrono::seconds(40);
