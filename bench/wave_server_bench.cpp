@@ -33,7 +33,6 @@
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
 #include "support/game_machine.h"
-#include "world/area_classes.h"
 #include "world/camera.h"
 #include "world/weapons/weapon.h"
 #include "world/weapons/weapon_classes.h"
@@ -85,9 +84,6 @@ std::shared_ptr<TPakFile> SetUpMachine()
     ProgramFolder() = DROVASK_GAME_DIR;
     std::filesystem::current_path(DROVASK_GAME_DIR);
     auto gameData = SetUpGameMachine(DROVASK_GAME_DIR "/data/game.dat");
-    // The map's area markers, as the program registers them: where zombies and the movement bot
-    // find paths, and which zones players wake.
-    RegisterAreaClasses();
     RegisterWeaponClass();
     RegisterWeaponClasses();
     LoadWeaponDefinitions();

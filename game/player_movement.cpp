@@ -449,8 +449,10 @@ void TPlayer::UpdateAimbot()
 void TPlayer::UpdateMovementBot()
 {
     TMap* map = CurrentMap.get();
-    float centreX = 0, centreY = 0;
-    Centre(centreX, centreY);
+    // The avatar's feet, its collision box, are what walks the path: the picture's centre lies a
+    // tile above them, and steering that along the path ran the feet into what it went round.
+    const float centreX = X + static_cast<float>(CollisionBoxX) + static_cast<float>(CollisionBoxWidth) / 2;
+    const float centreY = Y + static_cast<float>(CollisionBoxY) + static_cast<float>(CollisionBoxHeight) / 2;
     const auto layer = map ? map->Layer(LayerIndex) : nullptr;
     const float tileSize = map && map->Tileset ? static_cast<float>(map->Tileset->Width) : 0.0f;
     if (!_moveBotPath && layer && tileSize > 0) {

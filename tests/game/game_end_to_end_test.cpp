@@ -573,9 +573,12 @@ TEST_F(GameInNamespace, PlayersShootHurtAndKill)
         return victim && targetOutput.find("READY") != std::string::npos;
     }, step, 30000)) << targetOutput;
 
-    // East of Bee at its chest's height, facing west; the position reaches the host in packet 14.
+    // East of Bee, facing west with the muzzle at the height of Bee's middle; the position
+    // reaches the host in packet 14.
+    ASSERT_TRUE(shooter->_activeWeapon);
     shooter->X = victim->X + 80;
-    shooter->Y = victim->Y + 30;
+    shooter->Y = victim->Y + static_cast<float>(victim->BoundingBoxY + victim->BoundingBoxHeight / 2) -
+                 shooter->_activeWeapon->Settings_Muzzle_Offset_Y[7];
     shooter->_direction = 7;
     shooter->_lastFrameX = shooter->X;
     shooter->_lastFrameY = shooter->Y;

@@ -25,6 +25,7 @@
 #include "game/player.h"
 #include "game/restore_pickups.h"
 #include "game/weapon_pickups.h"
+#include "game/zombies/zombie.h"
 #include "net/game_info.h"
 #include "net/master_client_services.h"
 #include "net/master_messages.h"
@@ -61,6 +62,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -231,20 +233,24 @@ inline void PrepareShooting()
 // Set for a witness player process: the port of the game it joins, and its name.
 inline constexpr const char* WITNESS_PORT_VARIABLE = "DROVASK_WITNESS_PORT";
 inline constexpr const char* WITNESS_NAME_VARIABLE = "DROVASK_WITNESS_NAME";
+// And how many seconds it plays at most.
+inline constexpr const char* WITNESS_SECONDS_VARIABLE = "DROVASK_WITNESS_SECONDS";
 
 // Another player in a process of its own (this program again, as WitnessPlayerInNamespace): it
 // joins 127.0.0.1:port under the name, reports what its machine shows as lines and obeys the
 // commands written to it (both listed in witness_player_test.cpp).
 class TWitnessPlayer : public TProcessLines {
 public:
-    TWitnessPlayer(int port, const std::string& name)
+    TWitnessPlayer(int port, const std::string& name, int seconds = 120)
     {
         setenv(WITNESS_PORT_VARIABLE, std::to_string(port).c_str(), 1);
         setenv(WITNESS_NAME_VARIABLE, name.c_str(), 1);
+        setenv(WITNESS_SECONDS_VARIABLE, std::to_string(seconds).c_str(), 1);
         Process = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
                                     "--gtest_filter=WitnessPlayerInNamespace.*", "--gtest_brief=1"});
         unsetenv(WITNESS_PORT_VARIABLE);
         unsetenv(WITNESS_NAME_VARIABLE);
+        unsetenv(WITNESS_SECONDS_VARIABLE);
     }
     ~TWitnessPlayer()
     {
@@ -308,4 +314,51 @@ inline bool PlaceAvatarOn(TEntity& avatar, const std::string& name)
     PlaceAvatarCentre(avatar, x, y);
     avatar.LayerIndex = target->LayerIndex;
     return true;
+}
+
+// What this machine shows of the game as one line, to compare machines: the shared score, the
+// game mode's synchronised values, the objectives with the current one, and each live avatar
+// (owner id, health, collision box centre) in owner order.
+inline std::string ShownGameLine()
+{
+    std::string line;
+    const TGameState* state = CurrentGameState();
+    if (!state) return line;
+    line = "score " + std::to_string(state->_score + state->_scoreToAdd);
+    if (state->_gameMode && state->_gameMode->_scriptThread)
+        for (const char* name : {"Wave", "WaveState", "WaveSize", "ZombiesLeft"})
+            if (auto* value = state->_gameMode->_scriptThread->GetVariable(name))
+                line += std::string(" ") + name + " " + value->ToString();
+    int32_t index = 0, current = -1;
+    for (const auto& objective : ObjectiveList.ToVector()) {
+        if (objective == state->_currentObjective) current = index;
+        std::string text = objective->Description;
+        std::replace(text.begin(), text.end(), ' ', '_');
+        line += " objective " + text;
+        ++index;
+    }
+    line += " current " + std::to_string(current);
+    std::vector<std::pair<int32_t, std::string>> avatars;
+    for (const auto& player : PlayerList.ToVector()) {
+        if (player->Disposed || player->_dead) continue;
+        float x = 0, y = 0;
+        CollisionCentre(*player, x, y);
+        avatars.emplace_back(player->_clientID, " player " + std::to_string(player->_clientID) + " health " +
+                                                    std::to_string(static_cast<int>(std::lround(player->_health))) +
+                                                    " at " + std::to_string(static_cast<int>(std::lround(x))) + "," +
+                                                    std::to_string(static_cast<int>(std::lround(y))));
+    }
+    std::sort(avatars.begin(), avatars.end());
+    for (const auto& avatar : avatars) line += avatar.second;
+    return line;
+}
+
+// No zombie here slashes for the next second (each one's next slash is put off): an avatar this
+// machine judges the blows on takes none meanwhile.
+inline void PutOffZombieSlashes()
+{
+    const int64_t later = MilliSecs() + 1000;
+    EntityList.ForEach([&](const Ref<TEntity>& entity) {
+        if (auto* zombie = dynamic_cast<TZombie*>(entity.get())) zombie->_slashTimer = later;
+    });
 }

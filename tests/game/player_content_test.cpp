@@ -9,6 +9,7 @@
 #include "player_test_support.h"
 #include "world/directions.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -46,6 +47,30 @@ TEST_F(PlayerContentTest, EveryAvatarHoldsEveryShippedWeaponInEveryDirection)
     EXPECT_EQ(BuffIconImage() ? BuffIconImage()->FrameCount : 0, 15) << "one per snack";
     for (const char* sound : {"die", "spawn", "hurt_1", "hurt_2", "hurt_3"})
         EXPECT_TRUE(std::filesystem::exists(std::string("Bin/Audio/SFX/Objects/Avatars/") + sound + ".wav"));
+}
+
+// Shots, muzzle flashes and the aimbot's sight lines leave from the avatar's position plus the
+// weapon's muzzle offset: in every direction that point is in the avatar's picture, by the body
+// and ahead of it, where the drawn weapon points, not off in a corner of the frame.
+TEST_F(PlayerContentTest, EveryShippedWeaponFiresFromBeforeTheBodyInEveryDirection)
+{
+    LoadWeaponDefinitions();
+    const TPlayerMedia media = ReadPlayerMedia();
+    ASSERT_TRUE(media.Heads[0]);
+    const float frameWidth = static_cast<float>(media.Heads[0]->Width), frameHeight = static_cast<float>(media.Heads[0]->Height);
+    TPlayer holder;
+    // Where the body stands: the middle of the top of its collision box.
+    const float bodyX = static_cast<float>(holder.CollisionBoxX) + static_cast<float>(holder.CollisionBoxWidth) / 2;
+    const float bodyY = static_cast<float>(holder.CollisionBoxY);
+    WeaponList.ForEach([&](const Ref<TWeapon>& weapon) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            const float x = weapon->Settings_Muzzle_Offset_X[i], y = weapon->Settings_Muzzle_Offset_Y[i];
+            const float radians = static_cast<float>(DirectionAngles[i]) * 3.14159265f / 180.0f;
+            const float ahead = (x - bodyX) * std::sin(radians) - (y - bodyY) * std::cos(radians);
+            EXPECT_TRUE(x >= 0 && x < frameWidth && y >= 0 && y < frameHeight && std::hypot(x - bodyX, y - bodyY) < 24 && ahead > 0)
+                << weapon->Settings_Name << " facing " << DirectionNames[i] << " fires from " << x << "," << y;
+        }
+    });
 }
 
 TEST_F(PlayerContentTest, WalkingSouthFromTheTestMapsStartJumpsItsKerb)

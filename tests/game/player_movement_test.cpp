@@ -1,4 +1,5 @@
 // The player's walking, wall sliding, ledge jumps, speed and the packets its owner sends.
+#include "engine/graphics/image.h"
 #include "engine/input/key_input.h"
 #include "game/in_game_menu_services.h"
 #include "net/packet_catalogue.h"
@@ -53,6 +54,43 @@ TEST_F(PlayerMovementTest, WalksDiagonallyAtFullSpeedAndSlidesAlongWalls)
         EXPECT_FLOAT_EQ(player->Y - y, c.expectDY) << c.what;
         player->Dispose();
     }
+}
+
+// The movement bot walks its avatar round corners to the only tile it may head for: the feet,
+// which collide, follow the path, not the picture's centre a tile above them.
+TEST_F(PlayerMovementTest, TheMovementBotWalksTheAvatarAlongItsPathRoundCorners)
+{
+    const std::vector<std::string> rows = {
+        "############",
+        "#GG........#",
+        "#GG........#",
+        "#########..#",
+        "#########..#",
+        "#..........#",
+        "#..........#",
+        "############",
+    };
+    UseMap(rows);
+    // All floor is inside; every tile but the goal's has something standing on it.
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        for (int column = 0; column < static_cast<int>(rows[0].size()); ++column) {
+            TMapTile& tile = *CurrentMap->Layer(0)->Tile(column, row);
+            tile.InsideArea = rows[row][column] == '#' ? 0 : 1;
+            tile.StaticEntityOnTop = rows[row][column] == '.' ? 1 : 0;
+        }
+    auto player = OwnAvatarWithBoxAt(20, 16 * 5 + 1);
+    // The avatars' picture: 64 pixels square, the collision box low in it.
+    player->Image = std::make_shared<TImage>();
+    player->Image->Width = player->Image->Height = 64;
+    const auto inGoal = [&] {
+        const float feetX = BoxX(*player) + 5, feetY = BoxY(*player) + 7;
+        return feetX > 16 && feetX < 48 && feetY > 16 && feetY < 48;
+    };
+    for (int i = 0; i < 2000 && !inGoal(); ++i) {
+        player->UpdateMovementBot();
+        Tick(*player);
+    }
+    EXPECT_TRUE(inGoal()) << "stopped with its box at " << BoxX(*player) << "," << BoxY(*player);
 }
 
 TEST_F(PlayerMovementTest, BoxedInStays)

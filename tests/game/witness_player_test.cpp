@@ -10,6 +10,8 @@
 //   DOOR name locked, TRIGGER name count, SWITCH name active
 //   MESSAGE state              its message box's state
 //   CHECKPOINT uid             the spawn chamber the game state names as checkpoint (-1: none)
+//   WAVE n state left          the wave game mode's wave, its state and the zombies it has left
+//   XP n                       the experience its player earned in this game
 // and obeys the lines written to it:
 //   GOTO name [dx dy]          its avatar onto the named entity's centre, or that far beside it
 //   GOTOXY x y                 its avatar's centre to (x, y)
@@ -17,10 +19,19 @@
 //   HURT amount                its own client judges a hit on its avatar (other blows, a zombie's,
 //                              never end it: its health is made full again after each update)
 //   LEAVE                      it leaves the game and ends
+//   BOT on|off                 the built-in movement bot and aimbot drive its avatar (which from
+//                              then on takes the zombies' blows, down to 40 health), or stop
+//   WALK name                  the movement bot walks its avatar to the named entity along the
+//                              map's path; "ARRIVED name" when it got there, "NO_PATH name" if none
+//   SHOW                       "SHOWN" and the line ShownGameLine gives of its machine, then
+//                              "SHOWN_END"
+// It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most.
 #include "game/objects/coin.h"
 #include "game/objects/door.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
+#include "game/profile_services.h"
+#include "world/objects/object_services.h"
 #include "game_process_test.h"
 
 #include <poll.h>
@@ -37,13 +48,26 @@ protected:
     {
         if (!Wanted()) GTEST_SKIP() << "runs only as a witness player of a cross-process test";
         SetUpMachine();
+        // Experience as the program earns it: from the score notices that reach the HUD.
+        ObjectServices().AddXP = [](int32_t amount) {
+            if (TGameState* state = CurrentGameState()) state->AddXP(amount);
+        };
+        GameProfileServices().AddXP = [](int32_t amount) { EarnedExperience() += amount; };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
         PrepareShooting();
     }
     void TearDown() override
     {
-        if (Wanted()) TearDownMachine();
+        if (!Wanted()) return;
+        ObjectServices().AddXP = nullptr;
+        GameProfileServices() = TGameProfileServices();
+        TearDownMachine();
+    }
+    static int32_t& EarnedExperience()
+    {
+        static int32_t earned = 0;
+        return earned;
     }
     static bool Wanted()
     {
@@ -127,15 +151,92 @@ void ReportWhatIsShown(TChangeReporter& reporter)
         reporter.Note("MESSAGE", std::to_string(state->_messageBoxState));
         const auto chamber = state->_checkpointSpawnChamber.lock();
         reporter.Note("CHECKPOINT", std::to_string(chamber ? chamber->UniqueID : -1));
+        if (state->_gameMode && state->_gameMode->_scriptThread) {
+            TScriptThread& mode = *state->_gameMode->_scriptThread;
+            if (mode.GetVariable("Wave"))
+                reporter.Note("WAVE", std::to_string(mode.GetVariableInteger("Wave")) + " " +
+                                          std::to_string(mode.GetVariableInteger("WaveState")) + " " +
+                                          std::to_string(mode.GetVariableInteger("ZombiesLeft")));
+        }
     }
 }
 
-void Obey(const std::string& command, const Ref<TPlayer>& avatar, bool& leaving)
+// The built-in bots at the avatar's controls: the movement bot roams the map, or walks the path
+// it is given, and the aimbot aims and fires.
+class TWitnessBot {
+public:
+    // Takes BOT and WALK; false for any other command.
+    bool Obey(const std::string& verb, const std::string& argument, const Ref<TPlayer>& avatar)
+    {
+        if (verb == "BOT") {
+            playing_ = argument == "on";
+            Mortal = Mortal || playing_;
+            // As the dedicated server rules (friendly fire off), its shots pass through players.
+            WorldServices().FriendlyFire = 0;
+            NetworkConfig().Game_FriendlyFire = 0;
+            GameEngine->OriginalFriendlyFire = 0;
+            if (!playing_ && avatar) Halt(*avatar);
+            return true;
+        }
+        if (verb != "WALK") return false;
+        walkingTo_.clear();
+        const auto target = TEntity::EntityByName(argument);
+        if (!avatar || !target || !CurrentMap) {
+            Report("NO_PATH " + argument);
+            return true;
+        }
+        float fromX = 0, fromY = 0, toX = 0, toY = 0;
+        CollisionCentre(*avatar, fromX, fromY);
+        CollisionCentre(*target, toX, toY);
+        avatar->_moveBotPath = CurrentMap->CalculatePath(fromX, fromY, toX, toY, avatar->LayerIndex, {0}, 0, 1000.0f);
+        avatar->_moveBotPathIndex = 0;
+        avatar->_moveBotPathDist = 0;
+        if (avatar->_moveBotPath) walkingTo_ = argument;
+        else Report("NO_PATH " + argument);
+        return true;
+    }
+    // Before each update of the machine.
+    void Drive(const Ref<TPlayer>& avatar)
+    {
+        if (!avatar || avatar->_dead == 1 || avatar->Disposed == 1) return;
+        if (!walkingTo_.empty() && !avatar->_moveBotPath) {
+            Report("ARRIVED " + walkingTo_);
+            walkingTo_.clear();
+            Halt(*avatar);
+        }
+        if (playing_) avatar->_aimbotEnabled = 1;
+        if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
+        if (Mortal && avatar->_health < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
+    }
+    // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
+    bool Mortal = false;
+
+private:
+    // Two plain bots do not outlast the last waves' crowds, and a team that dies starts the map
+    // again: below this health its own machine, which judges the blows on it, lets no zombie
+    // here slash it (each one's next slash is put off), so the health the host keeps stays there.
+    static constexpr float SPARED_BELOW_HEALTH = 40.0f;
+    static void Halt(TPlayer& avatar)
+    {
+        avatar._aimbotEnabled = avatar._aimbotFiring = 0;
+        avatar._moveBotLeft = avatar._moveBotRight = avatar._moveBotUp = avatar._moveBotDown = 0;
+        avatar._moveBotPath.reset();
+    }
+    bool playing_ = false;
+    std::string walkingTo_;
+};
+
+void Obey(const std::string& command, const Ref<TPlayer>& avatar, bool& leaving, TWitnessBot& bot)
 {
     std::istringstream words(command);
     std::string verb, name;
     words >> verb;
-    if (verb == "GOTO" || verb == "PRESS" || verb == "RELEASE") words >> name;
+    if (verb == "GOTO" || verb == "PRESS" || verb == "RELEASE" || verb == "BOT" || verb == "WALK") words >> name;
+    if (bot.Obey(verb, name, avatar)) return;
+    if (verb == "SHOW") {
+        Report("SHOWN " + ShownGameLine());
+        Report("SHOWN_END");
+    }
     float x = 0, y = 0;
     const bool numbers = static_cast<bool>(words >> x >> y);
     if (verb == "LEAVE") leaving = true;
@@ -167,8 +268,11 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     std::string pending;
     int32_t mapsLoaded = 0;
     bool leaving = false, dead = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    TWitnessBot bot;
+    const char* seconds = std::getenv(WITNESS_SECONDS_VARIABLE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 120);
     while (CurrentNetwork().Socket && !leaving && std::chrono::steady_clock::now() < deadline) {
+        bot.Drive(avatar);
         Step();
         TNetwork& session = CurrentNetwork();
         if (const TGameState* state = CurrentGameState(); state && state->_mapLoadCOunter != mapsLoaded) {
@@ -187,10 +291,12 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
             dead = true;
             Report("DEAD");
         }
-        // Zombies' blows (this client judges them) do not end it; only HURT beyond its health does.
-        if (avatar && !dead) avatar->_health = avatar->_maxHealth;
+        // Zombies' blows (this client judges them) do not end it; only HURT beyond its health does,
+        // until its bots play.
+        if (avatar && !dead && !bot.Mortal) avatar->_health = avatar->_maxHealth;
         ReportWhatIsShown(reporter);
-        for (const auto& command : ReadCommands(pending)) Obey(command, avatar, leaving);
+        reporter.Note("XP", std::to_string(EarnedExperience()));
+        for (const auto& command : ReadCommands(pending)) Obey(command, avatar, leaving, bot);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     CurrentNetwork().Close();

@@ -21,6 +21,7 @@
 #include "platform/reflection.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/script_natives.h"
+#include "world/area_classes.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
 
@@ -35,6 +36,8 @@ inline std::shared_ptr<TPakFile> SetUpGameMachine(const std::string& gameDataArc
     RegisterPakClasses();
     RegisterGraphicsClasses();
     RegisterWorldClasses();
+    // The map's area markers: where the movement bot may walk and which zones players wake.
+    RegisterAreaClasses();
     RegisterWorldObjectClasses();
     RegisterMasterClasses();
     RegisterNetworkClasses();

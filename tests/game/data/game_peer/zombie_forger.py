@@ -8,8 +8,8 @@ in its own name, forged events for the first zombie, fodder zombie, barricade an
 (PISTOL and FLAMER are the unique ids of a plain and a burning weapon) and prints "FORGED id uid
 payload-hex class" for each. GROUP "judged" holds the hits, kills, burns and freezes a client judges,
 with another's or nobody's weapon or values out of range; "hostonly" the events only the host
-sends. It sends the group again every 200 ms until the host disconnects it ("CLOSED") or
-SECONDS pass.
+sends; "garbage" sends bytes that are no packet at all (and prints "GARBAGE"). It sends the
+group again every 200 ms until the host disconnects it ("CLOSED") or SECONDS pass.
 "watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it.
 Either way it leaves at the end and prints "DONE".
 """
@@ -93,7 +93,7 @@ def main(port, mode, arguments):
     if not joined:
         return
     host, peer = joined
-    own, other, objects, table = None, None, [], None
+    own, other, objects, table, garbage = None, None, [], None, None
     next_round = 0.0
     for packet_id, body in packets(host, seconds):
         reader = Reader(body)
@@ -109,16 +109,21 @@ def main(port, mode, arguments):
         elif packet_id == 17 and mode == "watch":
             event_id, _, uid, length = struct.unpack_from("<BiiH", body)
             print("EVENT", event_id, uid, body[11:11 + length].hex() or "-", flush=True)
-        elif packet_id == 18 and mode == "forge" and table is None:
+        elif packet_id == 18 and mode == "forge" and arguments[0] == "garbage" and garbage is None:
+            garbage = b"\xff\x10\x00garbage!"
+            print("GARBAGE", flush=True)
+        elif packet_id == 18 and mode == "forge" and arguments[0] != "garbage" and table is None:
             pistol, flamer = int(arguments[1]), int(arguments[2])
             table = forgeries(arguments[0], objects, own, NO_OWNER if other is None else other, pistol, flamer)
             classes = dict((uid, name) for name, uid in objects)
             for event_id, uid, payload in table:
                 print("FORGED", event_id, uid, payload.hex() or "-", classes[uid], flush=True)
-        if table and time.monotonic() >= next_round:
+        if (table or garbage) and time.monotonic() >= next_round:
             next_round = time.monotonic() + 0.2
-            for event_id, uid, payload in table:
+            for event_id, uid, payload in table or []:
                 peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
+            if garbage:
+                peer.send(0, enet.Packet(garbage, enet.PACKET_FLAG_RELIABLE))
             host.flush()
     peer.disconnect()
     host.service(100)
