@@ -9,6 +9,8 @@
 #include "platform/filesystem.h"
 #include "platform/text.h"
 
+#include <algorithm>
+
 void AddMapChoices(TComboMenuElement& box)
 {
     for (const std::string& file : TPakFile::GetFiles("pak::Bin\\Maps\\")) {
@@ -18,6 +20,24 @@ void AddMapChoices(TComboMenuElement& box)
         box.AddItem(name, nullptr);
     }
 }
+
+namespace {
+
+// Without a "hub" map the host screen offers the configured start map: the first map of the
+// game for a new player, the map hosted last afterwards.
+void ChooseStartMapWithoutHub(TComboMenuElement& box, const std::string& startMap)
+{
+    const auto& choices = box.Choices;
+    const auto named = [&](const std::string& name) {
+        return std::find_if(choices.begin(), choices.end(),
+                            [&](const std::string& choice) { return EqualsIgnoreCase(choice, name); });
+    };
+    if (named("hub") != choices.end()) return;
+    if (const auto start = named(startMap); start != choices.end())
+        box.SelectedIndex = static_cast<int>(start - choices.begin());
+}
+
+}  // namespace
 
 THostMenuScreen::THostMenuScreen()
 {
@@ -34,6 +54,7 @@ THostMenuScreen::THostMenuScreen()
     AddColumnLabel("Map:", 94, this);
     _mapBox = TComboMenuElement::Create(x, 107, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     AddMapChoices(*_mapBox);
+    if (GameEngine) ChooseStartMapWithoutHub(*_mapBox, GameEngine->_configFile->Game_StartMap);
     AddColumnLabel("Password:", 128, this);
     _passwordBox = TTextBoxMenuElement::Create(x, 141, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     _passwordBox->Masked = 1;

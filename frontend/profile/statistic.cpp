@@ -2,6 +2,8 @@
 
 std::vector<Ref<TStatistic>>& StatisticList()
 {
-    static std::vector<Ref<TStatistic>> list;
-    return list;
+    // Never destroyed: the exit hooks save the profile, statistics included, after static
+    // objects are gone.
+    static auto* list = new std::vector<Ref<TStatistic>>();
+    return *list;
 }

@@ -88,7 +88,11 @@ void TCoin::UpdateAnimation()
 
 void TCoin::InvokePickup()
 {
-    TWorldEvent::Create(WORLD_EVENT_ID_PICKUP, std::static_pointer_cast<TEntity>(shared_from_this()))->ProcessAndSend();
+    auto event = TWorldEvent::Create(WORLD_EVENT_ID_PICKUP, std::static_pointer_cast<TEntity>(shared_from_this()));
+    // Who took it: a client may not have had a snapshot with the chase yet, and only the
+    // taker's own machine credits the coins to its profile.
+    event->Stream->WriteByte(static_cast<uint8_t>(_chasePlayer));
+    event->ProcessAndSend();
 }
 
 void TCoin::Pickup()
@@ -109,7 +113,14 @@ void TCoin::Pickup()
 
 void TCoin::RecieveWorldEvent(const std::shared_ptr<TWorldEvent>& event)
 {
-    if (event->ID == WORLD_EVENT_ID_PICKUP) Pickup();
+    if (event->ID == WORLD_EVENT_ID_PICKUP) {
+        // A host that names no taker leaves the chase as the snapshots gave it.
+        if (!IsHost() && !event->Stream->Eof()) {
+            const int32_t taker = event->Stream->ReadByte();
+            if (taker != 0xFF) _chasePlayer = taker;
+        }
+        Pickup();
+    }
     TNetworkEntity::RecieveWorldEvent(event);
 }
 

@@ -40,6 +40,13 @@ protected:
         for (const auto& name : names) pak->AddFile("Bin/Maps/" + name, std::make_shared<TBank>(std::vector<uint8_t>{1}));
         maps_.push_back(pak);
     }
+    // The same with the maps shipped before taken away.
+    void ShipOnlyMaps(const std::vector<std::string>& names)
+    {
+        for (const auto& pak : maps_) pak->Dispose();
+        maps_.clear();
+        ShipMaps(names);
+    }
     static void ResetGameMenuServices()
     {
         StartupNatResult() = TNATResult::New();

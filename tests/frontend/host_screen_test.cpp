@@ -61,6 +61,27 @@ TEST_F(HostScreenTest, MapChoicesAreTheMapFilesWithHubChosen)
     EXPECT_EQ(host->_ffCheckbox->Checked, 0);
 }
 
+TEST_F(HostScreenTest, WithoutAHubTheConfiguredStartMapIsChosen)
+{
+    struct TStartMapChoiceCase {
+        std::vector<std::string> Maps;
+        std::string StartMap;
+        int Chosen;
+    };
+    const TStartMapChoiceCase cases[] = {
+        {{"objective.map", "start.map", "wave.map"}, "start", 1},
+        {{"objective.map", "start.map", "wave.map"}, "WAVE", 2},
+        {{"objective.map", "start.map", "hub.map"}, "start", 2},  // a hub goes first
+        {{"objective.map", "wave.map"}, "start", 0},              // a start map not shipped
+    };
+    for (const auto& c : cases) {
+        ShipOnlyMaps(c.Maps);
+        GameEngine->_configFile->Game_StartMap = c.StartMap;
+        auto host = Show<THostMenuScreen>();
+        EXPECT_EQ(host->_mapBox->SelectedIndex, c.Chosen) << c.StartMap << " of " << c.Maps.size();
+    }
+}
+
 TEST_F(HostScreenTest, PasswordShowsOneStarACharacter)
 {
     auto host = Show<THostMenuScreen>();

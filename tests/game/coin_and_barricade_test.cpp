@@ -5,6 +5,7 @@
 #include "net/world_event.h"
 #include "platform/bank.h"
 #include "world/map_format.h"
+#include "world/objects/score_notice.h"
 #include "zombie_test_support.h"
 
 namespace {
@@ -122,6 +123,46 @@ TEST_F(CoinAndBarricadeTest, ACoinsScoreIsAddedOnceWhenThePickupAndTheDisposalBo
     CurrentNetwork().ApplyWorldEvents();
     coin->Pickup();
     EXPECT_EQ(state_->_score, 120);
+}
+
+TEST_F(CoinAndBarricadeTest, APickupCreditsTheTakersProfileBeforeAnySnapshotNamedTheChase)
+{
+    struct TPickupCreditCase {
+        int Taker;  // the byte the host's event carries; none when -1
+        int32_t CreditsHere;
+    };
+    const auto local = Participant(0);
+    BeLocal(local);
+    for (const TPickupCreditCase c : {TPickupCreditCase{0, 1}, TPickupCreditCase{1, 0}, TPickupCreditCase{-1, 0}}) {
+        auto coin = CoinAt(0, 0);
+        ASSERT_EQ(coin->_chasePlayer, -1) << "no snapshot yet";
+        auto event = TWorldEvent::Create(TCoin::WORLD_EVENT_ID_PICKUP, coin);
+        if (c.Taker >= 0) event->Stream->WriteByte(static_cast<uint8_t>(c.Taker));
+        event->Stream->Seek(0);
+        coin->RecieveWorldEvent(event);
+        Ref<TScoreNotice> notice;
+        EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+            if (auto found = std::dynamic_pointer_cast<TScoreNotice>(entity)) notice = found;
+        });
+        ASSERT_TRUE(notice) << c.Taker;
+        EXPECT_EQ(notice->_removeCoins, c.CreditsHere) << c.Taker;
+        EXPECT_EQ(notice->_score, 20);
+        for (const auto& entity : EntityList.ToVector()) DisposeQuietly(entity);
+    }
+}
+
+TEST_F(CoinAndBarricadeTest, TheHostsPickupNamesTheTaker)
+{
+    BeHost();
+    auto coin = CoinAt(0, 0);
+    PlayerAt(5, 0, 3);
+    coin->Update();
+    ASSERT_EQ(QueuedEvents(TCoin::WORLD_EVENT_ID_PICKUP), 1);
+    for (const auto& event : CurrentNetwork().WorldEvents)
+        if (event->ID == TCoin::WORLD_EVENT_ID_PICKUP) {
+            event->Stream->Seek(0);
+            EXPECT_EQ(event->Stream->ReadByte(), 3);
+        }
 }
 
 TEST_F(CoinAndBarricadeTest, AnUncollectedCoinFadesAndGoesByItself)

@@ -1,0 +1,204 @@
+// A new player's first game with the real program, on an X display of the test's own and inside
+// a network namespace of the test's own that holds only loopback: a local master and a fresh
+// program folder and home. By hand (keys through xdotool): the name asked for at the first
+// start, "Game Start", "Host Game", "Yes" to the NAT warning, "Host" on the map the host screen
+// offers, F12 once a zombie is at the player, walking east over the first floor pickups, and at
+// the end Escape, "Exit To Menu" and "Quit". By bot: aiming and firing, by the developer aimbot
+// that F12 turns on (the master lists this machine as a developer's). Checked from the game's
+// and its server's logs and from the profile file the game leaves: the first map, the kills,
+// the achievement, and the name, experience, coins, statistics and achievement kept after a
+// clean end.
+#include "net/inet_interfaces.h"
+#include "net/master/master_database.h"
+#include "platform/filesystem.h"
+#include "support/file_bytes.h"
+#include "support/windowed_game.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr const char* NEW_PLAYER_NAMESPACE_VARIABLE = "DROVASK_NEW_PLAYER_NAMESPACE";
+// Generous: a game and its server with sanitizers and software OpenGL on a loaded machine.
+constexpr int GAME_START_TIMEOUT = 180000;
+constexpr int HOSTING_TIMEOUT = 180000;
+constexpr int IN_GAME_TIMEOUT = 120000;
+constexpr int FIRST_KILL_TIMEOUT = 180000;
+constexpr int SERVER_LINE_TIMEOUT = 30000;
+constexpr int MENU_TIMEOUT = 60000;
+constexpr int EXIT_TIMEOUT = 60000;
+
+// What the profile file keeps, read as its format lays it out: achievements by script path
+// (completed flag), the reflected fields that hold numbers or texts, and the statistics.
+struct TSavedProfile {
+    std::map<std::string, int> Achievements;
+    std::map<std::string, int64_t> Numbers;
+    std::map<std::string, std::string> Texts;
+    std::map<std::string, float> Statistics;
+};
+
+class TProfileFileReader {
+public:
+    explicit TProfileFileReader(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    // Empty on anything that is not a whole current-format profile.
+    std::optional<TSavedProfile> Read()
+    {
+        TSavedProfile profile;
+        if (Text(9) != "DVPRO_NEW" || Byte() != 2) return std::nullopt;
+        for (int32_t i = 0, n = Int(); i < n && ok_; ++i) {
+            const std::string script = Text(Int());
+            Float();
+            profile.Achievements[script] = Byte();
+        }
+        for (int32_t i = 0, n = Int(); i < n && ok_; ++i) {
+            const std::string name = Text(Int());
+            const std::string type = Text(Int());
+            if (type == "Byte") profile.Numbers[name] = static_cast<int8_t>(Byte());
+            else if (type == "Short") profile.Numbers[name] = Short();
+            else if (type == "Int") profile.Numbers[name] = Int();
+            else if (type == "Long") profile.Numbers[name] = Number<int64_t>();
+            else if (type == "Float") Float();
+            else if (type == "Double") Number<double>();
+            else if (type == "String") profile.Texts[name] = Text(Short());
+        }
+        for (int slots = Byte(); slots > 0 && ok_; --slots) Text(2 + 12);
+        for (int16_t items = Short(); items > 0 && ok_; --items) Text(2 + 1);
+        for (int16_t i = 0, n = Short(); i < n && ok_; ++i) {
+            const std::string name = Text(Byte());
+            profile.Statistics[name] = Float();
+        }
+        if (!ok_) return std::nullopt;
+        return profile;
+    }
+
+private:
+    template <class T>
+    T Number()
+    {
+        T value{};
+        if (at_ + sizeof(T) > bytes_.size()) ok_ = false;
+        else std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+    uint8_t Byte() { return Number<uint8_t>(); }
+    int16_t Short() { return Number<int16_t>(); }
+    int32_t Int() { return Number<int32_t>(); }
+    float Float() { return Number<float>(); }
+    std::string Text(std::size_t length)
+    {
+        if (at_ + length > bytes_.size()) {
+            ok_ = false;
+            return "";
+        }
+        std::string text = bytes_.substr(at_, length);
+        at_ += length;
+        return text;
+    }
+
+    std::string bytes_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+int Occurrences(const std::string& text, const std::string& words)
+{
+    int count = 0;
+    for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++count;
+    return count;
+}
+
+TEST(NewPlayerNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
+{
+    ExpectWindowedGameTestPasses(NEW_PLAYER_NAMESPACE_VARIABLE, "NewPlayerInNamespace.*");
+}
+
+class NewPlayerInNamespace : public TWindowedGamesInNamespace {
+protected:
+    NewPlayerInNamespace() : TWindowedGamesInNamespace(NEW_PLAYER_NAMESPACE_VARIABLE) {}
+    void SetUp() override
+    {
+        TWindowedGamesInNamespace::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The developer's tools need the developer's group, which the master keeps by machine:
+        // the game inside this namespace has the fingerprint this process finds here.
+        ASSERT_TRUE(TMasterDatabase(MasterDatabase()).AddUsergroup(GetHardwareFingerprint(), "Drovask", "DEVELOPER"));
+    }
+};
+
+TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
+{
+    TWindowedGame game(temp_.Path() / "kit", LocalGameSwitches(master_->Port));
+    ASSERT_NO_FATAL_FAILURE(NameThePlayerAndStart(game, "Kit", GAME_START_TIMEOUT));
+    game.Press({"Down", "space"});  // "Host Game"
+    PauseFor(1500);
+    game.Press({"space"});  // "Yes": host even so
+    PauseFor(1500);
+    game.Press({"Up", "Up", "space"});  // from the name box round to "Host", on the map offered
+    ASSERT_TRUE(game.WaitForLine("Server is now running...", HOSTING_TIMEOUT));
+    ASSERT_TRUE(game.WaitForLine("Starting map...", IN_GAME_TIMEOUT)) << "the game entered";
+    EXPECT_NE(game.ServerLog().find("Loading map 'pak::Bin\\Maps\\start.map'"), std::string::npos)
+        << "the first map of the game is the one offered";
+    ASSERT_TRUE(game.WaitForServerLine("(Kit) connected from", IN_GAME_TIMEOUT)) << "named as asked";
+    ASSERT_TRUE(game.WaitForServerLine("Player(id:0) changed picked up weapon", IN_GAME_TIMEOUT)) << "spawned";
+
+    // The aimbot goes on once the first zombie claws the player: the zombies die at the
+    // player's feet, where their coins fly to the player. Then east from the first start
+    // along the row of floor pickups.
+    // A player clawed to death before the first kill comes back when the team-dead restart
+    // replays the map, as a new avatar with the aimbot off: F12 again.
+    ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
+    game.Press({"F12"});
+    const auto spawns = [&] { return Occurrences(game.ServerLog(), "Player(id:0) changed picked up weapon"); };
+    int spawned = spawns();
+    const bool unlocked = game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT, [&] {
+        PauseFor(500);
+        if (spawns() == spawned) return;
+        spawned = spawns();
+        PauseFor(3000);
+        game.Press({"F12"});
+    });
+    ASSERT_TRUE(unlocked);
+    EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
+    EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
+    const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
+    const auto fightEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kills() < 3 && std::chrono::steady_clock::now() < fightEnd) PauseFor(500);
+    const auto walkEnd = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (game.ServerLog().find("Player(id:0) picked up pickup") == std::string::npos &&
+           std::chrono::steady_clock::now() < walkEnd)
+        game.Hold("d", 1500);
+    EXPECT_NE(game.ServerLog().find("Player(id:0) picked up pickup"), std::string::npos) << "walked onto a pickup";
+    PauseFor(5000);  // the last coins' notices fly to the score
+
+    game.Press({"Escape"});
+    game.Press({"Up", "space"});  // round to "Exit To Menu"
+    ASSERT_TRUE(game.WaitForLine("Found sound in cache 'pak::Bin\\Audio\\BGM\\bommirific.it'", MENU_TIMEOUT))
+        << "back on the title screen";
+    PauseFor(2000);
+    game.Press({"Up", "space"});  // round to "Quit"
+    const auto status = game.WaitForExit(EXIT_TIMEOUT);
+    ASSERT_TRUE(status.has_value()) << "the game ended";
+    EXPECT_EQ(*status, 0) << "a clean end";
+
+    const auto profile = TProfileFileReader(ReadWholeFile(game.Folder() / "main.dvp")).Read();
+    ASSERT_TRUE(profile.has_value()) << "a whole profile file";
+    EXPECT_EQ(profile->Texts.at("Username"), "Kit");
+    EXPECT_GT(profile->Numbers.at("XP"), 0);
+    EXPECT_GT(profile->Numbers.at("PickedUpCoins") - profile->Numbers.at("SpentCoins"), 0) << "coins kept";
+    EXPECT_EQ(profile->Achievements.at("pak::Bin\\Config\\Achievements\\first_blood.mc"), 1);
+    const auto statistic = [&](const std::string& name) {
+        const auto found = profile->Statistics.find(name);
+        return found == profile->Statistics.end() ? 0.0f : found->second;
+    };
+    EXPECT_GE(statistic("zombie::kill_count"), 1.0f);
+    EXPECT_GT(statistic("player::pixels_moved"), 0.0f);
+}
+
+}  // namespace

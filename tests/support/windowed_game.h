@@ -1,0 +1,221 @@
+#pragma once
+// The real game in a window of a test's own X display, driven by synthetic keys through
+// xdotool: a program folder of its own (the game keeps its logs, its profile file and the
+// server switch file there) and a home of its own (its configuration), so every game starts
+// as on a fresh machine.
+#include "platform/filesystem.h"
+#include "platform/process.h"
+#include "engine/ini_classes.h"
+#include "net/master_messages.h"
+#include "platform/reflection.h"
+#include "support/master_process.h"
+#include "support/namespace_rerun.h"
+#include "support/process_lines.h"
+#include "support/temp_dir.h"
+#include "support/x_server.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// xdotool's output lines.
+inline std::vector<std::string> RunXdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto process = TProcess::Create(argv);
+    std::vector<std::string> lines;
+    if (!process) return lines;
+    for (std::string line; process->ReadOutputLine(line);) lines.push_back(line);
+    process->Wait();
+    return lines;
+}
+
+inline void PauseFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The game's window that no earlier game of this test has taken (the windows carry no process
+// id, so they are told apart by the order they appear in); empty when none appears in time.
+inline std::string NewGameWindow(std::set<std::string>& taken, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& window : RunXdotool({"search", "--name", "^Drovask$"}))
+            if (taken.insert(window).second) return window;
+        PauseFor(500);
+    }
+    return "";
+}
+
+// The ids of the processes whose parent is pid.
+inline std::vector<int> ChildrenOf(int pid)
+{
+    std::vector<int> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue;
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        fields >> state >> parent;
+        if (parent == pid && state != "Z") children.push_back(std::stoi(entry.path().filename().string()));
+    }
+    return children;
+}
+
+class TWindowedGame : public TProcessLines {
+public:
+    static constexpr int WINDOW_TIMEOUT = 30000;
+
+    TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches) : folder_(folder)
+    {
+        const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
+        std::filesystem::create_directories(folder / "data");
+        std::filesystem::create_directories(folder / "cfg");
+        std::filesystem::create_directories(folder / "home");
+        for (const char* file : {"drovask", "data/game.dat"}) {
+            std::error_code linkFailed;
+            std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
+            if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
+        }
+        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"}) std::filesystem::copy_file(built / file, folder / file);
+        setenv("HOME", (folder / "home").c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        std::vector<std::string> argv{(folder / "drovask").string()};
+        argv.insert(argv.end(), switches.begin(), switches.end());
+        Process = TProcess::Create(argv);
+    }
+    ~TWindowedGame()
+    {
+        if (!Process) return;
+        // A background server leads a process group of its own.
+        for (int child : ChildrenOf(Process->Pid())) kill(-child, SIGKILL);
+        Process->Terminate();
+    }
+
+    // Keys to this game's window: each held briefly, then time for the game to take it.
+    void Press(const std::vector<std::string>& keys)
+    {
+        Focus();
+        for (const auto& key : keys) {
+            RunXdotool({"keydown", key});
+            PauseFor(300);
+            RunXdotool({"keyup", key});
+            PauseFor(1200);
+        }
+    }
+    // A key held down for ms.
+    void Hold(const std::string& key, int ms)
+    {
+        Focus();
+        RunXdotool({"keydown", key});
+        PauseFor(ms);
+        RunXdotool({"keyup", key});
+    }
+    void Type(const std::string& text)
+    {
+        Focus();
+        RunXdotool({"type", "--delay", "200", text});
+        PauseFor(1000);
+    }
+    // The log file of the server this game started: the one that says it is hosting.
+    std::string ServerLog() const
+    {
+        if (!std::filesystem::exists(folder_ / "logs")) return "";
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "logs")) {
+            const std::string text = LoadText(entry.path().string());
+            if (text.find("Hosting server on port") != std::string::npos) return text;
+        }
+        return "";
+    }
+    // Waits until the server's log holds the words.
+    bool WaitForServerLine(const std::string& words, int timeoutMs) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (ServerLog().find(words) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            PauseFor(250);
+        }
+        return true;
+    }
+    const std::filesystem::path& Folder() const { return folder_; }
+
+private:
+    void Focus()
+    {
+        static std::set<std::string> taken;
+        if (window_.empty()) window_ = NewGameWindow(taken, WINDOW_TIMEOUT);
+        ASSERT_FALSE(window_.empty()) << "the game's window";
+        RunXdotool({"windowfocus", "--sync", window_});
+        PauseFor(500);
+    }
+
+    std::filesystem::path folder_;
+    std::string window_;
+};
+
+// The switches of a game that talks to the test's master on the local host only: no STUN
+// server (the NAT test answers at once, ports closed) and no IRC server.
+inline std::vector<std::string> LocalGameSwitches(int masterPort)
+{
+    return {"-log",    "1",         "-skipintro", "1", "-depth",   "0",         "-msthost", "127.0.0.1",
+            "-mstport", std::to_string(masterPort), "-stunhost", "", "-irchost", "127.0.0.1", "-ircport", "1"};
+}
+
+// From a fresh profile's first start to the game hub: the name asked for at the first start,
+// "Ok", then "Game Start".
+inline void NameThePlayerAndStart(TWindowedGame& game, const std::string& name, int startTimeoutMs)
+{
+    ASSERT_TRUE(game.WaitForLine("bommirific", startTimeoutMs)) << "the main menu";
+    PauseFor(3000);
+    game.Type(name);
+    game.Press({"Down", "space"});
+    PauseFor(1500);
+    game.Press({"space"});
+    PauseFor(1500);
+}
+
+// The outer half of a windowed-game test: its inner test runs again inside a namespace.
+inline void ExpectWindowedGameTestPasses(const char* variable, const std::string& filter)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ExpectInnerTestsPass(variable, filter, 1);
+}
+
+// The inner half's fixture: inside the namespace only, a display of the test's own (the games'
+// windows are found by their title) and a local master.
+class TWindowedGamesInNamespace : public testing::Test {
+protected:
+    explicit TWindowedGamesInNamespace(const char* variable) : variable_(variable) {}
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(variable_)) GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterMasterClasses();
+        ASSERT_TRUE(xServer_.Start());
+        display_ = std::make_unique<TScopedEnv>("DISPLAY", xServer_.Display());
+        master_ = std::make_unique<TMasterProcess>(MasterDatabase());
+        ASSERT_TRUE(master_->Started());
+    }
+    std::string MasterDatabase() const { return (temp_.Path() / "master.db").string(); }
+
+    TPrivateXServer xServer_;
+    std::unique_ptr<TScopedEnv> display_;
+    TTempDir temp_;
+    std::unique_ptr<TMasterProcess> master_;
+
+private:
+    const char* variable_;
+};
