@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "support/net_test_entities.h"
 #include "world/entity_lists.h"
+#include "world/map_functions.h"
 
 namespace {
 
@@ -150,4 +151,9 @@ void EndFuzzSession()
     SetCurrentNetwork(nullptr);
     // Sockets the input made or left (a pending join's) go with the session.
     for (const auto& socket : TENetSocket::Sockets().ToVector()) socket->Dispose();
+    // So does a map the input had loaded: its entities, piled up over many inputs, made every
+    // later map load slower until single inputs ran for seconds.
+    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    EntityList.Clear();
+    SetCurrentMap(nullptr);
 }
