@@ -56,13 +56,11 @@ std::shared_ptr<TGameState> ActivateFreshState()
     return state;
 }
 
-void DisposeEveryEntity()
+void DisposeGameEntities()
 {
-    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    DisposeEveryEntity();
     for (const auto& objective : ObjectiveList.ToVector()) objective->Dispose();
     PlayerList.Clear();
-    HitTargetList.Clear();
-    RenderEntityList.Clear();
 }
 
 }  // namespace
@@ -78,7 +76,7 @@ const std::string& CompactStartMap()
         TBankStream out(bank);
         if (map.Save(out) != 1) FuzzCheckFailed("the compact start map cannot be saved");
         map.Dispose();
-        DisposeEveryEntity();
+        DisposeGameEntities();
         static const std::vector<uint8_t> bytes(bank->Buf(), bank->Buf() + bank->Size());
         return ServeBytes("start_compact.map", bytes.data(), bytes.size());
     }();
@@ -152,7 +150,7 @@ void EndGameSession()
 {
     if (GameEngine->_state) GameEngine->_state->Deactivate();
     GameEngine->_state.reset();
-    DisposeEveryEntity();
+    DisposeGameEntities();
     while (!TVirtualMachine::Processes().empty()) TVirtualMachine::DestroyProcess(TVirtualMachine::Processes()[0].get());
     EndFuzzSession();
 }

@@ -153,7 +153,14 @@ void EndFuzzSession()
     for (const auto& socket : TENetSocket::Sockets().ToVector()) socket->Dispose();
     // So does a map the input had loaded: its entities, piled up over many inputs, made every
     // later map load slower until single inputs ran for seconds.
+    DisposeEveryEntity();
+    SetCurrentMap(nullptr);
+}
+
+void DisposeEveryEntity()
+{
     for (const auto& entity : EntityList.ToVector()) entity->Dispose();
     EntityList.Clear();
-    SetCurrentMap(nullptr);
+    HitTargetList.Clear();
+    RenderEntityList.Clear();
 }

@@ -45,3 +45,5 @@ void StartClientInGame();
 void StartEmptyClientSession();
 // Closes the current session and makes the process's own current again.
 void EndFuzzSession();
+// Disposes every entity an input made or loaded and empties the world's lists of them.
+void DisposeEveryEntity();

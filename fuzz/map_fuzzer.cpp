@@ -1,21 +1,11 @@
 // Map files as a downloaded map arrives: read whole or refused whole, and a map that was read
 // saves and reads back again.
+#include "fuzz_session.h"
 #include "fuzz_support.h"
 #include "platform/stream.h"
 #include "world/entity.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
-
-namespace {
-
-void DisposeEveryEntity()
-{
-    for (const auto& entity : EntityList.ToVector()) entity->Dispose();
-    HitTargetList.Clear();
-    RenderEntityList.Clear();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
