@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -280,8 +281,8 @@ std::shared_ptr<TPixmap> TGLGraphics::GrabPixmap(int x, int y, int width, int he
     glReadPixels(x, TargetHeight() - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
     // GL counts rows from the bottom.
     for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col)
-            pixmap->WritePixel(col, row, rows[static_cast<std::size_t>(height - 1 - row) * width + col]);
+        std::copy_n(rows.data() + static_cast<std::size_t>(height - 1 - row) * width, width,
+                    pixmap->Words() + static_cast<std::size_t>(row) * width);
     return pixmap;
 }
 

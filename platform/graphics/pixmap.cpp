@@ -48,11 +48,14 @@ uint32_t Blend4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, float fx
 
 std::shared_ptr<TPixmap> TPixmap::Resized(int width, int height) const
 {
+    // The movie recorder grabs the screen at its own size every frame: no filtering then.
+    if (width == width_ && height == height_) return Copy();
     auto out = Create(width, height);
     if (width_ == 0 || height_ == 0) return out;
-    // Sample at pixel centres so that equal sizes copy exactly and shrinking averages neighbours.
+    // Sample at pixel centres so that shrinking averages neighbours.
     float sx = static_cast<float>(width_) / std::max(1, width);
     float sy = static_cast<float>(height_) / std::max(1, height);
+    uint32_t* written = out->Words();
     for (int row = 0; row < out->Height(); ++row) {
         float v = std::clamp((row + 0.5f) * sy - 0.5f, 0.0f, static_cast<float>(height_ - 1));
         int y0 = static_cast<int>(v);
@@ -61,8 +64,8 @@ std::shared_ptr<TPixmap> TPixmap::Resized(int width, int height) const
             float u = std::clamp((col + 0.5f) * sx - 0.5f, 0.0f, static_cast<float>(width_ - 1));
             int x0 = static_cast<int>(u);
             int x1 = std::min(x0 + 1, width_ - 1);
-            out->WritePixel(col, row, Blend4(ReadPixel(x0, y0), ReadPixel(x1, y0), ReadPixel(x0, y1),
-                                             ReadPixel(x1, y1), u - x0, v - y0));
+            *written++ = Blend4(pixels_[Index(x0, y0)], pixels_[Index(x1, y0)], pixels_[Index(x0, y1)],
+                                pixels_[Index(x1, y1)], u - x0, v - y0);
         }
     }
     return out;
