@@ -2,12 +2,12 @@
 // a network namespace of the test's own that holds only loopback: a local master and a fresh
 // program folder and home. By hand (keys through xdotool): the name asked for at the first
 // start, "Game Start", "Host Game", "Yes" to the NAT warning, "Host" on the map the host screen
-// offers, F12 once a zombie is at the player, walking east over the first floor pickups, and at
-// the end Escape, "Exit To Menu" and "Quit". By bot: aiming and firing, by the developer aimbot
-// that F12 turns on (the master lists this machine as a developer's). Checked from the game's
-// and its server's logs and from the profile file the game leaves: the first map, the kills,
-// the achievement, and the name, experience, coins, statistics and achievement kept after a
-// clean end.
+// offers, walking east over the first floor pickups, F12 once a zombie is at the player, the way
+// to the exit and the interact key there, and in the next map Escape, "Exit To Menu" and "Quit".
+// By bot: aiming and firing, by the developer aimbot that F12 turns on (the master lists this
+// machine as a developer's). Checked from the game's and its server's logs and from the profile
+// file the game leaves: the first map, the kills, the achievement, the next map, and the name,
+// experience, coins, statistics and achievement kept after a clean end.
 #include "net/inet_interfaces.h"
 #include "net/master/master_database.h"
 #include "platform/filesystem.h"
@@ -32,6 +32,22 @@ constexpr int FIRST_KILL_TIMEOUT = 180000;
 constexpr int SERVER_LINE_TIMEOUT = 30000;
 constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
+constexpr int EXIT_WALK_TIMEOUT = 480000;
+constexpr int MAP_CHANGE_TIMEOUT = 15000;
+constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.map'";
+constexpr const char* SPAWNED = "Player(id:0) changed picked up weapon";
+constexpr const char* NEXT_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\wave.map'";
+
+// The way from the floor pickups to the exit, by hand: every leg walks into a wall or a corner,
+// so it ends in the same place wherever the fight left the player. East along the pickups to the
+// crates; down to the road and along it past the goal to the key chest by the house; round the
+// chest, under the spawn chamber and up the east wall; down the east wall into the corner by the
+// house where the exit stands; there the interact key held.
+struct TLeg {
+    std::vector<std::string> Keys;
+    int Ms;
+};
+const TLeg WAY_TO_THE_EXIT[] = {{{"d"}, 4000}, {{"s", "d"}, 15000}, {{"w", "d"}, 10000}, {{"s"}, 8000}, {{"e"}, 2500}};
 
 // What the profile file keeps, read as its format lays it out: achievements by script path
 // (completed flag), the reflected fields that hold numbers or texts, and the statistics.
@@ -143,26 +159,39 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     game.Press({"Up", "Up", "space"});  // from the name box round to "Host", on the map offered
     ASSERT_TRUE(game.WaitForLine("Server is now running...", HOSTING_TIMEOUT));
     ASSERT_TRUE(game.WaitForLine("Starting map...", IN_GAME_TIMEOUT)) << "the game entered";
-    EXPECT_NE(game.ServerLog().find("Loading map 'pak::Bin\\Maps\\start.map'"), std::string::npos)
+    EXPECT_NE(game.ServerLog().find(FIRST_MAP_LOADING), std::string::npos)
         << "the first map of the game is the one offered";
     ASSERT_TRUE(game.WaitForServerLine("(Kit) connected from", IN_GAME_TIMEOUT)) << "named as asked";
-    ASSERT_TRUE(game.WaitForServerLine("Player(id:0) changed picked up weapon", IN_GAME_TIMEOUT)) << "spawned";
+    ASSERT_TRUE(game.WaitForServerLine(SPAWNED, IN_GAME_TIMEOUT)) << "spawned";
+
+    game.Hold({"d"}, 4000);  // east over the floor pickups (a drink, armour, the shotgun) to the crates
+    EXPECT_TRUE(game.WaitForServerLine("Player(id:0) picked up pickup", SERVER_LINE_TIMEOUT)) << "walked onto a pickup";
 
     // The aimbot goes on once the first zombie claws the player: the zombies die at the
-    // player's feet, where their coins fly to the player. Then east from the first start
-    // along the row of floor pickups.
-    // A player clawed to death before the first kill comes back when the team-dead restart
-    // replays the map, as a new avatar with the aimbot off: F12 again.
-    ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
-    game.Press({"F12"});
-    const auto spawns = [&] { return Occurrences(game.ServerLog(), "Player(id:0) changed picked up weapon"); };
-    int spawned = spawns();
-    const bool unlocked = game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT, [&] {
-        PauseFor(500);
-        if (spawns() == spawned) return;
-        spawned = spawns();
+    // player's feet, where their coins fly to the player. An avatar that dies comes back at the
+    // first start when the team-dead restart replays the map, with the aimbot off: F12 again.
+    const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
+    const auto mapStarts = [&] { return Occurrences(game.ServerLog(), FIRST_MAP_LOADING); };
+    const auto comeBackAndAim = [&](int startsBeforeDeath) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(IN_GAME_TIMEOUT);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string log = game.ServerLog();
+            if (Occurrences(log, FIRST_MAP_LOADING) > startsBeforeDeath &&
+                log.find(SPAWNED, log.rfind(FIRST_MAP_LOADING)) != std::string::npos)
+                break;
+            PauseFor(500);
+        }
         PauseFor(3000);
         game.Press({"F12"});
+    };
+    ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
+    game.Press({"F12"});
+    int died = deaths(), starts = mapStarts();
+    const bool unlocked = game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT, [&] {
+        PauseFor(500);
+        if (deaths() == died) return;
+        comeBackAndAim(starts);
+        died = deaths(), starts = mapStarts();
     });
     ASSERT_TRUE(unlocked);
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
@@ -170,11 +199,26 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
     const auto fightEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (kills() < 3 && std::chrono::steady_clock::now() < fightEnd) PauseFor(500);
-    const auto walkEnd = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (game.ServerLog().find("Player(id:0) picked up pickup") == std::string::npos &&
-           std::chrono::steady_clock::now() < walkEnd)
-        game.Hold("d", 1500);
-    EXPECT_NE(game.ServerLog().find("Player(id:0) picked up pickup"), std::string::npos) << "walked onto a pickup";
+
+    // On to the exit, the aimbot still on; after a death the same way again from the first start.
+    const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
+    while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
+        died = deaths(), starts = mapStarts();
+        for (const TLeg& leg : WAY_TO_THE_EXIT) {
+            if (deaths() != died) break;
+            game.Hold(leg.Keys, leg.Ms);
+        }
+        if (game.WaitForLine(NEXT_MAP_LOADING, MAP_CHANGE_TIMEOUT) || deaths() == died) continue;
+        comeBackAndAim(starts);
+    }
+    ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit";
+    const std::string serverLog = game.ServerLog();
+    const auto nextMap = serverLog.find(NEXT_MAP_LOADING);
+    ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
+    const auto spawnedThere = [&] { return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos; };
+    const auto spawnEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(IN_GAME_TIMEOUT);
+    while (!spawnedThere() && std::chrono::steady_clock::now() < spawnEnd) PauseFor(500);
+    EXPECT_TRUE(spawnedThere()) << "the player plays on in the next map";
     PauseFor(5000);  // the last coins' notices fly to the score
 
     game.Press({"Escape"});

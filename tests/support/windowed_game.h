@@ -115,13 +115,16 @@ public:
             PauseFor(1200);
         }
     }
-    // A key held down for ms.
-    void Hold(const std::string& key, int ms)
+    // Keys held down together for ms (two arrows walk diagonally).
+    void Hold(const std::vector<std::string>& keys, int ms)
     {
         Focus();
-        RunXdotool({"keydown", key});
+        std::vector<std::string> down{"keydown"}, up{"keyup"};
+        down.insert(down.end(), keys.begin(), keys.end());
+        up.insert(up.end(), keys.begin(), keys.end());
+        RunXdotool(down);
         PauseFor(ms);
-        RunXdotool({"keyup", key});
+        RunXdotool(up);
     }
     void Type(const std::string& text)
     {
