@@ -104,6 +104,8 @@ std::shared_ptr<TPixmap> GrabPixmap(int x, int y, int width, int height)
     auto grabbed = CurrentGraphics().GrabPixmap(GrabToWindow(x, VirtualWidth, WindowWidth), GrabToWindow(y, VirtualHeight, WindowHeight),
                                                 GrabToWindow(width, VirtualWidth, WindowWidth),
                                                 GrabToWindow(height, VirtualHeight, WindowHeight));
+    // A window at the virtual size grabs at the asked size already: nothing to filter.
+    if (grabbed->Width() == width && grabbed->Height() == height) return grabbed;
     return grabbed->Resized(width, height);
 }
 

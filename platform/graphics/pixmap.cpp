@@ -48,11 +48,9 @@ uint32_t Blend4(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, float fx
 
 std::shared_ptr<TPixmap> TPixmap::Resized(int width, int height) const
 {
-    // The movie recorder grabs the screen at its own size every frame: no filtering then.
-    if (width == width_ && height == height_) return Copy();
     auto out = Create(width, height);
     if (width_ == 0 || height_ == 0) return out;
-    // Sample at pixel centres so that shrinking averages neighbours.
+    // Sample at pixel centres so that equal sizes copy exactly and shrinking averages neighbours.
     float sx = static_cast<float>(width_) / std::max(1, width);
     float sy = static_cast<float>(height_) / std::max(1, height);
     uint32_t* written = out->Words();
