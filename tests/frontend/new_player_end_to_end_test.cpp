@@ -29,6 +29,7 @@ constexpr int GAME_START_TIMEOUT = 180000;
 constexpr int HOSTING_TIMEOUT = 180000;
 constexpr int IN_GAME_TIMEOUT = 120000;
 constexpr int FIRST_KILL_TIMEOUT = 180000;
+constexpr int THREE_KILLS_TIMEOUT = 30000;
 constexpr int SERVER_LINE_TIMEOUT = 30000;
 constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
@@ -173,14 +174,13 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
     const auto mapStarts = [&] { return Occurrences(game.ServerLog(), FIRST_MAP_LOADING); };
     const auto comeBackAndAim = [&](int startsBeforeDeath) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(IN_GAME_TIMEOUT);
-        while (std::chrono::steady_clock::now() < end) {
-            const std::string log = game.ServerLog();
-            if (Occurrences(log, FIRST_MAP_LOADING) > startsBeforeDeath &&
-                log.find(SPAWNED, log.rfind(FIRST_MAP_LOADING)) != std::string::npos)
-                break;
-            PauseFor(500);
-        }
+        WaitUntil(
+            [&] {
+                const std::string log = game.ServerLog();
+                return Occurrences(log, FIRST_MAP_LOADING) > startsBeforeDeath &&
+                       log.find(SPAWNED, log.rfind(FIRST_MAP_LOADING)) != std::string::npos;
+            },
+            IN_GAME_TIMEOUT);
         PauseFor(3000);
         game.Press({"F12"});
     };
@@ -197,8 +197,7 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
-    const auto fightEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (kills() < 3 && std::chrono::steady_clock::now() < fightEnd) PauseFor(500);
+    WaitUntil([&] { return kills() >= 3; }, THREE_KILLS_TIMEOUT);
 
     // On to the exit, the aimbot still on; after a death the same way again from the first start.
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
@@ -216,9 +215,7 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const auto nextMap = serverLog.find(NEXT_MAP_LOADING);
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
     const auto spawnedThere = [&] { return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos; };
-    const auto spawnEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(IN_GAME_TIMEOUT);
-    while (!spawnedThere() && std::chrono::steady_clock::now() < spawnEnd) PauseFor(500);
-    EXPECT_TRUE(spawnedThere()) << "the player plays on in the next map";
+    EXPECT_TRUE(WaitUntil(spawnedThere, IN_GAME_TIMEOUT)) << "the player plays on in the next map";
     PauseFor(5000);  // the last coins' notices fly to the score
 
     game.Press({"Escape"});

@@ -135,7 +135,8 @@ int32_t KeypadButtonLabelled(const std::string& label)
 
 TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
 {
-    // Without friendly fire, as the server: the goal turrets' stray shots pass the players by.
+    // Without friendly fire, as the server: the players' and their turrets' stray shots pass the
+    // players by.
     LoadShippedWeapons();
     std::unique_ptr<TGameServerProcess> server;
     const auto avatar = JoinNewServer(server, {}, "start");

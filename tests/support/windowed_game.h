@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,17 @@ inline std::vector<std::string> RunXdotool(const std::vector<std::string>& argum
 }
 
 inline void PauseFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Checks the condition every quarter second until it holds; false once timeoutMs have passed.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        PauseFor(250);
+    }
+    return true;
+}
 
 // The game's window that no earlier game of this test has taken (the windows carry no process
 // id, so they are told apart by the order they appear in); empty when none appears in time.
@@ -145,12 +157,7 @@ public:
     // Waits until the server's log holds the words.
     bool WaitForServerLine(const std::string& words, int timeoutMs) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (ServerLog().find(words) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            PauseFor(250);
-        }
-        return true;
+        return WaitUntil([&] { return ServerLog().find(words) != std::string::npos; }, timeoutMs);
     }
     const std::filesystem::path& Folder() const { return folder_; }
 
