@@ -10,14 +10,14 @@
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy; a turret to set down is
-// sold north of the goal. Doors, switches, triggers, a spawn chamber and the exit come from
-// content/gameplay_objects.h. Machines and traps: in the north an ammo crate, a lock that opens
-// the gate beside it (through the map script), and a lever that turns a flame trap on for a
-// while; two server turrets guard the house's windows; east of the goal stand a barrel of each
-// destroy effect and a wooden crate; the south-west corner burns. A survivor waits in the west
-// to be led to its safe zone in the middle of the yard. In the north-east corner stand a soda
-// and a food vending machine; east of the safe zone a chest, and by the exit a chest opened with
-// a chest key, with two chest keys between them.
+// sold north of the goal. Doors, switches, triggers,
+// a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
+// north an ammo crate, a lock that opens the gate beside it (through the map script), and a
+// lever that turns a flame trap on for a while; two server turrets guard the goal; east of
+// it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
+// survivor waits in the west to be led to its safe zone in the middle of the yard. In the
+// north-east corner stand a soda and a food vending machine; east of the safe zone a chest, and
+// by the exit a chest opened with a chest key, with two chest keys between them.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -189,11 +189,9 @@ void PlaceMachines()
     lever->InteractPrice = 0;
     lever->InteractDelay = 5000;
 
-    // Inside the house, facing its two windows: the server's turrets hurt players in their line
-    // of fire, so none stands by the road and the goal that every new player walks to. The
-    // turret's picture is wider than what it draws.
-    for (const float y : {240.0f, 300.0f}) {
-        auto turret = PlaceObject<TTurret>("house_turret_" + std::to_string(static_cast<int>(y)), 440, y, PLAY_LAYER, 21, 17);
+    // Between the crates and the goal; the turret's picture is wider than what it draws.
+    for (const float x : {216.0f, 264.0f}) {
+        auto turret = PlaceObject<TTurret>("goal_turret_" + std::to_string(static_cast<int>(x)), x, 136, PLAY_LAYER, 21, 17);
         turret->_controller = TTurret::SERVER_CONTROLLER;
         turret->CollisionBoxX = 14, turret->CollisionBoxY = 24;
         turret->BoundingBoxWidth = 48, turret->BoundingBoxHeight = 40;
