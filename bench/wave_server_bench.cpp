@@ -32,6 +32,7 @@
 #include "platform/random.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
+#include "support/driver_lines.h"
 #include "support/game_machine.h"
 #include "world/camera.h"
 #include "world/weapons/weapon.h"
@@ -39,8 +40,6 @@
 #include "world/weapons/weapon_lists.h"
 
 #include <enet/enet.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -197,19 +196,9 @@ private:
 // Whole lines written to our standard input so far, without waiting; STOP once it is closed.
 std::vector<std::string> PendingCommands(std::string& pending)
 {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    char buffer[256];
-    while (poll(&input, 1, 0) == 1 && (input.revents & (POLLIN | POLLHUP))) {
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            pending += "STOP\n";
-            break;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-    }
-    std::vector<std::string> lines;
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-        lines.push_back(pending.substr(0, end));
+    bool closed = false;
+    auto lines = ReadDriverLines(pending, closed);
+    if (closed) lines.push_back("STOP");
     return lines;
 }
 

@@ -397,7 +397,6 @@ std::vector<Ref<T>> LiveEntitiesOf()
 // avatar (its shots hurt players).
 class TZombieGuard {
 public:
-
     void Update(const TPlayer& avatar)
     {
         const auto& local = CurrentNetwork().LocalClient;

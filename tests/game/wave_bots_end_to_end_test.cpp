@@ -222,8 +222,12 @@ TEST_F(WaveBots, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
     for (const auto& entity : NetworkedEntities()) {
         std::string kind, uid;
         std::istringstream(entity) >> kind >> uid;
-        if (kind == "TZombie") EXPECT_TRUE(ann.HasLine("ZOMBIE " + uid)) << entity << " is one Ann was given too";
-        if (kind == "TCoin") EXPECT_TRUE(ann.HasLine("COIN " + uid)) << entity << " is one Ann was given too";
+        if (kind == "TZombie") {
+            EXPECT_TRUE(ann.HasLine("ZOMBIE " + uid)) << entity << " is one Ann was given too";
+        }
+        if (kind == "TCoin") {
+            EXPECT_TRUE(ann.HasLine("COIN " + uid)) << entity << " is one Ann was given too";
+        }
     }
 
     // The game goes on: the wave is fought to its end, and in the break that follows (when no

@@ -46,9 +46,7 @@
 #include "world/objects/object_services.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
-
-#include <poll.h>
-#include <unistd.h>
+#include "support/driver_lines.h"
 
 #include <map>
 #include <sstream>
@@ -95,22 +93,6 @@ void Report(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-}
-
-// The whole lines written to us so far, without waiting.
-std::vector<std::string> ReadCommands(std::string& pending)
-{
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    char buffer[512];
-    while (poll(&input, 1, 0) == 1 && (input.revents & POLLIN)) {
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) break;
-        pending.append(buffer, static_cast<std::size_t>(got));
-    }
-    std::vector<std::string> lines;
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-        lines.push_back(pending.substr(0, end));
-    return lines;
 }
 
 // Reports each keyed value when it first shows or changes.
@@ -309,6 +291,7 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     TZombieGuard guard;
     Ref<TPlayer> avatar;
     std::string pending;
+    bool closed = false;
     int32_t mapsLoaded = 0;
     bool leaving = false, dead = false;
     TWitnessBot bot;
@@ -342,7 +325,7 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
         }
         ReportWhatIsShown(reporter, avatar);
         reporter.Note("XP", std::to_string(EarnedExperience()));
-        for (const auto& command : ReadCommands(pending)) Obey(command, avatar, guard, leaving, bot);
+        for (const auto& command : ReadDriverLines(pending, closed)) Obey(command, avatar, guard, leaving, bot);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     CurrentNetwork().Close();
