@@ -142,7 +142,10 @@ TEST_F(PingChecks, AtMostThreeRunAndTheFourthStartsWhenOneEnds)
     EXPECT_EQ(TPingChecker::Running.size(), 3u) << "one ended and the fourth started in the same pass";
     EXPECT_TRUE(TPingChecker::Queued.empty());
     EXPECT_EQ(servers[3]->Ping, -1);
-    EXPECT_NE(Calls().find("-c 1 -n -W 2 127.0.0.1\n"), std::string::npos) << Calls();
+    // The stub writes its call when its shell gets to it, which a loaded machine may delay.
+    const std::string firstCall = "-c 1 -n -W 2 127.0.0.1\n";
+    for (int i = 0; i < 5000 && Calls().find(firstCall) == std::string::npos; ++i) Delay(1);
+    EXPECT_NE(Calls().find(firstCall), std::string::npos) << Calls();
 }
 
 TEST_F(PingChecks, OnlyDottedAddressesReachTheCommand)
