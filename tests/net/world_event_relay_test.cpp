@@ -167,21 +167,40 @@ TEST_F(WorldEventRelay, AnEventForAnEntityTheReceiverLacksIsDroppedAndNotRelayed
 
 TEST_F(WorldEventRelay, AnEventWhosePayloadLengthDoesNotMatchItsBytesIsRefused)
 {
-    session_.Client(0).Act([] {
-        auto packet = TPacket::Create(PACKET_WORLD_EVENT);
-        TStream& out = *packet->Stream;
-        out.WriteByte(DAMAGE);
-        out.WriteInt(0);
-        out.WriteInt(10);  // the zombie
-        out.WriteShort(50);
-        out.WriteString("abc");
-        packet->Send(*CurrentNetwork().Stream, 1, 2, 0);
-    });
-    Settle(session_.Client(0));
-    EXPECT_TRUE(Appliers(*zombie_, DAMAGE, "abc").empty());
-    EXPECT_TRUE(log_.Contains("[WARNING]Dropped a packet from " + session_.Host.Act([] {
-        return CurrentNetwork().ClientList.First()->_stream->PeerName();
-    }) + ": packet 17 is malformed, world event 5 declares 50 payload bytes but carries 3."));
+    struct TLengthCase {
+        const char* Name;
+        uint16_t Declared;
+        std::string Carried;
+    };
+    const TLengthCase cases[] = {
+        {"shorter than declared", 50, "abc"},
+        {"longer than declared: trailing bytes", 1, "xyz"},
+    };
+    const std::string peer = session_.Host.Act([] { return CurrentNetwork().ClientList.First()->_stream->PeerName(); });
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        session_.Client(0).Act([&] {
+            auto packet = TPacket::Create(PACKET_WORLD_EVENT);
+            TStream& out = *packet->Stream;
+            out.WriteByte(DAMAGE);
+            out.WriteInt(0);
+            out.WriteInt(10);  // the zombie
+            out.WriteShort(each.Declared);
+            out.WriteString(each.Carried);
+            packet->Send(*CurrentNetwork().Stream, 1, 2, 0);
+        });
+        Settle(session_.Client(0));
+        EXPECT_TRUE(Appliers(*zombie_, DAMAGE, each.Carried).empty());
+        EXPECT_TRUE(Appliers(*zombie_, DAMAGE, each.Carried.substr(0, each.Declared)).empty());
+    }
+    // The log is read once: reading it closes it.
+    const auto lines = log_.Lines();
+    for (const auto& each : cases) {
+        const std::string refusal = "[WARNING]Dropped a packet from " + peer +
+                                    ": packet 17 is malformed, world event 5 declares " + std::to_string(each.Declared) +
+                                    " payload bytes but carries " + std::to_string(each.Carried.size()) + ".";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end()) << each.Name;
+    }
 }
 
 TEST_F(WorldEventRelay, AMapChangeBeforeTheNextUpdateDiscardsReceivedEvents)
