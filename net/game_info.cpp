@@ -6,7 +6,10 @@
 #include "net/master_client_services.h"
 #include "net/nat_result.h"
 #include "platform/dialogs.h"
+#include "platform/clock.h"
 #include "platform/text.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -52,12 +55,75 @@ void TGameSideHandler::Handle(TStartPunchRequestMessage& message, TMasterConnect
     if (const auto& start = MasterClientServices().StartHolePunch) start(message.ExternalHost, message.ExternalPort);
 }
 
+namespace {
+
+// Where the game's master connection goes back to once it is lost, and when it tries next.
+struct TMasterLink {
+    std::string Host;
+    int Port = 0;
+    bool Wanted = false;  // Connect succeeded and no Disconnect since
+    std::shared_ptr<TTcpSocket> Connecting;
+    int64_t NextAttempt = 0;
+    int64_t Delay = TGameInfo::FIRST_RECONNECT_DELAY;
+    // The hosted server's last registration, sent again on a new connection.
+    std::function<void()> RegisterServerAgain;
+};
+
+TMasterLink& Link()
+{
+    static TMasterLink link;
+    return link;
+}
+
+void UseConnection(const std::shared_ptr<TTcpSocket>& socket)
+{
+    MasterConnection = TMasterConnection::Create(socket, std::make_shared<TGameSideHandler>());
+}
+
+// A step of the background reconnection: starts an attempt when its time has come, or sees
+// how the running one went. On success the master hears this game again, and its server.
+void StepReconnection()
+{
+    TMasterLink& link = Link();
+    const int64_t now = MilliSecs();
+    if (!link.Connecting) {
+        if (now < link.NextAttempt) return;
+        link.Connecting = TTcpSocket::StartConnect(link.Host, link.Port);
+    }
+    const int state = link.Connecting ? link.Connecting->FinishConnect() : -1;
+    if (state == 0) {
+        // A peer that never answers is given up like a refusal once the next delay has passed.
+        if (now < link.NextAttempt + link.Delay) return;
+        link.Connecting->Close();
+    }
+    if (state != 1) {
+        link.Connecting.reset();
+        link.Delay = std::min<int64_t>(link.Delay * 2, TGameInfo::MAX_RECONNECT_DELAY);
+        link.NextAttempt = now + link.Delay;
+        return;
+    }
+    UseConnection(link.Connecting);
+    link.Connecting.reset();
+    link.Delay = TGameInfo::FIRST_RECONNECT_DELAY;
+    Log("Reconnected to master server.");
+    TGameInfo::RegisterClient();
+    // A copy: registering replaces the stored call while it runs.
+    if (const auto again = link.RegisterServerAgain) again();
+}
+
+}  // namespace
+
 int TGameInfo::Connect(const std::string& host, int port)
 {
     Disconnect();
     auto socket = TTcpSocket::Connect(host, port);
     if (!socket) return 0;
-    MasterConnection = TMasterConnection::Create(socket, std::make_shared<TGameSideHandler>());
+    UseConnection(socket);
+    TMasterLink& link = Link();
+    link.Host = host;
+    link.Port = port;
+    link.Wanted = true;
+    link.Delay = FIRST_RECONNECT_DELAY;
     return 1;
 }
 
@@ -65,19 +131,34 @@ int TGameInfo::Disconnect()
 {
     if (MasterConnection) MasterConnection->Dispose();
     MasterConnection.reset();
+    TMasterLink& link = Link();
+    link.Wanted = false;
+    link.Connecting.reset();
+    link.RegisterServerAgain = nullptr;
     return 0;
 }
 
+bool TGameInfo::MasterReachable() { return MasterConnection && MasterConnection->IsAlive(); }
+
+// A lost master ends no game: the directory may restart while people play. The game goes on
+// without it and connects again in the background, waiting longer after each failed attempt.
 int TGameInfo::Poll()
 {
-    if (MasterConnection && MasterConnection->IsAlive()) {
+    if (MasterReachable()) {
         MasterConnection->Poll(0);
         if (const auto& poll = MasterClientServices().PollHolePunches) poll();
         return 0;
     }
-    Disconnect();
-    Log("Connection to master server went away.", 0);
-    return 1;
+    TMasterLink& link = Link();
+    if (MasterConnection) {
+        MasterConnection->Dispose();
+        MasterConnection.reset();
+        Log("Connection to master server went away.", 1);
+        link.Delay = FIRST_RECONNECT_DELAY;
+        link.NextAttempt = MilliSecs() + link.Delay;
+    }
+    if (link.Wanted) StepReconnection();
+    return MasterReachable() ? 0 : 1;
 }
 
 int TGameInfo::RegisterClient()
@@ -112,6 +193,10 @@ int TGameInfo::UploadCrash(const std::string& text)
 int TGameInfo::RegisterServer(const std::string& name, const std::string& map, int currentPlayers, int totalPlayers,
                               int localPort, const std::string& password, int doNotAdvertise, int dedicated)
 {
+    if (Link().Wanted)
+        Link().RegisterServerAgain = [=] {
+            RegisterServer(name, map, currentPlayers, totalPlayers, localPort, password, doNotAdvertise, dedicated);
+        };
     if (!MasterConnection) return 0;
     Log("Registering server with master server ...", 3);
     const TNatEndpoints nat = CallOr(MasterClientServices().HostingNatResult);
@@ -131,6 +216,7 @@ int TGameInfo::RegisterServer(const std::string& name, const std::string& map, i
 
 int TGameInfo::UnregisterServer()
 {
+    Link().RegisterServerAgain = nullptr;
     if (!MasterConnection) return 0;
     Log("Unregistering server with master server ...", 3);
     TServerDeregistrationMessage message;

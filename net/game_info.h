@@ -15,6 +15,10 @@ public:
     static constexpr int32_t GAME_VERSION = 323;
     static constexpr const char* PLATFORM_NAME = "LINUX";
     static constexpr int REPLY_TIMEOUT = 10000;
+    // After a lost master connection: the wait before the first attempt to connect again,
+    // doubled after each failed one up to the last.
+    static constexpr int64_t FIRST_RECONNECT_DELAY = 1000;
+    static constexpr int64_t MAX_RECONNECT_DELAY = 60000;
 
     std::string Name;
     std::string MapName;
@@ -28,9 +32,13 @@ public:
     std::shared_ptr<TGeoIPResult> IPLookupResult;  // the country of IP
 
     static int Connect(const std::string& host, int port);
+    // Ends the connection on purpose: nothing connects again.
     static int Disconnect();
-    // Once per main-loop pass; 1 (after the fatal log line) when the connection has gone.
+    // Once per main-loop pass; 1 while there is no connection. A lost connection is logged
+    // and connected again in the background, its server registration sent again.
     static int Poll();
+    // Whether the master connection is up (the server browser says so when it is not).
+    static bool MasterReachable();
     static int RegisterClient();
     static int UploadCrash(const std::string& text);
     // The password itself stays here: the master only learns whether there is one.

@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,6 +66,46 @@ std::shared_ptr<TTcpSocket> TTcpSocket::Connect(const std::string& host, int por
     }
     MakeNonBlocking(fd);
     return std::shared_ptr<TTcpSocket>(new TTcpSocket(fd));
+}
+
+std::shared_ptr<TTcpSocket> TTcpSocket::StartConnect(const std::string& host, int port)
+{
+    sockaddr_in address{};
+    if (!LookupIPv4(host, address)) return nullptr;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return nullptr;
+    SetNoDelay(fd);
+    int result;
+    do {
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return nullptr;
+    }
+    auto connecting = std::shared_ptr<TTcpSocket>(new TTcpSocket(fd));
+    connecting->connecting_ = result != 0;
+    connecting->connected_ = result == 0;
+    return connecting;
+}
+
+int TTcpSocket::FinishConnect()
+{
+    if (fd_ < 0) return -1;
+    if (!connecting_) return connected_ ? 1 : -1;
+    pollfd watch{fd_, POLLOUT, 0};
+    if (poll(&watch, 1, 0) == 0) return 0;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+        Close();
+        return -1;
+    }
+    connecting_ = false;
+    connected_ = true;
+    ReadPeer();
+    return 1;
 }
 
 std::shared_ptr<TTcpSocket> TTcpSocket::Listen(const std::string& host, int port, int backlog)

@@ -14,6 +14,11 @@ public:
     // Connects to the first IPv4 address of host; null when the host is unknown or the
     // connection is refused. The connected socket has TCP no-delay on.
     static std::shared_ptr<TTcpSocket> Connect(const std::string& host, int port);
+    // Starts connecting without waiting (a peer that never answers must not stall the caller);
+    // null when the host is unknown. FinishConnect tells how it went.
+    static std::shared_ptr<TTcpSocket> StartConnect(const std::string& host, int port);
+    // For a socket from StartConnect: 1 connected, 0 still connecting, -1 failed (then closed).
+    int FinishConnect();
     // Listens on address:port (port 0 picks a free one); null when that fails.
     static std::shared_ptr<TTcpSocket> Listen(const std::string& address, int port, int backlog = 256);
     // The next pending connection of a listening socket, or null when none is waiting.
@@ -39,6 +44,7 @@ private:
 
     int fd_ = -1;
     bool connected_ = true;
+    bool connecting_ = false;
     int32_t remoteHost_ = 0;
     int remotePort_ = 0;
 };

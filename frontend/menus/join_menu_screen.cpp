@@ -48,6 +48,8 @@ TJoinMenuScreen::TJoinMenuScreen() : _refreshTimer(MilliSecs()), _fullRefreshTim
     _listBox->OnRenderItem = RenderServerListItem;
     _listBox->itemSpacing = 2;
     _listBox->itemHeight = 13;
+    // Inside the list, which is empty while the master cannot be reached.
+    _masterStatus = TTextMenuElement::Create("", 45, 56, this, 255, 110, 110);
     DownloadGameList();
     UpdateServerList();
     _refreshButton = TButtonMenuElement::Create("Refresh", 41, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
@@ -67,6 +69,7 @@ std::string TJoinMenuScreen::PingText(int32_t ping)
 
 void TJoinMenuScreen::UpdateServerList()
 {
+    _masterStatus->Text = TGameInfo::MasterReachable() ? "" : MASTER_UNREACHABLE;
     _listBox->Clear();
     for (const auto& server : _gameServerList) {
         auto row = std::make_shared<TServerListRow>();

@@ -1,10 +1,12 @@
 #pragma once
 // The server browser: the game servers the master server lists, with flag, lock, name, map,
-// players and ping, rows rebuilt every second and the list fetched every five. Its
+// players and ping, rows rebuilt every second and the list fetched every five; while the
+// master server cannot be reached (the game connects again by itself), a line says so. Its
 // ConnectToServer is the one way any menu joins a server; every refusal becomes a box.
 #include "frontend/menus/input_dialog.h"
 #include "frontend/menus/menu_button.h"
 #include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_labels.h"
 #include "frontend/menus/menu_list.h"
 #include "frontend/menus/menu_screen.h"
 #include "net/game_info.h"
@@ -25,12 +27,14 @@ class TJoinMenuScreen : public TMenuScreen {
 public:
     static constexpr int REFRESH_INTERVAL = 1000;
     static constexpr int FULL_REFRESH_INTERVAL = 5000;
+    static constexpr const char* MASTER_UNREACHABLE = "Master server unreachable, trying again ...";
 
     TJoinMenuScreen();
 
     std::vector<std::shared_ptr<TGameInfo>> _gameServerList;
     Ref<TListMenuElement> _listBox;
     Ref<TButtonMenuElement> _backButton, _manualButton, _refreshButton;
+    Ref<TTextMenuElement> _masterStatus;  // empty while the master answers
     int64_t _refreshTimer;
     Ref<TMessageBoxInputDialog> _passwordDialog;
     std::shared_ptr<TGameInfo> _passwordServer;

@@ -104,6 +104,37 @@ TEST_F(ServerBrowserTest, RowsAreRebuiltEverySecondAndTheListFetchedEveryFive)
     EXPECT_EQ(RowCells(*browser, 0)[4], "37");
 }
 
+TEST_F(ServerBrowserTest, WhileTheMasterIsAwayTheBrowserSaysSoAndListsAgainOnceItIsBack)
+{
+    StartMaster();
+    TGameInfo::RegisterServer("Harbour Night", "pak::Bin\\Maps\\harbour.map", 1, 4, 27015, "", 0, 0);
+    auto browser = Show<TJoinMenuScreen>();
+    // The main loop polls the master connection every pass.
+    const auto stepWithMaster = [&](int ms) {
+        for (int passed = 0; passed < ms; passed += 16) {
+            Step(16);
+            TGameInfo::Poll();
+        }
+    };
+    stepWithMaster(5400);
+    ASSERT_EQ(browser->_listBox->Items.size(), 1u);
+    EXPECT_EQ(browser->_masterStatus->Text, "");
+
+    const int port = master_->Port;
+    master_.reset();
+    stepWithMaster(1100);
+    EXPECT_EQ(browser->_masterStatus->Text, TJoinMenuScreen::MASTER_UNREACHABLE);
+    stepWithMaster(5000);
+    EXPECT_TRUE(browser->_listBox->Items.empty());
+
+    master_ = std::make_unique<TMasterProcess>((dir_.Path() / "master.db").string(), DROVASK_MASTER_EXE, port);
+    ASSERT_TRUE(master_->Started());
+    stepWithMaster(15000);
+    EXPECT_EQ(browser->_masterStatus->Text, "");
+    ASSERT_EQ(browser->_listBox->Items.size(), 1u) << "listed again: the game registered its server anew";
+    EXPECT_EQ(RowCells(*browser, 0)[1], "Harbour Night");
+}
+
 TEST_F(ServerBrowserTest, FireOnAnEmptyListOrPastItsLastRowDoesNothing)
 {
     auto browser = BrowserWith({});

@@ -1,6 +1,6 @@
 #pragma once
-// The real drovask-master on 127.0.0.1, on a port of its own choosing, with its database at
-// the given path (created on its first start).
+// The real drovask-master on 127.0.0.1, on the given port or one of its own choosing, with its
+// database at the given path (created on its first start).
 #include "platform/process.h"
 
 #include <memory>
@@ -9,9 +9,9 @@
 class TMasterProcess {
 public:
     // program: another path of the master program (a link beside its own settings file).
-    explicit TMasterProcess(const std::string& database, const std::string& program = DROVASK_MASTER_EXE)
+    explicit TMasterProcess(const std::string& database, const std::string& program = DROVASK_MASTER_EXE, int port = 0)
     {
-        Process = TProcess::Create({program, "-port", "0", "-database", database});
+        Process = TProcess::Create({program, "-port", std::to_string(port), "-database", database});
         for (std::string line; Process && Port == 0 && Process->ReadOutputLine(line);)
             if (line.rfind("listening ", 0) == 0) Port = std::stoi(line.substr(10));
     }
