@@ -4,6 +4,7 @@
 #include "net/enet_socket.h"
 #include "net/network.h"
 #include "net/packet.h"
+#include "net/peer_log_limit.h"
 #include "net/tcp_socket.h"
 #include "platform/clock.h"
 
@@ -87,9 +88,9 @@ std::shared_ptr<TPacket> TAuxSocketStream::PopPacket()
 
 void TAuxSocketStream::RefusePacket(const std::string& reason)
 {
-    Log("Dropped a packet from " + PeerName() + ": " + reason + ".", 2);
+    LogAboutPeer(PeerName(), "Dropped a packet from " + PeerName() + ": " + reason + ".", 2);
     if (++_refusedPackets < MAX_REFUSED_PACKETS || !_enetSocket || _enetSocket->_closed) return;
-    Log("Disconnecting " + PeerName() + ", it keeps sending invalid packets.", 1);
+    LogAboutPeer(PeerName(), "Disconnecting " + PeerName() + ", it keeps sending invalid packets.", 1);
     _enetSocket->Close();
 }
 

@@ -10,6 +10,7 @@
 #include "net/network_game_interface.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
+#include "net/peer_log_limit.h"
 #include "net/pending_socket.h"
 #include "net/world_event.h"
 #include "net/world_snapshot.h"
@@ -92,6 +93,7 @@ void TNetwork::Update()
 
 void TNetwork::UpdateHost()
 {
+    FlushPeerLogSummaries();
     Stream->Update(0);
     AcceptNewConnections();
     UpdatePendingSockets();

@@ -15,6 +15,7 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "net/participant_profile.h"
+#include "net/peer_log_limit.h"
 #include "net/peer_text.h"
 #include "net/tcp_socket.h"
 #include "platform/clock.h"
@@ -83,7 +84,7 @@ int TPendingSocket::Update()
     if (ENet_SocketReadAvailPackets(Socket) > 0) {
         auto packet = Stream->RecievePacket();
         auto ignore = [&](const std::string& why) {
-            Log("Client " + Address() + " connection was ignored, " + why + ".", 2);
+            LogAboutPeer(Address(), "Client " + Address() + " connection was ignored, " + why + ".", 2);
             Socket->Close();
             return -1;
         };
@@ -98,8 +99,8 @@ int TPendingSocket::Update()
         _connectType = request.ConnectType;
         _version = request.Version;
         if (_version != PROTOCOL_VERSION) {
-            Log("Client " + Address() + " connection was ignored, version was incorrect (client version:'" +
-                std::to_string(_version) + "').");
+            LogAboutPeer(Address(), "Client " + Address() + " connection was ignored, version was incorrect (client version:'" +
+                                        std::to_string(_version) + "').");
             SendJoinRefusal(*Stream, JOIN_WRONG_VERSION);
             Socket->Close();
             return -1;
@@ -112,7 +113,7 @@ int TPendingSocket::Update()
         return PerformConnect(request);
     }
     if (MilliSecs() - ConnectTime > TIMEOUT_DELAY || !ENet_SocketConnected(Socket)) {
-        Log("Client disconnected, failed to send connection packet before timeout (" + Address() + ").");
+        LogAboutPeer(Address(), "Client disconnected, failed to send connection packet before timeout (" + Address() + ").");
         Socket->Close();
         return -1;
     }
@@ -122,7 +123,7 @@ int TPendingSocket::Update()
 int TPendingSocket::PerformConnect(TJoinRequest& request)
 {
     TNetwork& network = CurrentNetwork();
-    Log("New client connecting ...");
+    LogAboutPeer(Address(), "New client connecting ...");
     const auto client = request.Record;
     network.ClientList.AddLast(client);
     client->_socket = Socket;
@@ -132,10 +133,10 @@ int TPendingSocket::PerformConnect(TJoinRequest& request)
     client->_username = CleanPeerText(client->_username, TNetworkClient::MAX_NAME_LENGTH);
     client->GenerateUniqueID();
     const std::string who = "Client " + client->Describe();
-    Log(who + " connected from " + Address() + ".");
+    LogAboutPeer(Address(), who + " connected from " + Address() + ".");
 
     auto refuse = [&](const std::string& why, int32_t code) {
-        Log(who + " connection was ignored" + why);
+        LogAboutPeer(Address(), who + " connection was ignored" + why);
         SendJoinRefusal(*Stream, code);
         client->Close();
         return -1;

@@ -1,0 +1,46 @@
+// Lines about refused peers: each peer address gets its second's share of lines, and one
+// summary for the rest when the second is over.
+#include "net/peer_log_limit.h"
+
+#include "engine/log_capture.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TEST(PeerLogLimit, AFloodingPeerGetsItsLinesAndASummaryPerSecondOthersTheirOwn)
+{
+    int64_t now = 50000;
+    SetClockSource([&] { return now; });
+    std::vector<std::string> lines;
+    {
+        TLogCapture log("peer_log_limit.log");
+        for (int second = 0; second < 3; ++second) {
+            for (int i = 0; i < 1000; ++i) {
+                // Another port of the same address is the same peer.
+                LogAboutPeer("127.0.0.1:" + std::to_string(40000 + i % 7), "flood " + std::to_string(i), 2);
+                if (i % 100 == 0) LogAboutPeer("10.1.2.3:5000", "other " + std::to_string(i));
+                FlushPeerLogSummaries();
+            }
+            now += 1000;
+        }
+        FlushPeerLogSummaries();
+        lines = log.Lines();
+    }
+    SetClockSource(nullptr);
+    const auto count = [&](const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("[WARNING]flood "), 3 * PEER_LOG_LINES_PER_SECOND);
+    EXPECT_EQ(count("other "), 30) << "a quiet peer keeps every line";
+    EXPECT_EQ(count("[WARNING]Left out " + std::to_string(1000 - PEER_LOG_LINES_PER_SECOND) +
+                    " more log lines about 127.0.0.1 in the last second: it keeps sending packets or connections "
+                    "that are refused."),
+              3);
+    EXPECT_EQ(count("[WARNING]Left out "), 3) << "no summary for a peer that used no more than its share";
+}
+
+}  // namespace
