@@ -20,6 +20,35 @@ std::shared_ptr<TStream>& LogFileStream()
     return stream;
 }
 
+// The open file's bytes so far and its cap.
+struct TLogFileSize {
+    int64_t Written = 0;
+    int64_t Cap = LOG_FILE_CAP;
+    bool Full = false;
+};
+TLogFileSize& LogFileSize()
+{
+    static TLogFileSize size;
+    return size;
+}
+
+// The line's bytes, unless the file has reached its cap; the line that would pass it is
+// replaced by the notice that the file is full.
+std::string BytesWithinCap(const std::string& line)
+{
+    TLogFileSize& size = LogFileSize();
+    if (size.Full) return "";
+    std::string bytes = NarrowToBytes(line) + "\r\n";
+    const std::string notice = "[WARNING]The log file reached its size limit of " + std::to_string(size.Cap) +
+                               " bytes; later lines go to standard output only.\r\n";
+    if (size.Written + static_cast<int64_t>(bytes.size() + notice.size()) > size.Cap) {
+        size.Full = true;
+        bytes = notice;
+    }
+    size.Written += static_cast<int64_t>(bytes.size());
+    return bytes;
+}
+
 const char* LevelPrefix(int level)
 {
     switch (level) {
@@ -53,8 +82,10 @@ int Log(const std::string& text, int level)
     if (auto& stream = LogFileStream()) {
         try {
             std::cout << line << std::endl;
-            stream->WriteString(NarrowToBytes(line) + "\r\n");
-            stream->Flush();
+            if (const std::string bytes = BytesWithinCap(line); !bytes.empty()) {
+                stream->WriteString(bytes);
+                stream->Flush();
+            }
         } catch (const std::exception&) {
             // A log that cannot be written must never take the program down with it.
         }
@@ -70,8 +101,9 @@ int Log(const std::string& text, int level)
     return 0;
 }
 
-void InitializeLog(const std::string& path)
+void InitializeLog(const std::string& path, int64_t cap)
 {
+    LogFileSize() = TLogFileSize{0, cap, false};
     LogFileStream() = WriteStream(path);
     if (!LogFileStream()) return;
     Log(ExecutableName());

@@ -13,6 +13,6 @@ int Log(const std::string& text, int level)
     return 0;
 }
 
-void InitializeLog(const std::string&) {}
+void InitializeLog(const std::string&, int64_t) {}
 void DeinitializeLog() {}
 bool LogIsOpen() { return false; }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -86,6 +87,33 @@ TEST(LogTest, BannerHidesSecretSwitchValues)
     EXPECT_EQ(lines[5], "AppArgs[1]: -PASSWORD");
     EXPECT_EQ(lines[6], "AppArgs[2]: ********");
     EXPECT_EQ(lines[8], "AppArgs[4]: 7");
+}
+
+TEST(LogTest, AFileStopsGrowingAtItsCapWithOneLastLineThatSaysSo)
+{
+    TTempDir dir;
+    AppArgs() = {"drovask"};
+    constexpr int64_t cap = 4096;
+    InitializeLog("game.Log", cap);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 500; ++i) Log("refused packet " + std::to_string(i), 2);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    DeinitializeLog();
+    AppArgs().clear();
+
+    EXPECT_LE(static_cast<int64_t>(std::filesystem::file_size("game.Log")), cap);
+    const auto lines = FileLines("game.Log");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(),
+              "[WARNING]The log file reached its size limit of 4096 bytes; later lines go to standard output only.");
+    EXPECT_EQ(lines[lines.size() - 2].rfind("[WARNING]refused packet ", 0), 0u);
+    EXPECT_NE(shown.find("[WARNING]refused packet 499\n"), std::string::npos) << "standard output keeps every line";
+
+    // A new file starts from nothing.
+    InitializeLog("next.Log", cap);
+    Log("fresh");
+    DeinitializeLog();
+    EXPECT_NE(LoadText("next.Log").find("fresh"), std::string::npos);
 }
 
 }  // namespace
