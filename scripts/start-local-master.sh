@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Starts a local drovask-master on 127.0.0.1 in the background when nothing answers on the
-# master port yet, with its database in the game folder's "master" folder, and prints its
-# process id. Prints nothing when a master is already there.
+# Starts a local drovask-master on 127.0.0.1 when nothing answers on the master port yet, as
+# a service of its own: in a session and process group of its own, so that no game, server
+# or editor that ends (nor a Ctrl+C in the terminal that started it) takes it down. Its
+# database, log and process id live in the master folder:
+#   ${XDG_STATE_HOME:-$HOME/.local/state}/drovask-master/  master.db, master.log, master.pid
+# Prints the master's process id when it started one, nothing when a master already answers.
+# scripts/stop-local-master.sh stops it.
 #   scripts/start-local-master.sh GAME_DIR [PORT]
 set -euo pipefail
 game_dir="${1:?usage: start-local-master.sh GAME_DIR [PORT]}"
 port="${2:-57898}"
+master_dir="${XDG_STATE_HOME:-$HOME/.local/state}/drovask-master"
 
 answers() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 
@@ -13,16 +18,17 @@ if answers; then
   exit 0
 fi
 
-mkdir -p "$game_dir/master"
-"$game_dir/drovask-master" -port "$port" -database "$game_dir/master/master.db" >/dev/null 2>&1 &
+mkdir -p "$master_dir"
+setsid "$game_dir/drovask-master" -port "$port" -database "$master_dir/master.db" </dev/null >/dev/null 2>&1 &
 pid=$!
+echo "$pid" >"$master_dir/master.pid"
 for _ in $(seq 100); do
   if answers; then
     echo "$pid"
     exit 0
   fi
   if ! kill -0 "$pid" 2>/dev/null; then
-    echo "drovask-master did not start; see $game_dir/master/master.log" >&2
+    echo "drovask-master did not start; see $master_dir/master.log" >&2
     exit 1
   fi
   sleep 0.05
