@@ -14,44 +14,19 @@
 //   wave_server_bench                        all runs, inside a namespace of their own
 //   wave_server_bench host <clients> <s>     one host and its clients for s seconds of wave 5
 //   wave_server_bench client <port> <id>     one bot client
-#include "engine/app_args.h"
-#include "engine/core/game_engine.h"
-#include "engine/core/loop_scheduler.h"
-#include "engine/game_ini_file.h"
-#include "game/game_mode.h"
-#include "game/game_state.h"
+#include "bench_game_machine.h"
 #include "game/player.h"
 #include "game/zombies/zombie.h"
-#include "net/enet_socket.h"
 #include "net/game_info.h"
-#include "net/network.h"
-#include "net/network_client.h"
 #include "net/udp_socket.h"
-#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/random.h"
-#include "script/script_thread.h"
-#include "script/virtual_machine.h"
-#include "support/driver_lines.h"
-#include "support/game_machine.h"
-#include "world/camera.h"
-#include "world/weapons/weapon.h"
-#include "world/weapons/weapon_classes.h"
-#include "world/weapons/weapon_lists.h"
 
-#include <enet/enet.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <sstream>
-#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -65,50 +40,6 @@ constexpr int JOIN_TIMEOUT_MS = 60000;
 constexpr int CLIENT_LIFETIME_MS = 240000;
 const char* const NAMESPACE_VARIABLE = "DROVASK_WAVE_BENCH_NAMESPACE";
 
-using Clock = std::chrono::steady_clock;
-
-double MillisSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
-// --- one machine of the game --------------------------------------------------------------
-
-// The classes, the game's data archive, the session's and the gameplay's services, the shipped
-// weapons and an in-game state: what the program sets up before its main loop.
-std::shared_ptr<TPakFile> SetUpMachine()
-{
-    ProgramFolder() = DROVASK_GAME_DIR;
-    std::filesystem::current_path(DROVASK_GAME_DIR);
-    auto gameData = SetUpGameMachine(DROVASK_GAME_DIR "/data/game.dat");
-    RegisterWeaponClass();
-    RegisterWeaponClasses();
-    LoadWeaponDefinitions();
-    // No discovery: nothing but the game's own traffic on loopback.
-    NetworkConfig().STUN_Hostname = "";
-    std::make_shared<TGameState>()->Activate();
-    return gameData;
-}
-
-void TearDownMachine()
-{
-    CurrentNetwork().Close();
-    for (int i = 0; i < 200 && !TENetSocket::Sockets().IsEmpty(); ++i) {
-        ENet_UpdateSockets();
-        Delay(1);
-    }
-    if (GameEngine && GameEngine->_state) GameEngine->_state->Deactivate();
-    GameEngine.reset();
-}
-
-TScriptThread* WaveMode()
-{
-    TGameState* state = CurrentGameState();
-    return state && state->_gameMode ? state->_gameMode->_scriptThread.get() : nullptr;
-}
-
 bool LastWaveRunning()
 {
     TScriptThread* mode = WaveMode();
@@ -116,101 +47,7 @@ bool LastWaveRunning()
            mode->GetVariableInteger("WaveState") == WAVE_FIGHTING;
 }
 
-// --- the main loop ----------------------------------------------------------------------------
-
-struct TFigures {
-    std::vector<double> Values;
-    double Mean() const
-    {
-        double sum = 0;
-        for (double v : Values) sum += v;
-        return Values.empty() ? 0 : sum / static_cast<double>(Values.size());
-    }
-    // The value below which the fraction of the sorted values lies.
-    double Quantile(double fraction)
-    {
-        if (Values.empty()) return 0;
-        std::sort(Values.begin(), Values.end());
-        return Values[static_cast<std::size_t>(static_cast<double>(Values.size() - 1) * fraction)];
-    }
-};
-
-// The program's main loop phases, which the engine's own scheduler runs: the session every
-// pass, scripts and world at System:Ups (a client also follows its avatar with the camera and
-// draws on the null device), the state's cycle and every socket each pass, then 1 ms of rest.
-// The work of each pass that ran an update is one frame.
-class TMachineLoop : public TLoopPhases {
-public:
-    explicit TMachineLoop(bool hosting) : hosting_(hosting) {}
-    std::function<void()> BeforeUpdate, AfterPass;
-    bool Close = false;
-    bool Measuring = false;
-    TFigures FrameMillis;
-
-    int32_t TargetUps() override { return NetworkConfig().System_UPS; }
-    int32_t TargetFps() override { return NetworkConfig().System_FPS; }
-    bool Hosting() override { return hosting_; }
-    void NetworkPhase() override
-    {
-        passStart_ = Clock::now();
-        updated_ = false;
-        CurrentNetwork().Update();
-    }
-    void WorldUpdate() override
-    {
-        updated_ = true;
-        if (BeforeUpdate) BeforeUpdate();
-        TVirtualMachine::Execute(10);
-        if (GameEngine->_state) GameEngine->_state->Update();
-        if (!hosting_) UpdateCamera();
-    }
-    void RenderFrame() override { RenderCamera(); }
-    const TState* CurrentState() const override { return GameEngine->_state.get(); }
-    void Housekeeping() override
-    {
-        if (GameEngine->_state) GameEngine->_state->Cycle();
-        ENet_UpdateSockets();
-        if (updated_ && Measuring) FrameMillis.Values.push_back(MillisSince(passStart_));
-        if (AfterPass) AfterPass();
-    }
-    bool CloseRequested() override { return Close; }
-    void PollEvents() override { Delay(1); }
-    bool TerminateRequested() override { return false; }
-
-    // Passes until Close is set.
-    void Run()
-    {
-        TLoopScheduler scheduler(MilliSecs());
-        while (scheduler.RunPass(*this)) {
-        }
-    }
-
-private:
-    bool hosting_;
-    Clock::time_point passStart_;
-    bool updated_ = false;
-};
-
 // --- a bot client ---------------------------------------------------------------------------
-
-// Whole lines written to our standard input so far, without waiting; STOP once it is closed.
-std::vector<std::string> PendingCommands(std::string& pending)
-{
-    bool closed = false;
-    auto lines = ReadDriverLines(pending, closed);
-    if (closed) lines.push_back("STOP");
-    return lines;
-}
-
-struct TTrafficCount {
-    uint64_t Sent = 0, Received = 0, PacketsSent = 0, PacketsReceived = 0;
-    static TTrafficCount Of(const TENetSocket* socket)
-    {
-        if (!socket || !socket->_enetHost) return {};
-        const ENetHost* host = socket->_enetHost;
-        return {host->totalSentData, host->totalReceivedData, host->totalSentPackets, host->totalReceivedPackets};
-    }
-};
 
 // Joins the host on 127.0.0.1:port and plays with the movement bot and the aimbot; from the
 // start of the last wave to the host's STOP it counts its traffic and prints it as
@@ -275,25 +112,6 @@ struct TBotClient {
     std::shared_ptr<TProcess> Process;
     std::string Output;
 };
-
-std::string FindLine(const std::string& output, const std::string& start)
-{
-    for (std::size_t at = 0; at < output.size();) {
-        const std::size_t end = std::min(output.find('\n', at), output.size());
-        if (output.compare(at, start.size(), start) == 0) return output.substr(at, end - at);
-        at = end + 1;
-    }
-    return "";
-}
-
-bool EveryClientSpawned(std::size_t count)
-{
-    std::size_t spawned = 0;
-    CurrentNetwork().ClientList.ForEach([&](const std::shared_ptr<TNetworkClient>& client) {
-        if (client->_player) ++spawned;
-    });
-    return spawned == count;
-}
 
 // Hosts the wave map for its clients and prints, once wave 5 has run for the given seconds,
 // "FRAMES clients frames mean p50 p99 max ups zombies-mean zombies-max wave-size killed" and each

@@ -124,7 +124,8 @@ int TWorldSnapshot::Recieve(TPacket& packet)
     const auto previous = network.GetLastSnapshot();
     TStream& in = *packet.Stream;
     const int32_t count = in.ReadInt();
-    in.ReadInt();  // the host's clock: a client stamps its snapshots with their arrival
+    // The host's clock; a client stamps its snapshots with their arrival.
+    HostTime = in.ReadInt();
     Time = MilliSecs();
     if (count < 0 || count > (in.Size() - in.Pos()) / RECORD_HEADER)
         throw TMalformedPacket("a snapshot of " + std::to_string(in.Size()) + " bytes cannot hold " +

@@ -38,6 +38,8 @@ public:
     static constexpr std::size_t MAX_RECORD = 65535;
 
     int64_t Time = 0;
+    // A received snapshot's: the host's clock when it took it (Time is the arrival).
+    int64_t HostTime = 0;
     std::vector<std::shared_ptr<TEntitySnapshotState>> States;  // in entity-list order
     std::unique_ptr<std::unordered_map<const TEntity*, std::shared_ptr<TEntitySnapshotState>>> StatesMap;
 

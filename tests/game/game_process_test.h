@@ -69,6 +69,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 
@@ -239,22 +240,26 @@ inline constexpr const char* WITNESS_PORT_VARIABLE = "DROVASK_WITNESS_PORT";
 inline constexpr const char* WITNESS_NAME_VARIABLE = "DROVASK_WITNESS_NAME";
 // And how many seconds it plays at most.
 inline constexpr const char* WITNESS_SECONDS_VARIABLE = "DROVASK_WITNESS_SECONDS";
+// And the file its profile autosaves to (none when not set).
+inline constexpr const char* WITNESS_PROFILE_VARIABLE = "DROVASK_WITNESS_PROFILE";
 
 // Another player in a process of its own (this program again, as WitnessPlayerInNamespace): it
 // joins 127.0.0.1:port under the name, reports what its machine shows as lines and obeys the
 // commands written to it (both listed in witness_player_test.cpp).
 class TWitnessPlayer : public TProcessLines {
 public:
-    TWitnessPlayer(int port, const std::string& name, int seconds = 120)
+    TWitnessPlayer(int port, const std::string& name, int seconds = 120, const std::string& profileFile = "")
     {
         setenv(WITNESS_PORT_VARIABLE, std::to_string(port).c_str(), 1);
         setenv(WITNESS_NAME_VARIABLE, name.c_str(), 1);
         setenv(WITNESS_SECONDS_VARIABLE, std::to_string(seconds).c_str(), 1);
+        if (!profileFile.empty()) setenv(WITNESS_PROFILE_VARIABLE, profileFile.c_str(), 1);
         Process = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
                                     "--gtest_filter=WitnessPlayerInNamespace.*", "--gtest_brief=1"});
         unsetenv(WITNESS_PORT_VARIABLE);
         unsetenv(WITNESS_NAME_VARIABLE);
         unsetenv(WITNESS_SECONDS_VARIABLE);
+        unsetenv(WITNESS_PROFILE_VARIABLE);
     }
     ~TWitnessPlayer()
     {
@@ -354,6 +359,23 @@ inline std::string ShownGameLine()
     }
     std::sort(avatars.begin(), avatars.end());
     for (const auto& avatar : avatars) line += avatar.second;
+    return line;
+}
+
+// The live zombies this machine shows, each as " uid x y" (its collision box centre), in unique
+// id order.
+inline std::string ShownZombies()
+{
+    std::map<int32_t, std::string> zombies;
+    for (const auto& zombie : ZombieList.ToVector()) {
+        if (zombie->Disposed || zombie->_dead) continue;
+        float x = 0, y = 0;
+        CollisionCentre(*zombie, x, y);
+        zombies[zombie->UniqueID] = " " + std::to_string(zombie->UniqueID) + " " + std::to_string(std::lround(x)) + " " +
+                                    std::to_string(std::lround(y));
+    }
+    std::string line;
+    for (const auto& [uid, words] : zombies) line += words;
     return line;
 }
 

@@ -10,9 +10,7 @@
 // - Peers that are not the game's code join in the middle of a wave and send forged zombie
 //   events or bytes that are no packet: the host drops each, and the bots play on.
 // The first is the one long test: five waves take a few minutes.
-#include "game_process_test.h"
-
-#include <sstream>
+#include "bot_game.h"
 
 namespace {
 
@@ -31,113 +29,10 @@ TEST(GameNamespace, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPlayOn)
 
 const std::string ZOMBIE_FORGER = DROVASK_TEST_DATA_DIR "/game_peer/zombie_forger.py";
 constexpr int WAVE_COUNT = 5;
-constexpr int FIGHTING = 2, FINISHED = 3;
 // Five waves for two players with their breaks take about five minutes; slow machines longer.
 constexpr int WAVES_TIMEOUT_MS = 15 * 60 * 1000;
-constexpr int WITNESS_SECONDS = 20 * 60;
 
-// The numbers of a "WAVE n state left" line.
-struct TWaveLine {
-    int Wave = -1, State = -1, Left = -1;
-};
-TWaveLine ShownWave(TWitnessPlayer& player)
-{
-    TWaveLine line;
-    std::istringstream(player.Last("WAVE")) >> line.Wave >> line.State >> line.Left;
-    return line;
-}
-
-// Unique ids of the player's lines "KIND uid".
-std::set<std::string> IdsOf(TWitnessPlayer& player, const std::string& kind)
-{
-    player.Collect();
-    std::set<std::string> ids;
-    for (const auto& line : player.Lines)
-        if (line.rfind(kind + " ", 0) == 0) ids.insert(line.substr(kind.size() + 1));
-    return ids;
-}
-
-// The unique ids of the zombies the host reports killed.
-std::vector<std::string> KilledOnHost(TGameServerProcess& server)
-{
-    server.Collect();
-    std::vector<std::string> killed;
-    for (const auto& line : server.Lines)
-        if (const auto at = line.find("Killed zombie(id:"); at != std::string::npos)
-            killed.push_back(line.substr(at + 17, line.find(')', at) - at - 17));
-    return killed;
-}
-
-// The score and the game mode's values of a shown line, without the players.
-std::string GamePart(const std::string& shown) { return shown.substr(0, shown.find(" player ")); }
-
-class WaveBots : public GameInNamespace {
-protected:
-    // A dedicated server on the wave map, listed by the master, and bots of those names on it.
-    void StartWithBots(const std::vector<std::string>& names)
-    {
-        server_ = StartServer({"-map", "wave"});
-        ASSERT_TRUE(server_->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
-        listed_ = ListedServer();
-        ASSERT_TRUE(listed_) << "the master lists the server";
-        for (const auto& name : names) bots_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, WITNESS_SECONDS));
-        for (auto& bot : bots_) {
-            ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output();
-            EXPECT_TRUE(bot->HasLine("LOADED wave"));
-            bot->Command("BOT on");
-        }
-    }
-    // Until the wave is fought and the host has that many kills.
-    bool UntilFightingWithKills(std::size_t kills, int timeoutMs = 120000)
-    {
-        return PumpUntil([&] { return ShownWave(*bots_[0]).State == FIGHTING && KilledOnHost(*server_).size() >= kills; },
-                         Idle(), timeoutMs);
-    }
-    // While we wait: the server's and the bots' lines are taken as they come (a program whose
-    // output is not read stops at its next line), and this process's machine runs when it has
-    // joined. Its avatar only watches: no zombie slashes it (its death would cost the team's
-    // score and, with the bots spared, change nothing else).
-    std::function<void()> Idle()
-    {
-        return [this] {
-            if (server_) server_->Collect();
-            for (auto& bot : bots_) bot->Collect();
-            if (!joined_) return;
-            PutOffZombieSlashes();
-            Step();
-        };
-    }
-    // Asks every bot still playing for its shown line and waits until each has answered anew
-    // (a bot that has left gives an empty line).
-    std::vector<std::string> AskShown()
-    {
-        std::vector<std::size_t> before;
-        for (auto& bot : bots_) {
-            before.push_back(bot->Count("SHOWN_END"));
-            if (bot->Process->Running()) bot->Command("SHOW");
-        }
-        std::vector<std::string> shown;
-        for (std::size_t i = 0; i < bots_.size(); ++i) {
-            const bool answered = bots_[i]->Process->Running() &&
-                                  PumpUntil([&] { return bots_[i]->Count("SHOWN_END") > before[i]; }, Idle(), 5000);
-            shown.push_back(answered ? bots_[i]->Last("SHOWN") : "");
-        }
-        return shown;
-    }
-    // This process joins through the master's listing and is given the game.
-    bool Join()
-    {
-        if (CurrentNetwork().ConnectToServer(listed_) != 0) return false;
-        joined_ = true;
-        TNetwork& session = CurrentNetwork();
-        return PumpUntil([&] { return session.LoadedMap == "wave" && session.SyncStateReceived == 1; }, Idle(), 30000);
-    }
-
-    std::unique_ptr<TGameServerProcess> server_;
-    std::shared_ptr<TGameInfo> listed_;
-    std::vector<std::unique_ptr<TWitnessPlayer>> bots_;
-    bool joined_ = false;
-};
+class WaveBots : public TBotGame {};
 
 TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
 {
@@ -149,15 +44,15 @@ TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
         bool finished = true;
         for (auto& bot : bots_) {
             const TWaveLine wave = ShownWave(*bot);
-            finished = finished && wave.Wave == WAVE_COUNT && wave.State == FINISHED;
+            finished = finished && wave.Wave == WAVE_COUNT && wave.State == WAVE_FINISHED;
             playing = playing && bot->Process->Running();
         }
         return finished || !playing;
     }, Idle(), WAVES_TIMEOUT_MS);
     ASSERT_TRUE(playing) << "a bot ended early\nAnn:\n" << ann.Output() << "\nBob:\n" << bob.Output();
-    ASSERT_EQ(ShownWave(ann).State, FINISHED) << "Ann: " << ann.Last("WAVE") << ", Bob: " << bob.Last("WAVE") << ", "
+    ASSERT_EQ(ShownWave(ann).State, WAVE_FINISHED) << "Ann: " << ann.Last("WAVE") << ", Bob: " << bob.Last("WAVE") << ", "
                                               << KilledOnHost(*server_).size() << " killed on the host";
-    ASSERT_EQ(ShownWave(bob).State, FINISHED);
+    ASSERT_EQ(ShownWave(bob).State, WAVE_FINISHED);
     for (auto& bot : bots_) bot->Command("BOT off");
 
     // Every wave's zombies for two players were killed, and each rose and fell on both players.
@@ -232,7 +127,7 @@ TEST_F(WaveBots, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
 
     // The game goes on: the wave is fought to its end, and in the break that follows (when no
     // zombie falls and no coin is picked up) Ann and we show the same game.
-    ASSERT_TRUE(PumpUntil([&] { return ShownWave(ann).Wave == 1 && ShownWave(ann).State != FIGHTING; }, Idle(), 120000))
+    ASSERT_TRUE(PumpUntil([&] { return ShownWave(ann).Wave == 1 && ShownWave(ann).State != WAVE_FIGHTING; }, Idle(), 120000))
         << ann.Last("WAVE");
     EXPECT_GT(KilledOnHost(*server_).size(), killedBefore);
     std::string ours, anns;

@@ -18,6 +18,10 @@
 //   BUFF class                 its avatar's buff ("none" without one)
 //   INVENTORY mine others      the shared inventory's items its avatar holds and others hold
 //   PANEL state                the state of the in-game panel on its screen ("none" without one)
+//   CARRIED uid spawned        a key, keycard or bag pickup and whether it lies on the floor
+//   COINS n                    its profile's coins
+//   MESSAGE_BOX title: text    a message box the menus show
+//   MENU                       it left the game for the main menu (the session closed under it)
 // and obeys the lines written to it:
 //   GOTO name [dx dy]          its avatar onto the named entity's centre, or that far beside it
 //   GOTOXY x y                 its avatar's centre to (x, y)
@@ -33,8 +37,13 @@
 //                              map's path; "ARRIVED name" when it got there, "NO_PATH name" if none
 //   SHOW                       "SHOWN" and the line ShownGameLine gives of its machine, then
 //                              "SHOWN_END"
-// It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most.
+//   ZOMBIES                    "ZOMBIES_AT" and each live zombie it shows as "uid x y" (its centre)
+//   TAKE class                 its avatar onto the first pickup of the class that lies on the floor
+// It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most. With DROVASK_WITNESS_PROFILE
+// set, its profile autosaves to that file, as the program's does.
+#include "engine/states/main_menu_state.h"
 #include "game/buffs.h"
+#include "game/carried_pickups.h"
 #include "game/in_game_ui.h"
 #include "game/objects/chest.h"
 #include "game/objects/coin.h"
@@ -43,6 +52,7 @@
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game/profile_services.h"
+#include "world/map_functions.h"
 #include "world/objects/object_services.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
@@ -52,6 +62,12 @@
 #include <sstream>
 
 namespace {
+
+void Report(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
 
 class WitnessPlayerInNamespace : public GameMachineTest {
 protected:
@@ -66,6 +82,15 @@ protected:
         GameProfileServices().AddXP = [](int32_t amount) { EarnedExperience() += amount; };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
+        // The profile as the program keeps it: coins from score notices, autosaved to its file,
+        // and the menus' message boxes as lines.
+        const auto profile = std::dynamic_pointer_cast<TProfile>(ParticipantProfileServices().Local());
+        if (const char* file = std::getenv(WITNESS_PROFILE_VARIABLE)) profile->AutoSaveLocation = file;
+        ObjectServices().SpendCoins = [profile](int32_t amount) { profile->SpendCoins(amount); };
+        EngineServices().Profile.AutoSave = [profile] { profile->AutoSave(); };
+        EngineServices().Menus.MessageBox = [](const std::string& text, const std::string& title) {
+            Report("MESSAGE_BOX " + title + ": " + text);
+        };
         // Without friendly fire, as the servers of the tests it joins: other players' and the
         // turrets' stray shots pass it by.
         LoadShippedWeapons();
@@ -74,6 +99,9 @@ protected:
     {
         if (!Wanted()) return;
         ObjectServices().AddXP = nullptr;
+        ObjectServices().SpendCoins = nullptr;
+        EngineServices().Profile.AutoSave = nullptr;
+        EngineServices().Menus.MessageBox = nullptr;
         GameProfileServices() = TGameProfileServices();
         TearDownMachine();
     }
@@ -88,12 +116,6 @@ protected:
                std::getenv(WITNESS_NAME_VARIABLE);
     }
 };
-
-void Report(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
 
 // Reports each keyed value when it first shows or changes.
 class TChangeReporter {
@@ -158,6 +180,10 @@ void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
             survivors.insert(survivor->UniqueID);
             reporter.Note("FOLLOWS " + std::to_string(survivor->UniqueID), std::to_string(survivor->_followingPlayer));
         }
+        if (dynamic_cast<TKeyPickup*>(entity.get()) || dynamic_cast<TKeycardPickup*>(entity.get()) ||
+            dynamic_cast<TBagPickup*>(entity.get()))
+            reporter.Note("CARRIED " + std::to_string(entity->UniqueID),
+                          std::to_string(static_cast<const TPickup&>(*entity)._isSpawned));
         if (const auto* turret = dynamic_cast<TTurret*>(entity.get()))
             reporter.Note("TURRET " + std::to_string(turret->UniqueID),
                           std::to_string(turret->_controller) + (turret->_ammo < turret->_startAmmo ? " fired" : " ready"));
@@ -167,6 +193,8 @@ void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
     reporter.NoteSet("SURVIVOR", survivors);
     const auto& panel = OpenInGameUI;
     reporter.Note("PANEL", panel ? std::to_string(panel->State) : "none");
+    if (const auto profile = std::dynamic_pointer_cast<TProfile>(ParticipantProfileServices().Local()))
+        reporter.Note("COINS", std::to_string(profile->Coins()));
     if (const TGameState* state = CurrentGameState()) {
         reporter.Note("SCORE", std::to_string(state->_score + state->_scoreToAdd));
         reporter.Note("MESSAGE", std::to_string(state->_messageBoxState));
@@ -260,6 +288,7 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& 
         Report("SHOWN " + ShownGameLine());
         Report("SHOWN_END");
     }
+    if (verb == "ZOMBIES") Report("ZOMBIES_AT" + ShownZombies());
     float x = 0, y = 0;
     const bool numbers = static_cast<bool>(words >> x >> y);
     if (verb == "LEAVE") leaving = true;
@@ -276,6 +305,16 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& 
         PlaceAvatarCentre(*avatar, cx + x, cy + y);
     }
     if (verb == "GOTOXY" && numbers) PlaceAvatarCentre(*avatar, x, y);
+    if (verb == "TAKE") {
+        words >> name;
+        for (const auto& pickup : LiveEntitiesOf<TPickup>())
+            if (pickup->_isSpawned == 1 && TypeIdOf(*pickup)->Name() == name) {
+                PlaceAvatarCentre(*avatar, pickup->X + static_cast<float>(pickup->CollisionBoxX + pickup->CollisionBoxWidth / 2),
+                                  pickup->Y + static_cast<float>(pickup->CollisionBoxY + pickup->CollisionBoxHeight / 2));
+                avatar->LayerIndex = pickup->LayerIndex;
+                break;
+            }
+    }
     if (verb == "HURT") avatar->InvokeDamage(x, nullptr, nullptr, -1, -1);
     if (verb == "GUARD") guard.Enabled = command.find(" on") != std::string::npos;
 }
@@ -328,6 +367,8 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
         for (const auto& command : ReadDriverLines(pending, closed)) Obey(command, avatar, guard, leaving, bot);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // A session that closed under it (the host gone) left it on the main menu.
+    if (!leaving && GameEngine && dynamic_cast<TMainMenuState*>(GameEngine->_state.get())) Report("MENU");
     CurrentNetwork().Close();
 }
 

@@ -1,0 +1,57 @@
+#!/usr/bin/python3
+"""A peer that is not the game's code and floods a game host on 127.0.0.1:PORT for SECONDS.
+
+"datagrams RATE SECONDS": it connects and sends RATE well-formed join requests a second, each
+in a datagram of its own (unsequenced), which a full host refuses; the host closes the
+connection after the first, and the peer connects again whenever it has been dropped.
+"connections SECONDS": it opens a connection and drops it again at once, in a loop.
+
+At the end it prints "SENT datagrams connections" and "DONE".
+"""
+import sys
+import time
+
+import enet
+
+from observer import frame, join_request
+
+
+def main():
+    port, mode, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[-1])
+    rate = int(sys.argv[3]) if mode == "datagrams" else 0
+    host = enet.Host(None, 1, 3, 0, 0)
+    address = enet.Address(b"127.0.0.1", port)
+    request = frame(100, join_request())
+    start = time.monotonic()
+    end = start + seconds
+    sent = connections = 0
+    peer, connected = None, False
+    while time.monotonic() < end:
+        if peer is None:
+            peer, connected = host.connect(address, 3), False
+            connections += 1
+        event = host.service(0)
+        while event.type != enet.EVENT_TYPE_NONE:
+            if event.type == enet.EVENT_TYPE_CONNECT:
+                connected = True
+            elif event.type == enet.EVENT_TYPE_DISCONNECT:
+                peer, connected = None, False
+            event = host.service(0)
+        if connected and mode == "connections":
+            peer.disconnect_now(0)
+            peer, connected = None, False
+        elif connected:
+            # A few at a time, so that the host's closing is seen between them.
+            due = int((time.monotonic() - start) * rate)
+            for _ in range(min(due - sent, 100)):
+                peer.send(0, enet.Packet(request, enet.PACKET_FLAG_UNSEQUENCED))
+                host.flush()
+                sent += 1
+        else:
+            time.sleep(0.0005)
+    print("SENT", sent, connections, flush=True)
+    print("DONE", flush=True)
+
+
+if __name__ == "__main__":
+    main()
