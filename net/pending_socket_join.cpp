@@ -11,6 +11,7 @@
 #include "net/participant_profile.h"
 #include "net/pending_socket.h"
 #include "net/pumping_wait.h"
+#include "platform/clock.h"
 
 #include <algorithm>
 
@@ -54,13 +55,21 @@ int TPendingSocket::ConnectToServer(const std::shared_ptr<TENetSocket>& socket,
     WriteJoinRequest(*request->Stream, *local, password, LoadedPaks());
     stream->SendPacket(*request, 1, PacketChannel(PACKET_CONNECT));
 
-    const auto waited = WaitWithPumping(
-        [&] { return ENet_SocketReadAvailPackets(socket) > 0 || !ENet_SocketConnected(socket); }, REPLY_TIMEOUT, true);
-    if (waited != TWaitResult::Done || ENet_SocketReadAvailPackets(socket) == 0) return JOIN_NO_REPLY;
-
-    const auto reply = stream->RecievePacket();
+    // Channels are ordered each on its own: on a lossy network the host's first snapshot or world
+    // event may overtake the reply. They stay queued for the session, in the order they came.
+    std::shared_ptr<TPacket> reply;
+    const int64_t deadline = MilliSecs() + REPLY_TIMEOUT;
+    while (!reply) {
+        const auto waited = WaitWithPumping(
+            [&] { return ENet_SocketReadAvailPackets(socket) > 0 || !ENet_SocketConnected(socket); },
+            static_cast<int>(std::max<int64_t>(deadline - MilliSecs(), 0)), true);
+        if (waited != TWaitResult::Done || ENet_SocketReadAvailPackets(socket) == 0) return JOIN_NO_REPLY;
+        auto packet = stream->RecievePacket();
+        if (!packet) continue;
+        if (packet->ID == PACKET_CONNECT) reply = std::move(packet);
+        else stream->_recieveListInternal.push_back(std::move(packet));
+    }
     try {
-        if (!reply || reply->ID != PACKET_CONNECT) throw TMalformedPacket("not a join reply");
         TStream& in = *reply->Stream;
         const int32_t code = in.ReadByte();
         if (code != JOIN_ACCEPTED) {

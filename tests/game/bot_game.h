@@ -62,10 +62,17 @@ protected:
         const auto mapSwitch = std::find(switches.begin(), switches.end(), "-map");
         const std::string map = mapSwitch != switches.end() && mapSwitch + 1 != switches.end() ? *(mapSwitch + 1) : "";
         for (auto& bot : bots_) {
-            ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output();
+            ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output() << "\nthe server:\n" << ServerOutput();
             EXPECT_TRUE(bot->HasLine("LOADED " + map));
             if (playing) bot->Command("BOT on");
         }
+    }
+    std::string ServerOutput()
+    {
+        server_->Collect();
+        std::string all;
+        for (const auto& line : server_->Lines) all += line + "\n";
+        return all;
     }
     // Until the wave is fought and the host has that many kills.
     bool UntilFightingWithKills(std::size_t kills, int timeoutMs = 120000)

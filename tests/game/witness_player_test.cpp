@@ -51,6 +51,7 @@
 #include "game/objects/survivor.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
+#include "frontend/profile/profile_classes.h"
 #include "game/profile_services.h"
 #include "world/map_functions.h"
 #include "world/objects/object_services.h"
@@ -84,6 +85,7 @@ protected:
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
         // The profile as the program keeps it: coins from score notices, autosaved to its file,
         // and the menus' message boxes as lines.
+        RegisterProfileClasses();
         const auto profile = std::dynamic_pointer_cast<TProfile>(ParticipantProfileServices().Local());
         if (const char* file = std::getenv(WITNESS_PROFILE_VARIABLE)) profile->AutoSaveLocation = file;
         ObjectServices().SpendCoins = [profile](int32_t amount) { profile->SpendCoins(amount); };
@@ -282,7 +284,8 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& 
     std::istringstream words(command);
     std::string verb, name;
     words >> verb;
-    if (verb == "GOTO" || verb == "PRESS" || verb == "RELEASE" || verb == "BOT" || verb == "WALK") words >> name;
+    if (verb == "GOTO" || verb == "PRESS" || verb == "RELEASE" || verb == "BOT" || verb == "WALK" || verb == "TAKE")
+        words >> name;
     if (bot.Obey(verb, name, avatar)) return;
     if (verb == "SHOW") {
         Report("SHOWN " + ShownGameLine());
@@ -306,7 +309,6 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& 
     }
     if (verb == "GOTOXY" && numbers) PlaceAvatarCentre(*avatar, x, y);
     if (verb == "TAKE") {
-        words >> name;
         for (const auto& pickup : LiveEntitiesOf<TPickup>())
             if (pickup->_isSpawned == 1 && TypeIdOf(*pickup)->Name() == name) {
                 PlaceAvatarCentre(*avatar, pickup->X + static_cast<float>(pickup->CollisionBoxX + pickup->CollisionBoxWidth / 2),

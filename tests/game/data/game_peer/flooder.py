@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """A peer that is not the game's code and floods a game host on 127.0.0.1:PORT for SECONDS.
 
-"datagrams RATE SECONDS": it connects and sends RATE well-formed join requests a second, each
-in a datagram of its own (unsequenced), which a full host refuses; the host closes the
-connection after the first, and the peer connects again whenever it has been dropped.
-"connections SECONDS": it opens a connection and drops it again at once, in a loop.
+"datagrams RATE SECONDS": it connects, asks to join, and sends RATE well-formed packets a second
+that the host refuses, each in a datagram of its own (unsequenced): more join requests while it
+waits for the host's answer, then "map_changed", which only the host may send. The host drops
+the connection of a full game's joiner, or of a joined peer that keeps sending refused packets;
+the peer connects again whenever it has been dropped.
+"connections SECONDS": it opens a connection and drops it as soon as the host has taken it, in a
+loop.
 
 At the end it prints "SENT datagrams connections" and "DONE".
 """
@@ -13,7 +16,7 @@ import time
 
 import enet
 
-from observer import frame, join_request
+from observer import frame, join_request, unframe
 
 
 def main():
@@ -22,10 +25,11 @@ def main():
     host = enet.Host(None, 1, 3, 0, 0)
     address = enet.Address(b"127.0.0.1", port)
     request = frame(100, join_request())
+    refused = frame(9, b"")
     start = time.monotonic()
     end = start + seconds
     sent = connections = 0
-    peer, connected = None, False
+    peer, connected, joined = None, False, False
     while time.monotonic() < end:
         if peer is None:
             peer, connected = host.connect(address, 3), False
@@ -33,7 +37,10 @@ def main():
         event = host.service(0)
         while event.type != enet.EVENT_TYPE_NONE:
             if event.type == enet.EVENT_TYPE_CONNECT:
-                connected = True
+                connected, joined = True, False
+            elif event.type == enet.EVENT_TYPE_RECEIVE:
+                packet_id, body = unframe(event.packet.data)
+                joined = joined or (packet_id == 100 and body[:1] == b"\x00")
             elif event.type == enet.EVENT_TYPE_DISCONNECT:
                 peer, connected = None, False
             event = host.service(0)
@@ -44,7 +51,7 @@ def main():
             # A few at a time, so that the host's closing is seen between them.
             due = int((time.monotonic() - start) * rate)
             for _ in range(min(due - sent, 100)):
-                peer.send(0, enet.Packet(request, enet.PACKET_FLAG_UNSEQUENCED))
+                peer.send(0, enet.Packet(refused if joined else request, enet.PACKET_FLAG_UNSEQUENCED))
                 host.flush()
                 sent += 1
         else:
