@@ -275,4 +275,60 @@ TEST_F(JoinHandshake, ASilentConnectionIsDroppedAfterFourSeconds)
     SetClockSource(nullptr);
 }
 
+// The bytes of a packet's frame.
+TBank Frame(const std::shared_ptr<TPacket>& packet)
+{
+    TBankStream frame(std::make_shared<TBank>());
+    packet->Send(frame, 1, PacketChannel(packet->ID), 1);
+    return *frame.Bank();
+}
+
+TEST(JoinReply, WhatOvertakesTheReplyOnAnotherChannelIsKeptForTheSession)
+{
+    RegisterNetTestClasses();
+    TSessionHarness harness;
+    // This test answers the join itself: a world event first, as a lossy network may deliver
+    // the host's first event (its channel is ordered apart) before the reply.
+    auto listener = ENet_CreateTCPSocket(0, 0);
+    ENet_BindSocket(listener, harness.Port);
+    ASSERT_EQ(ENet_SocketListen(listener), 1);
+    std::shared_ptr<TENetSocket> joiner;
+    bool answered = false;
+    const auto pump = EngineServices().Network.PumpSockets;
+    EngineServices().Network.PumpSockets = [&] {
+        pump();
+        if (!joiner) joiner = ENet_SocketAccept(listener);
+        if (!joiner || answered || !ENet_ReadPacket(joiner)) return;
+        auto event = TPacket::Create(PACKET_WORLD_EVENT);
+        event->Stream->WriteByte(5);
+        event->Stream->WriteInt(0);
+        event->Stream->WriteInt(10);
+        event->Stream->WriteShort(0);
+        auto reply = TPacket::Create(PACKET_CONNECT);
+        reply->Stream->WriteByte(JOIN_ACCEPTED);
+        TNetworkClient record;
+        record._id = 3;
+        record._username = "Early";
+        record.Save(*reply->Stream);
+        for (int32_t value : {50, 60, 0, 0}) reply->Stream->WriteInt(value);
+        ENet_WritePacket(joiner, Frame(event), 1, PacketChannel(PACKET_WORLD_EVENT));
+        ENet_WritePacket(joiner, Frame(reply), 1, PacketChannel(PACKET_CONNECT));
+        answered = true;
+    };
+    int result = -1;
+    TMachine& client = harness.Join("Early", "", result);
+    EngineServices().Network.PumpSockets = pump;
+    EXPECT_EQ(result, JOIN_ACCEPTED);
+    client.Act([] {
+        TNetwork& session = CurrentNetwork();
+        EXPECT_EQ(session.LocalClient->_id, 3);
+        ASSERT_TRUE(session.Stream);
+        session.Stream->Update(1);
+        const auto kept = session.Stream->PopPacket();
+        ASSERT_TRUE(kept) << "the event that came first waits for the session";
+        EXPECT_EQ(kept->ID, PACKET_WORLD_EVENT);
+    });
+    listener->Close();
+}
+
 }  // namespace
