@@ -13,6 +13,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
 #include "support/driver_lines.h"
@@ -26,6 +27,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -182,4 +185,46 @@ inline bool EveryClientSpawned(std::size_t count)
         if (client->_player) ++spawned;
     });
     return spawned == count;
+}
+
+// The host's bot clients, each a process of the benchmark with its output so far.
+struct TBotClient {
+    int Id = 0;
+    std::shared_ptr<TProcess> Process;
+    std::string Output;
+};
+
+// Tells every client to stop and waits for each (10 s at most), the host's session serviced
+// and the clients' output taken meanwhile.
+inline void StopBotClients(std::vector<TBotClient>& clients)
+{
+    const auto collect = [&] {
+        for (auto& client : clients) client.Output += client.Process->ReadAvailableOutput();
+    };
+    for (auto& client : clients) client.Process->WriteInput("STOP\n");
+    for (auto& client : clients) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (client.Process->Running() && Clock::now() < deadline) {
+            ENet_UpdateSockets();
+            CurrentNetwork().Update();
+            collect();
+            Delay(1);
+        }
+        collect();
+        if (client.Process->Running()) client.Process->Terminate();
+    }
+}
+
+// This program again with the argument "all", inside a network namespace of its own that
+// holds only loopback; its output passes through.
+inline int RunSelfInNamespace(const char* variable)
+{
+    setenv(variable, "1", 1);
+    auto inner = TProcess::Create({"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" all", SelfPath()});
+    if (!inner) {
+        std::fprintf(stderr, "unshare could not start: this benchmark runs only in a network namespace\n");
+        return 1;
+    }
+    for (std::string line; inner->ReadOutputLine(line);) std::printf("%s\n", line.c_str());
+    return inner->Wait();
 }

@@ -27,6 +27,7 @@
 #include "net/world_snapshot.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "support/lossy_network.h"
 #include "world/entity_lists.h"
 
 #include <cmath>
@@ -149,39 +150,6 @@ int RunClient(int port, int id)
 
 // --- the host -------------------------------------------------------------------------------
 
-struct TClientProcess {
-    std::shared_ptr<TProcess> Process;
-    std::string Output;
-};
-
-bool Nft(const std::vector<std::string>& words)
-{
-    std::vector<std::string> argv{"nft"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    auto process = TProcess::Create(argv);
-    return process && process->Wait() == 0;
-}
-
-bool LoseDatagrams(int port)
-{
-    const std::string game = std::to_string(port), share = std::to_string(LOSS_PERCENT);
-    return Nft({"add", "table", "inet", "lossy"}) &&
-           Nft({"add", "chain", "inet", "lossy", "out", "{ type filter hook output priority 0; }"}) &&
-           Nft({"add", "rule", "inet", "lossy", "out", "udp", "dport", game, "numgen", "random", "mod", "100", "<", share,
-                "counter", "drop"}) &&
-           Nft({"add", "rule", "inet", "lossy", "out", "udp", "sport", game, "numgen", "random", "mod", "100", "<", share,
-                "counter", "drop"});
-}
-
-long DroppedDatagrams()
-{
-    auto process = TProcess::Create({"nft", "list", "chain", "inet", "lossy", "out"});
-    long dropped = 0;
-    for (std::string line; process && process->ReadOutputLine(line);)
-        if (const auto at = line.find("counter packets "); at != std::string::npos) dropped += std::stol(line.substr(at + 16));
-    if (process) process->Wait();
-    return dropped;
-}
 
 // The host of the wave map with its clients, set up as `drovask -server 1`; null when it
 // cannot listen.
@@ -199,12 +167,12 @@ public:
         if (badNetwork) {
             config.Game_FakePing = FAKE_PING;
             config.Game_FakeJitter = FAKE_JITTER;
-            Ready = LoseDatagrams(config.Game_Port);
+            Ready = LoseDatagrams(config.Game_Port, LOSS_PERCENT);
             if (!Ready) std::fprintf(stderr, "nftables could not set the lossy rules\n");
         }
         Ready = Ready && CurrentNetwork().Listen() == 1;
         for (int id = 0; Ready && id < CLIENTS; ++id)
-            Clients.push_back({TProcess::Create({SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(id)}), ""});
+            Clients.push_back({id, TProcess::Create({SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(id)}), ""});
     }
     ~THostRun() { TearDownMachine(); }
 
@@ -238,24 +206,10 @@ public:
         loop.Run();
         loop.Close = false;
     }
-    void StopClients()
-    {
-        for (auto& client : Clients) client.Process->WriteInput("STOP\n");
-        for (auto& client : Clients) {
-            const auto deadline = Clock::now() + std::chrono::seconds(10);
-            while (client.Process->Running() && Clock::now() < deadline) {
-                ENet_UpdateSockets();
-                CurrentNetwork().Update();
-                CollectOutput();
-                Delay(1);
-            }
-            CollectOutput();
-            if (client.Process->Running()) client.Process->Terminate();
-        }
-    }
+    void StopClients() { StopBotClients(Clients); }
 
     bool Ready = true;
-    std::vector<TClientProcess> Clients;
+    std::vector<TBotClient> Clients;
 
 private:
     std::shared_ptr<TPakFile> gameData_;
@@ -454,24 +408,12 @@ int RunAll()
     return 0;
 }
 
-int RunInNamespace()
-{
-    setenv(NAMESPACE_VARIABLE, "1", 1);
-    auto inner = TProcess::Create({"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" all", SelfPath()});
-    if (!inner) {
-        std::fprintf(stderr, "unshare could not start: this benchmark runs only in a network namespace\n");
-        return 1;
-    }
-    for (std::string line; inner->ReadOutputLine(line);) std::printf("%s\n", line.c_str());
-    return inner->Wait();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return RunInNamespace();
+    if (args.empty()) return RunSelfInNamespace(NAMESPACE_VARIABLE);
     if (!std::getenv(NAMESPACE_VARIABLE)) {
         std::fprintf(stderr, "run without arguments: the machines play inside a network namespace\n");
         return 1;

@@ -107,11 +107,6 @@ int RunClient(int port, int id)
 
 // --- the dedicated server -------------------------------------------------------------------
 
-struct TBotClient {
-    int Id = 0;
-    std::shared_ptr<TProcess> Process;
-    std::string Output;
-};
 
 // Hosts the wave map for its clients and prints, once wave 5 has run for the given seconds,
 // "FRAMES clients frames mean p50 p99 max ups zombies-mean zombies-max wave-size killed" and each
@@ -177,18 +172,7 @@ int RunHost(int clientCount, int seconds)
     const double waveMillis = MillisSince(waveStart);
     const int32_t killed = WaveMode() ? leftAtStart - WaveMode()->GetVariableInteger("ZombiesLeft") : 0;
 
-    for (auto& client : clients) client.Process->WriteInput("STOP\n");
-    for (auto& client : clients) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (client.Process->Running() && Clock::now() < deadline) {
-            ENet_UpdateSockets();
-            CurrentNetwork().Update();
-            collectOutput();
-            Delay(1);
-        }
-        collectOutput();
-        if (client.Process->Running()) client.Process->Terminate();
-    }
+    StopBotClients(clients);
     if (!failed) {
         TFigures& frames = loop.FrameMillis;
         const std::size_t count = frames.Values.size();
@@ -289,25 +273,12 @@ int RunAll()
     return 0;
 }
 
-// Every machine inside a network namespace of its own that holds only loopback.
-int RunInNamespace()
-{
-    setenv(NAMESPACE_VARIABLE, "1", 1);
-    auto inner = TProcess::Create({"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" all", SelfPath()});
-    if (!inner) {
-        std::fprintf(stderr, "unshare could not start: this benchmark runs only in a network namespace\n");
-        return 1;
-    }
-    for (std::string line; inner->ReadOutputLine(line);) std::printf("%s\n", line.c_str());
-    return inner->Wait();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return RunInNamespace();
+    if (args.empty()) return RunSelfInNamespace(NAMESPACE_VARIABLE);
     if (!std::getenv(NAMESPACE_VARIABLE)) {
         std::fprintf(stderr, "run without arguments: the machines play inside a network namespace\n");
         return 1;

@@ -36,6 +36,26 @@ bool LookupIPv4(const std::string& host, sockaddr_in& out)
     return true;
 }
 
+// A socket with no-delay on and its connect to host:port begun (blocking or not, by flags);
+// -1 when the host is unknown or the connect was refused at once.
+int BeginConnect(const std::string& host, int port, int flags, int& result)
+{
+    sockaddr_in address{};
+    if (!LookupIPv4(host, address)) return -1;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    if (fd < 0) return -1;
+    SetNoDelay(fd);
+    do {
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 TTcpSocket::TTcpSocket(int fd) : fd_(fd)
@@ -50,40 +70,18 @@ TTcpSocket::~TTcpSocket()
 
 std::shared_ptr<TTcpSocket> TTcpSocket::Connect(const std::string& host, int port)
 {
-    sockaddr_in address{};
-    if (!LookupIPv4(host, address)) return nullptr;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int result = 0;
+    const int fd = BeginConnect(host, port, 0, result);
     if (fd < 0) return nullptr;
-    SetNoDelay(fd);
-    int result;
-    do {
-        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        close(fd);
-        return nullptr;
-    }
     MakeNonBlocking(fd);
     return std::shared_ptr<TTcpSocket>(new TTcpSocket(fd));
 }
 
 std::shared_ptr<TTcpSocket> TTcpSocket::StartConnect(const std::string& host, int port)
 {
-    sockaddr_in address{};
-    if (!LookupIPv4(host, address)) return nullptr;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int result = 0;
+    const int fd = BeginConnect(host, port, SOCK_NONBLOCK, result);
     if (fd < 0) return nullptr;
-    SetNoDelay(fd);
-    int result;
-    do {
-        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0 && errno != EINPROGRESS) {
-        close(fd);
-        return nullptr;
-    }
     auto connecting = std::shared_ptr<TTcpSocket>(new TTcpSocket(fd));
     connecting->connecting_ = result != 0;
     connecting->connected_ = result == 0;

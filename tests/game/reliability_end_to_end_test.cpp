@@ -23,6 +23,7 @@
 #include "frontend/profile/profile_classes.h"
 #include "net/network_client.h"
 #include "net/peer_log_limit.h"
+#include "support/lossy_network.h"
 
 #include <csignal>
 
@@ -57,39 +58,6 @@ constexpr double AVATAR_AGREEMENT = 4;
 constexpr double ZOMBIE_AGREEMENT = 24;
 // A few seconds: what a player waits at most before its game tells it the server has gone.
 constexpr int LOST_SERVER_NOTICE_MS = 10000;
-
-// An nftables command in our namespace; false when it fails.
-bool Nft(const std::vector<std::string>& words)
-{
-    std::vector<std::string> argv{"nft"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    auto process = TProcess::Create(argv);
-    return process && process->Wait() == 0;
-}
-
-// Drops that share of the game port's datagrams at random, both ways (loopback carries each
-// datagram out once).
-bool LoseGameDatagrams(int percent)
-{
-    const std::string port = std::to_string(GAME_PORT), share = std::to_string(percent);
-    return Nft({"add", "table", "inet", "lossy"}) &&
-           Nft({"add", "chain", "inet", "lossy", "out", "{ type filter hook output priority 0; }"}) &&
-           Nft({"add", "rule", "inet", "lossy", "out", "udp", "dport", port, "numgen", "random", "mod", "100", "<", share,
-                "counter", "drop"}) &&
-           Nft({"add", "rule", "inet", "lossy", "out", "udp", "sport", port, "numgen", "random", "mod", "100", "<", share,
-                "counter", "drop"});
-}
-
-// The datagrams the rules have dropped so far.
-long DroppedDatagrams()
-{
-    auto process = TProcess::Create({"nft", "list", "chain", "inet", "lossy", "out"});
-    long dropped = 0;
-    for (std::string line; process && process->ReadOutputLine(line);)
-        if (const auto at = line.find("counter packets "); at != std::string::npos) dropped += std::stol(line.substr(at + 16));
-    if (process) process->Wait();
-    return dropped;
-}
 
 // "x y" positions by key from the words of a line: key x y key x y ...
 std::map<std::string, std::pair<double, double>> Positions(const std::string& words)
@@ -183,7 +151,7 @@ protected:
 
 TEST_F(Reliability, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
 {
-    ASSERT_TRUE(LoseGameDatagrams(5)) << "nftables in the test's namespace";
+    ASSERT_TRUE(LoseDatagrams(GAME_PORT, 5)) << "nftables in the test's namespace";
     ASSERT_NO_FATAL_FAILURE(StartBots({"Ann", "Bob"}, {"-map", "wave", "-fakeping", "150", "-fakehitter", "50"}));
     ASSERT_TRUE(UntilFightingWithKills(2)) << bots_[0]->Output();
     PlayFor(8000);
