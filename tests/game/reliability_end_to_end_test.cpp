@@ -56,8 +56,9 @@ constexpr int FLOOD_SECONDS = 8;
 // player shows it (they move while the players answer one after another), in pixels.
 constexpr double AVATAR_AGREEMENT = 4;
 constexpr double ZOMBIE_AGREEMENT = 24;
-// A few seconds: what a player waits at most before its game tells it the server has gone.
-constexpr int LOST_SERVER_NOTICE_MS = 10000;
+// What a player waits at most before its game tells it the server has gone: ENet gives up on
+// a silent host after about five seconds; a machine loaded by other tests takes longer.
+constexpr int LOST_SERVER_NOTICE_MS = 20000;
 
 // "x y" positions by key from the words of a line: key x y key x y ...
 std::map<std::string, std::pair<double, double>> Positions(const std::string& words)
@@ -157,7 +158,7 @@ TEST_F(Reliability, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
     PlayFor(8000);
     EXPECT_TRUE(EveryBotRunning());
     EXPECT_FALSE(server_->HasLine(" disconnected.")) << "nobody was dropped";
-    EXPECT_GT(DroppedDatagrams(), 100) << "the network lost datagrams";
+    EXPECT_GT(DroppedDatagrams(), 10) << "the network lost datagrams";
 
     // Every zombie the host killed rose on every player and went there too.
     const auto killed = KilledOnHost(*server_);

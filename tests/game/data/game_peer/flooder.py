@@ -5,12 +5,14 @@
 that the host refuses, each in a datagram of its own (unsequenced): more join requests while it
 waits for the host's answer, then "map_changed", which only the host may send. The host drops
 the connection of a full game's joiner, or of a joined peer that keeps sending refused packets;
-the peer connects again whenever it has been dropped.
+the peer connects again whenever it has been dropped, and until it is connected it sends the
+join requests as plain datagrams from a socket of its own, which ENet refuses.
 "connections SECONDS": it opens a connection and drops it as soon as the host has taken it, in a
 loop.
 
 At the end it prints "SENT datagrams connections" and "DONE".
 """
+import socket
 import sys
 import time
 
@@ -26,6 +28,7 @@ def main():
     address = enet.Address(b"127.0.0.1", port)
     request = frame(100, join_request())
     refused = frame(9, b"")
+    plain = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     start = time.monotonic()
     end = start + seconds
     sent = connections = 0
@@ -47,13 +50,18 @@ def main():
         if connected and mode == "connections":
             peer.disconnect_now(0)
             peer, connected = None, False
-        elif connected:
-            # A few at a time, so that the host's closing is seen between them.
+        elif mode == "datagrams":
+            # A few at a time, so that the host's answers are seen between them.
             due = int((time.monotonic() - start) * rate)
             for _ in range(min(due - sent, 100)):
-                peer.send(0, enet.Packet(refused if joined else request, enet.PACKET_FLAG_UNSEQUENCED))
-                host.flush()
+                if connected:
+                    peer.send(0, enet.Packet(refused if joined else request, enet.PACKET_FLAG_UNSEQUENCED))
+                    host.flush()
+                else:
+                    plain.sendto(request, ("127.0.0.1", port))
                 sent += 1
+            if sent >= due:
+                time.sleep(0.0002)
         else:
             time.sleep(0.0005)
     print("SENT", sent, connections, flush=True)
