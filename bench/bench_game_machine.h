@@ -9,6 +9,8 @@
 #include "engine/game_ini_file.h"
 #include "game/game_mode.h"
 #include "game/game_state.h"
+#include "game/player.h"
+#include "net/game_info.h"
 #include "net/enet_socket.h"
 #include "net/network.h"
 #include "net/network_client.h"
@@ -227,4 +229,29 @@ inline int RunSelfInNamespace(const char* variable)
     }
     for (std::string line; inner->ReadOutputLine(line);) std::printf("%s\n", line.c_str());
     return inner->Wait();
+}
+
+// A bot client joins 127.0.0.1:port under the name "Bot id"; false (with a line on standard
+// error) when it could not.
+inline bool JoinAsBot(int port, int id)
+{
+    NetworkConfig().Profile_Username = "Bot " + std::to_string(id);
+    auto host = std::make_shared<TGameInfo>();
+    host->Name = "Bench host";
+    host->IP = "127.0.0.1";
+    host->Port = port;
+    if (CurrentNetwork().ConnectToServer(host) == 0) return true;
+    std::fprintf(stderr, "client %d could not join the host\n", id);
+    return false;
+}
+
+// Before each update of a bot client: the movement bot walks its avatar and the aimbot shoots.
+// Zombies' blows (this client judges them) never end a bot: the wave goes on.
+inline void PlayAsBot(TNetwork& session)
+{
+    auto avatar = std::dynamic_pointer_cast<TPlayer>(session.LocalPlayer);
+    if (!avatar || avatar->_dead != 0 || avatar->Disposed != 0) return;
+    avatar->_aimbotEnabled = 1;
+    avatar->UpdateMovementBot();
+    avatar->_health = avatar->_maxHealth;
 }

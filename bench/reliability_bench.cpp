@@ -99,14 +99,7 @@ int RunClient(int port, int id)
 {
     SeedRnd(SEED + 1 + id);
     const auto gameData = SetUpMachine();
-    NetworkConfig().Profile_Username = "Bot " + std::to_string(id);
-    auto host = std::make_shared<TGameInfo>();
-    host->IP = "127.0.0.1";
-    host->Port = port;
-    if (CurrentNetwork().ConnectToServer(host) != 0) {
-        std::fprintf(stderr, "client %d could not join the host\n", id);
-        return 1;
-    }
+    if (!JoinAsBot(port, id)) return 1;
     TNetwork& session = CurrentNetwork();
     TFigures age;
     TResends up;
@@ -114,13 +107,7 @@ int RunClient(int port, int id)
     std::string pending;
     const auto started = Clock::now();
     TMachineLoop loop(false);
-    loop.BeforeUpdate = [&] {
-        auto avatar = std::dynamic_pointer_cast<TPlayer>(session.LocalPlayer);
-        if (!avatar || avatar->_dead != 0 || avatar->Disposed != 0) return;
-        avatar->_aimbotEnabled = 1;
-        avatar->UpdateMovementBot();
-        avatar->_health = avatar->_maxHealth;
-    };
+    loop.BeforeUpdate = [&] { PlayAsBot(session); };
     loop.AfterPass = [&] {
         if (const auto newest = session.GetLastSnapshot(); newest && session.LocalPlayer)
             age.Values.push_back(static_cast<double>(session.GetServerTime() - newest->HostTime));
