@@ -8,7 +8,7 @@ the connection of a full game's joiner, or of a joined peer that keeps sending r
 the peer connects again whenever it has been dropped, and until it is connected it sends the
 join requests as plain datagrams from a socket of its own, which ENet refuses.
 "connections SECONDS": it opens a connection and drops it as soon as the host has taken it, in a
-loop.
+loop; an opening the host does not answer within 100 ms (a full host has no room) is given up.
 
 At the end it prints "SENT datagrams connections" and "DONE".
 """
@@ -37,6 +37,7 @@ def main():
         if peer is None:
             peer, connected = host.connect(address, 3), False
             connections += 1
+            opened = time.monotonic()
         event = host.service(0)
         while event.type != enet.EVENT_TYPE_NONE:
             if event.type == enet.EVENT_TYPE_CONNECT:
@@ -47,8 +48,11 @@ def main():
             elif event.type == enet.EVENT_TYPE_DISCONNECT:
                 peer, connected = None, False
             event = host.service(0)
-        if connected and mode == "connections":
-            peer.disconnect_now(0)
+        if mode == "connections" and (connected or time.monotonic() - opened > 0.1):
+            if connected:
+                peer.disconnect_now(0)
+            else:
+                peer.reset()
             peer, connected = None, False
         elif mode == "datagrams":
             # A few at a time, so that the host's answers are seen between them.
