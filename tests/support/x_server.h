@@ -34,7 +34,8 @@ inline bool OnPath(const std::string& program)
 // An X server of its own on a free display number, ended with the object.
 class TPrivateXServer {
 public:
-    bool Start()
+    // screen: Xvfb's width x height x depth.
+    bool Start(const std::string& screen = "640x480x24")
     {
         for (int n = 150; n < 250; ++n) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -43,7 +44,7 @@ public:
             // No reset when the last client leaves: a test that checks for a display (open, close)
             // and then opens its window would otherwise meet the server in the middle of one.
             server_ = TProcess::Create(
-                {"Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+                {"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
             if (!server_) return false;
             for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
                 if (FileType(socket) != FILETYPE_NONE) {
