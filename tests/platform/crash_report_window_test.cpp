@@ -58,11 +58,8 @@ TEST(CrashReportWindowTest, WithoutDisplayAsksNothing)
 
 TEST(CrashReportWindowTest, AnswersWhatThePlayerTypedAndPressed)
 {
-    if (!OnPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    TPrivateXServer server;
-    if (!server.Start()) GTEST_SKIP() << "no X server could be started";
-    TScopedEnv display("DISPLAY", server.Display());
-    if (!DisplayAvailable()) GTEST_SKIP() << "this process already decided it has no display";
+    TPrivateDisplay display;
+    if (!display.Reason().empty()) GTEST_SKIP() << display.Reason();
     TDriverAllocations driverAllocations;
 
     struct Case {

@@ -87,11 +87,8 @@ void CloseMessageBox(void* title)
 
 TEST(DialogsOnADisplay, MessageBoxesCarryTheApplicationsTitle)
 {
-    if (!OnPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    TPrivateXServer server;
-    if (!server.Start()) GTEST_SKIP() << "no X server could be started";
-    TScopedEnv display("DISPLAY", server.Display());
-    if (!DisplayAvailable()) GTEST_SKIP() << "this process already decided it has no display";
+    TPrivateDisplay display;
+    if (!display.Reason().empty()) GTEST_SKIP() << display.Reason();
     TDriverAllocations driverAllocations;
     SetDialogsHeadless(false);
     ApplicationTitle() = "Drovask Editor";

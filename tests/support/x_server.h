@@ -1,6 +1,7 @@
 #pragma once
 // A private Xvfb server for tests that draw through the real OpenGL device, with the pieces
 // such a test needs around it.
+#include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
 
@@ -96,6 +97,29 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// A private X server as this process's display for the object's life, for a test that shows
+// native GUI windows: Reason() says why it cannot ("" when it can).
+class TPrivateDisplay {
+public:
+    TPrivateDisplay()
+    {
+        if (!OnPath("Xvfb")) {
+            reason_ = "needs Xvfb";
+        } else if (!server_.Start()) {
+            reason_ = "no X server could be started";
+        } else {
+            display_.emplace("DISPLAY", server_.Display());
+            if (!DisplayAvailable()) reason_ = "this process already decided it has no display";
+        }
+    }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    TPrivateXServer server_;
+    std::optional<TScopedEnv> display_;
+    std::string reason_;
 };
 
 // The system's GL driver keeps a few blocks until it is unloaded at exit; they are not

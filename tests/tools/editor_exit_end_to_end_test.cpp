@@ -75,7 +75,8 @@ protected:
         TScopedEnv asan("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
                                             ":" + sanitizerLog);
         TScopedEnv ubsan("UBSAN_OPTIONS", "print_stacktrace=1:" + sanitizerLog);
-        TScopedEnv lsan("LSAN_OPTIONS", "suppressions=" DROVASK_TEST_SUPPORT_DIR "/system_library_leaks.supp");
+        TScopedEnv lsan("LSAN_OPTIONS",
+                        "print_suppressions=0:suppressions=" DROVASK_TEST_SUPPORT_DIR "/system_library_leaks.supp");
         editor_.Process = TProcess::Create({(Folder() / "drovask").string(), "-editor"});
         ASSERT_TRUE(editor_.Process);
         window_ = WindowNamed("^Drovask SDK", WINDOW_TIMEOUT);
