@@ -47,7 +47,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/python_peer.h"
-#include "support/start_deadline.h"
+#include "support/deadlines.h"
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
 #include "world/camera.h"
@@ -199,7 +199,7 @@ protected:
         EXPECT_TRUE(listed) << "the master lists the server";
         if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
         TNetwork& session = CurrentNetwork();
-        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; }, PROGRAM_START_DEADLINE_MS)) return nullptr;
         return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     }
     // This process hosts the start map on the game port; the map loads when the first player

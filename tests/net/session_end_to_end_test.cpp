@@ -28,7 +28,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/python_peer.h"
-#include "support/start_deadline.h"
+#include "support/deadlines.h"
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
 #include "world/objects/world_object_classes.h"

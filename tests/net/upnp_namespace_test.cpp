@@ -8,7 +8,7 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "support/namespace_rerun.h"
-#include "support/start_deadline.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 

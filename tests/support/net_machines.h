@@ -10,7 +10,7 @@
 #include "net/network_client.h"
 
 #include "net/udp_socket.h"
-#include "support/start_deadline.h"
+#include "support/deadlines.h"
 
 #include <chrono>
 #include <functional>

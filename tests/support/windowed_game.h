@@ -11,7 +11,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/process_lines.h"
-#include "support/start_deadline.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
