@@ -19,8 +19,10 @@ timed() {
   local name=$1 start=$SECONDS cpu_start
   cpu_start=$(children_cpu)
   shift
-  "$@"
+  local status=0
+  "$@" || status=$?
   step_times+=("$name $((SECONDS - start)) s wall, $(( $(children_cpu) - cpu_start )) s CPU")
+  return $status
 }
 xvfb_pid=""
 finish() {
