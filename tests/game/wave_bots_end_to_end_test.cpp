@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(listed_) << "the master lists the server";
         for (const auto& name : names) bots_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, WITNESS_SECONDS));
         for (auto& bot : bots_) {
-            ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output();
+            ASSERT_TRUE(bot->WaitForLine("READY", PROGRAM_START_DEADLINE_MS, Idle())) << bot->Output();
             EXPECT_TRUE(bot->HasLine("LOADED wave"));
             bot->Command("BOT on");
         }
@@ -195,7 +195,7 @@ TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
     for (auto& bot : bots_) bot->Command("PRESS interact");
     ASSERT_TRUE(server_->WaitForLine("Changing map to objective...", 30000));
     for (auto& bot : bots_) EXPECT_TRUE(bot->WaitForLine("LOADED objective", 30000)) << bot->Output();
-    EXPECT_TRUE(server_->WaitForLine("Map successfully changed.", 5000));
+    EXPECT_TRUE(server_->WaitForLine("Map successfully changed.", REACTION_DEADLINE_MS));
     for (auto& bot : bots_) EXPECT_EQ(bot->Leave(Idle()), 0) << bot->Output();
 }
 
