@@ -5,18 +5,38 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# CPU seconds (user + system) of the children this script has waited for, from its own stat.
+children_cpu() {
+  local fields
+  read -ra fields < /proc/$$/stat
+  # cutime and cstime, in clock ticks, counted after the ")" that ends the command name.
+  local i
+  for i in "${!fields[@]}"; do [[ ${fields[$i]} == *")" ]] && break; done
+  echo $(( (fields[i + 14] + fields[i + 15]) / $(getconf CLK_TCK) ))
+}
 step_times=()
 timed() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS cpu_start
+  cpu_start=$(children_cpu)
   shift
-  "$@"
-  step_times+=("$name $((SECONDS - start)) s")
+  local status=0
+  "$@" || status=$?
+  step_times+=("$name $((SECONDS - start)) s wall, $(( $(children_cpu) - cpu_start )) s CPU")
+  return $status
 }
 xvfb_pid=""
 finish() {
   local status=$?
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  echo "---- step times (wall): ${step_times[*]/%/;}"
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  local failed=build/test/Testing/Temporary/LastTestsFailed.log
+  if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
+    echo "---- failed tests (their output is above and in $PWD/build/test/Testing/Temporary/LastTest.log):"
+    cut -d: -f2- "$failed"
+  fi
+  echo "---- steps: ${step_times[*]/%/;}"
   echo "---- CPU time (user, system) of this script, then of its children:"
   times
   exit $status
@@ -44,4 +64,5 @@ export ALSOFT_DRIVERS=null
 # gave it ranges it could not read, and its scan crashed after tests had passed.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}"
 
+rm -f build/test/Testing/Temporary/LastTestsFailed.log
 timed tests ctest --test-dir build/test --output-on-failure -j "$(nproc)"

@@ -14,8 +14,11 @@ endfunction()
 function(drovask_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest_main GTest::gmock)
+  set(test_main ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  # Apart from the batches: it shares no headers with them.
+  set_source_files_properties(${test_main} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  add_executable(${name} ${sources} ${test_main})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE DROVASK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                              DROVASK_TEST_SUPPORT_DIR="${CMAKE_SOURCE_DIR}/tests/support")

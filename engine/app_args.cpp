@@ -20,12 +20,6 @@ std::string& ProgramFile()
     return file;
 }
 
-std::string& ApplicationTitle()
-{
-    static std::string title = "Drovask";
-    return title;
-}
-
 std::string ExecutableName()
 {
     return StripAll(ProgramFile().empty() ? ExecutablePath() : ProgramFile());

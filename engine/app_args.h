@@ -1,5 +1,7 @@
 #pragma once
 // Program-wide values that start-up sets before the program's entry runs.
+#include "platform/app_title.h"
+
 #include <string>
 #include <vector>
 
@@ -10,5 +12,3 @@ std::string& ProgramFolder();
 std::string& ProgramFile();
 // The running executable's file name without folder and extension.
 std::string ExecutableName();
-// Title of the application's windows and message boxes.
-std::string& ApplicationTitle();

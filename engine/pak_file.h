@@ -15,6 +15,11 @@
 class TPakFileEnum;
 class TStream;
 
+// Whether a file or folder of this name stays out of every archive made from a folder (the data packer,
+// the mod builder): the editor's numbered map backups ("*.bak") and the temporary files that
+// saves and downloads write beside their targets ("*.tmp", "*.part").
+bool LeftOutOfArchives(const std::string& name);
+
 class TPakFile : public TObject {
     struct TConstructKey {
         explicit TConstructKey() = default;

@@ -38,6 +38,12 @@ void AppendUnique(std::vector<std::string>& names, std::string name)
 
 }  // namespace
 
+bool LeftOutOfArchives(const std::string& name)
+{
+    const std::string extension = ToLower(ExtractExt(name));
+    return extension == "bak" || extension == "tmp" || extension == "part";
+}
+
 std::vector<std::string> TPakFile::GetFiles(const std::string& folder)
 {
     const bool isPakPath = StartsWithIgnoreCase(folder, "pak::");
@@ -59,7 +65,7 @@ void TPakFile::AddDirectory(const std::string& folder)
 {
     const std::string base = StripTrailingSeparators(folder) + "/";
     for (const auto& name : ReadDir(base)) {
-        if (ToLower(ExtractExt(name)) == "bak") continue;
+        if (LeftOutOfArchives(name)) continue;
         const int type = FileType(base + name);
         if (type == FILETYPE_FILE)
             AddFile(base + name);

@@ -94,6 +94,16 @@ void AppendArgumentsFile()
     DeleteFile(path);
 }
 
+bool ServerModeRequested()
+{
+    const auto& args = AppArgs();
+    bool server = false;
+    // Read as the configuration reads its switches: the last "-server" with a value wins.
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        if (EqualsIgnoreCase(args[i], "-server")) server = TextToInt(args[++i]) != 0;
+    return server;
+}
+
 TProgramMode SelectMode()
 {
     const auto& args = AppArgs();
@@ -151,6 +161,9 @@ void RunProgram(const TProgramHooks& hooks)
 
     TrimArguments();
     AppendArgumentsFile();
+    // A server runs unattended, often started in the background by a hosting game: a modal
+    // dialog there would wait for an answer nobody can see, so its dialogs only print.
+    if (ServerModeRequested()) SetDialogsHeadless(true);
     CrashMarkerFound = FileType(CRASH_LOCK_FILE);
     if (!ProgramFolder().empty()) ChangeDir(ProgramFolder());
 

@@ -34,6 +34,8 @@ void RunProgram(const TProgramHooks& hooks);
 void TrimArguments();
 // Appends the arguments of "cfg/args.cfg" (split at any white space) and deletes the file.
 void AppendArgumentsFile();
+// Whether the arguments ask for a server ("-server" followed by a value other than 0).
+bool ServerModeRequested();
 // Which mode the arguments select.
 enum class TProgramMode { ConvertVideos, MeasureFont, UpdateVersion, Compile, Editor, Game };
 TProgramMode SelectMode();

@@ -1,6 +1,8 @@
 #include "game/hud_wiring.h"
 
 #include "engine/core/engine_services.h"
+#include "engine/graphics/graphics_setup.h"
+#include "game/game_hud_media.h"
 #include "game/chat_message.h"
 #include "game/game_state.h"
 #include "game/hud_services.h"
@@ -74,7 +76,17 @@ void WireHudServices()
         return state && state->_inCutscene == 1;
     };
     EngineServices().Gameplay.LoadGameStateMedia = [] { TGameState::LoadMedia(); };
+    WireMenuBackground();
     VoteServices().RestartMap = [] {
         if (auto* state = CurrentGameState()) state->RestartMap();
+    };
+}
+
+void WireMenuBackground()
+{
+    // Stretched over the screen, as the in-game menu draws it.
+    EngineServices().Menus.RenderSubMenuBackground = [] {
+        if (const auto& background = HudMedia().SubMenuBackground)
+            background->DrawRect(0, 0, static_cast<float>(GraphicsWidth()), static_cast<float>(GraphicsHeight()), 0);
     };
 }

@@ -3,3 +3,5 @@
 // received lines join, the restart a passed vote asks for, the message box, the cut-scenes,
 // the HUD's media and the player's values on its panel.
 void WireHudServices();
+// The main menu lays the in-game menu's background over its own (part of WireHudServices).
+void WireMenuBackground();

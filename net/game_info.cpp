@@ -241,9 +241,12 @@ std::vector<std::shared_ptr<TGameInfo>> ParseServerList(const std::string& serve
     for (const std::string& line : SplitString(serverList, '\n', true)) {
         const auto parts = SplitString(line, '|', false);
         if (parts.size() != 7) continue;
+        // The own server is listed under the external address and kept under the local one:
+        // it is known again by the address it is kept under, so it is pinged like any other.
+        const std::string ip = !ownExternalIP.empty() && parts[0] == ownExternalIP ? "127.0.0.1" : parts[0];
         std::shared_ptr<TGameInfo> entry;
         for (const auto& known : current) {
-            if (known && known->IP == parts[0]) {
+            if (known && known->IP == ip) {
                 entry = known;
                 break;
             }
@@ -251,15 +254,14 @@ std::vector<std::shared_ptr<TGameInfo>> ParseServerList(const std::string& serve
         const bool known = entry != nullptr;
         if (!entry) entry = std::make_shared<TGameInfo>();
         if (entry->Ping >= 0) entry->Ping = -2;
-        entry->IP = parts[0];
+        entry->IP = ip;
         entry->Name = parts[1];
         entry->MaxPlayerCount = TextToInt(parts[2]);
         entry->PlayerCount = TextToInt(parts[3]);
         entry->MapName = parts[4];
         entry->Port = TextToInt(parts[5]);
         entry->PasswordProtected = TextToInt(parts[6]);
-        entry->IPLookupResult = TGeoIP::LookupIP(entry->IP);
-        if (!ownExternalIP.empty() && entry->IP == ownExternalIP) entry->IP = "127.0.0.1";
+        entry->IPLookupResult = TGeoIP::LookupIP(parts[0]);
         if (known) {
             if (const auto& ping = MasterClientServices().PingServer) ping(entry);
         }

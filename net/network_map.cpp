@@ -13,6 +13,7 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "net/peer_text.h"
+#include "net/start_map_file.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
 #include "world/entity_lists.h"
@@ -23,6 +24,17 @@ namespace {
 std::string MapPath(const std::string& name)
 {
     return name.find("pak::") != std::string::npos ? name : "pak::Bin\\Maps\\" + name + ".map";
+}
+
+// The file a map name stands for on this machine. The host plays a start map given as a file
+// on disk under that file's name. A client takes the file it was started on itself only when
+// it is the host's file (the same hash): a map of the game's data of the same name stays
+// what any other host's name means.
+std::string LocalMapPath(const std::string& name, bool host, const std::string& hostHash)
+{
+    const std::string file = StartMapFileNamed(name);
+    if (!file.empty() && (host || (!hostHash.empty() && hostHash == FileMD5(file, TNetwork::MAP_HASH_BLOCK_SIZE)))) return file;
+    return MapPath(name);
 }
 
 std::shared_ptr<TPakFile> ArchiveHolding(const std::string& path)
@@ -58,10 +70,10 @@ void AnnounceEveryNetworkedEntity(int32_t clientID)
 void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const std::string& downloadLocation,
                          const std::string& version, const std::string& description, TNetworkClient* client)
 {
-    const std::string path = MapPath(name);
+    const bool host = IsServer() == 1;
+    const std::string path = LocalMapPath(name, host, hash);
     Log("Changing map to " + name + "...");
     const auto& game = NetworkGameServices();
-    const bool host = IsServer() == 1;
     if (host) {
         const std::string localHash = FileMD5(path, MAP_HASH_BLOCK_SIZE);
         std::string location = downloadLocation, modVersion = version, modDescription = description;
@@ -92,8 +104,10 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
             ENet_FlushSocket(each->_socket);
         }
     } else {
-        // The host names a map; it becomes a path only inside the game's folders.
-        if (!IsConfinedPath(path) || !FileExists(path)) {
+        // The host names a map; it becomes a path only inside the game's folders, or as the
+        // file this game was started on.
+        const bool ownFile = path != MapPath(name);
+        if (!ownFile && (!IsConfinedPath(path) || !FileExists(path))) {
             Log("Disconnected, could not find map '" + name + "'.");
             LeaveWithError(3, name, downloadLocation, version, description);
             return;
@@ -138,7 +152,7 @@ void TNetwork::BeginGame()
 {
     Log("Begining new game ...");
     if (const auto& begin = NetworkGameServices().BeginGame) begin();
-    CurrentMap = NetworkConfig().Game_StartMap;
+    CurrentMap = SessionMapName(NetworkConfig().Game_StartMap);
     SetGameRunning(1);
 }
 

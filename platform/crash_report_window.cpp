@@ -7,6 +7,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 namespace {
 
@@ -19,6 +20,25 @@ constexpr const char* LINES[] = {
     "doing and what happened when the crash occured?",
 };
 constexpr int LINE_Y[] = {9, 31, 46, 61};
+constexpr int LINE_X = 12;
+// The lines run across the window, a margin as wide as on the left kept on the right.
+constexpr int LINE_WIDTH = WIDTH - 2 * LINE_X;
+constexpr int LARGEST_LINE_SIZE = 11;
+
+// The largest font size at which every line fits its width: the fonts a desktop has differ,
+// and a line cut off on the right loses the question the window asks. Measuring needs the
+// display, which placing the window (Fl::w) has opened.
+int LineSize()
+{
+    int size = LARGEST_LINE_SIZE;
+    for (; size > 6; --size) {
+        fl_font(FL_HELVETICA, size);
+        bool fits = true;
+        for (const char* line : LINES) fits = fits && fl_width(line) <= LINE_WIDTH;
+        if (fits) break;
+    }
+    return size;
+}
 
 struct TWindowOutcome {
     Fl_Window* Window = nullptr;
@@ -45,10 +65,12 @@ TCrashReportAnswer AskForCrashDescription()
 
     Fl_Window window((Fl::w() - WIDTH) / 2, (Fl::h() - HEIGHT) / 2, WIDTH, HEIGHT, "Crash Report");
     TWindowOutcome outcome{&window};
+    const int lineSize = LineSize();
     for (int i = 0; i < 4; ++i) {
-        auto* label = new Fl_Box(12, LINE_Y[i], 400, 13, LINES[i]);
+        auto* label = new Fl_Box(LINE_X, LINE_Y[i], LINE_WIDTH, 13, LINES[i]);
         label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-        label->labelsize(11);
+        label->labelfont(FL_HELVETICA);
+        label->labelsize(lineSize);
     }
     auto* text = new Fl_Multiline_Input(15, 86, 406, 81);
     auto* restart = new Fl_Button(214, 178, 117, 23, "Restart Game");

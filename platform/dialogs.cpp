@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/app_title.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "platform/stream.h"
@@ -21,6 +22,9 @@ TDialogBackend backend;
 std::atomic<bool> forcedHeadless{false};
 
 bool UseToolkit() { return !forcedHeadless && DisplayAvailable(); }
+
+// A message box carries the application's title, so it says whose it is.
+void TitleNextMessageBox() { fl_message_title(ApplicationTitle().c_str()); }
 
 TDialogBackend CurrentBackend()
 {
@@ -96,10 +100,13 @@ void SetDialogBackend(TDialogBackend replacement)
 
 void SetDialogsHeadless(bool headless) { forcedHeadless = headless; }
 
+bool DialogsHeadless() { return forcedHeadless; }
+
 void Notify(const std::string& text, bool serious)
 {
     if (auto notify = CurrentBackend().notify) return notify(text, serious);
     if (!UseToolkit()) return PrintHeadless("Notify", text, serious);
+    TitleNextMessageBox();
     if (serious) {
         fl_alert("%s", text.c_str());
     } else {
@@ -115,6 +122,7 @@ bool Confirm(const std::string& text, bool serious)
         return false;
     }
     // The first button is what Escape answers, so it is the safe "No".
+    TitleNextMessageBox();
     return fl_choice("%s", fl_no, fl_yes, nullptr, text.c_str()) == 1;
 }
 
@@ -125,6 +133,7 @@ int Proceed(const std::string& text, bool serious)
         PrintHeadless("Proceed", text, serious);
         return -1;
     }
+    TitleNextMessageBox();
     switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, text.c_str())) {
     case 1: return 1;
     case 2: return 0;

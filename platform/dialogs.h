@@ -36,3 +36,4 @@ void SetDialogBackend(TDialogBackend backend);  // empty members fall back to th
 bool DisplayAvailable();
 // Forces the standard-error fallback even when a display exists (server processes).
 void SetDialogsHeadless(bool headless);
+bool DialogsHeadless();

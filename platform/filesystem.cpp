@@ -78,8 +78,9 @@ bool CopyFile(const std::string& from, const std::string& to)
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
 {
     const fs::path target = DiskPath(path);
-    std::string temporary = target.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    // Ends in ".tmp", so the packers know it for a temporary file if one is ever left behind.
+    std::string temporary = target.string() + ".XXXXXX.tmp";
+    const int fd = mkstemps(temporary.data(), 4);
     if (fd < 0) return false;
     const auto* bytes = static_cast<const char*>(data);
     bool written = true;

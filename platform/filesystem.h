@@ -14,8 +14,9 @@ int64_t FileTime(const std::string& path);  // seconds since the epoch, 0 when m
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);
-// Writes the bytes to a temporary file beside path, flushes it to the disk and renames it over
-// path: a write that fails or is cut short leaves whatever was at path untouched.
+// Writes the bytes to a temporary file beside path (path + ".XXXXXX.tmp"), flushes it to the
+// disk and renames it over path: a write that fails or is cut short leaves whatever was at
+// path untouched.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
 bool CreateDir(const std::string& path, bool recurse = false);
 bool DeleteDir(const std::string& path, bool recurse = false);

@@ -47,7 +47,7 @@ void RenderSystemGraph(TDebugGraph& graph, float x, float y, float w, float h, c
 }
 
 void RenderEntityGraph(TDebugGraph& graph, std::vector<Ref<TDataSeries>>& seriesList, float x, float y, float w,
-                       float h, const char* title, float (*timeOf)(const TEntityFrameTime&),
+                       float h, const char* title, float (*timeOf)(const TEntityFrameTimeRow&),
                        int (*compare)(const Ref<TDataSeries>&, const Ref<TDataSeries>&))
 {
     graph.Render(x, y, w, h);
@@ -56,7 +56,7 @@ void RenderEntityGraph(TDebugGraph& graph, std::vector<Ref<TDataSeries>>& series
     for (const auto& series : seriesList) series->PointAddedThisFrame = 0;
     for (const auto& row : ConsoleStatistics().EntityFrameTimes()) {
         auto found = std::find_if(seriesList.begin(), seriesList.end(), [&](const Ref<TDataSeries>& series) {
-            auto meta = std::dynamic_pointer_cast<TEntityFrameTime>(series->MetaData);
+            auto meta = std::dynamic_pointer_cast<TEntityFrameTimeRow>(series->MetaData);
             return meta && meta->EntityType == row->EntityType;
         });
         Ref<TDataSeries> series;
@@ -131,9 +131,9 @@ void RenderStatGraphs()
     const float entityWidth = w * 2.8f;
     const float entityHeight = h * 1.75f;
     RenderEntityGraph(*TConsole::_entityUpdateGraph, TConsole::_entityUpdateSeries, 10, 20, entityWidth, entityHeight,
-                      "Entity Update Times (us)", [](const TEntityFrameTime& row) { return row.UpdateTime; },
+                      "Entity Update Times (us)", [](const TEntityFrameTimeRow& row) { return row.UpdateTime; },
                       TConsole::EntityFrameTimeSortUpdate);
     RenderEntityGraph(*TConsole::_entityRenderGraph, TConsole::_entityRenderSeries, 10, 20 + entityHeight + 20,
                       entityWidth, entityHeight, "Entity Render Times (us)",
-                      [](const TEntityFrameTime& row) { return row.RenderTime; }, TConsole::EntityFrameTimeSortRender);
+                      [](const TEntityFrameTimeRow& row) { return row.RenderTime; }, TConsole::EntityFrameTimeSortRender);
 }

@@ -19,7 +19,7 @@ struct TEngineFrameStats {
 };
 
 // One row of the per-class entity frame times (milliseconds this frame).
-class TEntityFrameTime : public TObject {
+class TEntityFrameTimeRow : public TObject {
 public:
     std::string EntityType;
     float UpdateTime = 0;
@@ -43,7 +43,7 @@ public:
     virtual int64_t PacketsReceived() { return 0; }
     virtual float CameraRenderX() { return 0; }
     virtual float CameraRenderY() { return 0; }
-    virtual std::vector<Ref<TEntityFrameTime>> EntityFrameTimes() { return {}; }
+    virtual std::vector<Ref<TEntityFrameTimeRow>> EntityFrameTimes() { return {}; }
 };
 
 TConsoleStatistics& ConsoleStatistics();

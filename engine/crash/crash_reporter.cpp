@@ -3,6 +3,7 @@
 #include "engine/app_args.h"
 #include "engine/crash/crash_dump_format.h"
 #include "engine/crash/debug_symbols.h"
+#include "engine/crash/debugger_frames.h"
 
 #include <algorithm>
 #include <array>
@@ -128,6 +129,7 @@ void WriteDump(int signal, uintptr_t faultAddress)
     if (!traceWritten) {
         traceWritten = 1;
         WriteStackTrace(fd, faultAddress);
+        WriteDebuggerFrames(fd);
     } else {
         WriteText(fd, "Unavailable");
     }
@@ -199,6 +201,7 @@ void InstallCrashReporter(const TCrashReporterSettings& settings)
     state->Folder = settings.CrashFolder;
     state->ReportProgram = settings.ReportProgram;
     state->ProgramFile = settings.ProgramFile;
+    PrepareDebuggerFrames(settings.Debugger);
     state->UtcOffset = LocalUtcOffset();
     reportArguments[0] = state->ReportProgram.data();
     reportArguments[1] = dumpPath;
@@ -227,5 +230,6 @@ void StartCrashReporter()
     const char* display = std::getenv("DISPLAY");
     const std::string reporter = ProgramFolder() + "/" + CRASH_REPORT_PROGRAM;
     if (display && display[0] && access(reporter.c_str(), X_OK) == 0) settings.ReportProgram = reporter;
+    settings.Debugger = FindDebugger();
     InstallCrashReporter(settings);
 }

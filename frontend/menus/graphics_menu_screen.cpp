@@ -47,6 +47,14 @@ TGraphicsMenuScreen::TGraphicsMenuScreen()
         }
         _resolutionBox->AddItem(text, nullptr);
     }
+    // A window may have a size the display offers no full-screen mode for (a display without
+    // mode switching offers none): the box still shows the size the game runs at.
+    if (!_resolutionKnown) {
+        _resolutionBox->SelectedIndex = static_cast<int>(_resolutionBox->Choices.size());
+        _resolutionBox->AddItem(std::to_string(config.Graphics_Width) + " x " + std::to_string(config.Graphics_Height),
+                                nullptr);
+        _resolutionKnown = true;
+    }
 
     AddColumnLabel("Aspect Ratio:", 66, this);
     _aspectBox = TComboMenuElement::Create(x, 80, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
@@ -69,9 +77,10 @@ TGraphicsMenuScreen::TGraphicsMenuScreen()
     AddColumnLabel("Graphics Quality:", 142, this);
     _qualityBox = TSliderMenuElement::Create(x, 156, COLUMN_CONTROL_WIDTH, COLUMN_SLIDER_HEIGHT, this);
     _qualityBox->Value = config.Graphics_Quality;
-    _smoothBox = TCheckBoxMenuElement::Create("Use hq2x Smoothing?", gw / 2 - 79, 180, 100, 16, this);
+    // As wide as the column, so their texts fit.
+    _smoothBox = TCheckBoxMenuElement::Create("Use hq2x Smoothing?", gw / 2 - 79, 180, COLUMN_CONTROL_WIDTH, 16, this);
     _smoothBox->Checked = config.Graphics_Smooth;
-    _shaderBox = TCheckBoxMenuElement::Create("Enable Shaders?", gw / 2 - 79, 198, 100, 16, this);
+    _shaderBox = TCheckBoxMenuElement::Create("Enable Shaders?", gw / 2 - 79, 198, COLUMN_CONTROL_WIDTH, 16, this);
     _shaderBox->Checked = config.Graphics_Shaders;
     _backButton = AddBackButton(this);
     UseWindowResolution();

@@ -58,8 +58,9 @@ THostMenuScreen::THostMenuScreen()
     AddColumnLabel("Password:", 128, this);
     _passwordBox = TTextBoxMenuElement::Create(x, 141, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     _passwordBox->Masked = 1;
-    _ffCheckbox = TCheckBoxMenuElement::Create("Friendly Fire", gw / 2 - 79, 179, 100, 16, this);
-    _advertiseCheckbox = TCheckBoxMenuElement::Create("Advertise", gw / 2 + 6, 179, 100, 16, this);
+    // The check boxes stand between the password box and "Host", clear of both.
+    _ffCheckbox = TCheckBoxMenuElement::Create("Friendly Fire", gw / 2 - 79, 166, 80, 16, this);
+    _advertiseCheckbox = TCheckBoxMenuElement::Create("Advertise", gw / 2 + 6, 166, 80, 16, this);
     _advertiseCheckbox->Checked = 1;
     _hostButton = TButtonMenuElement::Create("Host", gw / 2 - 50, 190, 100, SCREEN_BUTTON_HEIGHT, this);
     _backButton = AddBackButton(this);

@@ -43,7 +43,8 @@ int TMessageBoxInputDialog::RenderDialogGadgets(float amount, float x, float y, 
 {
     if (!InputBox) return 0;
     InputBox->X = x + 20;
-    InputBox->Y = y + h / 2 - 8;
+    // In the middle of the box, unless the text reaches down there.
+    InputBox->Y = std::max(y + h / 2 - 8, _textBottom + DIALOG_GAP * amount);
     InputBox->Width = w - 40;
     InputBox->Height = 16 * amount;
     if (InputBox->Width <= 0 || InputBox->Height <= 0) return 0;

@@ -16,4 +16,8 @@ public:
     int Update(float amount, float x, float y, float w, float h) override;
     int RenderDialogGadgets(float amount, float x, float y, float w, float h) override;
     int Show() override;
+
+protected:
+    // The text box, 16 high.
+    float DialogGadgetsHeight() const override { return 16; }
 };

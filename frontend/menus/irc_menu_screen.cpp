@@ -41,7 +41,7 @@ TIRCMenuScreen::TIRCMenuScreen()
     _sayTextBox->ShiftFocusOnEnter = 0;
     _userTextBox = TTextBlockMenuElement::Create("", gw - 98, 25, 83, 181, this, 180, 180, 180);
     _pipeCheckBox =
-        TCheckBoxMenuElement::Create("Pipe into game chat?\n(Use /irc to send chat in-game)", 10, 214, 203, 16, this);
+        TCheckBoxMenuElement::Create("Pipe into game chat?\n(Use /irc to send chat in-game)", 10, 210, 190, 24, this);
     if (GameEngine) _pipeCheckBox->Checked = GameEngine->_configFile->IRC_Pipe;
     _backButton = AddBackButton(this);
     UseWindowResolution();

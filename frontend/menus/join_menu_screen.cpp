@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float BROWSER_BUTTON_WIDTH = 50;
+constexpr float BROWSER_BUTTON_WIDTH = 56;
 constexpr int RESULT_JOINED = 0;
 // What a join returns when no session can be made: "unable to connect".
 constexpr int RESULT_UNREACHABLE = 2;
@@ -40,10 +40,12 @@ TJoinMenuScreen::TJoinMenuScreen() : _refreshTimer(MilliSecs()), _fullRefreshTim
     UseMenuResolution();
     AddScreenTitle(".Join Game", this);
     _listBox = TListMenuElement::Create(41, 38, static_cast<float>(GraphicsWidth()) - 54, 173, this);
-    _listBox->AddColumn(" ", 0.125f);
-    _listBox->AddColumn("Name", 0.35f);
-    _listBox->AddColumn("Map", 0.3f);
-    _listBox->AddColumn("Users", 0.125f);
+    // Each column holds its header and its widest usual cell ("12 / 16" users, a flag and a
+    // padlock) with the gap the cell's clip keeps.
+    _listBox->AddColumn(" ", 0.12f);
+    _listBox->AddColumn("Name", 0.34f);
+    _listBox->AddColumn("Map", 0.28f);
+    _listBox->AddColumn("Users", 0.16f);
     _listBox->AddColumn("Ping", 0.1f);
     _listBox->OnRenderItem = RenderServerListItem;
     _listBox->itemSpacing = 2;
@@ -53,7 +55,7 @@ TJoinMenuScreen::TJoinMenuScreen() : _refreshTimer(MilliSecs()), _fullRefreshTim
     DownloadGameList();
     UpdateServerList();
     _refreshButton = TButtonMenuElement::Create("Refresh", 41, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
-    _manualButton = TButtonMenuElement::Create("Manual IP", 100, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
+    _manualButton = TButtonMenuElement::Create("Manual IP", 103, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
     _backButton = AddBackButton(this);
     UseWindowResolution();
 }

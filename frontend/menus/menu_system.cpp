@@ -133,7 +133,9 @@ void TMenuScreen::RenderActive()
             device.SetAlpha(PreviousCursorShown == 1 ? 1.0f : TransitionAmount);
         else
             device.SetAlpha(1 - TransitionAmount);
-        DrawImage(*cursor, CursorX + CursorBobOffset, CursorY, 0);
+        // The picture hangs left of its point; beside an element near the left edge its idle
+        // swing stops at the edge instead of leaving the window.
+        DrawImage(*cursor, std::max(CursorX + CursorBobOffset, static_cast<float>(cursor->Width)), CursorY, 0);
         device.SetAlpha(1);
     }
     UseWindowResolution();

@@ -39,9 +39,14 @@ int TMessageBoxMenuDialog::Render(float amount, float, float, float, float)
     const int gw = GraphicsWidth(), gh = GraphicsHeight();
     const int minWidth = static_cast<int>(gw / 1.5), minHeight = static_cast<int>(gh / 2.5);
     const std::string wrapped = MenuMedia().Font ? WordWrap(Text, minWidth, *MenuMedia().Font) : Text;
+    const int textHeight = MenuTextHeight(wrapped);
+    const float gadgets = DialogGadgetsHeight();
+    const float content = static_cast<float>(textHeight) + (gadgets > 0 ? DIALOG_GAP + gadgets : 0) + DIALOG_GAP +
+                          static_cast<float>(MenuTextHeight(" "));
     const float w = static_cast<float>(std::max(MenuTextWidth(wrapped), minWidth) + 16) * amount;
-    const float h = static_cast<float>(std::max(MenuTextHeight(wrapped), minHeight) + 16) * amount;
+    const float h = (std::max(content, static_cast<float>(minHeight)) + 16) * amount;
     const float x = static_cast<float>(gw / 2) - w / 2, y = static_cast<float>(gh / 2) - h / 2;
+    _textBottom = y + 8 + static_cast<float>(textHeight) * amount;
 
     device.SetColor(255, 255, 255);
     DrawMenuPanel(BorderImage, x, y, w, h);

@@ -2,6 +2,10 @@
 // A modal message box drawn over the active screen: wrapped text and a row of choices at
 // the bottom. Left and right pick a choice; fire closes the box and posts
 // MENU_EVENT_DIALOG_RESULT with the chosen index. The title is kept, never drawn.
+//
+// The box is at least two thirds of the screen wide and two fifths high, and grows to hold
+// the text, the gadgets of a derived dialog and the choices one under another, a gap apart,
+// so a long message never runs into what follows it.
 #include "engine/graphics/image.h"
 #include "frontend/menus/menu_element.h"
 
@@ -31,6 +35,12 @@ public:
     virtual int Show();
 
 protected:
+    // Space between the text, the gadgets and the choices.
+    static constexpr float DIALOG_GAP = 6;
+    // Height the gadgets of a derived dialog take between the text and the choices.
+    virtual float DialogGadgetsHeight() const { return 0; }
+    // Where the drawn text ends, for the gadgets placed under it (set by Render).
+    float _textBottom = 0;
     // Fills in text, title, choices and border picture, as every factory does.
     void Prepare(const std::string& text, const std::string& title, const std::vector<std::string>& choices,
                  int border);

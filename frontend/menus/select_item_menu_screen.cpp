@@ -19,7 +19,7 @@ TSelectItemMenuScreen::TSelectItemMenuScreen()
     UseMenuResolution();
     const auto w = static_cast<float>(GraphicsWidth());
     AddScreenTitle(".Select Item", this);
-    _tabber = TTabberMenuElement::Create({}, 64, 42, w - 112, 16, this);
+    _tabber = TTabberMenuElement::Create({}, 64, 40, w - 112, 16, this);
     _listbox = TListMenuElement::Create(56, 56, w - 112, 137, this);
     _listbox->itemSpacing = 3;
     _listbox->itemHeight = 41;

@@ -37,7 +37,7 @@ TShopMenuScreen::TShopMenuScreen()
     width_ = static_cast<float>(GraphicsWidth());
     const float w = width_;
     AddScreenTitle(".Shop", this);
-    _tabber = TTabberMenuElement::Create(ItemCategories(ItemList.ToVector()), 64, 22, w - 112, 16, this);
+    _tabber = TTabberMenuElement::Create(ItemCategories(ItemList.ToVector()), 64, 20, w - 112, 16, this);
     _listbox = TListMenuElement::Create(56, 36, w - 112, 137, this);
     _listbox->itemSpacing = 3;
     _listbox->itemHeight = 41;

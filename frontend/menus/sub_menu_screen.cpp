@@ -16,11 +16,15 @@
 #include "platform/filesystem.h"
 #include "platform/graphics/graphics_device.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float SUB_MENU_BUTTON_X = 25;
 constexpr float SUB_MENU_BUTTON_WIDTH = 98;
 constexpr float SUB_MENU_BUTTON_HEIGHT = 16;
+constexpr float LOGO_MAX_WIDTH = 103;
+constexpr float LOGO_MAX_HEIGHT = 52;
 
 template <class T>
 T SessionValue(const std::function<T()>& get)
@@ -50,7 +54,10 @@ TSubMenuScreen::TSubMenuScreen()
     const float gw = static_cast<float>(GraphicsWidth());
     auto& session = MenuSessionServices();
     if (const auto& logo = TMainMenuState::MainMenuTitleImage) {
-        const float w = static_cast<float>(logo->Width), h = static_cast<float>(logo->Height);
+        // The logo keeps its proportions and fits above the buttons, left of the game's frame.
+        const float scale = std::min({1.0f, LOGO_MAX_WIDTH / static_cast<float>(std::max(1, logo->Width)),
+                                      LOGO_MAX_HEIGHT / static_cast<float>(std::max(1, logo->Height))});
+        const float w = static_cast<float>(logo->Width) * scale, h = static_cast<float>(logo->Height) * scale;
         auto shadow = TImageMenuElement::Create(logo, 33, 8, w, h, this);
         shadow->Red = shadow->Green = shadow->Blue = 0;
         TImageMenuElement::Create(logo, 32, 6, w, h, this);
@@ -71,9 +78,19 @@ TSubMenuScreen::TSubMenuScreen()
     _backToGameButton = button("Back To Game", 176);
     _exitToMenuButton = button("Exit To Menu", 194);
 
-    _playerList = TListMenuElement::Create(143, 89, gw - 162, 115, this);
-    for (const auto& [name, width] : {std::pair<const char*, float>{" ", 0.15f}, {"lvl", 0.11f}, {"Name", 0.38f},
-                                      {"HP", 0.21f}, {"Ping", 0.15f}})
+    // The game's frame grows to hold the mode's description, wrapped to its width; the player
+    // list starts under it and keeps its bottom edge.
+    const float frameWidth = gw - 162;
+    const std::string description = MenuMedia().Font ? WordWrap(SessionValue(session.GameModeDescription),
+                                                                 static_cast<int>(frameWidth) - 10, *MenuMedia().Font)
+                                                      : SessionValue(session.GameModeDescription);
+    const float frameHeight = std::max(40.0f, 66 - 39 + static_cast<float>(MenuTextHeight(description)) + 4);
+    const float listY = std::max(89.0f, 39 + frameHeight + 10);
+
+    _playerList = TListMenuElement::Create(143, listY, frameWidth, 89 + 115 - listY, this);
+    // Wide enough for a flag, two digits, "100%" and a three-digit ping.
+    for (const auto& [name, width] : {std::pair<const char*, float>{" ", 0.13f}, {"lvl", 0.12f}, {"Name", 0.34f},
+                                      {"HP", 0.22f}, {"Ping", 0.19f}})
         _playerList->AddColumn(name, width);
     _playerList->CanFocus = 0;
     _playerList->OnRenderItem = RenderServerListItem;
@@ -84,13 +101,13 @@ TSubMenuScreen::TSubMenuScreen()
     placeholder->Cells = {"A", "B", "C", "D", "E"};
     _playerList->AddItem(placeholder);
 
-    auto frame = TCanvasMenuElement::Create(143, 39, gw - 162, 40, this);
+    auto frame = TCanvasMenuElement::Create(143, 39, frameWidth, frameHeight, this);
     frame->CanFocus = 0;
     TTextMenuElement::Create("Map", 148, 44, this, 180, 180, 180);
     TTextMenuElement::Create(StripAll(SessionValue(session.MapPath)), 183, 44, this, 180, 180, 180);
     TTextMenuElement::Create("Mode", 148, 55, this, 180, 180, 180);
     TTextMenuElement::Create(StripAll(SessionValue(session.GameModePath)), 183, 55, this, 180, 180, 180);
-    TTextMenuElement::Create(SessionValue(session.GameModeDescription), 148, 66, this, 180, 180, 180);
+    TTextMenuElement::Create(description, 148, 66, this, 180, 180, 180);
     UseWindowResolution();
 }
 

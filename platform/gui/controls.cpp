@@ -48,22 +48,22 @@ void TGuiLabel::SetText(const std::string& text) { Widget()->copy_label(text.c_s
 
 std::string TGuiLabel::Text() const { return Widget()->label() ? Widget()->label() : ""; }
 
-std::shared_ptr<TComboBox> TComboBox::Create(int x, int y, int width, int height, TGadget& parent)
+std::shared_ptr<TGuiComboBox> TGuiComboBox::Create(int x, int y, int width, int height, TGadget& parent)
 {
     auto* choice = new Fl_Choice(0, 0, 0, 0);
     choice->textsize(12);
-    std::shared_ptr<TComboBox> combo(new TComboBox(choice, &parent, x, y, width, height));
+    std::shared_ptr<TGuiComboBox> combo(new TGuiComboBox(choice, &parent, x, y, width, height));
     choice->callback(ItemChosen, combo.get());
     return combo;
 }
 
-void TComboBox::AddItem(const std::string& text) { static_cast<Fl_Choice*>(Widget())->add(LiteralItemText(text).c_str()); }
+void TGuiComboBox::AddItem(const std::string& text) { static_cast<Fl_Choice*>(Widget())->add(LiteralItemText(text).c_str()); }
 
-void TComboBox::ClearItems() { static_cast<Fl_Choice*>(Widget())->clear(); }
+void TGuiComboBox::ClearItems() { static_cast<Fl_Choice*>(Widget())->clear(); }
 
-int TComboBox::ItemCount() const { return static_cast<Fl_Choice*>(Widget())->size() - 1; }
+int TGuiComboBox::ItemCount() const { return static_cast<Fl_Choice*>(Widget())->size() - 1; }
 
-std::string TComboBox::ItemText(int index) const
+std::string TGuiComboBox::ItemText(int index) const
 {
     auto* choice = static_cast<Fl_Choice*>(Widget());
     if (index < 0 || index >= ItemCount()) return "";
@@ -77,7 +77,7 @@ std::string TComboBox::ItemText(int index) const
     return shown;
 }
 
-void TComboBox::SelectItem(int index)
+void TGuiComboBox::SelectItem(int index)
 {
     auto* choice = static_cast<Fl_Choice*>(Widget());
     if (index < 0 || index >= ItemCount())
@@ -86,7 +86,7 @@ void TComboBox::SelectItem(int index)
         choice->value(index);
 }
 
-int TComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
+int TGuiComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
 
 std::shared_ptr<TGuiSlider> TGuiSlider::Create(int x, int y, int width, int height, TGadget& parent, bool vertical)
 {

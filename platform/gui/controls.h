@@ -17,9 +17,9 @@ private:
     using TGadget::TGadget;
 };
 
-class TComboBox : public TGadget {
+class TGuiComboBox : public TGadget {
 public:
-    static std::shared_ptr<TComboBox> Create(int x, int y, int width, int height, TGadget& parent);
+    static std::shared_ptr<TGuiComboBox> Create(int x, int y, int width, int height, TGadget& parent);
     // The text shows as written ("/" and "&" included).
     void AddItem(const std::string& text);
     void ClearItems();

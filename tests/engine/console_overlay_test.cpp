@@ -33,18 +33,18 @@ std::shared_ptr<TBitmapFont> TestFont()
 
 class TFakeStatistics : public TConsoleStatistics {
 public:
-    std::vector<Ref<TEntityFrameTime>> EntityFrameTimes() override { return rows; }
+    std::vector<Ref<TEntityFrameTimeRow>> EntityFrameTimes() override { return rows; }
     int64_t SentBytes() override { return sent; }
     int64_t PacketsSent() override { return packets; }
 
-    std::vector<Ref<TEntityFrameTime>> rows;
+    std::vector<Ref<TEntityFrameTimeRow>> rows;
     int64_t sent = 0;
     int64_t packets = 0;
 };
 
-Ref<TEntityFrameTime> Row(const std::string& type, float update)
+Ref<TEntityFrameTimeRow> Row(const std::string& type, float update)
 {
-    auto row = std::make_shared<TEntityFrameTime>();
+    auto row = std::make_shared<TEntityFrameTimeRow>();
     row->EntityType = type;
     row->UpdateTime = update;
     row->RenderTime = update / 2;

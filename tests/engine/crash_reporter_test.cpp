@@ -2,6 +2,8 @@
 #include "engine/crash/crash_dump_format.h"
 #include "engine/crash/crash_reporter.h"
 #include "engine/crash/debug_symbols.h"
+#include "engine/crash/debugger_frames.h"
+#include "crash_parameters_helper.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "support/temp_dir.h"
@@ -89,7 +91,7 @@ TEST_F(CrashReporterTest, FaultInChildWritesDumpWithFunctionNames)
         const std::string folder = (dir_.Path() / c.name / "crashes").string();
         CreateDir(ExtractDir(folder));
 
-        EXPECT_EQ(CrashChild(c.fault, {folder, "", ""}), c.signal);
+        EXPECT_EQ(CrashChild(c.fault, {folder, "", "", ""}), c.signal);
 
         const std::string dump = OnlyDump(folder);
         ASSERT_FALSE(dump.empty());
@@ -102,7 +104,30 @@ TEST_F(CrashReporterTest, FaultInChildWritesDumpWithFunctionNames)
         EXPECT_NE(dump.find(c.function, trace), std::string::npos);
         EXPECT_NE(dump.find("CrashTestCaller", trace), std::string::npos);
         EXPECT_NE(dump.find(DUMP_SEPARATOR, trace), std::string::npos);
+        EXPECT_EQ(dump.find("Stack With Parameters:"), std::string::npos) << "no debugger was asked for";
     }
+}
+
+// With a debugger installed, the report shows each frame's parameter values where the build's
+// debug information has them.
+TEST_F(CrashReporterTest, ADebuggerAddsTheParameterValues)
+{
+    const std::string debugger = FindDebugger();
+    if (debugger.empty()) GTEST_SKIP() << "no debugger installed";
+    const std::string folder = (dir_.Path() / "crashes").string();
+
+    EXPECT_EQ(CrashChild(CrashTestWithTheAnswer, {folder, "", "", debugger}), SIGSEGV);
+
+    const std::string dump = OnlyDump(folder);
+    const auto trace = dump.find("Stack Trace:\n");
+    const auto parameters = dump.find("\nStack With Parameters:\n");
+    ASSERT_NE(trace, std::string::npos);
+    ASSERT_NE(parameters, std::string::npos) << dump;
+    EXPECT_LT(trace, parameters);
+    const auto frame = dump.find("CrashTestWithParameters (answer=42, word=", parameters);
+    EXPECT_NE(frame, std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"yard\")", frame), std::string::npos) << dump;
+    EXPECT_NE(dump.find(DUMP_SEPARATOR, parameters), std::string::npos);
 }
 
 TEST_F(CrashReporterTest, ReportProgramGetsTheDumpAndTheGame)
@@ -111,7 +136,7 @@ TEST_F(CrashReporterTest, ReportProgramGetsTheDumpAndTheGame)
     const std::string folder = (dir_.Path() / "crashes").string();
     const std::string copy = (dir_.Path() / "copied.dump").string();
 
-    EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, {folder, "/bin/cp", copy}), SIGSEGV);
+    EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, {folder, "/bin/cp", copy, ""}), SIGSEGV);
 
     for (int wait = 0; wait < 100 && FileType(copy) != FILETYPE_FILE; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -93,10 +93,14 @@ TEST_F(TPakOperationsTest, RemoveDirectoryRemovesOnlyTheFolderPartOfItsArgument)
     }
 }
 
-TEST_F(TPakOperationsTest, AddDirectorySkipsBackupsAndSubversionFoldersOnly)
+TEST_F(TPakOperationsTest, AddDirectorySkipsBackupsTemporaryFilesAndSubversionFoldersOnly)
 {
     WriteFile("Bin/Config/a.ini", "a");
     WriteFile("Bin/Config/old.BAK", "backup");
+    WriteFile("Bin/Maps/yard.map.0.bak", "the editor's backup");
+    WriteFile("Bin/Maps/yard.map.Ab12Cd.tmp", "a save cut short");
+    WriteFile("Bin/Config/drovask.ini.tmp", "a settings save cut short");
+    WriteFile("Bin/Audio/track.ogg.part", "a download cut short");
     WriteFile("Bin/Config/.svn/entries", "svn");
     WriteFile("Bin/Config/.SVN/kept.txt", "kept");
     WriteFile("Bin/Config/Sub/b.ini", "b");

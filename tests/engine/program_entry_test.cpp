@@ -81,6 +81,35 @@ TEST_F(ProgramEntryTest, ModeFollowsFirstArgumentWithoutRegardToCase)
     }
 }
 
+TEST_F(ProgramEntryTest, AServerNeverWaitsOnADialog)
+{
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"prog"}, false},
+        {{"prog", "-server", "1"}, true},
+        {{"prog", "-SERVER", "2"}, true},
+        {{"prog", "-server", "0"}, false},
+        {{"prog", "-server"}, false},
+        {{"prog", "-server", "1", "-server", "0"}, false},
+        {{"prog", "-map", "-server"}, false},
+    };
+    for (const auto& [args, server] : cases) {
+        AppArgs() = args;
+        EXPECT_EQ(ServerModeRequested(), server) << args.size();
+    }
+
+    // The background server of a hosting game gets its switch through the arguments file.
+    bool headlessWhileRunning = false;
+    TProgramHooks hooks;
+    hooks.RunGame = [&] { headlessWhileRunning = DialogsHeadless(); };
+    SetDialogsHeadless(false);
+    AppArgs() = {"prog"};
+    RunProgram(hooks);
+    EXPECT_FALSE(headlessWhileRunning) << "a player's game asks its questions";
+    WriteFile("cfg/args.cfg", "-server 1");
+    RunProgram(hooks);
+    EXPECT_TRUE(headlessWhileRunning);
+}
+
 TEST_F(ProgramEntryTest, ArgsFileSelectsModeOnlyWithoutRealFirstArgument)
 {
     WriteFile("cfg/args.cfg", "-editor");

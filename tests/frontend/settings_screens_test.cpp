@@ -227,7 +227,7 @@ TEST_F(GraphicsSetUpTest, WithoutFullScreenModesTheWindowKeepsItsSize)
 {
     SetDisplayModeLister([] { return std::vector<TDisplayMode>{}; });
     auto screen = Show<TGraphicsMenuScreen>();
-    EXPECT_TRUE(screen->_resolutionBox->Choices.empty());
+    EXPECT_EQ(screen->_resolutionBox->Choices, std::vector<std::string>{"800 x 600"}) << "the box shows the window's size";
     TMenuScreen::FocusElement(screen->_depthBox);
     Tap(KEY_RIGHT);
     StepFor(32);
@@ -247,6 +247,8 @@ TEST_F(GraphicsSetUpTest, ADepthTheScreenDoesNotOfferIsKeptUntilOneIsChosen)
     Press(screen->_backButton);
     EXPECT_EQ(GameEngine->_configFile->Graphics_Depth, 24);
     EXPECT_EQ(GameEngine->_configFile->Graphics_Width, 800) << "nor is an unlisted size replaced by the first mode";
+    EXPECT_EQ(screen->_resolutionBox->Choices, (std::vector<std::string>{"1920 x 1080", "800 x 600"}));
+    EXPECT_EQ(screen->_resolutionBox->SelectedIndex, 1) << "the box shows the size the window has";
     EXPECT_TRUE(opened.empty());
 }
 

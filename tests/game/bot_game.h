@@ -62,7 +62,7 @@ protected:
         const auto mapSwitch = std::find(switches.begin(), switches.end(), "-map");
         const std::string map = mapSwitch != switches.end() && mapSwitch + 1 != switches.end() ? *(mapSwitch + 1) : "";
         for (auto& bot : bots_) {
-            ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output() << "\nthe server:\n" << ServerOutput();
+            ASSERT_TRUE(bot->WaitForLine("READY", PROGRAM_START_DEADLINE_MS, Idle())) << bot->Output() << "\nthe server:\n" << ServerOutput();
             EXPECT_TRUE(bot->HasLine("LOADED " + map));
             if (playing) bot->Command("BOT on");
         }

@@ -146,8 +146,8 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     const auto forged = peer.LinesStartingWith("FORGED");
     ASSERT_EQ(forged.size(), 1u);
     const std::string uid = forged[0][1];
-    EXPECT_TRUE(server->WaitForLine("world event 254 for entity " + uid, 5000, Step));
-    EXPECT_TRUE(server->WaitForLine("world event 0 for entity " + uid, 5000, Step));
+    EXPECT_TRUE(server->WaitForLine("world event 254 for entity " + uid, REACTION_DEADLINE_MS, Step));
+    EXPECT_TRUE(server->WaitForLine("world event 0 for entity " + uid, REACTION_DEADLINE_MS, Step));
     EXPECT_FALSE(server->HasLine("interacted with object " + uid));
     const int32_t score = state._score + state._scoreToAdd;
     for (int i = 0; i < 100; ++i) Step();
@@ -179,7 +179,8 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
         for (std::size_t at = 0; (at = playerOutput.find("LOADED ", at)) != std::string::npos; at += 7)
             loaded.push_back(playerOutput.substr(at + 7, playerOutput.find('\n', at) - at - 7));
     };
-    const auto hostUntil = [&](const std::function<bool()>& condition, int timeoutMs = 30000) {
+    // Each wait takes in a process start or a map load.
+    const auto hostUntil = [&](const std::function<bool()>& condition, int timeoutMs = PROGRAM_START_DEADLINE_MS) {
         return PumpUntil(condition, hostStep, timeoutMs);
     };
     ASSERT_TRUE(hostUntil([&] {
@@ -245,8 +246,9 @@ TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
         Step();
         playerOutput += player->ReadAvailableOutput();
     };
+    // Each wait takes in a process start or a map load.
     const auto hostUntil = [&](const std::function<bool()>& condition) {
-        return PumpUntil(condition, hostStep, 30000);
+        return PumpUntil(condition, hostStep, PROGRAM_START_DEADLINE_MS);
     };
     ASSERT_TRUE(hostUntil([&] {
         const auto participant = session.ClientList.First();
@@ -324,7 +326,7 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
                                                 : words[1] == "TSurvivor" ? std::vector<std::string>{"5", "6"}
                                                                           : std::vector<std::string>{"0"};
         for (const auto& event : events)
-            EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], 5000, Step))
+            EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], REACTION_DEADLINE_MS, Step))
                 << words[1] << " " << words[2] << " event " << event;
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSurvivor", "TSwitch", "TTrigger"})) << "the start map's objects";
@@ -345,7 +347,7 @@ TEST_F(GameInNamespace, APeersVendInAnotherParticipantsNameIsRefused)
     std::set<std::string> kinds;
     for (const auto& words : forger.LinesStartingWith("FORGED")) {
         kinds.insert(words[1]);
-        EXPECT_TRUE(server->WaitForLine("world event 10 for entity " + words[2], 5000, Step)) << words[1];
+        EXPECT_TRUE(server->WaitForLine("world event 10 for entity " + words[2], REACTION_DEADLINE_MS, Step)) << words[1];
     }
     EXPECT_EQ(kinds, (std::set<std::string>{"TSodaVendingMachine", "TFoodVendingMachine"})) << "the start map's";
     EXPECT_TRUE(buyer.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
@@ -508,7 +510,7 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
     walkTo(26 * 16, 18 * 16);
     EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, 20000))
         << "both came back";
-    EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", 5000, Step));
+    EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", REACTION_DEADLINE_MS, Step));
 
     Ref<TPickup> uzi;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
@@ -528,7 +530,7 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
     KeyBindings[INTERACT_KEY_CODE].clear();
     ASSERT_TRUE(bought) << "we hold the Uzi";
     const std::string bought500 = "interacted with object " + std::to_string(uzi->UniqueID) + " at cost of 500";
-    EXPECT_TRUE(server->WaitForLine(bought500, 5000, Step));
+    EXPECT_TRUE(server->WaitForLine(bought500, REACTION_DEADLINE_MS, Step));
     // A held key buys again after each interaction delay: every purchase is paid once.
     for (int i = 0; i < 300; ++i) Step();
     server->Collect();
@@ -571,7 +573,7 @@ TEST_F(GameInNamespace, PlayersShootHurtAndKill)
         for (const auto& player : PlayerList.ToVector())
             if (player != shooter) victim = player;
         return victim && targetOutput.find("READY") != std::string::npos;
-    }, step, 30000)) << targetOutput;
+    }, step, PROGRAM_START_DEADLINE_MS)) << targetOutput;
 
     // East of Bee, facing west with the muzzle at the height of Bee's middle; the position
     // reaches the host in packet 14.
@@ -605,7 +607,7 @@ TEST_F(GameInNamespace, PlayersShootHurtAndKill)
     EXPECT_NE(targetOutput.find("SAW_SHOT"), std::string::npos) << "Bee saw the shots";
     EXPECT_NE(targetOutput.find("HEALTH"), std::string::npos) << targetOutput;
     const std::string obituary = "Player killed Bee with a [c=144,238,144]Pistol[/c].";
-    ASSERT_TRUE(server->WaitForLine(obituary, 5000, step));
+    ASSERT_TRUE(server->WaitForLine(obituary, REACTION_DEADLINE_MS, step));
     for (int i = 0; i < 200; ++i) step();
     server->Collect();
     EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
@@ -620,8 +622,8 @@ TEST_F(GameInNamespace, PlayersShootHurtAndKill)
     const auto forged = healer.LinesStartingWith("FORGED");
     ASSERT_EQ(forged.size(), 1u);
     const std::string uid = forged[0][1];
-    EXPECT_TRUE(server->WaitForLine("world event 7 for entity " + uid, 5000, step));
-    EXPECT_TRUE(server->WaitForLine("world event 15 for entity " + uid, 5000, step));
+    EXPECT_TRUE(server->WaitForLine("world event 7 for entity " + uid, REACTION_DEADLINE_MS, step));
+    EXPECT_TRUE(server->WaitForLine("world event 15 for entity " + uid, REACTION_DEADLINE_MS, step));
     EXPECT_FALSE(server->HasLine("regained")) << "no health or armour was given";
 
     session.Close();
@@ -694,8 +696,8 @@ TEST_F(GameInNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefuse
     EXPECT_TRUE(std::includes(forged.begin(), forged.end(), props.begin(), props.end())) << "every prop of the start map";
     EXPECT_EQ(forged.size(), 4u);
     for (const auto& uid : forged) {
-        EXPECT_TRUE(server->WaitForLine("world event 3 for entity " + uid, 5000, Step)) << uid;
-        EXPECT_TRUE(server->WaitForLine("world event 4 for entity " + uid, 5000, Step)) << uid;
+        EXPECT_TRUE(server->WaitForLine("world event 3 for entity " + uid, REACTION_DEADLINE_MS, Step)) << uid;
+        EXPECT_TRUE(server->WaitForLine("world event 4 for entity " + uid, REACTION_DEADLINE_MS, Step)) << uid;
     }
     // What the host itself does to a prop (its turrets' shots) has no owner; ours never came.
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
@@ -737,7 +739,7 @@ TEST_F(GameInNamespace, APlacedTurretAndMineShowOnBothMachinesAndThePlayersTripE
     ASSERT_TRUE(PumpUntil([&] {
         const auto participant = session.ClientList.First();
         return participant && participant->_player && said("READY");
-    }, hostStep, 30000)) << "the player joined and spawned\n" << playerOutput;
+    }, hostStep, PROGRAM_START_DEADLINE_MS)) << "the player joined and spawned\n" << playerOutput;
     const auto participant = session.ClientList.First();
     const auto avatar = participant->_player;
 

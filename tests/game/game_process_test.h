@@ -47,6 +47,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/python_peer.h"
+#include "support/deadlines.h"
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
 #include "world/camera.h"
@@ -79,7 +80,7 @@ inline constexpr const char* HOST_PORT_VARIABLE = "DROVASK_GAME_HOST_PORT";
 inline constexpr int GAME_PORT = 12345;
 inline constexpr int STUN_PORT = 3478;
 // A dedicated server's start includes the port-mapping discovery and the NAT tests.
-inline constexpr int SERVER_START_TIMEOUT = 60000;
+inline constexpr int SERVER_START_TIMEOUT = PROGRAM_START_DEADLINE_MS;
 inline const std::string OBSERVER_PEER = DROVASK_TEST_DATA_DIR "/game_peer/observer.py";
 // The key codes tests bind to "fire" and "interact".
 inline constexpr int FIRE_KEY_CODE = 70;
@@ -199,7 +200,7 @@ protected:
         EXPECT_TRUE(listed) << "the master lists the server";
         if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
         TNetwork& session = CurrentNetwork();
-        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; })) return nullptr;
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; }, PROGRAM_START_DEADLINE_MS)) return nullptr;
         return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     }
     // This process hosts the start map on the game port; the map loads when the first player

@@ -1,10 +1,13 @@
 // The HUD's rules (score text and run-up, banners, cut-scene steps, the rank-up band, the
 // connection warning, the vote panel, compass pips) and the participants' panels as drawn.
+#include "engine/core/engine_services.h"
 #include "engine/graphics/graphics_setup.h"
+#include "engine/states/main_menu_state.h"
 #include "game/game_hud_media.h"
 #include "game/hud_layout.h"
 #include "game/hud_panels.h"
 #include "game/hud_services.h"
+#include "game/hud_wiring.h"
 #include "game_test_support.h"
 #include "platform/graphics/null_graphics.h"
 
@@ -221,6 +224,39 @@ protected:
     std::string savedDriver_;
     THudMedia savedMedia_;
 };
+
+TEST_F(PanelTest, TheMainMenuLaysTheInGameMenuBackgroundOverItsOwn)
+{
+    auto menu = std::make_shared<TMainMenuState>();
+    TMainMenuState::MainMenuBackgroundImage = TestImage(32, 24);
+    HudMedia().SubMenuBackground = TestImage(64, 48);
+    WireMenuBackground();
+    device_->Calls.clear();
+    menu->RenderBackground();
+    EngineServices().Menus.RenderSubMenuBackground = nullptr;
+
+    const auto own = ImagesOf(TMainMenuState::MainMenuBackgroundImage);
+    const auto sub = ImagesOf(HudMedia().SubMenuBackground);
+    TMainMenuState::MainMenuBackgroundImage = nullptr;
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(sub.size(), 1u);
+    for (const TDrawCall& call : {own[0], sub[0]}) {
+        EXPECT_EQ(call.Kind, TDrawKind::ImageRect);
+        EXPECT_EQ(std::vector<float>({call.X, call.Y, call.Width, call.Height}), std::vector<float>({0, 0, 320, 240}))
+            << "stretched over the screen";
+    }
+    EXPECT_EQ(sub[0].State.Alpha, 1);
+    EXPECT_EQ(std::vector<int>({sub[0].State.Red, sub[0].State.Green, sub[0].State.Blue}), std::vector<int>({255, 255, 255}));
+    const auto order = [&](const TDrawCall& drawn) {
+        for (std::size_t i = 0; i < device_->Calls.size(); ++i)
+            if (device_->Calls[i].Image == drawn.Image && device_->Calls[i].Kind == drawn.Kind) return i;
+        return device_->Calls.size();
+    };
+    std::size_t firstShade = 0;
+    while (firstShade < device_->Calls.size() && device_->Calls[firstShade].Kind != TDrawKind::Rect) ++firstShade;
+    EXPECT_LT(order(own[0]), order(sub[0])) << "over the main background";
+    EXPECT_LT(order(sub[0]), firstShade) << "under the shades at the top and bottom";
+}
 
 TEST_F(PanelTest, ThreeParticipantsPanelsStandWhereTheLayoutPutsThem)
 {

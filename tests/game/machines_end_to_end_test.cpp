@@ -165,7 +165,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         return found;
     };
     const auto sameScoreOnBee = [&] { return until([&] { return bee.Last("SCORE") == std::to_string(ShownScore(state)); }); };
-    ASSERT_TRUE(bee.WaitForLine("READY", 30000, play)) << bee.Output();
+    ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, play)) << bee.Output();
     Ref<TPlayer> beeAvatar;
     ASSERT_TRUE(until([&] {
         for (const auto& player : PlayerList.ToVector())
@@ -208,7 +208,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         << "still at " << survivor->X << "," << survivor->Y << ", following " << survivor->_followingPlayer << "\n"
         << ServerStory(*server);
     EXPECT_TRUE(beeSaid("SURVIVOR_GONE " + survivorUID)) << "rescued on Bee too";
-    EXPECT_TRUE(server->WaitForLine("Survivor(id:" + survivorUID + ") reached safety", 5000, play));
+    EXPECT_TRUE(server->WaitForLine("Survivor(id:" + survivorUID + ") reached safety", REACTION_DEADLINE_MS, play));
     // The reward less the survivor's hits on the way; the coins picked up meanwhile add to it.
     EXPECT_TRUE(until([&] {
         const auto hits = static_cast<int32_t>(ServerLinesWith(*server, survivorHit)) - hitsBeforeRescue;
@@ -292,7 +292,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         until([&] { return bee.Last("PANEL") == "none"; }, 5000);
     }
     ASSERT_TRUE(sodaBought) << bee.Output();
-    EXPECT_TRUE(server->WaitForLine("Player(id:" + beeID + ") regained ", 5000, play)) << "Bee drank it";
+    EXPECT_TRUE(server->WaitForLine("Player(id:" + beeID + ") regained ", REACTION_DEADLINE_MS, play)) << "Bee drank it";
     EXPECT_TRUE(sameScoreOnBee()) << bee.Last("SCORE") << " on Bee, " << ShownScore(state) << " here";
     EXPECT_EQ(bee.Last("PANEL"), "none") << "its panel closed on the release";
 
@@ -361,7 +361,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     const bool armed = until([&] { return avatar->GetAmmoForWeapon(*turretWeapon) > 0; });
     ReleaseKeyCode(INTERACT_KEY_CODE);
     ASSERT_TRUE(armed) << "we hold the turret";
-    EXPECT_TRUE(server->WaitForLine("interacted with object " + std::to_string(turretPickup->UniqueID) + " at cost of", 5000, play));
+    EXPECT_TRUE(server->WaitForLine("interacted with object " + std::to_string(turretPickup->UniqueID) + " at cost of", REACTION_DEADLINE_MS, play));
 
     // In the west, away from the goal's turrets, where zombies come for us; we only shoot those
     // about to strike.

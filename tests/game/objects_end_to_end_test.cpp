@@ -62,7 +62,7 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
     ASSERT_TRUE(hostUntil([&] {
         const auto participant = session.ClientList.First();
         return participant && participant->_player && bee.HasLine("READY");
-    }, 30000)) << bee.Output();
+    }, PROGRAM_START_DEADLINE_MS)) << bee.Output();
     const auto participant = session.ClientList.First();
     // No zombies and no restart of a dead team: the witness dies only when the test says so.
     state._map->SpawnZombies = state._map->SpawnFodderZombies = 0;
@@ -79,7 +79,7 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
     bee.Command("GOTO card_door 0 -40");
     bee.Command("PRESS interact");
     EXPECT_TRUE(hostUntil([&] { return cardDoor->_locked == 0; })) << "opened on the host";
-    EXPECT_TRUE(bee.WaitForLine("DOOR card_door 0", 5000, hostStep)) << "and on the witness";
+    EXPECT_TRUE(bee.WaitForLine("DOOR card_door 0", REACTION_DEADLINE_MS, hostStep)) << "and on the witness";
     bee.Command("RELEASE interact");
     EXPECT_TRUE(state._inventory.empty()) << "the card was used up";
 
@@ -96,10 +96,10 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
     both->_effect = TTrigger::EFFECT_SHOWMESSAGE;
     both->_messageText = "Both of us read this.";
     both->CreateOnClients(-1);
-    ASSERT_TRUE(bee.WaitForLine("TRIGGER both_note 0", 5000, hostStep));
+    ASSERT_TRUE(bee.WaitForLine("TRIGGER both_note 0", REACTION_DEADLINE_MS, hostStep));
     bee.Command("GOTO both_note");
     EXPECT_TRUE(hostUntil([&] { return both->_triggerCount == 1; })) << "fired on the host";
-    EXPECT_TRUE(bee.WaitForLine("TRIGGER both_note 1", 5000, hostStep)) << "and on the witness";
+    EXPECT_TRUE(bee.WaitForLine("TRIGGER both_note 1", REACTION_DEADLINE_MS, hostStep)) << "and on the witness";
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     hostUntil([&] { return std::chrono::steady_clock::now() > settle; });
     EXPECT_EQ(both->_triggerCount, 1) << "once, while the witness stays inside";
@@ -158,7 +158,7 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     const auto until = [&](const std::function<bool()>& condition, int timeoutMs = 10000) {
         return PumpUntil(condition, step, timeoutMs);
     };
-    ASSERT_TRUE(bee.WaitForLine("READY", 30000, Step)) << bee.Output();
+    ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, Step)) << bee.Output();
     const auto standOn = [&](const std::string& name, float dx = 0, float dy = 0) {
         ASSERT_TRUE(PlaceAvatarOn(*avatar, name)) << name;
         avatar->X += dx;
@@ -187,10 +187,10 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     ASSERT_TRUE(yardDoor);
     standOn("yard_lever");
     EXPECT_TRUE(use([&] { return yardDoor->_locked == 0; })) << "the lever opened the yard door";
-    EXPECT_TRUE(bee.WaitForLine("DOOR yard_door 0", 5000, step));
-    EXPECT_TRUE(bee.WaitForLine("SWITCH yard_lever 1", 5000, step));
+    EXPECT_TRUE(bee.WaitForLine("DOOR yard_door 0", REACTION_DEADLINE_MS, step));
+    EXPECT_TRUE(bee.WaitForLine("SWITCH yard_lever 1", REACTION_DEADLINE_MS, step));
     standOn("yard_plate");
-    EXPECT_TRUE(bee.WaitForLine("SWITCH yard_plate 1", 5000, step)) << "the plate is down for the witness too";
+    EXPECT_TRUE(bee.WaitForLine("SWITCH yard_plate 1", REACTION_DEADLINE_MS, step)) << "the plate is down for the witness too";
     EXPECT_TRUE(until([&] { return bee.Last("DOOR yard_door") == std::to_string(yardDoor->_locked); }))
         << "the yard door stands alike on both";
 
@@ -199,7 +199,7 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     standOn("blast_door", 0, -40);
     EXPECT_TRUE(use([&] { return blastDoor->_explosivesSet == 1; })) << "the charge is set";
     EXPECT_TRUE(until([&] { return blastDoor->_locked == 0; })) << "and blows the door open";
-    EXPECT_TRUE(bee.WaitForLine("DOOR blast_door 0", 5000, step));
+    EXPECT_TRUE(bee.WaitForLine("DOOR blast_door 0", REACTION_DEADLINE_MS, step));
 
     const auto keycard = FloorKeycard();
     const auto cardDoor = Named<TDoor>("card_door");
@@ -210,7 +210,7 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     ASSERT_TRUE(until([&] { return keycard->_isSpawned == 0; })) << "we took the keycard";
     standOn("card_door", 0, -40);
     EXPECT_TRUE(use([&] { return cardDoor->_locked == 0; })) << "the keycard opened its door";
-    EXPECT_TRUE(bee.WaitForLine("DOOR card_door 0", 5000, step));
+    EXPECT_TRUE(bee.WaitForLine("DOOR card_door 0", REACTION_DEADLINE_MS, step));
 
     const auto behind = TEntity::EntityByName("behind_the_chamber");
     ASSERT_TRUE(behind);
@@ -221,7 +221,7 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     ASSERT_TRUE(chamber);
     standOn("chamber_checkpoint");
     EXPECT_TRUE(until([&] { return state._checkpointSpawnChamber.lock() == chamber; })) << "our checkpoint";
-    EXPECT_TRUE(bee.WaitForLine("CHECKPOINT " + std::to_string(chamber->UniqueID), 5000, step)) << "and the witness's";
+    EXPECT_TRUE(bee.WaitForLine("CHECKPOINT " + std::to_string(chamber->UniqueID), REACTION_DEADLINE_MS, step)) << "and the witness's";
 
     // The next map is the one the start map names ("pak::Bin\Maps\<name>.map").
     const std::string nextPath = state._map->NextMapPath;
@@ -229,7 +229,7 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     standOn("yard_exit");
     bee.Command("GOTO yard_exit");
     EXPECT_TRUE(use([&] { return session.LoadedMap == next; }, 15000)) << "every player at the exit ends the map";
-    EXPECT_TRUE(bee.WaitForLine("LOADED " + next, 5000, step)) << bee.Output();
+    EXPECT_TRUE(bee.WaitForLine("LOADED " + next, REACTION_DEADLINE_MS, step)) << bee.Output();
 
     EXPECT_EQ(bee.Leave(step), 0) << bee.Output();
     session.Close();

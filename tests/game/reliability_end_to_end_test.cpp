@@ -244,7 +244,7 @@ TEST_F(Reliability, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
     bots_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, "Cid", BOT_SECONDS));
     names_.push_back("Cid again");
     TWitnessPlayer& again = Bot("Cid again");
-    EXPECT_TRUE(again.WaitForLine("LOADED start", 60000, Idle())) << again.Output();
+    EXPECT_TRUE(again.WaitForLine("LOADED start", PROGRAM_START_DEADLINE_MS, Idle())) << again.Output();
     EXPECT_TRUE(PumpUntil([&] { return CountLinesWith(*server_, "Cid joined the game.") == 2; }, Idle(), 10000));
     EXPECT_TRUE(PumpUntil([&] { return again.Last("CARRIED " + bag) == "1"; }, Idle(), 10000)) << "and sees the bag on the floor";
     EXPECT_EQ(CountLinesWith(*server_, " disconnected."), 1);
@@ -262,7 +262,7 @@ TEST_F(Reliability, AKilledServerSendsEveryPlayerToTheMenuWithItsProfileKept)
         bots_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, BOT_SECONDS, (temp_.Path() / (name + ".dvp")).string()));
     }
     for (auto& bot : bots_) {
-        ASSERT_TRUE(bot->WaitForLine("READY", 60000, Idle())) << bot->Output();
+        ASSERT_TRUE(bot->WaitForLine("READY", PROGRAM_START_DEADLINE_MS, Idle())) << bot->Output();
         bot->Command("BOT on");
     }
     // Mid-wave, once Ann has picked up coins.

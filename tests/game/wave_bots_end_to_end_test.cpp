@@ -90,7 +90,7 @@ TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
     for (auto& bot : bots_) bot->Command("PRESS interact");
     ASSERT_TRUE(server_->WaitForLine("Changing map to objective...", 30000));
     for (auto& bot : bots_) EXPECT_TRUE(bot->WaitForLine("LOADED objective", 30000)) << bot->Output();
-    EXPECT_TRUE(server_->WaitForLine("Map successfully changed.", 5000));
+    EXPECT_TRUE(server_->WaitForLine("Map successfully changed.", REACTION_DEADLINE_MS));
     for (auto& bot : bots_) EXPECT_EQ(bot->Leave(Idle()), 0) << bot->Output();
 }
 

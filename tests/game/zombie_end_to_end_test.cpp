@@ -102,7 +102,7 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
         return PumpUntil(condition, play, timeoutMs);
     };
     TWitnessPlayer bee(GAME_PORT, "Bee");
-    ASSERT_TRUE(bee.WaitForLine("READY", 30000, play)) << bee.Output();
+    ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, play)) << bee.Output();
     TGameState& state = *CurrentGameState();
 
     Ref<TZombie> risen;
@@ -124,13 +124,13 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     ASSERT_TRUE(hunted) << "our health " << avatar->_health << " at " << ourX << "," << ourY << ", "
                         << PlainZombies().size() << " plain zombies here";
     const std::string killedUid = std::to_string(killed->UniqueID);
-    ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", 5000, play));
+    ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", REACTION_DEADLINE_MS, play));
     EXPECT_TRUE(playUntil([&] { return killed->Disposed == 1; })) << "gone here";
-    EXPECT_TRUE(bee.WaitForLine("ZOMBIE_GONE " + killedUid, 5000, play)) << "and on the witness";
+    EXPECT_TRUE(bee.WaitForLine("ZOMBIE_GONE " + killedUid, REACTION_DEADLINE_MS, play)) << "and on the witness";
     std::vector<Ref<TCoin>> coins;
     ASSERT_TRUE(playUntil([&] { return !(coins = LiveEntitiesOf<TCoin>()).empty(); }, 5000)) << "its coins scattered";
     for (const auto& coin : coins)
-        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), 5000, play)) << "on both machines";
+        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), REACTION_DEADLINE_MS, play)) << "on both machines";
     // Our player walks onto them (some may have flown to it already) before they fade.
     for (const auto& coin : coins) {
         float x = 0, y = 0;
@@ -156,7 +156,7 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     }
     ASSERT_TRUE(watcher.RunUntilDone(play));
     for (const auto& words : forged)
-        EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", 5000, play))
+        EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", REACTION_DEADLINE_MS, play))
             << "refused: " << words[1] << " " << words[2] << " " << words[3];
     std::set<std::string> relayed;
     for (const auto& words : watcher.LinesStartingWith("EVENT")) relayed.insert(words[1] + " " + words[2] + " " + words[3]);

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
@@ -153,7 +154,7 @@ TEST_F(IrcWithNgircd, PlayersGameJoinsTheChannelAtStart)
             ++count;
         return count;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
     while (joins() < 2 && game->Running() && std::chrono::steady_clock::now() < deadline) {
         game->ReadAvailableOutput();
         server_->Drain();

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 
 namespace {
 
@@ -97,14 +97,21 @@ TEST_F(JoinAgainstMaster, OnlyAFirstUsergroupBannedKeepsAPlayerOut)
 TEST(JoinAgainstASilentMaster, TheHostKeepsServingItsPlayersWhileItWaits)
 {
     RegisterMasterClasses();
-    // Twenty times fast: the master's ten seconds pass in half a second.
-    const auto start = std::chrono::steady_clock::now();
-    SetClockSource([start] {
-        return 1000 + 20 * std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    });
+    // The clock moves 20 ms with each pass over the machines, so the host's wait for the
+    // master and the joiner's wait for the host count passes, not the time a loaded machine
+    // lets them have: the master's ten seconds are 500 passes. (Run at twenty times real time,
+    // a joiner descheduled for a second gave up on the host.)
+    std::atomic<int64_t> now{1000};
+    SetClockSource([&now] { return now.load(); });
     {
         TTempDir temp;
         TSessionHarness harness;
+        const auto harnessPass = EngineServices().Network.PumpSockets;
+        const auto pass = [&now, harnessPass] {
+            now += 20;
+            harnessPass();
+        };
+        EngineServices().Network.PumpSockets = pass;
         ASSERT_TRUE(harness.Listen());
         int first = -1;
         auto& player = harness.Join("first", "", first);
@@ -124,7 +131,7 @@ TEST(JoinAgainstASilentMaster, TheHostKeepsServingItsPlayersWhileItWaits)
         // The first player's pings kept arriving during the wait, and it is still there.
         const int64_t heard = harness.Host.Act([] { return TNetworkClient::FindByID(0)->_socket->_lastPacketTime; });
         EXPECT_GT(heard, waitStarted + TGameInfo::REPLY_TIMEOUT / 2);
-        EXPECT_TRUE(harness.StepUntil([&] { return player.Act([] { return CurrentNetwork().PingSamples.size(); }) > 0; }));
+        EXPECT_TRUE(PumpUntil([&] { return player.Act([] { return CurrentNetwork().PingSamples.size(); }) > 0; }, pass));
         EXPECT_EQ(harness.Host.Act([] { return CurrentNetwork().ClientList.Count(); }), 2u);
         EXPECT_TRUE(player.Act([] { return ENet_SocketConnected(CurrentNetwork().Socket) == 1; }));
         TGameInfo::Disconnect();

@@ -6,10 +6,14 @@
 #include "engine/log_capture.h"
 #include "net/network_game_interface.h"
 #include "net/peer_text.h"
+#include "platform/stream.h"
 #include "support/net_session.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -32,6 +36,23 @@ protected:
     {
         EngineServices().Menus = TMenuServices{};
         NetworkGameServices() = TNetworkGameServices{};
+        NetworkConfig().Game_StartMap = "start";
+    }
+
+    // A map file outside the game's folders, as a map author saves one: path and bytes.
+    std::string MapFileElsewhere(const std::string& name, const std::string& bytes)
+    {
+        const std::filesystem::path path = temp_.Path() / "my maps" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    static std::string ShippedStartMapBytes()
+    {
+        auto stream = ReadStream(START_MAP);
+        if (!stream) return "";
+        const auto bytes = stream->ReadAll();
+        return std::string(bytes.begin(), bytes.end());
     }
 
     TTempDir temp_;
@@ -53,19 +74,45 @@ TEST_F(MapChange, AJoiningClientGetsTheStartMapAfterTheHashCheck)
     EXPECT_TRUE(log_.HasLineWith("Map successfully changed."));
 }
 
+// A host started on a map file outside the game's folders plays it under the file's name; a
+// client started on the same file (the host's own game, as the editor's play-test starts
+// them) loads that file.
+TEST_F(MapChange, AStartMapFileElsewhereIsPlayedUnderItsName)
+{
+    const std::string backYard = MapFileElsewhere("Back Yard.map", ShippedStartMapBytes());
+    NetworkConfig().Game_StartMap = backYard;
+    ASSERT_TRUE(harness_.Listen());
+    int result = -1;
+    auto& client = harness_.Join("Author", "", result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(harness_.StepUntil([&] { return client.Act([] { return CurrentNetwork().LoadedMap; }) == "Back Yard"; }));
+    EXPECT_EQ(harness_.Host.Act([] { return CurrentNetwork().LoadedMap; }), "Back Yard");
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(log_.HasLineWith("Changing map to Back Yard..."));
+}
+
 struct TClientMapCase {
     const char* Name;
     std::string Map;
     bool RightHash;
     std::string Location;
     std::string Shown;  // what the menu shows; empty when the map loads
+    std::string StartMap = "start";  // the "-map" this game was started with
 };
 
 TEST_F(MapChange, AClientLoadsOnlyTheSameFileInsideTheGamesFolders)
 {
     const std::string hash = FileMD5(START_MAP, TNetwork::MAP_HASH_BLOCK_SIZE);
     ASSERT_EQ(hash.size(), 32u);
+    // A copy of the start map that a map author keeps elsewhere, and an edited map named like
+    // the shipped one.
+    const std::string backYard = MapFileElsewhere("Back Yard.map", ShippedStartMapBytes());
+    const std::string editedStart = MapFileElsewhere("start.map", "an edited start map");
     const std::vector<TClientMapCase> cases = {
+        {"the map file this game was started on", "Back Yard", true, "", "", backYard},
+        {"a map file elsewhere that this game was not started on", "Back Yard", true, "",
+         "Error: Unable to find map 'Back Yard', disconnected."},
+        {"the shipped map of the name of the file this game was started on", "start", true, "", "", editedStart},
         {"the same file", "start", true, "", ""},
         {"a \"pak::\" name used as it is", START_MAP, true, "", ""},
         {"an empty hash though the file is there", "start", false, "",
@@ -84,6 +131,7 @@ TEST_F(MapChange, AClientLoadsOnlyTheSameFileInsideTheGamesFolders)
         TMachine client{"client"};
         const std::string sentHash = mapCase.RightHash ? hash : (mapCase.Location.empty() ? "" : std::string(32, '0'));
         client.Act([&] {
+            NetworkConfig().Game_StartMap = mapCase.StartMap;
             CurrentNetwork().ChangeMap(mapCase.Map, sentHash, mapCase.Location, "7", "Yard Pack", nullptr);
         });
         if (mapCase.Shown.empty()) {

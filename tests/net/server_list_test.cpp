@@ -58,6 +58,19 @@ TEST_F(ServerListTest, OwnExternalAddressIsListedAsLocalHost)
     EXPECT_EQ(games[0]->IP, "127.0.0.1");
 }
 
+TEST_F(ServerListTest, OwnServerIsKnownAgainAndPinged)
+{
+    const std::string list = "203.0.113.7|Mine|8|1|M|27015|0\n";
+    const auto first = ParseServerList(list, {}, "203.0.113.7");
+    first[0]->Ping = 3;
+    const auto second = ParseServerList(list, first, "203.0.113.7");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], first[0]) << "the record listed before is kept";
+    EXPECT_EQ(second[0]->IP, "127.0.0.1");
+    ASSERT_EQ(pinged.size(), 1u) << "a server on this machine gets its ping like any other";
+    EXPECT_EQ(pinged[0], first[0]);
+}
+
 TEST_F(ServerListTest, KnownServerIsReusedResetAndPingedNewOneIsNot)
 {
     auto known = std::make_shared<TGameInfo>();

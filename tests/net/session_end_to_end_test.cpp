@@ -28,6 +28,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/python_peer.h"
+#include "support/deadlines.h"
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
 #include "world/objects/world_object_classes.h"
@@ -45,7 +46,7 @@ constexpr int NAMESPACE_GAME_PORT = 12345;
 constexpr int STUN_PORT = 3478;
 const std::string HOSTILE_PEER = DROVASK_TEST_DATA_DIR "/session_peer/hostile_joiner.py";
 // A dedicated server's start includes the port-mapping discovery and the NAT tests.
-constexpr int SERVER_START_TIMEOUT = 60000;
+constexpr int SERVER_START_TIMEOUT = PROGRAM_START_DEADLINE_MS;
 
 TEST(SessionNamespace, JoinPlayAndLeaveADedicatedServer) { ExpectInnerTestsPass(SESSION_NAMESPACE_VARIABLE, "SessionInNamespace.JoinsPlays*", 1); }
 TEST(SessionNamespace, APortInUseEndsTheServer) { ExpectInnerTestsPass(SESSION_NAMESPACE_VARIABLE, "SessionInNamespace.APortInUse*", 1); }

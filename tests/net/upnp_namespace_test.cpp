@@ -8,6 +8,7 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "support/namespace_rerun.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
@@ -156,7 +157,7 @@ TEST_F(UpnpInNamespace, GatewayMapsAHostingServersPort)
     auto connection = FindConnection();
     ASSERT_TRUE(connection);
     std::vector<std::shared_ptr<TUPNPPortMap>> mapped;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
     while (mapped.size() < 2 && server->Running() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         mapped.clear();

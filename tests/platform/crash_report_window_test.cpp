@@ -7,7 +7,13 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input_.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+// fl_draw.H brings Xlib, whose Status and Success macros would rename members of those names
+// in files of the same batch.
+#undef Status
+#undef Success
 
 #include <cstring>
 
@@ -28,6 +34,12 @@ void ActInWindow(void* data)
     Fl_Widget* pressed = nullptr;
     for (int i = 0; i < window->children(); ++i) {
         Fl_Widget* child = window->child(i);
+        // Each line of the question is shown whole, inside the window.
+        if (dynamic_cast<Fl_Box*>(child) && child->label()) {
+            fl_font(child->labelfont(), child->labelsize());
+            EXPECT_LE(fl_width(child->label()), child->w()) << child->label();
+            EXPECT_LE(child->x() + child->w(), window->w()) << child->label();
+        }
         if (auto* input = dynamic_cast<Fl_Input_*>(child)) input->value(action.description);
         if (dynamic_cast<Fl_Button*>(child) && child->label() && std::strcmp(child->label(), action.button) == 0)
             pressed = child;
@@ -46,11 +58,8 @@ TEST(CrashReportWindowTest, WithoutDisplayAsksNothing)
 
 TEST(CrashReportWindowTest, AnswersWhatThePlayerTypedAndPressed)
 {
-    if (!OnPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
-    TPrivateXServer server;
-    if (!server.Start()) GTEST_SKIP() << "no X server could be started";
-    TScopedEnv display("DISPLAY", server.Display());
-    if (!DisplayAvailable()) GTEST_SKIP() << "this process already decided it has no display";
+    TPrivateDisplay display;
+    if (!display.Reason().empty()) GTEST_SKIP() << display.Reason();
     TDriverAllocations driverAllocations;
 
     struct Case {

@@ -1,7 +1,15 @@
+#include "platform/app_title.h"
 #include "platform/dialogs.h"
+#include "support/x_server.h"
 
 #include <gtest/gtest.h>
 
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <functional>
+
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +74,37 @@ TEST_F(DialogsTest, HeadlessColourRequesterKeepsTheColour)
     EXPECT_FALSE(RequestColor(red, green, blue));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::vector<int>({red, green, blue}), std::vector<int>({1, 2, 3}));
+}
+
+// Records the title of the message box on the screen and closes it, as Escape would.
+void CloseMessageBox(void* title)
+{
+    Fl_Window* window = Fl::first_window();
+    if (!window || !window->shown()) return Fl::repeat_timeout(0.05, CloseMessageBox, title);
+    *static_cast<std::string*>(title) = window->label() ? window->label() : "";
+    window->hide();
+}
+
+TEST(DialogsOnADisplay, MessageBoxesCarryTheApplicationsTitle)
+{
+    TPrivateDisplay display;
+    if (!display.Reason().empty()) GTEST_SKIP() << display.Reason();
+    TDriverAllocations driverAllocations;
+    SetDialogsHeadless(false);
+    ApplicationTitle() = "Drovask Editor";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> boxes = {
+        {"notice", [] { Notify("Saved."); }},
+        {"serious notice", [] { Notify("Unable to save map.", true); }},
+        {"question", [] { Confirm("Unpack it?"); }},
+        {"yes/no/cancel", [] { Proceed("Save first?"); }},
+    };
+    for (const auto& [kind, show] : boxes) {
+        std::string title;
+        Fl::add_timeout(0.05, CloseMessageBox, &title);
+        show();
+        EXPECT_EQ(title, "Drovask Editor") << kind;
+    }
 }
 
 TEST_F(DialogsTest, OnlyWebAddressesAreOpened)

@@ -99,7 +99,7 @@ TEST_F(GuiGadgets, ToolBarButtonsGapsAndStates)
 
 TEST_F(GuiGadgets, CombosSlidersTreesAndActivePanels)
 {
-    auto combo = TComboBox::Create(0, 0, 100, 20, *window_);
+    auto combo = TGuiComboBox::Create(0, 0, 100, 20, *window_);
     for (const char* item : {"None", "Player/Only", "A&B"}) combo->AddItem(item);
     EXPECT_EQ(combo->ItemCount(), 3);
     EXPECT_EQ(combo->ItemText(1), "Player/Only");

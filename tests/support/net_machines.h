@@ -10,6 +10,7 @@
 #include "net/network_client.h"
 
 #include "net/udp_socket.h"
+#include "support/deadlines.h"
 
 #include <chrono>
 #include <functional>
@@ -43,15 +44,17 @@ inline bool PumpUntil(const std::function<bool()>& condition, const std::functio
     return true;
 }
 
-// The game of that name as the master lists it, once it is there (null after timeoutMs).
-inline std::shared_ptr<TGameInfo> ListedGameNamed(const std::string& name, int timeoutMs = 10000)
+// The game of that name as the master lists it, once it is there (null after timeoutMs). A
+// server registers once its map has loaded, which a loaded machine may take long over; each
+// look is a request to the master, so they come a tenth of a second apart.
+inline std::shared_ptr<TGameInfo> ListedGameNamed(const std::string& name, int timeoutMs = PROGRAM_START_DEADLINE_MS)
 {
     std::shared_ptr<TGameInfo> found;
     PumpUntil([&] {
         for (const auto& game : TGameInfo::GetGames({}))
             if (game->Name == name) found = game;
         return found != nullptr;
-    }, [] {}, timeoutMs);
+    }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, timeoutMs);
     return found;
 }
 

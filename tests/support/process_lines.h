@@ -34,9 +34,17 @@ public:
     // program ended first.
     bool WaitForLine(const std::string& words, int timeoutMs, const std::function<void()>& step = {})
     {
+        // Each line is searched once: a long wait beside a talkative program polls often.
+        std::size_t searched = 0;
+        const auto arrived = [&] {
+            Collect();
+            for (; searched < Lines.size(); ++searched)
+                if (Lines[searched].find(words) != std::string::npos) return true;
+            return false;
+        };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!HasLine(words)) {
-            if (std::chrono::steady_clock::now() > deadline || !Process || !Process->Running()) return HasLine(words);
+        while (!arrived()) {
+            if (std::chrono::steady_clock::now() > deadline || !Process || !Process->Running()) return arrived();
             if (step) step();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -11,6 +11,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/process_lines.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
 
@@ -86,9 +87,12 @@ inline std::vector<int> ChildrenOf(int pid)
     return children;
 }
 
+// Frames a second of a game whose window a test only drives through keys.
+inline constexpr const char* TEST_GAME_FPS = "10";
+
 class TWindowedGame : public TProcessLines {
 public:
-    static constexpr int WINDOW_TIMEOUT = 30000;
+    static constexpr int WINDOW_TIMEOUT = PROGRAM_START_DEADLINE_MS;
 
     TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches) : folder_(folder)
     {
@@ -176,11 +180,14 @@ private:
 };
 
 // The switches of a game that talks to the test's master on the local host only: no STUN
-// server (the NAT test answers at once, ports closed) and no IRC server.
+// server (the NAT test answers at once, ports closed) and no IRC server. These tests read the
+// games' logs and no pixel, so a game draws a few frames a second (its updates keep their own
+// rate): software drawing was most of what such a game cost.
 inline std::vector<std::string> LocalGameSwitches(int masterPort)
 {
-    return {"-log",    "1",         "-skipintro", "1", "-depth",   "0",         "-msthost", "127.0.0.1",
-            "-mstport", std::to_string(masterPort), "-stunhost", "", "-irchost", "127.0.0.1", "-ircport", "1"};
+    return {"-log",      "1",  "-skipintro", "1",         "-depth",   "0",        "-msthost",
+            "127.0.0.1", "-mstport", std::to_string(masterPort), "-stunhost", "", "-irchost", "127.0.0.1",
+            "-ircport",  "1",  "-fps",       TEST_GAME_FPS};
 }
 
 // From a fresh profile's first start to the game hub: the name asked for at the first start,

@@ -1,6 +1,7 @@
 #pragma once
 // A private Xvfb server for tests that draw through the real OpenGL device, with the pieces
 // such a test needs around it.
+#include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
 
@@ -34,7 +35,8 @@ inline bool OnPath(const std::string& program)
 // An X server of its own on a free display number, ended with the object.
 class TPrivateXServer {
 public:
-    bool Start()
+    // screen: Xvfb's width x height x depth.
+    bool Start(const std::string& screen = "640x480x24")
     {
         for (int n = 150; n < 250; ++n) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -43,7 +45,7 @@ public:
             // No reset when the last client leaves: a test that checks for a display (open, close)
             // and then opens its window would otherwise meet the server in the middle of one.
             server_ = TProcess::Create(
-                {"Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"});
+                {"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
             if (!server_) return false;
             for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
                 if (FileType(socket) != FILETYPE_NONE) {
@@ -95,6 +97,29 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// A private X server as this process's display for the object's life, for a test that shows
+// native GUI windows: Reason() says why it cannot ("" when it can).
+class TPrivateDisplay {
+public:
+    TPrivateDisplay()
+    {
+        if (!OnPath("Xvfb")) {
+            reason_ = "needs Xvfb";
+        } else if (!server_.Start()) {
+            reason_ = "no X server could be started";
+        } else {
+            display_.emplace("DISPLAY", server_.Display());
+            if (!DisplayAvailable()) reason_ = "this process already decided it has no display";
+        }
+    }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    TPrivateXServer server_;
+    std::optional<TScopedEnv> display_;
+    std::string reason_;
 };
 
 // The system's GL driver keeps a few blocks until it is unloaded at exit; they are not

@@ -209,9 +209,14 @@ TEST_F(EditorMapFilesTest, PlayStartsTheGameOnTheSavedMap)
     std::filesystem::permissions(game, std::filesystem::perms::owner_all);
     EXPECT_EQ(PlayMapArguments(game, folder, folder + "/Bin/../Bin/Maps/a.map"),
               (std::vector<std::string>{game, "-map", "pak::Bin\\Maps\\a.map"}));
-    EXPECT_TRUE(PlayMapArguments(game, folder, folder + "/../elsewhere.map").empty());
+    // A map elsewhere is played from its file, named by its full path.
+    const std::string elsewhere = (std::filesystem::canonical(dir_.Path()) / "elsewhere.map").string();
+    EXPECT_EQ(PlayMapArguments(game, folder, folder + "/../elsewhere.map"),
+              (std::vector<std::string>{game, "-map", elsewhere}));
     std::filesystem::create_directory_symlink(dir_.Path(), folder + "/Bin/outside");
-    EXPECT_TRUE(PlayMapArguments(game, folder, folder + "/Bin/outside/x.map").empty()) << "links are followed";
+    EXPECT_EQ(PlayMapArguments(game, folder, folder + "/Bin/outside/elsewhere.map"),
+              (std::vector<std::string>{game, "-map", elsewhere}))
+        << "links are followed";
 
     TSessionFixture fixture(TextMap({TextLayer({"AB"})}));
     const std::string savedFolder = ProgramFolder();
@@ -226,12 +231,18 @@ TEST_F(EditorMapFilesTest, PlayStartsTheGameOnTheSavedMap)
     }
     EXPECT_EQ(args, "-map\npak::Bin\\Maps\\play.map\n");
 
+    // A map saved outside the program folder plays too.
+    DeleteFile(folder + "/args.txt");
     chosenPath_ = (dir_.Path() / "outside.map").string();
     fixture.Session.SaveMap(1);
     notices_.clear();
     fixture.Session.PlayMap();
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_NE(notices_[0].find("inside the game's folder"), std::string::npos);
+    for (int wait = 0; wait < 500 && args.find("outside.map") == std::string::npos; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        args = ReadBytes(folder + "/args.txt");
+    }
+    EXPECT_EQ(args, "-map\n" + (std::filesystem::canonical(dir_.Path()) / "outside.map").string() + "\n");
+    EXPECT_EQ(notices_, std::vector<std::string>{});
     ProgramFolder() = savedFolder;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/app_args.h"
 #include "engine/log.h"
 #include "engine/pak_stream_factory.h"
+#include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"

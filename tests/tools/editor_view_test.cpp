@@ -1,5 +1,6 @@
 #include "editor_test_support.h"
 #include "platform/dialogs.h"
+#include "platform/gui/gui_events.h"
 #include "tools/editor/editor_commands.h"
 #include "tools/editor/editor_view.h"
 
@@ -191,13 +192,20 @@ TEST(EditorCommands, MenuAndToolbarTables)
     };
     for (const auto& [index, command] : buttons) EXPECT_EQ(ToolbarCommand(index), command) << index;
 
-    // Every id of the menu table is distinct, and the select tool has one of its own.
+    // Every id of the menu table is distinct, and the select tool has one of its own; no two
+    // items share a shortcut (Save As is Ctrl+Shift+S beside Save's Ctrl+S).
     std::set<int> ids;
+    std::set<std::pair<int, int>> shortcuts;
     for (const auto& entry : EditorMenuTable()) {
         if (entry.Id != 0) {
             EXPECT_TRUE(ids.insert(entry.Id).second) << entry.Path;
         }
+        if (entry.Key != 0) {
+            EXPECT_TRUE(shortcuts.insert({entry.Key, entry.Mods}).second) << entry.Path;
+        }
     }
+    EXPECT_TRUE(shortcuts.count(std::pair{int{'S'}, MODIFIER_CONTROL}));
+    EXPECT_TRUE(shortcuts.count(std::pair{int{'S'}, MODIFIER_CONTROL | MODIFIER_SHIFT}));
     EXPECT_EQ(ids.size(), 25u) << "ids 1 to 23, 34 and the select tool's";
     const auto& tips = EditorToolbarTips();
     ASSERT_EQ(tips.size(), static_cast<std::size_t>(TOOLBAR_BUTTON_COUNT));

@@ -73,6 +73,12 @@ protected:
         WriteModFile("Bin/New/Shot.txt", "bang");
         WriteModFile("Bin/.svn/entries", "never packed");
         WriteModFile("Bin/New/old.svn", "never packed");
+        // The editor's numbered map backups and files a save or download left behind.
+        WriteModFile("Bin/Maps/yard.map.0.bak", "never packed");
+        WriteModFile("Bin/Maps/yard.map.12.BAK", "never packed");
+        WriteModFile("Bin/Maps/yard.map.Xy12Ab.tmp", "never packed");
+        WriteModFile("Bin/Config/drovask.ini.tmp", "never packed");
+        WriteModFile("Bin/New/music.ogg.part", "never packed");
         SetDialogBackend({[this](const std::string& text, bool serious) {
                               notices_.push_back(text);
                               EXPECT_TRUE(serious);
@@ -112,7 +118,7 @@ protected:
     std::vector<std::string> notices_;
 };
 
-TEST_F(ModBuilderTest, DifferentFilesAreFoundThroughTheArchivesOwnLookup)
+TEST_F(ModBuilderTest, DifferentFilesAreFoundThroughTheArchivesOwnLookupWithoutBackupsOrTemporaryFiles)
 {
     auto game = TPakFile::Create();
     ASSERT_EQ(game->Load("data/game.dat"), 1);

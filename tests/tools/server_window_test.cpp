@@ -12,6 +12,7 @@
 #include "engine/ini_classes.h"
 #include "engine/core/engine_services.h"
 #include "platform/dialogs.h"
+#include "support/deadlines.h"
 #include "support/game_server_process.h"
 #include "support/gui_input.h"
 #include "support/master_process.h"
@@ -186,7 +187,7 @@ TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
                                std::to_string(master.Port), "-port", "12345", "-stunhost", "127.0.0.1", "-stunport",
                                "3478", "-servername", "Windowless"},
                               play[0]);
-    ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", 60000));
+    ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(server.Process->Running()) << "the server went on without a window";
 }

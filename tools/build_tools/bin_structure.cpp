@@ -16,6 +16,21 @@ void ValidatePath(const std::string& path, const std::string& kind)
 
 }  // namespace
 
+const std::vector<std::string>& ExpectedBinFolders()
+{
+    static const std::vector<std::string> folders = {
+        "Bin", "Bin\\Audio", "Bin\\Config", "Bin\\Config\\Achievements", "Bin\\Config\\Items",
+        "Bin\\Config\\Localization", "Bin\\Config\\Pickups", "Bin\\Config\\Scripts", "Bin\\Config\\Tilesets",
+        "Bin\\Config\\Weapon Modifiers", "Bin\\Config\\Weapons", "Bin\\Fonts", "Bin\\Maps", "Bin\\Scripts",
+        "Bin\\Graphics"};
+    return folders;
+}
+
+void CreateExpectedBinFolders()
+{
+    for (const std::string& folder : ExpectedBinFolders()) CreateDir(folder, true);
+}
+
 void ValidateFolder(const std::string& path) { ValidatePath(path, "folder"); }
 
 void ValidateFile(const std::string& path) { ValidatePath(path, "file"); }
@@ -23,12 +38,7 @@ void ValidateFile(const std::string& path) { ValidatePath(path, "file"); }
 void ValidateBinStructure()
 {
     if (FileType("Bin") == FILETYPE_DIR) {
-        for (const char* folder :
-             {"Bin", "Bin\\Audio", "Bin\\Config", "Bin\\Config\\Achievements", "Bin\\Config\\Items",
-              "Bin\\Config\\Localization", "Bin\\Config\\Pickups", "Bin\\Config\\Scripts", "Bin\\Config\\Tilesets",
-              "Bin\\Config\\Weapon Modifiers", "Bin\\Config\\Weapons", "Bin\\Fonts", "Bin\\Maps", "Bin\\Scripts",
-              "Bin\\Graphics"})
-            ValidateFolder(folder);
+        for (const std::string& folder : ExpectedBinFolders()) ValidateFolder(folder);
         ValidateFile("Bin\\Config\\Ranks.ini");
         ValidateFile("Bin\\Config\\Credits.txt");
     }

@@ -6,6 +6,7 @@
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "platform/text.h"
+#include "tools/build_tools/bin_structure.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ bool UnpackDataArchive(const std::string& archive)
         }
     }
     pak->Dispose();
+    if (loaded) CreateExpectedBinFolders();
     return loaded;
 }

@@ -74,7 +74,8 @@ const std::vector<TEditorMenuEntry>& EditorMenuTable()
             Item("&File/&Open", MENU_OPEN, 'O', CTRL, "open.png"),
             Separator("&File"),
             Item("&File/&Save", MENU_SAVE, 'S', CTRL, "save.png"),
-            Item("&File/Save &As", MENU_SAVEAS, 'S', CTRL, "saveas.png"),
+            // Not Ctrl+S as Save: one key cannot choose between the two.
+            Item("&File/Save &As", MENU_SAVEAS, 'S', CTRL | MODIFIER_SHIFT, "saveas.png"),
             Separator("&File"),
             Item("&File/Play Map", MENU_PLAY_MAP, KEY_F1 + 4, 0, "play.png"),
             Separator("&File"),

@@ -33,7 +33,9 @@ std::vector<std::string> PlayMapArguments(const std::string& executable, const s
     const auto folder = std::filesystem::weakly_canonical(NormalizePath(programFolder), error);
     if (error) return {};
     const auto map = std::filesystem::weakly_canonical(std::filesystem::absolute(NormalizePath(mapPath)), error);
-    if (error || !IsStrictlyInside(map.string(), folder.string())) return {};
+    if (error) return {};
+    // Elsewhere the game takes the file itself: a map author keeps maps where they like.
+    if (!IsStrictlyInside(map.string(), folder.string())) return {executable, "-map", map.string()};
     std::string inside = map.lexically_relative(folder).string();
     std::replace(inside.begin(), inside.end(), '/', '\\');
     return {executable, "-map", "pak::" + inside};
@@ -103,7 +105,7 @@ void TEditorSession::PlayMap()
     if (!SaveMap(0)) return;
     const auto arguments = PlayMapArguments(ProgramFile(), ProgramFolder(), _mapURL);
     if (arguments.empty()) {
-        Notify("Only maps inside the game's folder can be played: '" + _mapURL + "'.", true);
+        Notify("Unable to find the map file '" + _mapURL + "'.", true);
         return;
     }
     // Detached: the game runs on by itself, and is reaped when it ends.

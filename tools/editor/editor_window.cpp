@@ -134,7 +134,7 @@ void TEditorWindow::BuildControls()
 {
     collisionLabel_ = TGuiLabel::Create("Collision Type", 5, 222, 75, 20, *leftPanel_);
     collisionLabel_->SetLayout(BOTTOM_LABEL);
-    _collisionComboBox = TComboBox::Create(90, 220, 116, 20, *leftPanel_);
+    _collisionComboBox = TGuiComboBox::Create(90, 220, 116, 20, *leftPanel_);
     _collisionComboBox->SetLayout(BOTTOM_STRETCHED);
     for (const char* item : {"None", "Solid", "Player Only", "Jump Down", "Jump Up", "Jump Left", "Jump Right"})
         _collisionComboBox->AddItem(item);
@@ -152,7 +152,7 @@ void TEditorWindow::BuildControls()
 
     flipLabel_ = TGuiLabel::Create("Flip Mode", 5, 274, 80, 20, *leftPanel_);
     flipLabel_->SetLayout(BOTTOM_LABEL);
-    _flipComboBox = TComboBox::Create(90, 270, 116, 20, *leftPanel_);
+    _flipComboBox = TGuiComboBox::Create(90, 270, 116, 20, *leftPanel_);
     _flipComboBox->SetLayout(BOTTOM_STRETCHED);
     for (const char* item : {"None", "Horizontal", "Vertical", "Both"}) _flipComboBox->AddItem(item);
     _flipComboBox->SelectItem(0);

@@ -11,7 +11,7 @@
 
 class Fl_Tree_Item;
 class TCanvas;
-class TComboBox;
+class TGuiComboBox;
 class TGuiTimer;
 class TGuiWindow;
 class TGuiLabel;
@@ -63,9 +63,9 @@ public:
     std::shared_ptr<TCanvas> _tilesetCanvas, _mapCanvas;
     std::shared_ptr<TGuiTimer> _paintTimer;
     std::shared_ptr<TSplitter> _splitter, _splitter2;
-    std::shared_ptr<TComboBox> _collisionComboBox;
+    std::shared_ptr<TGuiComboBox> _collisionComboBox;
     std::shared_ptr<TGuiSlider> _alphaComboBox;  // a slider, despite its name
-    std::shared_ptr<TComboBox> _flipComboBox;
+    std::shared_ptr<TGuiComboBox> _flipComboBox;
     std::shared_ptr<TTreeView> _objectTreeView, _fileTreeView;
     std::shared_ptr<TGuiPanel> _colorPanel;
     std::shared_ptr<TObjectPropertiesWindow> _objectPropertiesWindow;

@@ -8,8 +8,9 @@
 std::string NextBackupPath(const std::string& path);
 
 // The play-test command: {executable, "-map", "pak::" + the map's path inside the program
-// folder}; empty when the map lies outside that folder. Both paths are resolved (links, "..")
-// before they are compared; the inside path is written with "\".
+// folder}, or with the map file's full path when it lies outside that folder; empty when a
+// path cannot be resolved. Both paths are resolved (links, "..") before they are compared;
+// the inside path is written with "\".
 std::vector<std::string> PlayMapArguments(const std::string& executable, const std::string& programFolder,
                                           const std::string& mapPath);
 

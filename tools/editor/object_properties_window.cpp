@@ -132,7 +132,7 @@ void TObjectPropertiesWindow::BuildRow(TMapPropertyItem& item, const TField& fie
             item.ButtonGadget->SetLayout(RIGHT);
         }
     } else if (item.Mode == "combo" || item.Mode == "animation") {
-        auto combo = TComboBox::Create(110, y, width - 115, 20, *_subPanel);
+        auto combo = TGuiComboBox::Create(110, y, width - 115, 20, *_subPanel);
         if (item.Mode == "combo") {
             std::string items = item.Meta.Items;
             for (std::size_t start = 0;;) {
@@ -183,7 +183,7 @@ void TObjectPropertiesWindow::ApplyChanges()
         TMapPropertyItem& item = **found;
         if (auto* text = dynamic_cast<TTextField*>(item.MainGadget.get())) {
             StorePropertyText(*_object, *field, item.Meta, text->Text());
-        } else if (auto* combo = dynamic_cast<TComboBox*>(item.MainGadget.get())) {
+        } else if (auto* combo = dynamic_cast<TGuiComboBox*>(item.MainGadget.get())) {
             StorePropertyChoice(*_object, *field, item.Meta, combo->SelectedItem());
         } else if (auto* tree = dynamic_cast<TTreeView*>(item.MainGadget.get())) {
             Fl_Tree_Item* node = tree->SelectedNode();

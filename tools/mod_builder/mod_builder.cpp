@@ -139,7 +139,7 @@ bool TModBuilder::Upload(const std::string& path)
 void TModBuilder::FindDifferentFiles(const std::string& folder, TPakFile& archive, std::vector<std::string>& list)
 {
     for (const std::string& name : ReadDir(folder)) {
-        if (ToLower(ExtractExt(name)) == "svn") continue;
+        if (ToLower(ExtractExt(name)) == "svn" || LeftOutOfArchives(name)) continue;
         const std::string path = folder + name;
         const int type = FileType(path);
         if (type == FILETYPE_FILE) {

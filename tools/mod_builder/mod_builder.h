@@ -39,7 +39,8 @@ public:
     // with the connection closed.
     std::string Build(const TModDescription& mod);
     // Appends every file under folder (ending in "\") that the archive lacks or holds with
-    // other contents; ".svn" and anything else with the extension "svn" is skipped.
+    // other contents; ".svn" and anything else with the extension "svn" is skipped, and so are
+    // backups and temporary files (LeftOutOfArchives).
     void FindDifferentFiles(const std::string& folder, TPakFile& archive, std::vector<std::string>& list);
 
     float _progress = 0;

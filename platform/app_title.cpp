@@ -1,0 +1,7 @@
+#include "platform/app_title.h"
+
+std::string& ApplicationTitle()
+{
+    static std::string title = "Drovask";
+    return title;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Crashes in CrashTestWithParameters(42, "yard").
+void CrashTestWithTheAnswer();

@@ -1,0 +1,506 @@
+// Every menu screen and dialog, as a player sees it in a 640 x 480 and an 800 x 600 window:
+// drawn through the recording device with the shipped fonts and pictures, each element on
+// its own, then compared. Nothing may leave the window or be cut by its clip, a control's
+// text stays inside the control, no two elements overlap (a frame may hold the labels it
+// was made for), a dialog's choices stand clear of its message, and the menu cursor stays
+// in the window wherever the focus is.
+#include "engine/console/console.h"
+#include "engine/states/main_menu_state.h"
+#include "frontend/menus/achievements_menu_screen.h"
+#include "frontend/menus/audio_menu_screen.h"
+#include "frontend/menus/credits_menu_screen.h"
+#include "frontend/menus/game_menu_screen.h"
+#include "frontend/menus/graphics_menu_screen.h"
+#include "frontend/menus/host_menu_screen.h"
+#include "frontend/menus/irc_menu_screen.h"
+#include "frontend/menus/join_menu_screen.h"
+#include "frontend/menus/key_binding_menu_screen.h"
+#include "frontend/menus/loadout_menu_screen.h"
+#include "frontend/menus/manual_join_menu_screen.h"
+#include "frontend/menus/menu_canvas.h"
+#include "frontend/menus/menu_check_box.h"
+#include "frontend/menus/menu_combo.h"
+#include "frontend/menus/menu_list.h"
+#include "frontend/menus/menu_progress.h"
+#include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/menu_slider.h"
+#include "frontend/menus/menu_tabber.h"
+#include "frontend/menus/menu_text_box.h"
+#include "frontend/menus/message_box_dialog.h"
+#include "frontend/menus/options_menu_screen.h"
+#include "frontend/menus/select_item_menu_screen.h"
+#include "frontend/menus/shop_menu_screen.h"
+#include "frontend/menus/start_menu_screen.h"
+#include "frontend/menus/stats_menu_screen.h"
+#include "frontend/menus/sub_menu_screen.h"
+#include "frontend/menus/vote_menu_screens.h"
+#include "frontend/profile/profile_classes.h"
+#include "game_menus_test_support.h"
+#include "menu_layout_measure.h"
+#include "world/items/item_lists.h"
+#include "world/weapons/weapon_classes.h"
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct TWindowSize {
+    int Width, Height;
+};
+constexpr TWindowSize LAYOUT_WINDOWS[] = {{640, 480}, {800, 600}};
+// The least space between two texts on one line, as a list's cells keep.
+constexpr float TEXT_GAP = 5;
+
+// What an element is called in a fault: its class and its text.
+std::string NameOf(const TMenuElement& element)
+{
+    std::string kind = typeid(element).name();
+    kind.erase(0, kind.find_first_not_of("0123456789"));
+    std::string text;
+    if (auto* e = dynamic_cast<const TButtonMenuElement*>(&element)) text = e->Text;
+    if (auto* e = dynamic_cast<const TTextMenuElement*>(&element)) text = e->Text;
+    if (auto* e = dynamic_cast<const TCheckBoxMenuElement*>(&element)) text = e->Text;
+    if (auto* e = dynamic_cast<const TTextBoxMenuElement*>(&element)) text = e->Text;
+    return kind + " \"" + text.substr(0, 40) + "\" at " + BoxOf(element.X, element.Y, element.Width, element.Height).Describe();
+}
+
+// Elements that draw their text inside their own rectangle.
+bool FramesItsText(const TMenuElement& element)
+{
+    return dynamic_cast<const TButtonMenuElement*>(&element) || dynamic_cast<const TTextBoxMenuElement*>(&element) ||
+           dynamic_cast<const TComboMenuElement*>(&element) || dynamic_cast<const TTextBlockMenuElement*>(&element) ||
+           dynamic_cast<const TListMenuElement*>(&element) || dynamic_cast<const TCanvasMenuElement*>(&element) ||
+           dynamic_cast<const TProgressMenuElement*>(&element) || dynamic_cast<const TCheckBoxMenuElement*>(&element) ||
+           dynamic_cast<const TTabberMenuElement*>(&element);
+}
+
+// A frame that labels are laid on: a canvas, rectangle or picture nobody focuses.
+bool IsBackdrop(const TMenuElement& element)
+{
+    return element.CanFocus == 0 &&
+           (dynamic_cast<const TCanvasMenuElement*>(&element) || dynamic_cast<const TRectMenuElement*>(&element) ||
+            dynamic_cast<const TImageMenuElement*>(&element));
+}
+
+struct TMeasuredElement {
+    const TMenuElement* Element;
+    std::string Name;
+    TDrawing Drawing;
+    TLayoutBox Bounds;
+};
+
+class MenuLayoutTest : public TGameMenusTest {
+protected:
+    void SetUp() override
+    {
+        TGameMenusTest::SetUp();
+        // The game's driver: the virtual resolution reaches the device, as in the window.
+        savedDriver_ = GraphicsDriverName;
+        GraphicsDriverName = "opengl";
+        RegisterWeaponClasses();
+        RegisterProfileClasses();
+        static std::shared_ptr<TPakFile> content;
+        MountContentFolders(content, {"Bin/Config/Items", "Bin/Graphics/Items", "Bin/Graphics/Menus/Main",
+                                      "Bin/Graphics/HUD"});
+        // The shop's and item selection's rows write with the console's font.
+        if (!TConsole::_font) {
+            TConsole::_font = LoadFont("pak::Bin\\Fonts\\Console\\font.ini");
+            madeConsoleFont_ = true;
+        }
+        if (!TMainMenuState::MainMenuTitleImage) TMainMenuState::LoadMedia();
+        ItemList.Clear();
+        LoadItemDefinitions();
+        EngineProfile() = std::make_shared<TProfile>();
+        EngineProfile()->AutoSaveLocation = (dir_.Path() / "profile.dvp").string();
+        GameEngine->_configFile->Profile_Username = "Bob";
+        ShipMaps({"start.map", "wave.map"});
+        SetDisplayModeLister([] { return std::vector<TDisplayMode>{{1024, 768, 24, 60}}; });
+    }
+    void TearDown() override
+    {
+        SetDisplayModeLister(nullptr);
+        ItemList.Clear();
+        if (madeConsoleFont_) TConsole::_font.reset();
+        GraphicsDriverName = savedDriver_;
+        TGameMenusTest::TearDown();
+    }
+
+    // The window the menus are scaled into; the menus keep their virtual 320 x 240.
+    void UseWindow(const TWindowSize& window)
+    {
+        graphics_ = std::make_shared<TRecordingGraphics>(window.Width, window.Height);
+        SetCurrentGraphics(graphics_);
+        GameEngine->_configFile->Graphics_Width = window.Width;
+        GameEngine->_configFile->Graphics_Height = window.Height;
+        WindowWidth = window.Width, WindowHeight = window.Height;
+        EmulateResolution(320, 240, 0);
+    }
+
+    TDrawing Recorded()
+    {
+        TLayoutReader reader({MenuMedia().Font.get(), TConsole::_font.get()});
+        return reader.Read(*graphics_);
+    }
+
+    std::vector<TMeasuredElement> MeasureElements(TMenuScreen& screen)
+    {
+        std::vector<TMeasuredElement> measured;
+        for (const auto& element : screen.Elements.ToVector()) {
+            graphics_->Calls.clear();
+            element->RenderInternal(1);
+            TDrawing drawing = Recorded();
+            measured.push_back({element.get(), NameOf(*element), drawing, drawing.Bounds()});
+        }
+        return measured;
+    }
+
+    // Faults of what one element drew: outside the window, cut by its clip, text outside its box.
+    static void CheckDrawing(const std::string& name, const TDrawing& drawing, const TLayoutBox* box,
+                             std::vector<std::string>& faults)
+    {
+        const TLayoutBox window = BoxOf(0, 0, 320, 240);
+        for (const auto& text : drawing.Texts) {
+            const std::string what = name + ": text \"" + text.Text + "\" " + text.Box.Describe();
+            if (!text.Box.Clipped(text.Clip).Inside(window)) faults.push_back(what + " leaves the window");
+            if (!text.Box.Inside(text.Clip)) faults.push_back(what + " is cut off by its clip " + text.Clip.Describe());
+            if (box && !text.Box.Inside(*box)) faults.push_back(what + " does not fit its box");
+        }
+        // Texts side by side on a line keep the gap a list keeps between its columns.
+        for (std::size_t a = 0; a < drawing.Texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < drawing.Texts.size(); ++b) {
+                const TLayoutBox& left = drawing.Texts[a].Box;
+                const TLayoutBox& right = drawing.Texts[b].Box;
+                const bool sameLine = std::min(left.Y1, right.Y1) > std::max(left.Y0, right.Y0);
+                const float gap = std::max(left.X0, right.X0) - std::min(left.X1, right.X1);
+                if (sameLine && gap < TEXT_GAP)
+                    faults.push_back(name + ": text \"" + drawing.Texts[a].Text + "\" runs into \"" +
+                                     drawing.Texts[b].Text + "\"");
+            }
+        }
+        for (const auto& picture : drawing.Pictures)
+            if (!picture.Box.Clipped(picture.Clip).Inside(window))
+                faults.push_back(name + ": a picture " + picture.Box.Describe() + " leaves the window");
+    }
+
+    std::vector<std::string> ScreenFaults(TMenuScreen& screen)
+    {
+        std::vector<std::string> faults;
+        const auto measured = MeasureElements(screen);
+        for (const auto& element : measured) {
+            const TLayoutBox box = BoxOf(element.Element->X, element.Element->Y, element.Element->Width,
+                                         element.Element->Height);
+            CheckDrawing(element.Name, element.Drawing, FramesItsText(*element.Element) ? &box : nullptr, faults);
+        }
+        for (std::size_t a = 0; a < measured.size(); ++a) {
+            for (std::size_t b = a + 1; b < measured.size(); ++b) {
+                const auto& first = measured[a];
+                const auto& second = measured[b];
+                if (!first.Bounds.Overlaps(second.Bounds)) continue;
+                if (Holds(first, second) || Holds(second, first)) continue;
+                // The logo's shadow lies under the logo.
+                if (dynamic_cast<const TImageMenuElement*>(first.Element) &&
+                    dynamic_cast<const TImageMenuElement*>(second.Element))
+                    continue;
+                faults.push_back(first.Name + " drawn " + first.Bounds.Describe() + " overlaps " + second.Name +
+                                 " drawn " + second.Bounds.Describe());
+            }
+        }
+        return faults;
+    }
+
+    static bool Holds(const TMeasuredElement& frame, const TMeasuredElement& inside)
+    {
+        return IsBackdrop(*frame.Element) &&
+               inside.Bounds.Inside(BoxOf(frame.Element->X, frame.Element->Y, frame.Element->Width, frame.Element->Height));
+    }
+
+    // The cursor beside each focusable element, at the far end of its idle swing.
+    std::vector<std::string> CursorFaults(TMenuScreen& screen)
+    {
+        std::vector<std::string> faults;
+        for (const auto& element : screen.Elements.ToVector()) {
+            if (element->CanFocus == 0) continue;
+            TMenuScreen::FocusElement(element);
+            TMenuScreen::CursorX = TMenuScreen::CursorTargetX;
+            TMenuScreen::CursorY = TMenuScreen::CursorTargetY;
+            TMenuScreen::CursorGliding = 0;
+            for (float swing : {0.0f, -12.0f}) {
+                TMenuScreen::CursorBobOffset = swing;
+                graphics_->Calls.clear();
+                TMenuScreen::RenderActive();
+                const TPlatformImage* cursor = MenuMedia().Cursor->_image.get();
+                for (const auto& picture : Recorded().Pictures)
+                    if (picture.Image == cursor && !picture.Box.Inside(BoxOf(0, 0, 320, 240)))
+                        faults.push_back("the cursor " + picture.Box.Describe() + " beside " + NameOf(*element) +
+                                         " leaves the window");
+            }
+        }
+        return faults;
+    }
+
+    // The open dialog: inside the window, its texts inside its box, none over another, the
+    // text box clear of every text, the choices clear of the message.
+    std::vector<std::string> DialogFaults()
+    {
+        std::vector<std::string> faults;
+        auto dialog = std::dynamic_pointer_cast<TMessageBoxMenuDialog>(TMenuScreen::ActiveDialog);
+        if (!dialog) return {"no dialog is open"};
+        graphics_->Calls.clear();
+        dialog->Render(1, 0, 0, 0, 0);
+        const TDrawing drawing = Recorded();
+        TLayoutBox panel;
+        for (const auto& picture : drawing.Pictures)
+            if (picture.Image == dialog->BorderImage->_image.get()) panel.Include(picture.Box);
+        const std::string name = "dialog \"" + dialog->Text.substr(0, 40) + "\"";
+        CheckDrawing(name, drawing, &panel, faults);
+        float choicesTop = 0;
+        for (const auto& text : drawing.Texts) choicesTop = std::max(choicesTop, text.Box.Y0);
+        const auto isChoice = [&](const TDrawnText& text) {
+            return text.Box.Y0 == choicesTop &&
+                   std::find(dialog->Choices.begin(), dialog->Choices.end(), text.Text) != dialog->Choices.end();
+        };
+        auto input = std::dynamic_pointer_cast<TMessageBoxInputDialog>(dialog);
+        for (std::size_t a = 0; a < drawing.Texts.size(); ++a) {
+            const auto& text = drawing.Texts[a];
+            for (std::size_t b = a + 1; b < drawing.Texts.size(); ++b)
+                if (text.Box.Overlaps(drawing.Texts[b].Box))
+                    faults.push_back(name + ": \"" + text.Text + "\" overlaps \"" + drawing.Texts[b].Text + "\"");
+            if (input && input->InputBox && !isChoice(text) &&
+                text.Box.Overlaps(BoxOf(input->InputBox->X, input->InputBox->Y - 2, input->InputBox->Width,
+                                        input->InputBox->Height + 4)))
+                faults.push_back(name + ": its text box overlaps \"" + text.Text + "\"");
+            if (!isChoice(text) && text.Box.Y1 + 4 > choicesTop)
+                faults.push_back(name + ": the choices sit against \"" + text.Text + "\"");
+        }
+        return faults;
+    }
+
+    // The active screen with the cursor beside each of its elements, or the dialog opened
+    // over it, in every window.
+    void ExpectLaidOut(const std::string& caseName, const std::function<void()>& show, bool dialog)
+    {
+        for (const TWindowSize& window : LAYOUT_WINDOWS) {
+            TMenuScreen::ResetMenuSystem();
+            UseWindow(window);
+            show();
+            StepFor(720);
+            auto screen = TMenuScreen::ActiveScreen;
+            ASSERT_TRUE(screen) << caseName;
+            // Measured in the menu's resolution, as the menus draw.
+            UseMenuResolution();
+            std::vector<std::string> faults;
+            if (dialog) {
+                faults = DialogFaults();
+            } else {
+                faults = ScreenFaults(*screen);
+                for (auto& fault : CursorFaults(*screen)) faults.push_back(fault);
+            }
+            UseWindowResolution();
+            std::ostringstream report;
+            for (const auto& fault : faults) report << "\n  " << fault;
+            EXPECT_TRUE(faults.empty()) << caseName << " in " << window.Width << " x " << window.Height << ":"
+                                        << report.str();
+        }
+    }
+
+    template <class T>
+    static void Open()
+    {
+        std::make_shared<T>()->Activate(0);
+    }
+    // Fire on the element of the active screen whose text is given.
+    void Choose(const std::string& text)
+    {
+        for (const auto& element : TMenuScreen::ActiveScreen->Elements.ToVector()) {
+            auto button = std::dynamic_pointer_cast<TButtonMenuElement>(element);
+            if (button && button->Text == text) return Press(element);
+        }
+        ADD_FAILURE() << "no button " << text;
+    }
+
+    static std::vector<TMenuParticipant> FourPlayers()
+    {
+        std::vector<TMenuParticipant> players;
+        for (const char* name : {"Bob", "Alexa", "zed", "Player4"}) {
+            TMenuParticipant player;
+            player.Id = static_cast<int32_t>(players.size());
+            player.Username = name;
+            player.Rank = 12;
+            player.HasPlayer = players.size() != 2;
+            player.Health = 75, player.MaxHealth = 100;
+            player.Ping = 180;
+            players.push_back(player);
+        }
+        return players;
+    }
+    void InGameSession(const std::string& mode)
+    {
+        PretendInGame();
+        auto& session = MenuSessionServices();
+        session.Participants = [] { return FourPlayers(); };
+        session.RemoteAddress = [] { return std::string("192.168.100.200"); };
+        session.RemotePort = [] { return 12345; };
+        session.MapPath = [] { return std::string("pak::Bin\\Maps\\start.map"); };
+        session.GameModePath = [mode] { return "pak::Bin\\Config\\Game Modes\\" + mode + ".mc"; };
+        session.GameModeDescription = [mode] { return ShippedModeDescription(mode); };
+    }
+    // The description a shipped game mode gives itself.
+    static std::string ShippedModeDescription(const std::string& mode)
+    {
+        std::ifstream file(ContentFolder() / "Bin/Config/Game Modes" / (mode + ".mc"));
+        const std::string script{std::istreambuf_iterator<char>(file), {}};
+        std::smatch found;
+        EXPECT_TRUE(std::regex_search(script, found, std::regex("var Description = \"([^\"]*)\""))) << mode;
+        return found.size() > 1 ? found[1].str() : "";
+    }
+    std::shared_ptr<TGameInfo> Server(const std::string& name, int32_t ping, int32_t locked)
+    {
+        auto server = std::make_shared<TGameInfo>();
+        server->IP = "192.168.100.200";
+        server->Port = 12345;
+        server->Name = name;
+        server->MapName = "start";
+        server->PlayerCount = 12, server->MaxPlayerCount = 16;
+        server->Ping = ping;
+        server->PasswordProtected = locked;
+        return server;
+    }
+    void ShowBrowser(int32_t locked)
+    {
+        auto browser = std::make_shared<TJoinMenuScreen>();
+        browser->_gameServerList = {Server("DV Server", 999, locked), Server("Zombie Hunters", -1, 0), Server("x", -2, 0)};
+        browser->UpdateServerList();
+        browser->Activate(0);
+    }
+
+    // Fire on the first server of a browser (protected or not).
+    void JoinFromBrowser(int32_t locked)
+    {
+        ShowBrowser(locked);
+        StepFor(720);
+        Press(std::dynamic_pointer_cast<TJoinMenuScreen>(TMenuScreen::ActiveScreen)->_listBox);
+    }
+
+private:
+    bool madeConsoleFont_ = false;
+    std::string savedDriver_;
+};
+
+TEST_F(MenuLayoutTest, EveryScreenFitsTheWindowWithoutOverlaps)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> screens = {
+        {"title", [] { Open<TStartMenuScreen>(); }},
+        {"game hub", [] { Open<TGameMenuScreen>(); }},
+        {"options", [] { Open<TOptionsMenuScreen>(); }},
+        {"key bindings", [] { Open<TKeyBindingMenuScreen>(); }},
+        {"audio", [] { Open<TAudioMenuScreen>(); }},
+        {"graphics, one display mode", [] { Open<TGraphicsMenuScreen>(); }},
+        {"graphics, no display modes",
+         [] {
+             SetDisplayModeLister([] { return std::vector<TDisplayMode>{}; });
+             Open<TGraphicsMenuScreen>();
+         }},
+        {"credits", [] { Open<TCreditsMenuScreen>(); }},
+        {"chat room", [] { Open<TIRCMenuScreen>(); }},
+        {"server browser", [this] { ShowBrowser(1); }},
+        {"manual join", [] { Open<TManualJoinMenuScreen>(); }},
+        {"host", [] { Open<THostMenuScreen>(); }},
+        {"in-game menu, objective mode",
+         [this] {
+             InGameSession("Objective");
+             Open<TSubMenuScreen>();
+         }},
+        {"in-game menu, wave mode",
+         [this] {
+             InGameSession("Wave");
+             Open<TSubMenuScreen>();
+         }},
+        {"call vote",
+         [this] {
+             InGameSession("Wave");
+             Open<TVoteMenuScreen>();
+         }},
+        {"kick vote",
+         [this] {
+             InGameSession("Wave");
+             Open<TKickVoteMenuScreen>();
+         }},
+        {"change-map vote",
+         [this] {
+             InGameSession("Wave");
+             Open<TChangeMapVoteMenuScreen>();
+         }},
+        {"loadout", [] { Open<TLoadoutMenuScreen>(); }},
+        {"item selection",
+         [] {
+             auto selection = std::make_shared<TSelectItemMenuScreen>();
+             selection->ItemSlot = 0;
+             selection->RefreshItems(1);
+             selection->Activate(0);
+         }},
+        {"statistics", [] { Open<TStatsMenuScreen>(); }},
+        {"achievements", [] { Open<TAchievementsMenuScreen>(); }},
+        {"shop", [] { Open<TShopMenuScreen>(); }},
+    };
+    for (const auto& [name, show] : screens) ExpectLaidOut(name, show, false);
+}
+
+TEST_F(MenuLayoutTest, EveryDialogKeepsItsTextChoicesAndBoxApart)
+{
+    std::vector<std::pair<std::string, std::function<void()>>> dialogs = {
+        {"the first start's name",
+         [] {
+             GameEngine->_configFile->Profile_Username = "";
+             Open<TStartMenuScreen>();
+         }},
+        {"hosting with closed ports",
+         [this] {
+             Open<TGameMenuScreen>();
+             StepFor(720);
+             Choose("Host Game");
+         }},
+        {"a key to bind",
+         [this] {
+             auto screen = std::make_shared<TKeyBindingMenuScreen>();
+             screen->Activate(0);
+             StepFor(720);
+             Press(screen->_listBox);
+         }},
+        {"a server's password",
+         [this] {
+             JoinFromBrowser(1);
+         }},
+        {"a join without a name",
+         [this] {
+             GameEngine->_configFile->Profile_Username = "";
+             JoinFromBrowser(0);
+         }},
+        {"an audio driver to restart for",
+         [this] {
+             GameEngine->_configFile->Audio_Driver = "Null";
+             auto screen = std::make_shared<TAudioMenuScreen>();
+             screen->Activate(0);
+             StepFor(720);
+             screen->_driverBox->Choices.push_back("another driver");
+             screen->_driverBox->SelectedIndex = static_cast<int>(screen->_driverBox->Choices.size()) - 1;
+             Open<TOptionsMenuScreen>();
+         }},
+        {"a mod to download",
+         [this] {
+             Open<TStartMenuScreen>();
+             StepFor(720);
+             ActiveStartMenuScreen()->DownloadModPrompt("Zombie Hunters Extra Maps", "http://127.0.0.1/mod.pak", "1.2");
+         }},
+    };
+    for (int refusal : {1, 2, 3, 4, 5, 6}) {
+        dialogs.push_back({"a join refused with " + std::to_string(refusal), [this, refusal] {
+                               RecordJoins();
+                               joinResult = refusal;
+                               JoinFromBrowser(0);
+                           }});
+    }
+    for (const auto& [name, show] : dialogs) ExpectLaidOut(name, show, true);
+}
+
+}  // namespace
