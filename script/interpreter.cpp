@@ -372,6 +372,7 @@ Call: {
     // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
     r[4].Clear();
     cells[top] = TScriptValue::ReturnAddress(s->At + 1);
+    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell] = TScriptValue();
     cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, &function, frame);
     frame = top = static_cast<int32_t>(top + 1 + frameSize);
     _callStack.push_back(&function);
