@@ -291,6 +291,26 @@ private:
         return true;
     }
 
+    // The divisor of a DIV or MOD by an int constant of 2 or more, else 0.
+    int32_t ConstantDivisor(uint8_t opcode, const TValue& right) const
+    {
+        if (opcode != static_cast<uint8_t>(TOpCode::DIV) && opcode != static_cast<uint8_t>(TOpCode::MOD)) return 0;
+        if (right.From != TFrom::Constant || !block_.Constants[right.Index].Is(TDataType::Int)) return 0;
+        const int32_t divisor = block_.Constants[right.Index].Int();
+        return divisor >= 2 ? divisor : 0;
+    }
+
+    // Divisions are slow; by a constant, a multiplication does it.
+    int16_t DivideByConstant(uint8_t opcode, int16_t left, int32_t divisor)
+    {
+        const bool remainder = opcode == static_cast<uint8_t>(TOpCode::MOD);
+        block_.Multipliers.push_back(DivisionMultiplier(static_cast<uint32_t>(divisor)));
+        ops_.push_back({.Code = remainder ? TCode::IntRemainderByConstant : TCode::IntDivideByConstant,
+                        .Target = ints_, .Left = left,
+                        .Index = static_cast<int32_t>(block_.Multipliers.size() - 1), .Value = divisor});
+        return ints_++;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -329,7 +349,12 @@ private:
             return true;
         }
         case TStepOp::Arithmetic:
-            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            if (const int32_t divisor = ConstantDivisor(step.Operation, b); divisor > 0 && KindOf(a) == TKnown::Int) {
+                Written(step.A) = {TFrom::Int, DivideByConstant(step.Operation, IntOf(a), divisor)};
+                return true;
+            }
+            if (!Numbers(step.A, a, b, floats, left, right)) return false;
             if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, left, right)};
             return true;
@@ -438,16 +463,16 @@ private:
             else if (register5.From == TFrom::Int) branch = register5.Index;
             else return;
         }
-        std::vector<TBlockOp> carries;
+        std::vector<std::pair<int16_t, int16_t>> carries;
         for (size_t i = 0; i < values_.size(); ++i) {
             if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
             if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
                 return;
-            carries.push_back({.Code = TCode::Carry, .Target = startingInt_[i], .Left = values_[i].Index});
+            carries.emplace_back(startingInt_[i], values_[i].Index);
         }
         // Carries take effect at once: none may feed on another's starting int.
-        for (const TBlockOp& carry : carries) {
-            if (std::any_of(carries.begin(), carries.end(), [&](const TBlockOp& other) { return other.Target == carry.Left; }))
+        for (const auto& carry : carries) {
+            if (std::any_of(carries.begin(), carries.end(), [&](const auto& other) { return other.first == carry.second; }))
                 return;
         }
         // What the next round reads from its location: the sources of copies.
@@ -462,10 +487,10 @@ private:
         block_.BranchTemporary = branch;
         // Decide goes on at the round's writes when it goes round, else at all writes.
         const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
-        const auto all = round + static_cast<int32_t>(loop.size() + carries.size()) + 1;
+        const auto all = round + static_cast<int32_t>(loop.size()) + 1;
+        block_.Carries = std::move(carries);
         block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
-        block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
         block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
     }
 };

@@ -425,14 +425,16 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         paths.insert("block");
         const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
+        if (!block->Carries.empty()) paths.insert("int carried to the next round");
         for (const TBlockOp& op : block->Ops) {
-            if (op.Code == TCode::Carry) paths.insert("int carried to the next round");
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
             if (op.Code == TCode::IntOf) paths.insert("starting int checked");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
+            if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
+                paths.insert("division by a constant");
         }
     }
     return paths;
@@ -485,8 +487,26 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
-                             "float operation", "starting int checked", "native called inside"})
+                             "float operation", "starting int checked", "native called inside", "division by a constant"})
         EXPECT_GT(programsPerPath[path], 20) << path;
+}
+
+// A division by a constant multiplies instead: the same quotient and remainder as a division
+// for every dividend, at the ends of the int range too.
+TEST(IntDivisionByConstant, MatchesDivision)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+    constexpr int32_t highest = std::numeric_limits<int32_t>::max();
+    const int32_t dividends[] = {0, 1, -1, 6, -6, 7, -7, 999, 1000, -1001, 123456789, lowest, lowest + 1, highest, highest - 1};
+    const int32_t divisors[] = {2, 3, 7, 10, 100, 1000, 65537, 1 << 30, highest - 1, highest};
+    for (const int32_t divisor : divisors) {
+        const uint64_t multiplier = DivisionMultiplier(static_cast<uint32_t>(divisor));
+        for (const int32_t dividend : dividends) {
+            SCOPED_TRACE(std::to_string(dividend) + " by " + std::to_string(divisor));
+            EXPECT_EQ(IntDivideByConstant(dividend, divisor, multiplier), IntDivide(dividend, divisor));
+            EXPECT_EQ(IntRemainderByConstant(dividend, divisor, multiplier), IntRemainder(dividend, divisor));
+        }
+    }
 }
 
 // Texts and objects left on the stack by a native's arguments and by pushes the code popped
