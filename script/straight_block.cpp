@@ -96,7 +96,7 @@ public:
         }
         const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
         std::vector<TBlockOp> writes;
-        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes)) return nullptr;
+        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_)) return nullptr;
         block_.FinalDepth = depth_;
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
@@ -147,7 +147,7 @@ private:
     {
         const TFunctionSymbol& function = *step.Call->Function;
         std::vector<TBlockOp> writes;
-        if (function.IsDeclared || function.ParameterCount < 0 || !OrderWrites(writes)) return false;
+        if (function.IsDeclared || function.ParameterCount < 0 || !OrderWrites(writes, depth_)) return false;
         EmitSegment();
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
@@ -424,8 +424,9 @@ private:
 
     // The writes of every changed location: first the copies of starting values, each before
     // the write that overwrites its source, then the rest; false when two copies form a ring,
-    // which no order of writes allows (no block then).
-    bool OrderWrites(std::vector<TBlockOp>& writes)
+    // which no order of writes allows (no block then). Stack cells from depth on lie above the
+    // top, where nothing reads them before a push writes them again: they are left as they are.
+    bool OrderWrites(std::vector<TBlockOp>& writes, int32_t depth)
     {
         std::vector<std::pair<int16_t, TValue>> copies;
         std::vector<TBlockOp> others;
@@ -433,6 +434,7 @@ private:
             const auto location = static_cast<int16_t>(i);
             TValue value = values_[i];
             if (value == TValue{TFrom::Start, location}) continue;
+            if (locations_[i].Place == TPlace::Stack && locations_[i].Index >= depth) continue;
             // A starting value the block checked to be an int is the int it read.
             if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
             if (value.From == TFrom::Start) copies.emplace_back(location, value);

@@ -1,6 +1,6 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
-// single steps leave: every register, stack cell (above the top too) and global, kind and
-// payload, the stack top, the instruction count at every deadline check and native call and
+// single steps leave: every register, stack cell below the top (nothing reads those above it
+// before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
 // any error. Random programs built from the sequences the compiler emits (operands, operations
 // on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
 // and then followed by a JMP, calls of a script function that reads its unwritten locals) and
@@ -404,7 +404,8 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     EXPECT_EQ(a._instructionPointer, b._instructionPointer);
     EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
     ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
-    for (size_t i = 0; i < a._stack.Stack.size(); ++i)
+    ASSERT_LE(a._stack.TopIndex, static_cast<int32_t>(a._stack.Stack.size()));
+    for (size_t i = 0; i < static_cast<size_t>(a._stack.TopIndex); ++i)
         EXPECT_EQ(Difference(a._stack.Stack[i], b._stack.Stack[i]), "") << "stack cell " << i;
     for (size_t i = 0; i < a._registers.size(); ++i)
         EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
