@@ -28,6 +28,49 @@ TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
     return static_cast<TCode>(static_cast<int>(first) + opcode - static_cast<uint8_t>(firstOpcode));
 }
 
+// Registers 0 to 3, the compiler's scratch registers, that code from instruction at on may read
+// before writing them, as a mask; any other step than plain straight code, or code too long to
+// follow, counts as reading them all. Registers 4 and 5 always count as read.
+uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
+{
+    constexpr uint8_t all = 0b1111;
+    constexpr int32_t farthest = 64;
+    uint8_t read = 0;
+    uint8_t decided = 0;
+    const auto reads = [&](uint8_t r) {
+        if (r < 4 && !(decided >> r & 1)) read |= 1 << r, decided |= 1 << r;
+    };
+    const auto writes = [&](uint8_t r) {
+        if (r < 4) decided |= 1 << r;
+    };
+    for (int32_t followed = 0; followed < farthest && decided != all; ++followed) {
+        if (at < 0 || static_cast<size_t>(at) + 1 >= steps.size()) return read | (all & ~decided);
+        const TStep& step = steps[at];
+        switch (step.Op) {
+        case TStepOp::LoadConstant:
+        case TStepOp::LoadLocal:
+        case TStepOp::LoadGlobal:
+        case TStepOp::Pop: writes(step.A); break;
+        case TStepOp::StoreLocal:
+        case TStepOp::StoreGlobal:
+        case TStepOp::Push:
+        case TStepOp::Unary:
+        case TStepOp::LogicalNot: reads(step.A); break;
+        case TStepOp::Move: reads(step.B); writes(step.A); break;
+        case TStepOp::Arithmetic:
+        case TStepOp::Compare:
+        case TStepOp::Relation:
+        case TStepOp::Logic: reads(step.A); reads(step.B); break;
+        case TStepOp::PushNull:
+        case TStepOp::NoOperation: break;
+        case TStepOp::Jump: at = step.Target; continue;
+        default: return read | (all & ~decided);
+        }
+        ++at;
+    }
+    return read | (all & ~decided);
+}
+
 struct TLocation {
     TPlace Place;
     int32_t Index;
@@ -96,7 +139,7 @@ public:
         }
         const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
         std::vector<TBlockOp> writes;
-        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_)) return nullptr;
+        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
         block_.FinalDepth = depth_;
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
@@ -147,7 +190,9 @@ private:
     {
         const TFunctionSymbol& function = *step.Call->Function;
         std::vector<TBlockOp> writes;
-        if (function.IsDeclared || function.ParameterCount < 0 || !OrderWrites(writes, depth_)) return false;
+        if (function.IsDeclared || function.ParameterCount < 0 ||
+            !OrderWrites(writes, depth_, ScratchRegistersRead(steps_, step.At + 1)))
+            return false;
         EmitSegment();
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
@@ -170,6 +215,15 @@ private:
         compared_ = -1;
         ints_ = floats_ = 0;
         return true;
+    }
+
+    // The scratch registers read where the block goes on, by either way.
+    uint8_t ScratchReadAfter() const
+    {
+        uint8_t read = 0;
+        if (block_.JumpOrders != 0) read |= ScratchRegistersRead(steps_, block_.Target);
+        if (block_.JumpOrders != 0b111) read |= ScratchRegistersRead(steps_, block_.Otherwise);
+        return read;
     }
 
     bool HasRoom() const
@@ -426,7 +480,7 @@ private:
     // the write that overwrites its source, then the rest; false when two copies form a ring,
     // which no order of writes allows (no block then). Stack cells from depth on lie above the
     // top, where nothing reads them before a push writes them again: they are left as they are.
-    bool OrderWrites(std::vector<TBlockOp>& writes, int32_t depth)
+    bool OrderWrites(std::vector<TBlockOp>& writes, int32_t depth, uint8_t scratchRead)
     {
         std::vector<std::pair<int16_t, TValue>> copies;
         std::vector<TBlockOp> others;
@@ -435,6 +489,8 @@ private:
             TValue value = values_[i];
             if (value == TValue{TFrom::Start, location}) continue;
             if (locations_[i].Place == TPlace::Stack && locations_[i].Index >= depth) continue;
+            if (locations_[i].Place == TPlace::Register && locations_[i].Index < 4 && !(scratchRead >> locations_[i].Index & 1))
+                continue;
             // A starting value the block checked to be an int is the int it read.
             if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
             if (value.From == TFrom::Start) copies.emplace_back(location, value);
