@@ -144,20 +144,23 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     const auto flamer = TWeapon::GetByName("Flamethrower");
     ASSERT_TRUE(pistol && flamer);
     const std::string pistolID = std::to_string(pistol->UniqueID), flamerID = std::to_string(flamer->UniqueID);
-    TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", "8"});
+    TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
+    ASSERT_TRUE(watcher.RunUntilLine("READY", play)) << "the watcher is in the game";
     std::vector<std::vector<std::string>> forged;
     for (const char* group : {"judged", "hostonly"}) {
-        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, "5"});
+        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
         ASSERT_TRUE(forger.RunUntilDone(play));
         EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty()) << group << ": the host disconnected the forger";
         const auto lines = forger.LinesStartingWith("FORGED");
         EXPECT_GE(lines.size(), std::string(group) == "judged" ? 14u : 3u) << group;
         forged.insert(forged.end(), lines.begin(), lines.end());
     }
-    ASSERT_TRUE(watcher.RunUntilDone(play));
     for (const auto& words : forged)
         EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", REACTION_DEADLINE_MS, play))
             << "refused: " << words[1] << " " << words[2] << " " << words[3];
+    // The host has refused them all: a relay would have gone out by now.
+    watcher.TellToLeave();
+    ASSERT_TRUE(watcher.RunUntilDone(play));
     std::set<std::string> relayed;
     for (const auto& words : watcher.LinesStartingWith("EVENT")) relayed.insert(words[1] + " " + words[2] + " " + words[3]);
     for (const auto& words : forged)
