@@ -166,11 +166,19 @@ def packets(host, seconds, until=None):
 
 
 def leave(host, peer):
-    """Leaves once the host has acknowledged everything we sent (a plain disconnect drops what
-    is still under way, and the host drops what it has not handed on yet), then prints "DONE"."""
+    """Leaves once the host has handled everything we sent, then prints "DONE". A plain
+    disconnect drops what is still under way, and a host that learns of our leaving drops what
+    it has not handled yet: so first a ping (packet 1), which the host handles after what we sent
+    before it and answers with a pong (packet 2); then a disconnect after the host acknowledged
+    everything."""
+    deadline = time.time() + REACTION_SECONDS
+    if peer.state == enet.PEER_STATE_CONNECTED:
+        peer.send(0, enet.Packet(frame(1, b""), enet.PACKET_FLAG_RELIABLE))
+        for packet_id, _ in packets(host, REACTION_SECONDS):
+            if packet_id == 2:
+                break
     if peer.state == enet.PEER_STATE_CONNECTED:
         peer.disconnect_later()
-        deadline = time.time() + REACTION_SECONDS
         while time.time() < deadline and host.service(10).type != enet.EVENT_TYPE_DISCONNECT:
             pass
     print("DONE", flush=True)
