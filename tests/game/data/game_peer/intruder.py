@@ -9,8 +9,8 @@ and a return to the start (event 5) and a rescue (event 6) for every TSurvivor, 
 TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
 participant OWNER, and prints "FORGED TDestroyable uid". With "vend" it buys soda 0 or snack 0
 from every vending machine in the name of another participant (id 1, or 0 when it is 1 itself)
-and prints "FORGED class uid" for each. A forging peer leaves once the host has acknowledged
-its forgeries. With "watch" it prints "EVENT id uid last" for every trigger firing, use,
+and prints "FORGED class uid" for each. A forging peer leaves once the host has handled its
+forgeries. With "watch" it prints "EVENT id uid last" for every trigger firing, use,
 damage or destruction, survivor's return or rescue of those objects that the host sends it
 (last: the payload's last byte, which for a damage or destruction is the owner of its weapon;
 -1 without payload), and leaves when its standard input is closed. Either way it gives up after
