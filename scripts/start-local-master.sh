@@ -22,7 +22,8 @@ mkdir -p "$master_dir"
 setsid "$game_dir/drovask-master" -port "$port" -database "$master_dir/master.db" </dev/null >/dev/null 2>&1 &
 pid=$!
 echo "$pid" >"$master_dir/master.pid"
-for _ in $(seq 100); do
+# Up to a minute: a master built with sanitizers on a loaded machine takes seconds to answer.
+for _ in $(seq 1200); do
   if answers; then
     echo "$pid"
     exit 0

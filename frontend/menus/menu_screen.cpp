@@ -3,6 +3,7 @@
 #include "engine/input/key_input.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
+#include "frontend/menus/menu_trace.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -100,6 +101,7 @@ void TMenuScreen::FocusElement(const Ref<TMenuElement>& element)
     if (FocusedElement == element) return;
     const bool hadFocus = FocusedElement != nullptr;
     FocusedElement = element;
+    LogMenuFocus(*element);
     element->Focus();
     PostMenuEvent(MENU_EVENT_FOCUS, element);
     if (!hadFocus && CursorGliding == 1) {

@@ -5,6 +5,7 @@
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/menu_screen.h"
+#include "frontend/menus/menu_trace.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
 
@@ -34,7 +35,9 @@ void UpdateScreens()
         const Ref<TMenuScreen> screen = S::PreviousScreen;
         screen->Update(GoingAmount(S::TransitionAmount));
     }
+    const float before = S::TransitionAmount;
     S::TransitionAmount = TransitionProgress(S::TransitionStart, S::TRANSITION_INTERVAL);
+    if (S::ActiveScreen && before < 1 && S::TransitionAmount >= 1) LogMenuTakesKeys(*S::ActiveScreen);
     if (S::PreviousScreen && MilliSecs() - S::TransitionStart > S::TRANSITION_INTERVAL) S::PreviousScreen = nullptr;
 }
 
@@ -49,7 +52,13 @@ void UpdateDialogs()
         const Ref<TMenuElement> dialog = S::ClosingDialog;
         dialog->Update(GoingAmount(S::DialogTransitionAmount), 0, 0, 0, 0);
     }
+    const float before = S::DialogTransitionAmount;
     S::DialogTransitionAmount = TransitionProgress(S::DialogTransitionStart, S::DIALOG_TRANSITION_INTERVAL);
+    if (before < 1 && S::DialogTransitionAmount >= 1) {
+        // A closed dialog hands the keys back to the screen under it.
+        if (S::ActiveDialog) LogMenuTakesKeys(*S::ActiveDialog);
+        else if (S::ActiveScreen) LogMenuTakesKeys(*S::ActiveScreen);
+    }
     if (S::ClosingDialog && MilliSecs() - S::DialogTransitionStart > S::DIALOG_TRANSITION_INTERVAL)
         S::ClosingDialog = nullptr;
     // The cursor glides back from the dialog to the screen.

@@ -44,11 +44,7 @@ TEST_F(HostJoinInNamespace, HostFromTheMenusAndJoinFromAnotherGame)
 {
     auto host = StartGame("kit");
     ToTheGameHub(*host, "Kit");
-    host->Press({"Down", "space"});
-    PauseFor(1500);
-    host->Press({"space"});  // "Yes": host even so
-    PauseFor(1500);
-    host->Press({"Up", "Up", "space"});  // from the name box round to "Host"
+    ASSERT_NO_FATAL_FAILURE(HostFromTheGameHub(*host));
     ASSERT_TRUE(host->WaitForLine("Starting server executable", JOIN_TIMEOUT)) << "Host was pressed";
     ASSERT_TRUE(host->WaitForLine("Server is now running...", HOSTING_TIMEOUT));
     ASSERT_TRUE(host->WaitForLine("Connecting to localhost:", JOIN_TIMEOUT));

@@ -17,8 +17,6 @@ namespace {
 
 constexpr const char* LOCAL_MASTER_NAMESPACE_VARIABLE = "DROVASK_LOCAL_MASTER_NAMESPACE";
 constexpr int MASTER_PORT = 57898;
-// Generous: servers and a game with sanitizers and software OpenGL share a loaded machine.
-constexpr int START_TIMEOUT = 120000;
 
 TEST(LocalMasterNamespace, StoppingTheServerThatStartedTheMasterEndsNoOtherGame)
 {
@@ -91,7 +89,7 @@ TEST_F(LocalMasterInNamespace, StoppingTheServerThatStartedTheMasterEndsNoOtherG
     // The first server brings the master up.
     {
         TScriptedProgram first(ServerSwitches(12345, "First Yard"));
-        ASSERT_TRUE(first.WaitForLine("Hosting server on port 12345...", START_TIMEOUT)) << "the first server";
+        ASSERT_TRUE(first.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS)) << "the first server";
         const int master = MasterPid();
         ASSERT_GT(master, 0) << "the script noted the master it started";
         EXPECT_EQ(getpgid(master), master) << "the master leads a process group of its own";
@@ -100,11 +98,11 @@ TEST_F(LocalMasterInNamespace, StoppingTheServerThatStartedTheMasterEndsNoOtherG
         // Another server, and a game that joins it, both through the script: the master is
         // there, so neither starts one.
         TScriptedProgram second(ServerSwitches(12346, "Second Yard"));
-        ASSERT_TRUE(second.WaitForLine("Hosting server on port 12346...", START_TIMEOUT));
+        ASSERT_TRUE(second.WaitForLine("Hosting server on port 12346...", PROGRAM_START_DEADLINE_MS));
         setenv("DISPLAY", xServer_.Display().c_str(), 1);
         TScriptedProgram game({"-autoconnect", "127.0.0.1:12346", "-username", "Cal", "-log", "1", "-skipintro", "1", "-depth",
-                               "0", "-stunhost", "", "-irchost", "127.0.0.1", "-ircport", "1"});
-        ASSERT_TRUE(second.WaitForLine("(Cal) connected from", START_TIMEOUT, [&] { game.Collect(); })) << [&] {
+                               "0", "-stunhost", "", "-irchost", "127.0.0.1", "-ircport", "1", "-fps", TEST_GAME_FPS});
+        ASSERT_TRUE(second.WaitForLine("(Cal) connected from", PROGRAM_START_DEADLINE_MS, [&] { game.Collect(); })) << [&] {
             game.Collect();
             std::string all;
             for (const auto& line : game.Lines) all += line + "\n";

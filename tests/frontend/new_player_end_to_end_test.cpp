@@ -153,11 +153,7 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
 {
     TWindowedGame game(temp_.Path() / "kit", LocalGameSwitches(master_->Port));
     ASSERT_NO_FATAL_FAILURE(NameThePlayerAndStart(game, "Kit", GAME_START_TIMEOUT));
-    game.Press({"Down", "space"});  // "Host Game"
-    PauseFor(1500);
-    game.Press({"space"});  // "Yes": host even so
-    PauseFor(1500);
-    game.Press({"Up", "Up", "space"});  // from the name box round to "Host", on the map offered
+    ASSERT_NO_FATAL_FAILURE(HostFromTheGameHub(game));
     ASSERT_TRUE(game.WaitForLine("Server is now running...", HOSTING_TIMEOUT));
     ASSERT_TRUE(game.WaitForLine("Starting map...", IN_GAME_TIMEOUT)) << "the game entered";
     EXPECT_NE(game.ServerLog().find(FIRST_MAP_LOADING), std::string::npos)
@@ -219,11 +215,12 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     PauseFor(5000);  // the last coins' notices fly to the score
 
     game.Press({"Escape"});
-    game.Press({"Up", "space"});  // round to "Exit To Menu"
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TSubMenuScreen takes keys", "Up"));  // round to "Exit To Menu"
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Exit To Menu'", "space"));
     ASSERT_TRUE(game.WaitForLine("Found sound in cache 'pak::Bin\\Audio\\BGM\\bommirific.it'", MENU_TIMEOUT))
         << "back on the title screen";
-    PauseFor(2000);
-    game.Press({"Up", "space"});  // round to "Quit"
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TStartMenuScreen takes keys", "Up"));  // round to "Quit"
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Quit'", "space"));
     const auto status = game.WaitForExit(EXIT_TIMEOUT);
     ASSERT_TRUE(status.has_value()) << "the game ended";
     EXPECT_EQ(*status, 0) << "a clean end";

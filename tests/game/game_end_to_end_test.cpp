@@ -344,10 +344,10 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
 {
     auto server = StartServer();
     ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
-    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
-    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "forge", "4"});
+    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
+    ASSERT_TRUE(watcher.RunUntilLine("READY", Step)) << "the watcher is in the map";
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "forge", PEER_GIVE_UP_SECONDS});
     ASSERT_TRUE(forger.RunUntilDone(Step));
-    ASSERT_TRUE(watcher.RunUntilDone(Step));
     const auto forged = forger.LinesStartingWith("FORGED");
     std::set<std::string> kinds;
     for (const auto& words : forged) {
@@ -359,7 +359,10 @@ TEST_F(GameInNamespace, APeersOwnTriggerFiringsAndUsesAreRefusedAndReachNobody)
             EXPECT_TRUE(server->WaitForLine("world event " + event + " for entity " + words[2], REACTION_DEADLINE_MS, Step))
                 << words[1] << " " << words[2] << " event " << event;
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSurvivor", "TSwitch", "TTrigger"})) << "the start map's objects";
+    EXPECT_EQ(kinds, (std::set<std::string>{"TDoor", "TSurvivor", "TSwitch", "TTrigger"})) << "the start map's objects\n" << forger.Output();
+    // The host has refused them all: a relay would have gone out by now.
+    watcher.TellToLeave();
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
     const std::set<std::string> forgedEvents = {"0", "5", "6", "10"};
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
         EXPECT_FALSE(forgedEvents.count(event[1])) << "nothing forged was relayed: " << event[1] << " " << event[2];
@@ -370,16 +373,18 @@ TEST_F(GameInNamespace, APeersVendInAnotherParticipantsNameIsRefused)
 {
     auto server = StartServer();
     ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
-    TPythonPeer buyer(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
-    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "vend", "4"});
+    TPythonPeer buyer(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
+    ASSERT_TRUE(buyer.RunUntilLine("READY", Step)) << "the buyer is in the map";
+    TPythonPeer forger(INTRUDER_PEER, {std::to_string(GAME_PORT), "vend", PEER_GIVE_UP_SECONDS});
     ASSERT_TRUE(forger.RunUntilDone(Step));
-    ASSERT_TRUE(buyer.RunUntilDone(Step));
     std::set<std::string> kinds;
     for (const auto& words : forger.LinesStartingWith("FORGED")) {
         kinds.insert(words[1]);
         EXPECT_TRUE(server->WaitForLine("world event 10 for entity " + words[2], REACTION_DEADLINE_MS, Step)) << words[1];
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"TSodaVendingMachine", "TFoodVendingMachine"})) << "the start map's";
+    EXPECT_EQ(kinds, (std::set<std::string>{"TSodaVendingMachine", "TFoodVendingMachine"})) << "the start map's\n" << forger.Output();
+    buyer.TellToLeave();
+    ASSERT_TRUE(buyer.RunUntilDone(Step));
     EXPECT_TRUE(buyer.LinesStartingWith("EVENT").empty()) << "nothing forged was relayed";
     EXPECT_FALSE(server->HasLine("bought soda") || server->HasLine("bought snack")) << "nobody paid for it";
 }
@@ -712,10 +717,10 @@ TEST_F(GameInNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefuse
     ASSERT_TRUE(avatar) << "our avatar on the start map";
     const std::string ours = std::to_string(CurrentNetwork().LocalClient->_id);
     const std::string pistol = std::to_string(TWeapon::GetByName("Pistol")->UniqueID);
-    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", "6"});
-    TPythonPeer breaker(INTRUDER_PEER, {std::to_string(GAME_PORT), "break", "4", ours, pistol});
+    TPythonPeer watcher(INTRUDER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
+    ASSERT_TRUE(watcher.RunUntilLine("READY", Step)) << "the watcher is in the map";
+    TPythonPeer breaker(INTRUDER_PEER, {std::to_string(GAME_PORT), "break", PEER_GIVE_UP_SECONDS, ours, pistol});
     ASSERT_TRUE(breaker.RunUntilDone(Step));
-    ASSERT_TRUE(watcher.RunUntilDone(Step));
     std::set<std::string> props;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
         if (dynamic_cast<TDestroyable*>(entity.get())) props.insert(std::to_string(entity->UniqueID));
@@ -729,6 +734,8 @@ TEST_F(GameInNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefuse
         EXPECT_TRUE(server->WaitForLine("world event 3 for entity " + uid, REACTION_DEADLINE_MS, Step)) << uid;
         EXPECT_TRUE(server->WaitForLine("world event 4 for entity " + uid, REACTION_DEADLINE_MS, Step)) << uid;
     }
+    watcher.TellToLeave();
+    ASSERT_TRUE(watcher.RunUntilDone(Step));
     // What the host itself does to a prop (its turrets' shots) has no owner; ours never came.
     for (const auto& event : watcher.LinesStartingWith("EVENT"))
         EXPECT_NE(event[3], ours) << "relayed: event " << event[1] << " for " << event[2];

@@ -154,7 +154,7 @@ TEST_F(WaveBots, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPlayOn)
     ASSERT_TRUE(pistol && flamer);
     const std::string pistolID = std::to_string(pistol->UniqueID), flamerID = std::to_string(flamer->UniqueID);
     for (const char* group : {"judged", "garbage"}) {
-        TPythonPeer peer(ZOMBIE_FORGER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, "10"});
+        TPythonPeer peer(ZOMBIE_FORGER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
         ASSERT_TRUE(peer.RunUntilDone(Idle()));
         EXPECT_FALSE(peer.LinesStartingWith(std::string(group) == "judged" ? "FORGED" : "GARBAGE").empty()) << group;
         EXPECT_FALSE(peer.LinesStartingWith("CLOSED").empty()) << group << ": the host dropped it";

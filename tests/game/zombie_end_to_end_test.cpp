@@ -111,53 +111,58 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
         for (const auto& zombie : zombies)
             if (bee.HasLine("ZOMBIE " + std::to_string(zombie->UniqueID))) risen = zombie;
         return risen != nullptr;
-    }, 30000)) << "a zombie rose and shows on both players\n" << bee.Output();
+    }, REACTION_DEADLINE_MS)) << "a zombie rose and shows on both players\n" << bee.Output();
 
     // Ours hunts until it kills a plain zombie; the host takes the kill, and it is gone on both
     // players too.
     const int32_t scoreBefore = state._score + state._scoreToAdd;
     TZombieHunter hunter(avatar);
     Ref<TZombie> killed;
-    const bool hunted = playUntil([&] { return (killed = hunter.Hunt()) != nullptr; }, 30000);
+    const bool hunted = playUntil([&] { return (killed = hunter.Hunt()) != nullptr; }, REACTION_DEADLINE_MS);
     float ourX = 0, ourY = 0;
     CollisionCentre(*avatar, ourX, ourY);
     ASSERT_TRUE(hunted) << "our health " << avatar->_health << " at " << ourX << "," << ourY << ", "
                         << PlainZombies().size() << " plain zombies here";
     const std::string killedUid = std::to_string(killed->UniqueID);
-    ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", REACTION_DEADLINE_MS, play));
-    EXPECT_TRUE(playUntil([&] { return killed->Disposed == 1; })) << "gone here";
-    EXPECT_TRUE(bee.WaitForLine("ZOMBIE_GONE " + killedUid, REACTION_DEADLINE_MS, play)) << "and on the witness";
     std::vector<Ref<TCoin>> coins;
-    ASSERT_TRUE(playUntil([&] { return !(coins = LiveEntitiesOf<TCoin>()).empty(); }, 5000)) << "its coins scattered";
-    for (const auto& coin : coins)
-        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), REACTION_DEADLINE_MS, play)) << "on both machines";
-    // Our player walks onto them (some may have flown to it already) before they fade.
+    ASSERT_TRUE(playUntil([&] { return !(coins = LiveEntitiesOf<TCoin>()).empty(); }, REACTION_DEADLINE_MS)) << "its coins scattered";
+    // Our player walks onto each (some may have flown to it already) as soon as the witness
+    // shows it, before it fades (its fade runs on real time): what else the kill did is
+    // checked afterwards.
     for (const auto& coin : coins) {
+        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), REACTION_DEADLINE_MS, play)) << "on both machines";
         float x = 0, y = 0;
         CollisionCentre(*coin, x, y);
         PlaceAvatarCentre(*avatar, x, y);
-        playUntil([&] { return coin->Disposed == 1; }, 3000);
+        playUntil([&] { return coin->Disposed == 1; }, REACTION_DEADLINE_MS);
     }
-    ASSERT_TRUE(playUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, 5000)) << "coins were picked up";
+    ASSERT_TRUE(playUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, REACTION_DEADLINE_MS))
+        << "coins were picked up";
+    ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", REACTION_DEADLINE_MS, play));
+    EXPECT_TRUE(playUntil([&] { return killed->Disposed == 1; }, REACTION_DEADLINE_MS)) << "gone here";
+    EXPECT_TRUE(bee.WaitForLine("ZOMBIE_GONE " + killedUid, REACTION_DEADLINE_MS, play)) << "and on the witness";
 
     const auto pistol = TWeapon::GetByName("Pistol");
     const auto flamer = TWeapon::GetByName("Flamethrower");
     ASSERT_TRUE(pistol && flamer);
     const std::string pistolID = std::to_string(pistol->UniqueID), flamerID = std::to_string(flamer->UniqueID);
-    TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", "8"});
+    TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
+    ASSERT_TRUE(watcher.RunUntilLine("READY", play)) << "the watcher is in the game";
     std::vector<std::vector<std::string>> forged;
     for (const char* group : {"judged", "hostonly"}) {
-        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, "5"});
+        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
         ASSERT_TRUE(forger.RunUntilDone(play));
         EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty()) << group << ": the host disconnected the forger";
         const auto lines = forger.LinesStartingWith("FORGED");
         EXPECT_GE(lines.size(), std::string(group) == "judged" ? 14u : 3u) << group;
         forged.insert(forged.end(), lines.begin(), lines.end());
     }
-    ASSERT_TRUE(watcher.RunUntilDone(play));
     for (const auto& words : forged)
         EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", REACTION_DEADLINE_MS, play))
             << "refused: " << words[1] << " " << words[2] << " " << words[3];
+    // The host has refused them all: a relay would have gone out by now.
+    watcher.TellToLeave();
+    ASSERT_TRUE(watcher.RunUntilDone(play));
     std::set<std::string> relayed;
     for (const auto& words : watcher.LinesStartingWith("EVENT")) relayed.insert(words[1] + " " + words[2] + " " + words[3]);
     for (const auto& words : forged)
@@ -174,7 +179,7 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     const auto paid = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     playUntil([&] { return std::chrono::steady_clock::now() > paid; });
     const std::string score = std::to_string(state._score + state._scoreToAdd);
-    EXPECT_TRUE(playUntil([&] { return bee.Last("SCORE") == score; }, 5000)) << bee.Last("SCORE") << " vs " << score;
+    EXPECT_TRUE(playUntil([&] { return bee.Last("SCORE") == score; }, REACTION_DEADLINE_MS)) << bee.Last("SCORE") << " vs " << score;
     TPythonPeer late(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "1"});
     ASSERT_TRUE(late.RunUntilDone(play));
     ASSERT_FALSE(late.LinesStartingWith("SCORE").empty());

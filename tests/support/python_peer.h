@@ -2,6 +2,7 @@
 // A peer written in Python (Debian's python3 with python3-enet, so not the game's code),
 // read line by line without blocking the sockets it talks to.
 #include "platform/process.h"
+#include "support/deadlines.h"
 #include "support/net_machines.h"
 
 #include <functional>
@@ -10,6 +11,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// The seconds a peer that forges or watches is given at most: it leaves on a condition (the
+// host drops it or has what it sent, or the test tells it to), so only a failing test waits
+// that long.
+inline constexpr const char* PEER_GIVE_UP_SECONDS = "300";
 
 class TPythonPeer {
 public:
@@ -22,18 +28,27 @@ public:
     }
     ~TPythonPeer() { process_->Terminate(); }
 
-    // Collects lines while step runs, until the peer prints "DONE" (it gives up within 20 s).
+    // Collects lines while step runs, until the peer prints "DONE" (a peer gives up a host that
+    // does not answer after a minute, and leaves after the seconds it was given).
     bool RunUntilDone(const std::function<void()>& step)
     {
+        return PumpUntil([&] { return Collect() && Lines.back() == "DONE"; }, step, PROGRAM_START_DEADLINE_MS);
+    }
+    // Collects lines while step runs, until the peer prints a line that starts with word.
+    bool RunUntilLine(const std::string& word, const std::function<void()>& step)
+    {
+        std::size_t searched = 0;
         return PumpUntil(
             [&] {
-                pending_ += process_->ReadAvailableOutput();
-                for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
-                    Lines.push_back(pending_.substr(0, end));
-                return !Lines.empty() && Lines.back() == "DONE";
+                Collect();
+                for (; searched < Lines.size(); ++searched)
+                    if (Lines[searched].rfind(word, 0) == 0) return true;
+                return false;
             },
-            step, 25000);
+            step, PROGRAM_START_DEADLINE_MS);
     }
+    // Closes the peer's standard input: a watching peer takes it as the word to leave.
+    void TellToLeave() { process_->CloseInput(); }
     int ReadPort()
     {
         std::string line;
@@ -48,6 +63,14 @@ public:
         return found;
     }
 
+    // Every line so far, for a failure's message.
+    std::string Output() const
+    {
+        std::string all;
+        for (const auto& line : Lines) all += line + "\n";
+        return all;
+    }
+
     std::vector<std::string> Lines;
 
 private:
@@ -57,6 +80,15 @@ private:
         std::vector<std::string> words;
         for (std::string word; in >> word;) words.push_back(word);
         return words;
+    }
+
+    // Takes the lines written so far; whether there are any.
+    bool Collect()
+    {
+        pending_ += process_->ReadAvailableOutput();
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
+            Lines.push_back(pending_.substr(0, end));
+        return !Lines.empty();
     }
 
     std::shared_ptr<TProcess> process_;

@@ -164,6 +164,29 @@ public:
         return WaitUntil([&] { return ServerLog().find(words) != std::string::npos; }, timeoutMs);
     }
     const std::filesystem::path& Folder() const { return folder_; }
+    // Waits for a line of the menus with the words ("Menu THostMenuScreen takes keys.", "Menu
+    // focus on TButtonMenuElement 'Host'") that came after the line the last such wait found:
+    // from then on the menus take the next key, however slow the machine.
+    bool WaitForMenu(const std::string& words, int timeoutMs = REACTION_DEADLINE_MS)
+    {
+        return WaitUntil(
+            [&] {
+                Collect();
+                for (; menuSearched_ < Lines.size(); ++menuSearched_)
+                    if (Lines[menuSearched_].rfind("Menu ", 0) == 0 && Lines[menuSearched_].find(words) != std::string::npos) {
+                        ++menuSearched_;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+    }
+    // Presses a key once the menus say they took the one before it: the line with the words.
+    void PressWhenMenu(const std::string& words, const std::string& key)
+    {
+        ASSERT_TRUE(WaitForMenu(words)) << "the menus before " << key << ": " << words;
+        Press({key});
+    }
 
 private:
     void Focus()
@@ -177,6 +200,7 @@ private:
 
     std::filesystem::path folder_;
     std::string window_;
+    std::size_t menuSearched_ = 0;
 };
 
 // The switches of a game that talks to the test's master on the local host only: no STUN
@@ -191,16 +215,27 @@ inline std::vector<std::string> LocalGameSwitches(int masterPort)
 }
 
 // From a fresh profile's first start to the game hub: the name asked for at the first start,
-// "Ok", then "Game Start".
+// "Ok", then "Game Start"; the hub takes keys at the end.
 inline void NameThePlayerAndStart(TWindowedGame& game, const std::string& name, int startTimeoutMs)
 {
     ASSERT_TRUE(game.WaitForLine("bommirific", startTimeoutMs)) << "the main menu";
-    PauseFor(3000);
+    ASSERT_TRUE(game.WaitForMenu("TMessageBoxInputDialog takes keys", startTimeoutMs)) << "the name box";
     game.Type(name);
     game.Press({"Down", "space"});
-    PauseFor(1500);
-    game.Press({"space"});
-    PauseFor(1500);
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TStartMenuScreen takes keys", "space"));  // "Game Start"
+    ASSERT_TRUE(game.WaitForMenu("TGameMenuScreen takes keys")) << "the game hub";
+}
+
+// From the game hub to a game hosted on its background server: "Host Game", "Yes" to the NAT
+// warning, then from the name box round to "Host", on the map the host screen offers.
+inline void HostFromTheGameHub(TWindowedGame& game)
+{
+    game.Press({"Down"});
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Host Game'", "space"));
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TMessageBoxMenuDialog takes keys", "space"));
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("THostMenuScreen takes keys", "Up"));
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Back'", "Up"));
+    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Host'", "space"));
 }
 
 // The outer half of a windowed-game test: its inner test runs again inside a namespace.

@@ -10,7 +10,7 @@ import sys
 
 import enet
 
-from observer import Reader, frame, join, packets, world_event
+from observer import Reader, frame, join, leave, packets, world_event
 
 
 def main(port, seconds):
@@ -38,9 +38,7 @@ def main(port, seconds):
                     payload = struct.pack("<f", 100.0)
                     peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
                 print("FORGED", uid, flush=True)
-    peer.disconnect()
-    host.service(100)
-    print("DONE", flush=True)
+    leave(host, peer)
 
 
 if __name__ == "__main__":

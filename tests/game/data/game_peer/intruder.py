@@ -1,25 +1,27 @@
 #!/usr/bin/python3
 """A joining peer that is not the game's code and fires the map's triggers and uses its objects
-itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host announces (packet
-13). With "forge", two seconds after joining it sends, in its own name, a trigger firing (event
-10) for every TTrigger, a use (event 0, its own id) for every TDoor and TSwitch, and a return
-to the start (event 5) and a rescue (event 6) for every TSurvivor, and prints "FORGED class
-uid" for each. With "break OWNER WEAPON", two seconds after joining it sends for
-every TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
+itself. It joins a game host on 127.0.0.1:PORT, notes the objects the host announces (packet
+13) and prints "READY" once it has the map (packet 9) and the full game state that follows the
+map's objects (packet 18). With "forge", at that point it sends, in its own name, a trigger
+firing (event 10) for every TTrigger, a use (event 0, its own id) for every TDoor and TSwitch,
+and a return to the start (event 5) and a rescue (event 6) for every TSurvivor, and prints
+"FORGED class uid" for each. With "break OWNER WEAPON", at that point it sends for every
+TDestroyable a damage (event 3) and a destruction (event 4) done with weapon id WEAPON of
 participant OWNER, and prints "FORGED TDestroyable uid". With "vend" it buys soda 0 or snack 0
 from every vending machine in the name of another participant (id 1, or 0 when it is 1 itself)
-and prints "FORGED class uid" for each. With "watch" it prints "EVENT id uid
-last" for every trigger firing, use, damage or destruction, survivor's return or rescue of those
-objects that the host sends it (last: the payload's last byte, which for a damage or destruction is the owner of its
-weapon; -1 without payload). It stays for SECONDS, then leaves and prints "DONE".
+and prints "FORGED class uid" for each. A forging peer leaves once the host has handled its
+forgeries. With "watch" it prints "EVENT id uid last" for every trigger firing, use,
+damage or destruction, survivor's return or rescue of those objects that the host sends it
+(last: the payload's last byte, which for a damage or destruction is the owner of its weapon;
+-1 without payload), and leaves when its standard input is closed. Either way it gives up after
+SECONDS, and prints "DONE" when it has left.
 """
 import struct
 import sys
-import time
 
 import enet
 
-from observer import Reader, join, packets, world_event
+from observer import Reader, join, leave, packets, told_to_leave, world_event
 
 USED = ("TDoor", "TSwitch")
 MACHINES = ("TSodaVendingMachine", "TFoodVendingMachine")
@@ -51,31 +53,38 @@ def main(port, mode, seconds, breaker=None):
     if not joined:
         return
     host, peer = joined
-    own_id, objects, forged = 0, [], False
-    started = time.monotonic()
-    for packet_id, body in packets(host, seconds):
+    own_id, objects, mapped, ready = 0, [], False, False
+    forging = mode in ("forge", "break", "vend")
+    for packet_id, body in packets(host, seconds, None if forging else told_to_leave):
         reader = Reader(body)
         if packet_id == 100 and body[0] == 0:
             own_id = body[1]
+        elif packet_id == 9:
+            mapped = True
         elif packet_id == 13:
             name = reader.text("i")
             objects.append((name, reader.take("i")))
+        elif packet_id == 18 and mapped and not ready:
+            ready = True
+            print("READY", flush=True)
+            if forging:
+                forge(peer, objects, own_id, mode, breaker)
+                break
         elif packet_id == 17 and mode == "watch" and body[0] in (0, 3, 4, 5, 6, 10):
             event_id, _, uid, size = struct.unpack_from("<BiiH", body)
             if not any(o == uid and name in WATCHED for name, o in objects):
                 continue
             print("EVENT", event_id, uid, body[10 + size] if size else -1, flush=True)
-        if mode in ("forge", "break", "vend") and not forged and time.monotonic() - started > 2.0:
-            forged = True
-            for name, uid in objects:
-                events = forgery(name, uid, own_id, mode, breaker)
-                for event in events:
-                    peer.send(2, enet.Packet(event, enet.PACKET_FLAG_RELIABLE))
-                if events:
-                    print("FORGED", name, uid, flush=True)
-    peer.disconnect()
-    host.service(100)
-    print("DONE", flush=True)
+    leave(host, peer)
+
+
+def forge(peer, objects, own_id, mode, breaker):
+    for name, uid in objects:
+        events = forgery(name, uid, own_id, mode, breaker)
+        for event in events:
+            peer.send(2, enet.Packet(event, enet.PACKET_FLAG_RELIABLE))
+        if events:
+            print("FORGED", name, uid, flush=True)
 
 
 if __name__ == "__main__":

@@ -15,11 +15,13 @@
 MODE_VARS is the number of the game mode's synchronised variables (the map script's follow).
 With "forge", once the first full block is there, it sends the host's own events for the first
 interactive object, a disposal (254) and a use (0), and prints "FORGED uid". It stays for
-SECONDS, then leaves and prints "DONE".
+SECONDS after the first full block, then leaves and prints "DONE".
 
 Frames are built with Python's own struct and read with its zlib: ID byte (+128 when the
 payload is compressed), u16 little-endian length, payload.
 """
+import os
+import select
 import struct
 import sys
 import time
@@ -116,11 +118,24 @@ def world_event(event_id, uid, payload=b""):
     return frame(17, struct.pack("<Bii", event_id, 0, uid) + struct.pack("<H", len(payload)) + payload)
 
 
+# How long a peer waits for the host to answer before it gives up: a host with sanitizers on a
+# loaded machine can take this long.
+REACTION_SECONDS = 60.0
+
+
+def own_loopback_address():
+    """A loopback address of this process's own (127.0.0.0/8 is all loopback). The host limits
+    what it logs about each peer address per second, so peers that share 127.0.0.1 would use
+    up each other's lines."""
+    pid = os.getpid()
+    return ("127.%d.%d.%d" % ((pid >> 16) & 255, (pid >> 8) & 255, pid & 255)).encode()
+
+
 def join(port):
     """Connects to the host and asks to join; (host, peer), or None (and "NOCONNECT", "DONE")."""
-    host = enet.Host(None, 1, 3, 0, 0)
+    host = enet.Host(enet.Address(own_loopback_address(), 0), 1, 3, 0, 0)
     peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
-    deadline = time.time() + 20.0
+    deadline = time.time() + REACTION_SECONDS
     connected = False
     while not connected and time.time() < deadline:
         connected = host.service(10).type == enet.EVENT_TYPE_CONNECT
@@ -132,16 +147,41 @@ def join(port):
     return host, peer
 
 
-def packets(host, seconds):
-    """Yields (packet id, payload) of what the host sends for SECONDS; "CLOSED" when it leaves."""
+def told_to_leave():
+    """Whether the test closed our standard input, its way of telling us to leave."""
+    return bool(select.select([sys.stdin], [], [], 0)[0]) and not sys.stdin.buffer.read1(1)
+
+
+def packets(host, seconds, until=None):
+    """Yields (packet id, payload) of what the host sends for SECONDS at most, or until until()
+    holds; "CLOSED" when it leaves."""
     leave_at = time.time() + seconds
-    while time.time() < leave_at:
+    while time.time() < leave_at and not (until and until()):
         event = host.service(10)
         if event.type == enet.EVENT_TYPE_DISCONNECT:
             print("CLOSED", flush=True)
             return
         if event.type == enet.EVENT_TYPE_RECEIVE:
             yield unframe(bytes(event.packet.data))
+
+
+def leave(host, peer):
+    """Leaves once the host has handled everything we sent, then prints "DONE". A plain
+    disconnect drops what is still under way, and a host that learns of our leaving drops what
+    it has not handled yet: so first a ping (packet 1), which the host handles after what we sent
+    before it and answers with a pong (packet 2); then a disconnect after the host acknowledged
+    everything."""
+    deadline = time.time() + REACTION_SECONDS
+    if peer.state == enet.PEER_STATE_CONNECTED:
+        peer.send(0, enet.Packet(frame(1, b""), enet.PACKET_FLAG_RELIABLE))
+        for packet_id, _ in packets(host, REACTION_SECONDS):
+            if packet_id == 2:
+                break
+    if peer.state == enet.PEER_STATE_CONNECTED:
+        peer.disconnect_later()
+        while time.time() < deadline and host.service(10).type != enet.EVENT_TYPE_DISCONNECT:
+            pass
+    print("DONE", flush=True)
 
 
 def main(port, mode_vars, seconds, forge):
@@ -152,7 +192,9 @@ def main(port, mode_vars, seconds, forge):
 
     interactive = []
     forged = False
-    for packet_id, body in packets(host, seconds):
+    synced_at = None
+    stayed = lambda: synced_at is not None and time.time() > synced_at + seconds
+    for packet_id, body in packets(host, REACTION_SECONDS + seconds, stayed):
         reader = Reader(body)
         if packet_id == 100:
             print("REPLY", body[0], flush=True)
@@ -169,14 +211,13 @@ def main(port, mode_vars, seconds, forge):
                 interactive.append(uid)
         elif packet_id == 18:
             full_block(body, mode_vars)
+            synced_at = synced_at or time.time()
             if forge and not forged and interactive:
                 forged = True
                 peer.send(2, enet.Packet(world_event(254, interactive[0]), enet.PACKET_FLAG_RELIABLE))
                 peer.send(2, enet.Packet(world_event(0, interactive[0], b"\x00"), enet.PACKET_FLAG_RELIABLE))
                 print("FORGED", interactive[0], flush=True)
-    peer.disconnect()
-    host.service(100)
-    print("DONE", flush=True)
+    leave(host, peer)
 
 
 if __name__ == "__main__":

@@ -10,8 +10,10 @@ payload-hex class" for each. GROUP "judged" holds the hits, kills, burns and fre
 with another's or nobody's weapon or values out of range; "hostonly" the events only the host
 sends; "garbage" sends bytes that are no packet at all (and prints "GARBAGE"). It sends the
 group again every 200 ms until the host disconnects it ("CLOSED") or SECONDS pass.
-"watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it.
-Either way it leaves at the end and prints "DONE".
+"watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it,
+until its standard input is closed or SECONDS pass.
+Either way it prints "READY" once the first full game-state block is there, and it leaves at
+the end and prints "DONE".
 """
 import math
 import struct
@@ -20,7 +22,7 @@ import time
 
 import enet
 
-from observer import Reader, join, packets, world_event
+from observer import Reader, join, leave, packets, told_to_leave, world_event
 
 NO_OWNER = 254
 NO_MODIFIER = 255
@@ -95,8 +97,12 @@ def main(port, mode, arguments):
     host, peer = joined
     own, other, objects, table, garbage = None, None, [], None, None
     next_round = 0.0
-    for packet_id, body in packets(host, seconds):
+    ready = False
+    for packet_id, body in packets(host, seconds, told_to_leave if mode == "watch" else None):
         reader = Reader(body)
+        if packet_id == 18 and not ready:
+            ready = True
+            print("READY", flush=True)
         if packet_id == 100 and body[0] == 0:
             own = body[1]
         elif packet_id == 13:
@@ -125,9 +131,7 @@ def main(port, mode, arguments):
             if garbage:
                 peer.send(0, enet.Packet(garbage, enet.PACKET_FLAG_RELIABLE))
             host.flush()
-    peer.disconnect()
-    host.service(100)
-    print("DONE", flush=True)
+    leave(host, peer)
 
 
 if __name__ == "__main__":
