@@ -76,6 +76,23 @@ TEST_F(SettingsScreensTest, BindingRowsListTheFirstKeyOfEachActionOrNone)
     EXPECT_EQ(KeyCell(*screen, 9), "E");
 }
 
+// What a player finds at the first start: the configuration the game ships, bindings loaded.
+TEST_F(SettingsScreensTest, ShippedBindingsFireWithTheLeftButtonAndLeaveNoActionUnbound)
+{
+    const std::string config = dir_.Path().string() + "/drovask.ini";
+    std::filesystem::copy_file(ContentFolder() / "cfg/drovask.ini", config);
+    GameEngine->LoadConfig(config);
+    GameEngine->LoadKeys();
+
+    auto screen = Show<TKeyBindingMenuScreen>();
+    for (std::size_t row = 0; row < TKeyBindingMenuScreen::ACTION_COUNT; ++row)
+        EXPECT_NE(KeyCell(*screen, row), "None") << TKeyBindingMenuScreen::_optionsInputKeyData[row].first;
+    EXPECT_EQ(KeyCell(*screen, 1), "MouseLeft") << "Fire";
+    for (std::size_t slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(KeyCell(*screen, 13 + slot), std::to_string(slot + 1)) << "Weapon Slot " << slot + 1;
+    for (const char* action : {"scrollconsoleup", "scrollconsoledown"}) EXPECT_NE(KeyFromAction(action), 0) << action;
+}
+
 TEST_F(SettingsScreensTest, ReboundKeyIsTakenFromItsOldActionWhoseRowStaysStale)
 {
     BindKey(1, "fire");
