@@ -17,6 +17,8 @@ constexpr int KEY_ENTER = 13;
 constexpr int KEY_BLANK = 32;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_DELETE = 127;
+constexpr int KEY_ARROW_UP = 38;
+constexpr int KEY_ARROW_DOWN = 40;
 // Rows of the completion list that can be highlighted when the list is longer than the
 // box: the last row then tells how many more there are.
 constexpr int HIGHLIGHTABLE_ROWS_WHEN_CUT = 4;
@@ -62,13 +64,17 @@ void TakeTypedCharacters(const std::vector<Ref<TConsoleFunction>>& completions)
     }
 }
 
+// The arrows move the highlight beside the keys bound to "up" and "down": those keys may be
+// letters, which belong to the input line.
 void MoveHighlight(int completionCount)
 {
+    const bool down = BindedKeyHit("down") != 0 || KeyHit(KEY_ARROW_DOWN) != 0;
+    const bool up = !down && (BindedKeyHit("up") != 0 || KeyHit(KEY_ARROW_UP) != 0);
     if (TConsole::_input.empty() || completionCount == 0) return;
     const int rows = completionCount > TConsole::_maxCompletions ? HIGHLIGHTABLE_ROWS_WHEN_CUT : completionCount;
-    if (BindedKeyHit("down"))
+    if (down)
         TConsole::_selection = std::min(rows - 1, TConsole::_selection + 1);
-    else if (BindedKeyHit("up"))
+    else if (up)
         TConsole::_selection = std::max(0, TConsole::_selection - 1);
 }
 

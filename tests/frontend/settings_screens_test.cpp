@@ -1,6 +1,8 @@
 // The options hub and the three settings screens: key bindings, audio and graphics.
+#include "engine/core/engine_services.h"
 #include "engine/core/shader.h"
 #include "engine/input/key_bindings.h"
+#include "engine/input/key_codes.h"
 #include "engine/sound/background_music.h"
 #include "frontend/menus/audio_menu_screen.h"
 #include "frontend/menus/graphics_menu_screen.h"
@@ -81,6 +83,11 @@ TEST_F(SettingsScreensTest, ShippedBindingsFireWithTheLeftButtonAndLeaveNoAction
 {
     const std::string config = dir_.Path().string() + "/drovask.ini";
     std::filesystem::copy_file(ContentFolder() / "cfg/drovask.ini", config);
+    auto& keys = EngineServices().Keys;
+    keys.KeyFromName = KeyFromIdent;
+    keys.KeyFromAction = KeyFromAction;
+    keys.Bind = BindKey;
+    keys.Unbind = UnBindKey;
     GameEngine->LoadConfig(config);
     GameEngine->LoadKeys();
 
@@ -91,6 +98,7 @@ TEST_F(SettingsScreensTest, ShippedBindingsFireWithTheLeftButtonAndLeaveNoAction
     for (std::size_t slot = 0; slot < 5; ++slot)
         EXPECT_EQ(KeyCell(*screen, 13 + slot), std::to_string(slot + 1)) << "Weapon Slot " << slot + 1;
     for (const char* action : {"scrollconsoleup", "scrollconsoledown"}) EXPECT_NE(KeyFromAction(action), 0) << action;
+    EngineServices() = TEngineServices();
 }
 
 TEST_F(SettingsScreensTest, ReboundKeyIsTakenFromItsOldActionWhoseRowStaysStale)
