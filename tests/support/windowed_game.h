@@ -119,10 +119,13 @@ public:
     }
     ~TWindowedGame()
     {
-        if (!Process) return;
-        // A background server leads a process group of its own.
-        for (int child : ChildrenOf(Process->Pid())) kill(-child, SIGKILL);
-        Process->Terminate();
+        if (Process) {
+            // A background server leads a process group of its own.
+            for (int child : ChildrenOf(Process->Pid())) kill(-child, SIGKILL);
+            Process->Terminate();
+        }
+        // Once this game has gone, the X server may give its window's id to the next game's.
+        if (!window_.empty()) TakenWindows().erase(window_);
     }
 
     // Keys to this game's window: each held briefly, then time for the game to take it.
@@ -173,11 +176,16 @@ public:
 private:
     void Focus()
     {
-        static std::set<std::string> taken;
-        if (window_.empty()) window_ = NewGameWindow(taken, WINDOW_TIMEOUT);
+        if (window_.empty()) window_ = NewGameWindow(TakenWindows(), WINDOW_TIMEOUT);
         ASSERT_FALSE(window_.empty()) << "the game's window";
         RunXdotool({"windowfocus", "--sync", window_});
         PauseFor(500);
+    }
+
+    static std::set<std::string>& TakenWindows()
+    {
+        static std::set<std::string> taken;
+        return taken;
     }
 
     std::filesystem::path folder_;
