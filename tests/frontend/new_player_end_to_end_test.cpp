@@ -7,7 +7,8 @@
 // By bot: aiming and firing, by the developer aimbot that F12 turns on (the master lists this
 // machine as a developer's). Checked from the game's and its server's logs and from the profile
 // file the game leaves: the first map, the kills, the achievement, the next map, and the name,
-// experience, coins, statistics and achievement kept after a clean end.
+// experience, coins, statistics and achievement kept after a clean end. Also two users (two
+// homes) of one program folder: each is asked for a name and keeps a profile of their own.
 #include "net/inet_interfaces.h"
 #include "net/master/master_database.h"
 #include "platform/filesystem.h"
