@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image_panels.h"
 #include "engine/graphics/text_tags.h"
+#include "engine/input/key_holders.h"
 #include "engine/input/key_input.h"
 #include "game/chat_message.h"
 #include "game/game_hud_media.h"
@@ -28,6 +29,7 @@ namespace {
 // Scrolled back further than this, a new line keeps the view on the lines it shows.
 constexpr float CHAT_SCROLL_HOLD = 32.0f;
 constexpr float CHAT_SCROLL_STEP = 2.0f;
+constexpr int CHAT_KEY_UP = 38, CHAT_KEY_DOWN = 40;
 
 int ChatLineHeight() { return TConsole::_font ? TConsole::_font->TextHeight(" ", 1) : 0; }
 int ChatTextHeight(const std::string& text) { return TConsole::_font ? TConsole::_font->TextHeight(text, 1) : 0; }
@@ -108,9 +110,16 @@ void TGameState::RenderChatMessages(float x, float y, float w, float h)
         }
         if (_chatWindowInvisible == 0) {
             if (GameEngine) GameEngine->_inputDisabled = 1;
-            if (BindedKeyDown("down") > 0) _chatScrollOffset = std::max(0.0f, _chatScrollOffset - CHAT_SCROLL_STEP);
-            if (BindedKeyDown("up") > 0) _chatScrollOffset = std::min(maxScroll, _chatScrollOffset + CHAT_SCROLL_STEP);
-            for (int typed; (typed = CurrentInput().GetChar()) != 0;) {
+            {
+                // "s" bound to "down" is a letter of the message here; the arrows scroll as well.
+                const TTypingKeysHeld held;
+                if (BindedKeyDown("down") > 0 || KeyDown(CHAT_KEY_DOWN) != 0)
+                    _chatScrollOffset = std::max(0.0f, _chatScrollOffset - CHAT_SCROLL_STEP);
+                if (BindedKeyDown("up") > 0 || KeyDown(CHAT_KEY_UP) != 0)
+                    _chatScrollOffset = std::min(maxScroll, _chatScrollOffset + CHAT_SCROLL_STEP);
+            }
+            // What is typed while the console is open or opening is the console's.
+            for (int typed; !ConsoleHoldsKeys() && (typed = CurrentInput().GetChar()) != 0;) {
                 if (typed == 8) {
                     RemoveLastCharacter(_chatInput);
                 } else if (typed == 13 || typed == 10) {

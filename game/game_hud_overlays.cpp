@@ -162,9 +162,14 @@ void TGameState::RenderVoting()
     TNetwork& network = CurrentNetwork();
     if (network.VoteInProgress != 1 && _voteAlpha <= 0) return;
     if (network.VoteCast == 0) {
-        if (BindedKeyHit("voteyes"))
+        // The letters typed into an open chat line are the chat's; their hits are still taken,
+        // so they do not vote once it has closed.
+        const bool yes = BindedKeyHit("voteyes") != 0;
+        const bool no = !yes && BindedKeyHit("voteno") != 0;
+        const bool typing = _chatWindowInvisible == 0;
+        if (yes && !typing)
             network.VoteYes(nullptr);
-        else if (BindedKeyHit("voteno"))
+        else if (no && !typing)
             network.VoteNo(nullptr);
     }
     _voteAlpha = network.VoteInProgress == 1 ? std::min(1.0f, _voteAlpha + VOTE_ALPHA_INC)

@@ -154,6 +154,30 @@ TEST_F(MessageBoxTest, TypedBracketsAreShownAndEnterSends)
     EXPECT_EQ(TChatMessage::InputText, EscapeBBCode("[b]hi"));
 }
 
+// A letter bound to "down" is typed into the chat line and does not scroll; the arrow scrolls.
+TEST_F(MessageBoxTest, LettersBoundToActionsAreTypedIntoTheChatLine)
+{
+    BindKey(84, "say");
+    BindKey(83, "down");
+    PressKey("say");
+    state_->RenderChatMessages(5, 500, 533, 55);
+    ReleaseKey("say");
+    ASSERT_EQ(state_->_chatWindowInvisible, 0);
+
+    state_->_chatScrollOffset = 10;
+    CurrentInput().KeyEvent(83, true);
+    CurrentInput().CharEvent('s');
+    state_->RenderChatMessages(5, 500, 533, 55);
+    CurrentInput().KeyEvent(83, false);
+    EXPECT_EQ(state_->_chatInput, "s");
+    EXPECT_FLOAT_EQ(state_->_chatScrollOffset, 10);
+
+    CurrentInput().KeyEvent(40, true);
+    state_->RenderChatMessages(5, 500, 533, 55);
+    CurrentInput().KeyEvent(40, false);
+    EXPECT_FLOAT_EQ(state_->_chatScrollOffset, 8);
+}
+
 TEST_F(MessageBoxTest, SayDoesNotOpenTheChatUnderTheSubMenu)
 {
     BindKey(84, "say");

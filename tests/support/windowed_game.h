@@ -1,8 +1,8 @@
 #pragma once
 // The real game in a window of a test's own X display, driven by synthetic keys through
-// xdotool: a program folder of its own (the game keeps its logs, its profile file and the
-// server switch file there) and a home of its own (its configuration), so every game starts
-// as on a fresh machine.
+// xdotool: a program folder of its own (the game keeps its logs and the server switch file
+// there) and a home of its own (its configuration and profile), so every game starts as on a
+// fresh machine.
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "engine/ini_classes.h"
@@ -94,19 +94,24 @@ class TWindowedGame : public TProcessLines {
 public:
     static constexpr int WINDOW_TIMEOUT = PROGRAM_START_DEADLINE_MS;
 
-    TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches) : folder_(folder)
+    // A second game in the same program folder is another user of it when home differs.
+    TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches,
+                  const std::string& home = "home")
+        : folder_(folder)
     {
         const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
         std::filesystem::create_directories(folder / "data");
         std::filesystem::create_directories(folder / "cfg");
-        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / home);
         for (const char* file : {"drovask", "data/game.dat"}) {
+            if (std::filesystem::exists(folder / file)) continue;
             std::error_code linkFailed;
             std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
             if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
         }
-        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"}) std::filesystem::copy_file(built / file, folder / file);
-        setenv("HOME", (folder / "home").c_str(), 1);
+        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"})
+            std::filesystem::copy_file(built / file, folder / file, std::filesystem::copy_options::skip_existing);
+        setenv("HOME", (folder / home).c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         std::vector<std::string> argv{(folder / "drovask").string()};
         argv.insert(argv.end(), switches.begin(), switches.end());
@@ -114,10 +119,13 @@ public:
     }
     ~TWindowedGame()
     {
-        if (!Process) return;
-        // A background server leads a process group of its own.
-        for (int child : ChildrenOf(Process->Pid())) kill(-child, SIGKILL);
-        Process->Terminate();
+        if (Process) {
+            // A background server leads a process group of its own.
+            for (int child : ChildrenOf(Process->Pid())) kill(-child, SIGKILL);
+            Process->Terminate();
+        }
+        // Once this game has gone, the X server may give its window's id to the next game's.
+        if (!window_.empty()) TakenWindows().erase(window_);
     }
 
     // Keys to this game's window: each held briefly, then time for the game to take it.
@@ -191,11 +199,16 @@ public:
 private:
     void Focus()
     {
-        static std::set<std::string> taken;
-        if (window_.empty()) window_ = NewGameWindow(taken, WINDOW_TIMEOUT);
+        if (window_.empty()) window_ = NewGameWindow(TakenWindows(), WINDOW_TIMEOUT);
         ASSERT_FALSE(window_.empty()) << "the game's window";
         RunXdotool({"windowfocus", "--sync", window_});
         PauseFor(500);
+    }
+
+    static std::set<std::string>& TakenWindows()
+    {
+        static std::set<std::string> taken;
+        return taken;
     }
 
     std::filesystem::path folder_;
