@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The profile file's default name, relative to the program folder.
+inline constexpr const char* DEFAULT_PROFILE_FILE = "main.dvp";
+
 class TGameINIFile : public TINIFile {
 public:
     std::string Game_Name = "Drovask";
@@ -45,7 +48,7 @@ public:
     int32_t Game_DoNotAdvertise = 0;
     int32_t Game_FriendlyFire = 0;
     int32_t Game_AutoUpdate = 1;
-    std::string Game_ProfileFile = "main.dvp";
+    std::string Game_ProfileFile = DEFAULT_PROFILE_FILE;
     int32_t Game_SkipIntro = 0;
     std::string Game_AutoConnect;
     int32_t Game_DrawDebug = 0;

@@ -9,6 +9,7 @@
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image_panels.h"
 #include "engine/graphics/text_tags.h"
+#include "engine/input/key_holders.h"
 #include "engine/input/key_input.h"
 #include "game/chat_message.h"
 #include "game/game_hud_media.h"
@@ -110,7 +111,8 @@ void TGameState::RenderChatMessages(float x, float y, float w, float h)
             if (GameEngine) GameEngine->_inputDisabled = 1;
             if (BindedKeyDown("down") > 0) _chatScrollOffset = std::max(0.0f, _chatScrollOffset - CHAT_SCROLL_STEP);
             if (BindedKeyDown("up") > 0) _chatScrollOffset = std::min(maxScroll, _chatScrollOffset + CHAT_SCROLL_STEP);
-            for (int typed; (typed = CurrentInput().GetChar()) != 0;) {
+            // What is typed while the console is open or opening is the console's.
+            for (int typed; !ConsoleHoldsKeys() && (typed = CurrentInput().GetChar()) != 0;) {
                 if (typed == 8) {
                     RemoveLastCharacter(_chatInput);
                 } else if (typed == 13 || typed == 10) {

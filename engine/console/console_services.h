@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// The main loop's counters over the last whole second: rates per second and times in
+// milliseconds.
+struct TEngineFrameStats {
+    int32_t Ups = 0;
+    float UpdateTime = 0, UpdateTimeMin = 0, UpdateTimeMax = 0;
+    int32_t Fps = 0;
+    float RenderTime = 0, RenderTimeMin = 0, RenderTimeMax = 0;
+    float NetworkTime = 0;
+};
+
 // The engine object and the configuration values the console reads and sets.
 class TConsoleEngine {
 public:
@@ -28,6 +38,7 @@ public:
     virtual void SetVSync(int32_t vsync) { vsync_ = vsync; }
     virtual int32_t ConsoleEnabled() { return consoleEnabled_; }
     virtual void SetConsoleEnabled(int32_t enabled) { consoleEnabled_ = enabled; }
+    virtual TEngineFrameStats FrameStats() { return {}; }
 
     // Switches the 2D projection to the window's resolution and back to the game's (by
     // default the one in use before the switch).

@@ -1,6 +1,7 @@
 #include "engine/console/console_stat_graphs.h"
 
 #include "engine/console/console.h"
+#include "engine/console/console_services.h"
 #include "engine/console/console_statistics.h"
 #include "engine/console/console_switches.h"
 #include "engine/console/debug_graph.h"
@@ -98,7 +99,7 @@ int TConsole::EntityFrameTimeSortRender(const Ref<TDataSeries>& a, const Ref<TDa
 void RenderStatGraphs()
 {
     TConsoleStatistics& stats = ConsoleStatistics();
-    const TEngineFrameStats frame = stats.EngineFrame();
+    const TEngineFrameStats frame = ConsoleEngine().FrameStats();
     const float w = static_cast<float>(GraphicsWidth()) * 0.25f;
     const float h = static_cast<float>(GraphicsHeight()) * 0.08f;
     const float x = static_cast<float>(GraphicsWidth()) - w - 10;

@@ -1,22 +1,13 @@
 #pragma once
-// The figures the statistics overlay shows, from the main loop, the network session, the
-// camera and the per-class entity timing. Until those layers fill it in, every figure is 0
-// and there are no entity rows.
+// The figures the statistics overlay shows from the network session, the camera and the
+// per-class entity timing (the main loop's come from the engine, TConsoleEngine). Until those
+// layers fill it in, every figure is 0 and there are no entity rows.
 #include "platform/object.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-// The main loop's counters: rates per second and times in milliseconds.
-struct TEngineFrameStats {
-    int32_t Ups = 0;
-    float UpdateTime = 0, UpdateTimeMin = 0, UpdateTimeMax = 0;
-    int32_t Fps = 0;
-    float RenderTime = 0, RenderTimeMin = 0, RenderTimeMax = 0;
-    float NetworkTime = 0;
-};
 
 // One row of the per-class entity frame times (milliseconds this frame).
 class TEntityFrameTimeRow : public TObject {
@@ -29,7 +20,6 @@ public:
 class TConsoleStatistics {
 public:
     virtual ~TConsoleStatistics() = default;
-    virtual TEngineFrameStats EngineFrame() { return {}; }
     // The offset of the host's clock, in milliseconds.
     virtual int32_t HostClockOffset() { return 0; }
     virtual int64_t SentBytes() { return 0; }

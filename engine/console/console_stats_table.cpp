@@ -38,7 +38,7 @@ std::vector<TStatsRow> SystemStatsRows()
 {
     TConsoleStatistics& stats = ConsoleStatistics();
     TConsoleEngine& engine = ConsoleEngine();
-    const TEngineFrameStats frame = stats.EngineFrame();
+    const TEngineFrameStats frame = ConsoleEngine().FrameStats();
     return {
         {"GC MEMORY", Megabytes(AllocatedHeapBytes())},
         {"GPU MEMORY", Megabytes(GPUMemoryUsed()) + " / " + Megabytes(GPUMemoryTotal())},

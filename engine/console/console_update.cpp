@@ -3,6 +3,7 @@
 #include "engine/console/console_panel_metrics.h"
 #include "engine/console/console_services.h"
 #include "engine/input/joy_keys.h"
+#include "engine/input/key_holders.h"
 #include "engine/input/key_bindings.h"
 #include "engine/input/key_input.h"
 #include "platform/input/input_device.h"
@@ -16,6 +17,8 @@ constexpr int KEY_ENTER = 13;
 constexpr int KEY_BLANK = 32;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_DELETE = 127;
+constexpr int KEY_ARROW_UP = 38;
+constexpr int KEY_ARROW_DOWN = 40;
 // Rows of the completion list that can be highlighted when the list is longer than the
 // box: the last row then tells how many more there are.
 constexpr int HIGHLIGHTABLE_ROWS_WHEN_CUT = 4;
@@ -61,19 +64,25 @@ void TakeTypedCharacters(const std::vector<Ref<TConsoleFunction>>& completions)
     }
 }
 
+// The arrows move the highlight beside the keys bound to "up" and "down": those keys may be
+// letters, which belong to the input line.
 void MoveHighlight(int completionCount)
 {
+    const bool down = BindedKeyHit("down") != 0 || KeyHit(KEY_ARROW_DOWN) != 0;
+    const bool up = !down && (BindedKeyHit("up") != 0 || KeyHit(KEY_ARROW_UP) != 0);
     if (TConsole::_input.empty() || completionCount == 0) return;
     const int rows = completionCount > TConsole::_maxCompletions ? HIGHLIGHTABLE_ROWS_WHEN_CUT : completionCount;
-    if (BindedKeyHit("down"))
+    if (down)
         TConsole::_selection = std::min(rows - 1, TConsole::_selection + 1);
-    else if (BindedKeyHit("up"))
+    else if (up)
         TConsole::_selection = std::max(0, TConsole::_selection - 1);
 }
 
 void UpdateOpenPanel()
 {
     if (BindedKeyDown("openconsole") == 1.0f) ToggleRequested(TConsole::STATE_CLOSING, false);
+    // Keys that type are the input line's: "s" bound to "down" must not move the highlight.
+    const TTypingKeysHeld held;
     if (BindedKeyHit("scrollconsoleup")) {
         const int lines = ConsoleVisibleLogLines();
         const int most = static_cast<int>(TConsole::_log.size()) - lines + 1;
@@ -85,14 +94,17 @@ void UpdateOpenPanel()
     MoveHighlight(static_cast<int>(completions.size()));
 }
 
-// Actions of the form "console <line>" run their line when their key is hit.
+// Actions of the form "console <line>" run their line when their key is hit. While the panel
+// is open a key that types went into the input line, and runs nothing else; its hit is still
+// taken, so it does not run the line once the panel has closed.
 void RunKeyBoundCommands()
 {
     for (int code = 0; code < KEY_CODE_COUNT; ++code) {
         const std::string& action = KeyBindings[code];
         if (ToLower(action.substr(0, 7)) != "console") continue;
         const bool hit = (code >= FIRST_JOY_KEY && JoyKeyHit(code) != 0) || KeyHit(code) == 1;
-        if (hit) TConsole::ExecuteCommand(Trim(std::string_view(action).substr(7)));
+        if (hit && !(ConsoleHoldsKeys() && IsTypingKey(code)))
+            TConsole::ExecuteCommand(Trim(std::string_view(action).substr(7)));
     }
 }
 
@@ -100,6 +112,7 @@ void RunKeyBoundCommands()
 
 void TConsole::Update()
 {
+    const TConsoleKeyQueries ownQueries;
     ConsoleEngine().UseWindowResolution();
     const float fullHeight = ConsolePanelHeight();
     switch (_state) {
@@ -123,6 +136,7 @@ void TConsole::Update()
     default:
         break;
     }
+    SetConsoleHoldsKeys(_state == STATE_OPEN || _state == STATE_OPENING);
     RunKeyBoundCommands();
     ConsoleEngine().UseGameResolution();
 }

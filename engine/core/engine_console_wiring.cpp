@@ -46,6 +46,13 @@ public:
     {
         if (Config()) Config()->Console_Enabled = enabled;
     }
+    TEngineFrameStats FrameStats() override
+    {
+        if (!GameEngine) return {};
+        const TLoopScheduler& loop = GameEngine->_loop;
+        return {loop.Ups,        loop.UpdateTime.Last, loop.UpdateTime.Min, loop.UpdateTime.Max, loop.Fps,
+                loop.RenderTime.Last, loop.RenderTime.Min, loop.RenderTime.Max, loop.NetworkTime};
+    }
 
 private:
     static TGameINIFile* Config() { return GameEngine ? GameEngine->_configFile.get() : nullptr; }

@@ -48,6 +48,17 @@ void TGameEngine::CopyDefaultConfig(const std::string& configPath, const std::st
         Log("Failed to copy default configuration file to profile directory: " + configPath, 0);
 }
 
+void TGameEngine::SeedProfile(const std::string& profilePath)
+{
+    if (FileType(profilePath) != FILETYPE_NONE) return;
+    // Earlier versions kept the player's profile in the program folder: it comes along before
+    // the shipped default does.
+    if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE)
+        CopyFile(DEFAULT_PROFILE_FILE, profilePath);
+    else if (FileType("cfg\\main.dvp") == FILETYPE_FILE)
+        CopyFile("cfg\\main.dvp", profilePath);
+}
+
 void TGameEngine::OpenLogFile()
 {
     if (_configFile->Log_Enabled != 1) return;
@@ -184,8 +195,7 @@ int TGameEngine::Initialize()
     ServerFlag = config.Game_IsServer ? 1 : 0;
 
     profilePath_ = ReplaceAll(config.Game_ProfileFile, "%PROFILE_DIR_PATH%", profile + "\\");
-    if (FileType("cfg\\main.dvp") == FILETYPE_FILE && FileType(profilePath_) == FILETYPE_NONE)
-        CopyFile("cfg\\main.dvp", profilePath_);
+    SeedProfile(profilePath_);
 
     OpenLogFile();
     ApplicationTitle() = config.Game_Name;

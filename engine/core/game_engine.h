@@ -86,6 +86,7 @@ private:
     bool TerminateRequested() override;
 
     void CopyDefaultConfig(const std::string& configPath, const std::string& name);
+    void SeedProfile(const std::string& profilePath);
     void OpenLogFile();
     void RemoveUpdaterLeftovers();
     void QueryUpdate();

@@ -1,6 +1,7 @@
 #include "engine/input/key_input.h"
 
 #include "engine/input/joy_keys.h"
+#include "engine/input/key_holders.h"
 #include "engine/input/key_bindings.h"
 #include "platform/input/input_device.h"
 
@@ -54,7 +55,7 @@ void HitKey(const std::string& action)
 
 float GetKeyState(int code)
 {
-    if (!IsKeyCode(code)) return 0;
+    if (!IsKeyCode(code) || KeyWithheld(code)) return 0;
     if (simulatedDown[code]) return 1;
     if (code >= FIRST_JOY_KEY) return JoyKeyState(code);
     return CurrentInput().KeyDown(code) ? 1.0f : 0.0f;
@@ -63,7 +64,7 @@ float GetKeyState(int code)
 float BindedKeyDown(const std::string& action)
 {
     for (int code = 0; code < KEY_CODE_COUNT; ++code) {
-        if (!IsBoundTo(code, action)) continue;
+        if (!IsBoundTo(code, action) || KeyWithheld(code)) continue;
         if (simulatedDown[code]) return 1;
         if (code >= FIRST_JOY_KEY) return JoyKeyState(code);
         if (CurrentInput().KeyDown(code)) return 1;
@@ -73,7 +74,7 @@ float BindedKeyDown(const std::string& action)
 
 int KeyDown(int code)
 {
-    if (!IsKeyCode(code)) return 0;
+    if (!IsKeyCode(code) || KeyWithheld(code)) return 0;
     if (code >= FIRST_JOY_KEY) return static_cast<int>(JoyKeyState(code));
     return CurrentInput().KeyDown(code) ? 1 : 0;
 }
@@ -81,14 +82,19 @@ int KeyDown(int code)
 int KeyHit(int code)
 {
     if (!IsKeyCode(code)) return 0;
+    // A withheld code is still polled, so its hits do not wait for the next asker.
     queryMarks[code] = 1;
-    return polledHits[code] ? 1 : 0;
+    return polledHits[code] && !KeyWithheld(code) ? 1 : 0;
 }
 
 int BindedKeyHit(const std::string& action)
 {
     for (int code = 0; code < KEY_CODE_COUNT; ++code) {
         if (!IsBoundTo(code, action)) continue;
+        if (KeyWithheld(code)) {
+            queryMarks[code] = 1;
+            continue;
+        }
         if (simulatedHits[code]) {
             const int hits = simulatedHits[code];
             simulatedHits[code] = 0;

@@ -7,6 +7,7 @@
 #include "engine/sound/background_music.h"
 #include "engine/text_format.h"
 #include "frontend/menus/menu_events.h"
+#include "frontend/menus/menu_input.h"
 #include "frontend/menus/menu_labels.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_resolution.h"
@@ -77,8 +78,8 @@ void TCreditsMenuScreen::Update(float amount)
     if (BindedKeyDown("up") != 0) speed *= CREDITS_SPEED_FACTOR;
     if (BindedKeyDown("down") != 0) speed /= CREDITS_SPEED_FACTOR;
     if (amount >= 1) _creditsScroll += speed;
-    // Fire leaves even while the screen still slides in.
-    if (BindedKeyDown("fire") != 0 || _creditsScroll > total + static_cast<float>(GraphicsHeight())) {
+    // Fire leaves even while the screen still slides in; the space bar is the menus' fire too.
+    if (GUIBindedKeyDown("fire") != 0 || _creditsScroll > total + static_cast<float>(GraphicsHeight())) {
         if (ActiveScreen.get() == this) {
             std::make_shared<TStartMenuScreen>()->Activate(0);
             FlushKeys();

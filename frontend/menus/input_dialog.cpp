@@ -1,5 +1,6 @@
 #include "frontend/menus/input_dialog.h"
 
+#include "engine/input/key_holders.h"
 #include "engine/input/key_input.h"
 #include "frontend/menus/menu_input.h"
 #include "frontend/menus/menu_screen.h"
@@ -65,10 +66,14 @@ int TMessageBoxInputDialog::Update(float amount, float x, float y, float w, floa
         InputBox->Update(1, InputBox->X, InputBox->Y, InputBox->Width, InputBox->Height);
     }
     const int choices = static_cast<int>(Choices.size());
-    if (GUIBindedKeyHit("up") || GUIBindedKeyHit("left"))
-        SelectedGadget = SelectedGadget <= 0 ? choices : SelectedGadget - 1;
-    else if (GUIBindedKeyHit("down") || GUIBindedKeyHit("right"))
-        SelectedGadget = SelectedGadget >= choices ? 0 : SelectedGadget + 1;
+    {
+        // The keys that type belong to the input line while it is selected.
+        const TTypingKeysHeld held(SelectedGadget == 0);
+        if (GUIBindedKeyHit("up") || GUIBindedKeyHit("left"))
+            SelectedGadget = SelectedGadget <= 0 ? choices : SelectedGadget - 1;
+        else if (GUIBindedKeyHit("down") || GUIBindedKeyHit("right"))
+            SelectedGadget = SelectedGadget >= choices ? 0 : SelectedGadget + 1;
+    }
     SelectedIndex = std::max(0, SelectedGadget - 1);
     CanClose = SelectedGadget > 0 ? 1 : 0;
     TMessageBoxMenuDialog::Update(amount, x, y, w, h);

@@ -108,7 +108,9 @@ void TLoadoutMenuScreen::Update(float amount)
 void TLoadoutMenuScreen::TakeUsername()
 {
     if (!GameEngine) return;
-    LoadoutUsername() = Trim(_nameTextBox->Text).empty() ? "Untitled" : _nameTextBox->Text;
+    // The box keeps what is typed (a blank between two words comes before the second word).
+    const std::string name = Trim(_nameTextBox->Text);
+    LoadoutUsername() = name.empty() ? "Untitled" : name;
     GameEngine->SaveConfig();
 }
 

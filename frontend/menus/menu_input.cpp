@@ -1,7 +1,10 @@
 #include "frontend/menus/menu_input.h"
 
 #include "engine/input/key_bindings.h"
+#include "engine/input/key_holders.h"
 #include "engine/input/key_input.h"
+#include "frontend/menus/menu_screen.h"
+#include "frontend/menus/menu_text_box.h"
 #include "platform/text.h"
 
 namespace {
@@ -20,10 +23,14 @@ int FallbackKey(const std::string& action)
     return 0;
 }
 
+// A focused text box takes the keys that type: there "s" is a letter of a name, not "down".
+bool TextBoxFocused() { return dynamic_cast<const TTextBoxMenuElement*>(TMenuScreen::FocusedElement.get()) != nullptr; }
+
 }  // namespace
 
 int GUIBindedKeyDown(const std::string& action)
 {
+    const TTypingKeysHeld held(TextBoxFocused());
     const int bound = static_cast<int>(BindedKeyDown(action));
     if (bound != 0) return bound;
     const int key = FallbackKey(action);
@@ -32,6 +39,7 @@ int GUIBindedKeyDown(const std::string& action)
 
 int GUIBindedKeyHit(const std::string& action)
 {
+    const TTypingKeysHeld held(TextBoxFocused());
     const int bound = BindedKeyHit(action);
     if (bound != 0) return bound;
     const int key = FallbackKey(action);

@@ -1,6 +1,7 @@
 #include "frontend/menus/menu_text_box.h"
 
 #include "engine/graphics/text_tags.h"
+#include "engine/input/key_holders.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_screen.h"
@@ -40,7 +41,8 @@ int TTextBoxMenuElement::Render(float, float x, float y, float w, float h)
 
 int TTextBoxMenuElement::Update(float amount, float, float, float, float)
 {
-    if (amount < 1) return 0;
+    // What is typed while the console is open or opening is the console's.
+    if (amount < 1 || ConsoleHoldsKeys()) return 0;
     // Enter may move the focus away, and the rest of the queue with it.
     while (IsFocused())
         if (const int character = CurrentInput().GetChar())

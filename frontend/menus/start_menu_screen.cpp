@@ -158,8 +158,8 @@ void TStartMenuScreen::HandleMenuEvent(const TMenuEvent& event)
 void TStartMenuScreen::TakeUsername()
 {
     if (!GameEngine) return;
-    std::string name = _chooseNameDialog->Value;
-    if (Trim(name).empty()) name = "n00b";
+    std::string name = Trim(_chooseNameDialog->Value);
+    if (name.empty()) name = "n00b";
     GameEngine->_configFile->Profile_Username = name;
     if (GameIRC) GameIRC->ChangeNick(name);
 }

@@ -95,6 +95,46 @@ TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
         << LoadText(ProfileDir() + "\\cfg\\drovask.ini");
 }
 
+// The profile a first start finds in the profile folder: one the player had there, else the
+// one earlier versions kept in the program folder, else the shipped default, else none.
+TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
+{
+    struct TSeedCase {
+        const char* name;
+        const char* inProfileFolder;
+        const char* inProgramFolder;
+        const char* shipped;
+        const char* expected;
+    };
+    const TSeedCase cases[] = {
+        {"nothing anywhere", nullptr, nullptr, nullptr, nullptr},
+        {"the shipped default", nullptr, nullptr, "shipped", "shipped"},
+        {"the program folder's before the shipped", nullptr, "old", "shipped", "old"},
+        {"the player's own stays", "own", "old", "shipped", "own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteServerInstall("profilefile=%PROFILE_DIR_PATH%main.dvp\n");
+        const std::string seeded = ProfileDir() + "\\main.dvp";
+        for (const std::string& path : {seeded, std::string("main.dvp"), std::string("cfg/main.dvp")}) DeleteFile(path);
+        if (c.inProfileFolder) WriteFile(ProfileDir() + "/main.dvp", c.inProfileFolder);
+        if (c.inProgramFolder) WriteFile("main.dvp", c.inProgramFolder);
+        if (c.shipped) WriteFile("cfg/main.dvp", c.shipped);
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1);
+        if (c.expected)
+            EXPECT_EQ(LoadText(seeded), c.expected);
+        else
+            EXPECT_EQ(FileType(seeded), FILETYPE_NONE);
+        if (c.inProgramFolder) {
+            EXPECT_EQ(LoadText("main.dvp"), c.inProgramFolder) << "the old file is left as it was";
+        }
+        GameEngine->Cleanup();
+        GameEngine.reset();
+        for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
+    }
+}
+
 TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
 {
     WriteServerInstall();

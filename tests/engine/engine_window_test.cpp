@@ -1,17 +1,30 @@
 // The player's start in a real window (Xvfb and Mesa's software OpenGL under test.sh): the
-// main menu draws its background, the frame pipeline applies post-process shaders, and
-// closing saves the configuration with the key bindings.
+// main menu draws its background, the frame pipeline applies post-process shaders, the
+// statistics show the measured rates, and closing saves the configuration with the key
+// bindings.
+#include "engine/console/console.h"
+#include "engine/console/console_commands.h"
+#include "engine/console/console_services.h"
+#include "engine/console/console_stats_table.h"
+#include "engine/console/console_switches.h"
+#include "engine/core/engine_console_wiring.h"
 #include "engine/core/shader.h"
+#include "platform/text.h"
 #include "engine/core/window_events.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/states/intro_state.h"
 #include "engine/states/main_menu_state.h"
 #include "engine_test_support.h"
 #include "log_capture.h"
+#include "platform/clock.h"
 #include "platform/graphics/pixmap.h"
+#include "platform/input/input_device.h"
+#include "support/deadlines.h"
 #include "support/x_server.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -49,6 +62,10 @@ protected:
         VertexShaderSource.clear();
         RequestAppTerminate(false);
         if (GameEngine) GameEngine->Cleanup();
+        SetClockSource(nullptr);
+        SetConsoleEngine(nullptr);
+        SetWindowEventHandler(nullptr);
+        CurrentInput().SetSystemPoller(nullptr);
         SetCurrentGraphics(nullptr);
         TEngineTest::TearDown();
     }
@@ -75,6 +92,38 @@ TEST_F(EngineWindow, MainMenuDrawsItsBackgroundAndClosingSavesTheConfiguration)
     GameEngine->Run();
     const std::string saved = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
     EXPECT_NE(saved.find("key=Space|fire"), std::string::npos) << saved;
+}
+
+// "sys_stats 1" shows what the main loop measured, not zeros: the loop runs on the real clock
+// until the engine's figures have a whole second of updates and frames.
+TEST_F(EngineWindow, StatisticsShowTheMeasuredUpdateAndFrameRates)
+{
+    RegisterConsoleCommands();
+    UseEngineConsoleAndInput();
+    GameEngine = std::make_shared<TGameEngine>();
+    ASSERT_EQ(GameEngine->Initialize(), 1);
+    TConsole::ExecuteCommand("sys_stats 1");
+    EXPECT_EQ(SysStats, 1);
+
+    const int64_t base = MilliSecs();
+    const auto start = std::chrono::steady_clock::now();
+    const auto realMs = [start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    SetClockSource([&] {
+        const TEngineFrameStats measured = ConsoleEngine().FrameStats();
+        if ((measured.Fps > 0 && measured.Ups > 0) || realMs() > REACTION_DEADLINE_MS) GameEngine->_close = 1;
+        return base + realMs();
+    });
+    GameEngine->MainLoop();
+    SetClockSource(nullptr);
+    SysStats = 0;
+
+    std::map<std::string, std::string> rows;
+    for (const auto& [name, value] : SystemStatsRows()) rows[name] = value;
+    for (const char* rate : {"UPS", "FPS"})
+        EXPECT_GT(TextToInt(rows[rate].substr(0, rows[rate].find('/'))), 0) << rate << " " << rows[rate];
+    EXPECT_NE(rows["UPS"].find("/60 ("), std::string::npos) << "measured against System:Ups: " << rows["UPS"];
 }
 
 TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)

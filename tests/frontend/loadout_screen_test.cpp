@@ -135,7 +135,7 @@ TEST_F(LoadoutScreenTest, LevelBarSpansTheCurrentRank)
     EXPECT_EQ(screen->_previewCanvas->CanFocus, 0);
 }
 
-TEST_F(LoadoutScreenTest, NameBoxKeepsTheNameAndABlankOneIsUntitled)
+TEST_F(LoadoutScreenTest, NameBoxKeepsTheTrimmedNameAndABlankOneIsUntitled)
 {
     auto& config = *GameEngine->_configFile;
     config.Keys_Key = {"Space|fire"};
@@ -144,7 +144,8 @@ TEST_F(LoadoutScreenTest, NameBoxKeepsTheNameAndABlankOneIsUntitled)
     auto screen = Show(std::make_shared<TLoadoutMenuScreen>());
     EXPECT_EQ(screen->_nameTextBox->Text, "Ann");
     for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{{"Bea", "Bea"}, {"   ", "Untitled"},
-                                                                                     {"", "Untitled"}}) {
+                                                                                     {"", "Untitled"},
+                                                                                     {" Bob  ", "Bob"}}) {
         screen->_nameTextBox->Text = typed;
         Act(screen->_nameTextBox);
         EXPECT_EQ(config.Profile_Username, kept) << '"' << typed << '"';

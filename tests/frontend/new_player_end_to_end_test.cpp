@@ -11,6 +11,7 @@
 #include "net/inet_interfaces.h"
 #include "net/master/master_database.h"
 #include "platform/filesystem.h"
+#include "platform/text.h"
 #include "support/file_bytes.h"
 #include "support/windowed_game.h"
 
@@ -131,6 +132,9 @@ int Occurrences(const std::string& text, const std::string& words)
     return count;
 }
 
+// Where the game keeps a player's configuration and profile: the XDG data folder of the home.
+std::filesystem::path ProfileFolder(const std::filesystem::path& home) { return home / ".local/share/Drovask"; }
+
 TEST(NewPlayerNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
 {
     ExpectWindowedGameTestPasses(NEW_PLAYER_NAMESPACE_VARIABLE, "NewPlayerInNamespace.*");
@@ -228,7 +232,8 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     ASSERT_TRUE(status.has_value()) << "the game ended";
     EXPECT_EQ(*status, 0) << "a clean end";
 
-    const auto profile = TProfileFileReader(ReadWholeFile(game.Folder() / "main.dvp")).Read();
+    EXPECT_FALSE(std::filesystem::exists(game.Folder() / "main.dvp")) << "nothing in the program folder";
+    const auto profile = TProfileFileReader(ReadWholeFile(ProfileFolder(game.Folder() / "home") / "main.dvp")).Read();
     ASSERT_TRUE(profile.has_value()) << "a whole profile file";
     EXPECT_EQ(profile->Texts.at("Username"), "Kit");
     EXPECT_GT(profile->Numbers.at("XP"), 0);
@@ -240,6 +245,46 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     };
     EXPECT_GE(statistic("zombie::kill_count"), 1.0f);
     EXPECT_GT(statistic("player::pixels_moved"), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* TWO_USERS_NAMESPACE_VARIABLE = "DROVASK_TWO_USERS_NAMESPACE";
+
+TEST(TwoUsersNamespace, EachUserOfOneProgramFolderNamesAndKeepsTheirOwnPlayer)
+{
+    ExpectWindowedGameTestPasses(TWO_USERS_NAMESPACE_VARIABLE, "TwoUsersInNamespace.*");
+}
+
+class TwoUsersInNamespace : public TWindowedGamesInNamespace {
+protected:
+    TwoUsersInNamespace() : TWindowedGamesInNamespace(TWO_USERS_NAMESPACE_VARIABLE) {}
+};
+
+TEST_F(TwoUsersInNamespace, EachNamesTheirPlayerAndQuits)
+{
+    const auto folder = temp_.Path() / "shared";
+    for (const std::string name : {"Ann", "Ben"}) {
+        SCOPED_TRACE(name);
+        TWindowedGame game(folder, LocalGameSwitches(master_->Port), ToLower(name));
+        ASSERT_TRUE(game.WaitForLine("bommirific", GAME_START_TIMEOUT)) << "the main menu";
+        PauseFor(3000);
+        game.Type(name);  // a second user is asked too, or the name would not be theirs
+        game.Press({"Down", "space"});  // "Ok"
+        PauseFor(1500);
+        game.Press({"Up", "space"});  // round to "Quit"
+        const auto status = game.WaitForExit(EXIT_TIMEOUT);
+        ASSERT_TRUE(status.has_value()) << "the game ended";
+        EXPECT_EQ(*status, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "main.dvp")) << "nothing in the program folder";
+    for (const std::string name : {"Ann", "Ben"}) {
+        const auto profile = TProfileFileReader(ReadWholeFile(ProfileFolder(folder / ToLower(name)) / "main.dvp")).Read();
+        ASSERT_TRUE(profile.has_value()) << name;
+        EXPECT_EQ(profile->Texts.at("Username"), name);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The options hub and the three settings screens: key bindings, audio and graphics.
+#include "engine/core/engine_services.h"
 #include "engine/core/shader.h"
 #include "engine/input/key_bindings.h"
+#include "engine/input/key_codes.h"
 #include "engine/sound/background_music.h"
 #include "frontend/menus/audio_menu_screen.h"
 #include "frontend/menus/graphics_menu_screen.h"
@@ -74,6 +76,29 @@ TEST_F(SettingsScreensTest, BindingRowsListTheFirstKeyOfEachActionOrNone)
     EXPECT_EQ(last->Cells[0], "Cycle Weapon Backward");
     EXPECT_EQ(KeyCell(*screen, 3), IdentFromKey(KEY_UP)) << "the lowest code bound to \"up\"";
     EXPECT_EQ(KeyCell(*screen, 9), "E");
+}
+
+// What a player finds at the first start: the configuration the game ships, bindings loaded.
+TEST_F(SettingsScreensTest, ShippedBindingsFireWithTheLeftButtonAndLeaveNoActionUnbound)
+{
+    const std::string config = dir_.Path().string() + "/drovask.ini";
+    std::filesystem::copy_file(ContentFolder() / "cfg/drovask.ini", config);
+    auto& keys = EngineServices().Keys;
+    keys.KeyFromName = KeyFromIdent;
+    keys.KeyFromAction = KeyFromAction;
+    keys.Bind = BindKey;
+    keys.Unbind = UnBindKey;
+    GameEngine->LoadConfig(config);
+    GameEngine->LoadKeys();
+
+    auto screen = Show<TKeyBindingMenuScreen>();
+    for (std::size_t row = 0; row < TKeyBindingMenuScreen::ACTION_COUNT; ++row)
+        EXPECT_NE(KeyCell(*screen, row), "None") << TKeyBindingMenuScreen::_optionsInputKeyData[row].first;
+    EXPECT_EQ(KeyCell(*screen, 1), "MouseLeft") << "Fire";
+    for (std::size_t slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(KeyCell(*screen, 13 + slot), std::to_string(slot + 1)) << "Weapon Slot " << slot + 1;
+    for (const char* action : {"scrollconsoleup", "scrollconsoledown"}) EXPECT_NE(KeyFromAction(action), 0) << action;
+    EngineServices() = TEngineServices();
 }
 
 TEST_F(SettingsScreensTest, ReboundKeyIsTakenFromItsOldActionWhoseRowStaysStale)

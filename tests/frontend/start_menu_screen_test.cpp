@@ -10,6 +10,7 @@
 #include "menu_test_support.h"
 #include "net/irc_bot.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(StartMenuScreenTest, TheTypedNameIsKeptAndABlankOneBecomesThePlaceholder)
         const char* typed;
         const char* stored;
     };
-    for (const TTypedCase& c : {TTypedCase{"Bob", "Bob"}, {"", "n00b"}, {"   ", "n00b"}}) {
+    for (const TTypedCase& c : {TTypedCase{"Bob", "Bob"}, {"", "n00b"}, {"   ", "n00b"}, {" Bob Lee ", "Bob Lee"}}) {
         TMenuScreen::ResetMenuSystem();
         chat->nicks.clear();
         auto title = ShowTitle("");
@@ -107,6 +108,31 @@ TEST_F(StartMenuScreenTest, TheTypedNameIsKeptAndABlankOneBecomesThePlaceholder)
         EXPECT_EQ(chat->nicks, std::vector<std::string>{c.stored}) << "the chat nick follows";
         EXPECT_EQ(title->_chooseNameDialog, nullptr);
     }
+}
+
+// Keys that type go into the name box, even those bound to the menu's actions.
+TEST_F(StartMenuScreenTest, LettersAndSpaceBoundToMenuActionsAreTypedIntoTheName)
+{
+    BindKey(87, "up");
+    BindKey(83, "down");
+    BindKey(65, "left");
+    BindKey(68, "right");
+    BindKey(32, "fire");
+    auto title = ShowTitle("");
+    StepFor(224);
+    for (const char c : std::string("wasd sw")) {
+        Tap(c == ' ' ? 32 : std::toupper(static_cast<unsigned char>(c)));
+        Type(std::string(1, c));
+        Step();
+    }
+    ASSERT_NE(title->_chooseNameDialog, nullptr) << "still asking";
+    EXPECT_EQ(title->_chooseNameDialog->SelectedGadget, 0) << "the focus stays on the name";
+    Tap(40);
+    Step();
+    Tap(32);
+    Step();
+    StepFor(464);
+    EXPECT_EQ(GameEngine->_configFile->Profile_Username, "wasd sw");
 }
 
 TEST_F(StartMenuScreenTest, GhostsAreBornEvery150MsFrom750MsAndLiveTwoSeconds)

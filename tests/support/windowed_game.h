@@ -1,8 +1,8 @@
 #pragma once
 // The real game in a window of a test's own X display, driven by synthetic keys through
-// xdotool: a program folder of its own (the game keeps its logs, its profile file and the
-// server switch file there) and a home of its own (its configuration), so every game starts
-// as on a fresh machine.
+// xdotool: a program folder of its own (the game keeps its logs and the server switch file
+// there) and a home of its own (its configuration and profile), so every game starts as on a
+// fresh machine.
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "engine/ini_classes.h"
@@ -94,19 +94,24 @@ class TWindowedGame : public TProcessLines {
 public:
     static constexpr int WINDOW_TIMEOUT = PROGRAM_START_DEADLINE_MS;
 
-    TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches) : folder_(folder)
+    // A second game in the same program folder is another user of it when home differs.
+    TWindowedGame(const std::filesystem::path& folder, const std::vector<std::string>& switches,
+                  const std::string& home = "home")
+        : folder_(folder)
     {
         const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
         std::filesystem::create_directories(folder / "data");
         std::filesystem::create_directories(folder / "cfg");
-        std::filesystem::create_directories(folder / "home");
+        std::filesystem::create_directories(folder / home);
         for (const char* file : {"drovask", "data/game.dat"}) {
+            if (std::filesystem::exists(folder / file)) continue;
             std::error_code linkFailed;
             std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
             if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
         }
-        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"}) std::filesystem::copy_file(built / file, folder / file);
-        setenv("HOME", (folder / "home").c_str(), 1);
+        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"})
+            std::filesystem::copy_file(built / file, folder / file, std::filesystem::copy_options::skip_existing);
+        setenv("HOME", (folder / home).c_str(), 1);
         unsetenv("XDG_DATA_HOME");
         std::vector<std::string> argv{(folder / "drovask").string()};
         argv.insert(argv.end(), switches.begin(), switches.end());
