@@ -1,6 +1,5 @@
 #include "engine/exit_hooks.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -11,15 +10,21 @@ std::vector<std::function<void()>>& Hooks()
     return *hooks;
 }
 
+// The hooks clean up objects made after they were installed (the engine's log, the GUI's
+// windows and event queue). An atexit handler installed first would run after the destructors
+// of those objects whenever something calls exit() without running the hooks itself (the
+// toolkit does when the display goes away). A thread's own objects, however, are destroyed
+// before any static object, both on a return from main and on exit().
+struct TRunHooksAtThreadEnd {
+    ~TRunHooksAtThreadEnd() { RunExitHooks(); }
+};
+
 }  // namespace
 
 void InstallExitHook(std::function<void()> hook)
 {
-    static const bool registered = [] {
-        std::atexit(RunExitHooks);
-        return true;
-    }();
-    (void)registered;
+    thread_local TRunHooksAtThreadEnd runAtEnd;
+    (void)runAtEnd;
     Hooks().push_back(std::move(hook));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Hooks that run when the process ends (normal return, exit(), or a fatal log line),
-// in the reverse order of their installation.
+// in the reverse order of their installation, before any static object is destroyed. They
+// are installed by the main thread.
 #include <functional>
 
 void InstallExitHook(std::function<void()> hook);

@@ -1,13 +1,15 @@
 #include "platform/crash_report_window.h"
 
 #include "platform/dialogs.h"
+#include "platform/gui/text_fit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_draw.H>
+
+#include <vector>
 
 namespace {
 
@@ -24,20 +26,15 @@ constexpr int LINE_X = 12;
 // The lines run across the window, a margin as wide as on the left kept on the right.
 constexpr int LINE_WIDTH = WIDTH - 2 * LINE_X;
 constexpr int LARGEST_LINE_SIZE = 11;
+constexpr int SMALLEST_LINE_SIZE = 6;
 
-// The largest font size at which every line fits its width: the fonts a desktop has differ,
-// and a line cut off on the right loses the question the window asks. Measuring needs the
-// display, which placing the window (Fl::w) has opened.
+// The largest font size at which every line fits its width: a line cut off on the right loses
+// the question the window asks.
 int LineSize()
 {
-    int size = LARGEST_LINE_SIZE;
-    for (; size > 6; --size) {
-        fl_font(FL_HELVETICA, size);
-        bool fits = true;
-        for (const char* line : LINES) fits = fits && fl_width(line) <= LINE_WIDTH;
-        if (fits) break;
-    }
-    return size;
+    std::vector<TTextInWidth> lines;
+    for (const char* line : LINES) lines.push_back({line, LINE_WIDTH});
+    return LargestFittingTextSize(lines, LARGEST_LINE_SIZE, SMALLEST_LINE_SIZE);
 }
 
 struct TWindowOutcome {

@@ -142,10 +142,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOr,           &&IntXor,            &&IntAnd,           &&IntComplement,    &&IntShl,
         &&IntShr,
         &&IntIsEqual,      &&IntIsLess,         &&IntIsGreater,     &&IntIsLessOrEqual, &&IntIsGreaterOrEqual,
-        &&IntIsNotEqual,   &&IntNot,
+        &&IntIsNotEqual,   &&IntNot,            &&IntDivideByConstant_, &&IntRemainderByConstant_,
         &&FloatArithmetic_, &&FloatUnary_,      &&FloatRelation_,   &&FloatCompare,     &&FloatNot,
         &&WriteCopy,       &&WriteConstant,     &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat,
-        &&WriteCompare,    &&Decide,            &&Carry,            &&Repeat,           &&CallNative_,
+        &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
     };
     static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
@@ -372,6 +372,7 @@ Call: {
     // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
     r[4].Clear();
     cells[top] = TScriptValue::ReturnAddress(s->At + 1);
+    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell] = TScriptValue();
     cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, &function, frame);
     frame = top = static_cast<int32_t>(top + 1 + frameSize);
     _callStack.push_back(&function);
@@ -488,6 +489,8 @@ IntIsLessOrEqual: INT(left <= right);
 IntIsGreaterOrEqual: INT(left >= right);
 IntIsNotEqual: INT(left != right);
 IntNot: INT(left == 0);
+IntDivideByConstant_: INT(IntDivideByConstant(left, o->Value, block->Multipliers[o->Index]));
+IntRemainderByConstant_: INT(IntRemainderByConstant(left, o->Value, block->Multipliers[o->Index]));
 FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
 FloatUnary_: FLOAT_TO(floats, FloatUnary(o->Operation, x));
 FloatRelation_: FLOAT_TO(ints, FloatRelation(o->Operation, x, y));
@@ -524,8 +527,9 @@ Decide: {
     if (blockNext == block->Start && budget >= block->Budget) GO_TO(o->Value);
     GO_TO(o->Index);
 }
-Carry: INT(left);
-Repeat: GO_TO(o->Value);
+Repeat:
+    for (const auto& [next, now] : block->Carries) ints[next] = ints[now];
+    GO_TO(o->Value);
 CallNative_: {
     // Everything the native may look at is written; its errors name the instruction after.
     budget -= o->Value;

@@ -27,6 +27,25 @@ inline int32_t IntRemainder(int32_t a, int32_t b)
     return a % b;
 }
 
+// DIV and MOD by a constant of 2 or more without a division: the multiplier is
+// DivisionMultiplier(d), exact for every 32-bit magnitude (Lemire, Kaser and Kurz).
+constexpr uint64_t DivisionMultiplier(uint32_t divisor) { return UINT64_MAX / divisor + 1; }
+
+inline int32_t IntDivideByConstant(int32_t a, uint32_t divisor, uint64_t multiplier)
+{
+    const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+    const auto quotient = static_cast<int32_t>((static_cast<unsigned __int128>(multiplier) * magnitude) >> 64);
+    return a < 0 ? -quotient : quotient;
+}
+
+inline int32_t IntRemainderByConstant(int32_t a, uint32_t divisor, uint64_t multiplier)
+{
+    const uint32_t magnitude = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+    const uint64_t fraction = multiplier * magnitude;
+    const auto remainder = static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * divisor) >> 64);
+    return a < 0 ? -remainder : remainder;
+}
+
 // ADD to MOD or BIT_OR to BIT_SHR of two ints; shift counts are taken modulo 32.
 inline int32_t IntArithmetic(uint8_t opcode, int32_t a, int32_t b)
 {

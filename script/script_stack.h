@@ -57,7 +57,8 @@ public:
         TopIndex -= n;
     }
     // A call: a return address to returnTo pushed, then PushFrame(n) with function's marker,
-    // holding the caller's frame index, in the frame's last cell.
+    // holding the caller's frame index, in the frame's last cell. The locals between start
+    // fresh (float 0.0, as an unset global), whatever the stack held there before.
     void PushCallFrame(int32_t returnTo, int32_t n, TSymbol* function)
     {
         const int32_t callerFrame = FrameIndex;
@@ -69,7 +70,13 @@ public:
             Push(TScriptValue::ReturnAddress(returnTo));
             PushFrame(n);
         }
+        ClearLocals(TopIndex - n, TopIndex - 1);
         Stack[TopIndex - 1] = TScriptValue::FrameMarker(TDataType::FrameMarker, function, callerFrame);
+    }
+    // The cells from first up to end start fresh.
+    void ClearLocals(int32_t first, int32_t end)
+    {
+        for (int32_t cell = first; cell < end; ++cell) Stack[cell] = TScriptValue();
     }
     // Negative indices count down from FrameIndex; others count from the bottom.
     TScriptValue& ResolveIndex(int32_t index)

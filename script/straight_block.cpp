@@ -28,6 +28,49 @@ TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
     return static_cast<TCode>(static_cast<int>(first) + opcode - static_cast<uint8_t>(firstOpcode));
 }
 
+// Registers 0 to 3, the compiler's scratch registers, that code from instruction at on may read
+// before writing them, as a mask; any other step than plain straight code, or code too long to
+// follow, counts as reading them all. Registers 4 and 5 always count as read.
+uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
+{
+    constexpr uint8_t all = 0b1111;
+    constexpr int32_t farthest = 64;
+    uint8_t read = 0;
+    uint8_t decided = 0;
+    const auto reads = [&](uint8_t r) {
+        if (r < 4 && !(decided >> r & 1)) read |= 1 << r, decided |= 1 << r;
+    };
+    const auto writes = [&](uint8_t r) {
+        if (r < 4) decided |= 1 << r;
+    };
+    for (int32_t followed = 0; followed < farthest && decided != all; ++followed) {
+        if (at < 0 || static_cast<size_t>(at) + 1 >= steps.size()) return read | (all & ~decided);
+        const TStep& step = steps[at];
+        switch (step.Op) {
+        case TStepOp::LoadConstant:
+        case TStepOp::LoadLocal:
+        case TStepOp::LoadGlobal:
+        case TStepOp::Pop: writes(step.A); break;
+        case TStepOp::StoreLocal:
+        case TStepOp::StoreGlobal:
+        case TStepOp::Push:
+        case TStepOp::Unary:
+        case TStepOp::LogicalNot: reads(step.A); break;
+        case TStepOp::Move: reads(step.B); writes(step.A); break;
+        case TStepOp::Arithmetic:
+        case TStepOp::Compare:
+        case TStepOp::Relation:
+        case TStepOp::Logic: reads(step.A); reads(step.B); break;
+        case TStepOp::PushNull:
+        case TStepOp::NoOperation: break;
+        case TStepOp::Jump: at = step.Target; continue;
+        default: return read | (all & ~decided);
+        }
+        ++at;
+    }
+    return read | (all & ~decided);
+}
+
 struct TLocation {
     TPlace Place;
     int32_t Index;
@@ -96,7 +139,7 @@ public:
         }
         const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
         std::vector<TBlockOp> writes;
-        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes)) return nullptr;
+        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
         block_.FinalDepth = depth_;
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
@@ -147,7 +190,9 @@ private:
     {
         const TFunctionSymbol& function = *step.Call->Function;
         std::vector<TBlockOp> writes;
-        if (function.IsDeclared || function.ParameterCount < 0 || !OrderWrites(writes)) return false;
+        if (function.IsDeclared || function.ParameterCount < 0 ||
+            !OrderWrites(writes, depth_, ScratchRegistersRead(steps_, step.At + 1)))
+            return false;
         EmitSegment();
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
@@ -170,6 +215,15 @@ private:
         compared_ = -1;
         ints_ = floats_ = 0;
         return true;
+    }
+
+    // The scratch registers read where the block goes on, by either way.
+    uint8_t ScratchReadAfter() const
+    {
+        uint8_t read = 0;
+        if (block_.JumpOrders != 0) read |= ScratchRegistersRead(steps_, block_.Target);
+        if (block_.JumpOrders != 0b111) read |= ScratchRegistersRead(steps_, block_.Otherwise);
+        return read;
     }
 
     bool HasRoom() const
@@ -291,6 +345,26 @@ private:
         return true;
     }
 
+    // The divisor of a DIV or MOD by an int constant of 2 or more, else 0.
+    int32_t ConstantDivisor(uint8_t opcode, const TValue& right) const
+    {
+        if (opcode != static_cast<uint8_t>(TOpCode::DIV) && opcode != static_cast<uint8_t>(TOpCode::MOD)) return 0;
+        if (right.From != TFrom::Constant || !block_.Constants[right.Index].Is(TDataType::Int)) return 0;
+        const int32_t divisor = block_.Constants[right.Index].Int();
+        return divisor >= 2 ? divisor : 0;
+    }
+
+    // Divisions are slow; by a constant, a multiplication does it.
+    int16_t DivideByConstant(uint8_t opcode, int16_t left, int32_t divisor)
+    {
+        const bool remainder = opcode == static_cast<uint8_t>(TOpCode::MOD);
+        block_.Multipliers.push_back(DivisionMultiplier(static_cast<uint32_t>(divisor)));
+        ops_.push_back({.Code = remainder ? TCode::IntRemainderByConstant : TCode::IntDivideByConstant,
+                        .Target = ints_, .Left = left,
+                        .Index = static_cast<int32_t>(block_.Multipliers.size() - 1), .Value = divisor});
+        return ints_++;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -329,7 +403,12 @@ private:
             return true;
         }
         case TStepOp::Arithmetic:
-            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            if (const int32_t divisor = ConstantDivisor(step.Operation, b); divisor > 0 && KindOf(a) == TKnown::Int) {
+                Written(step.A) = {TFrom::Int, DivideByConstant(step.Operation, IntOf(a), divisor)};
+                return true;
+            }
+            if (!Numbers(step.A, a, b, floats, left, right)) return false;
             if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, left, right)};
             return true;
@@ -399,8 +478,9 @@ private:
 
     // The writes of every changed location: first the copies of starting values, each before
     // the write that overwrites its source, then the rest; false when two copies form a ring,
-    // which no order of writes allows (no block then).
-    bool OrderWrites(std::vector<TBlockOp>& writes)
+    // which no order of writes allows (no block then). Stack cells from depth on lie above the
+    // top, where nothing reads them before a push writes them again: they are left as they are.
+    bool OrderWrites(std::vector<TBlockOp>& writes, int32_t depth, uint8_t scratchRead)
     {
         std::vector<std::pair<int16_t, TValue>> copies;
         std::vector<TBlockOp> others;
@@ -408,6 +488,9 @@ private:
             const auto location = static_cast<int16_t>(i);
             TValue value = values_[i];
             if (value == TValue{TFrom::Start, location}) continue;
+            if (locations_[i].Place == TPlace::Stack && locations_[i].Index >= depth) continue;
+            if (locations_[i].Place == TPlace::Register && locations_[i].Index < 4 && !(scratchRead >> locations_[i].Index & 1))
+                continue;
             // A starting value the block checked to be an int is the int it read.
             if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
             if (value.From == TFrom::Start) copies.emplace_back(location, value);
@@ -438,16 +521,16 @@ private:
             else if (register5.From == TFrom::Int) branch = register5.Index;
             else return;
         }
-        std::vector<TBlockOp> carries;
+        std::vector<std::pair<int16_t, int16_t>> carries;
         for (size_t i = 0; i < values_.size(); ++i) {
             if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
             if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
                 return;
-            carries.push_back({.Code = TCode::Carry, .Target = startingInt_[i], .Left = values_[i].Index});
+            carries.emplace_back(startingInt_[i], values_[i].Index);
         }
         // Carries take effect at once: none may feed on another's starting int.
-        for (const TBlockOp& carry : carries) {
-            if (std::any_of(carries.begin(), carries.end(), [&](const TBlockOp& other) { return other.Target == carry.Left; }))
+        for (const auto& carry : carries) {
+            if (std::any_of(carries.begin(), carries.end(), [&](const auto& other) { return other.first == carry.second; }))
                 return;
         }
         // What the next round reads from its location: the sources of copies.
@@ -462,10 +545,10 @@ private:
         block_.BranchTemporary = branch;
         // Decide goes on at the round's writes when it goes round, else at all writes.
         const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
-        const auto all = round + static_cast<int32_t>(loop.size() + carries.size()) + 1;
+        const auto all = round + static_cast<int32_t>(loop.size()) + 1;
+        block_.Carries = std::move(carries);
         block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
-        block_.Ops.insert(block_.Ops.end(), carries.begin(), carries.end());
         block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
     }
 };

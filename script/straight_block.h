@@ -37,6 +37,8 @@ struct TBlockOp {
         IntOr, IntXor, IntAnd, IntComplement, IntShl, IntShr,
         IntIsEqual, IntIsLess, IntIsGreater, IntIsLessOrEqual, IntIsGreaterOrEqual, IntIsNotEqual,
         IntNot,         // LOG_NOT
+        // DIV and MOD by the constant Value (2 or more), its multiplier Multipliers[Index].
+        IntDivideByConstant, IntRemainderByConstant,
         FloatArithmetic,
         FloatUnary,
         FloatRelation,
@@ -49,8 +51,7 @@ struct TBlockOp {
         WriteIntAsFloat,  // the location := int Left as a float
         WriteCompare,   // register 5's int slot := int Left, CMP's result
         Decide,         // a predictable loop's round ends: on at Value to go round, else at Index
-        Carry,          // Target := Left, the next round's starting int
-        Repeat,         // the next round, from operation Value
+        Repeat,         // the next round, from operation Value, its starting ints carried over
         // The segment before counted Value instructions and Left jumps; the native of the CALL
         // at Index runs on the arguments pushed up to depth Target, leaving depth Right.
         CallNative,
@@ -88,6 +89,7 @@ struct TStraightBlock {
     int32_t HighestStack = 0;
     int32_t FinalDepth = 0;
     std::vector<TScriptValue> Constants;
+    std::vector<uint64_t> Multipliers;  // of divisions by constants
     // The starting ints read, then the operations, then the writes (copies of starting values
     // first, each before the write that overwrites its source) and the exit. A loop whose next
     // round is known before its writes (register 5's int in a temporary, its checked ints left
@@ -96,6 +98,9 @@ struct TStraightBlock {
     std::vector<TBlockOp> Ops;
     bool PredictableLoop = false;
     int16_t BranchTemporary = -1;
+    // A predictable loop's starting ints for the next round, each given this round's int at
+    // Repeat: (starting int, this round's int). None feeds on another.
+    std::vector<std::pair<int16_t, int16_t>> Carries;
 };
 
 // The blocks of decoded plain steps: one for each index where one starts, null elsewhere.

@@ -50,8 +50,9 @@ TJoinMenuScreen::TJoinMenuScreen() : _refreshTimer(MilliSecs()), _fullRefreshTim
     _listBox->OnRenderItem = RenderServerListItem;
     _listBox->itemSpacing = 2;
     _listBox->itemHeight = 13;
-    // Inside the list, which is empty while the master cannot be reached.
-    _masterStatus = TTextMenuElement::Create("", 45, 56, this, 255, 110, 110);
+    // Between the title and the list: for a few seconds after the master goes away the list
+    // still holds the rows it last sent.
+    _masterStatus = TTextMenuElement::Create("", 41, 23, this, 255, 110, 110);
     DownloadGameList();
     UpdateServerList();
     _refreshButton = TButtonMenuElement::Create("Refresh", 41, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);

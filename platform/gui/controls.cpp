@@ -1,14 +1,19 @@
 #include "platform/gui/controls.h"
 
 #include "platform/gui/gui_events.h"
+#include "platform/gui/text_fit.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Slider.H>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr int LABEL_TEXT_INSET = 3;
+constexpr int SMALLEST_LABEL_TEXT_SIZE = 8;
 
 void ItemChosen(Fl_Widget* widget, void* gadget)
 {
@@ -47,6 +52,30 @@ std::shared_ptr<TGuiLabel> TGuiLabel::Create(const std::string& text, int x, int
 void TGuiLabel::SetText(const std::string& text) { Widget()->copy_label(text.c_str()); }
 
 std::string TGuiLabel::Text() const { return Widget()->label() ? Widget()->label() : ""; }
+
+void TGuiLabel::SetTextSize(int size)
+{
+    Widget()->labelsize(size);
+    Widget()->redraw();
+}
+
+int TGuiLabel::TextSize() const { return Widget()->labelsize(); }
+
+// The toolkit draws a text aligned to a side this far in from each end.
+int TGuiLabel::TextRoom() const { return Width() - 2 * LABEL_TEXT_INSET; }
+
+void FitLabelTexts(const std::vector<TGuiLabel*>& labels)
+{
+    if (labels.empty()) return;
+    std::vector<TTextInWidth> texts;
+    int largest = 0;
+    for (const TGuiLabel* label : labels) {
+        texts.push_back({label->Text(), label->TextRoom()});
+        largest = std::max(largest, label->TextSize());
+    }
+    const int size = LargestFittingTextSize(texts, largest, SMALLEST_LABEL_TEXT_SIZE);
+    for (TGuiLabel* label : labels) label->SetTextSize(size);
+}
 
 std::shared_ptr<TGuiComboBox> TGuiComboBox::Create(int x, int y, int width, int height, TGadget& parent)
 {

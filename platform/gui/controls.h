@@ -6,16 +6,26 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGuiLabel : public TGadget {
 public:
     static std::shared_ptr<TGuiLabel> Create(const std::string& text, int x, int y, int width, int height, TGadget& parent);
     void SetText(const std::string& text);
     std::string Text() const;
+    void SetTextSize(int size);
+    int TextSize() const;
+    // How wide a text may be to show whole: the label keeps a small margin at both ends.
+    int TextRoom() const;
 
 private:
     using TGadget::TGadget;
 };
+
+// Gives the labels the largest text size, at most their own, at which each one's text shows
+// whole (not below a readable size): a window's fixed layout keeps its words on every desktop's
+// fonts. Opens the display to measure.
+void FitLabelTexts(const std::vector<TGuiLabel*>& labels);
 
 class TGuiComboBox : public TGadget {
 public:

@@ -27,8 +27,10 @@ struct TGuiQueues {
 
 TGuiQueues& Queues()
 {
-    static TGuiQueues queues;
-    return queues;
+    // Outlives static destructors: a gadget or timer held by a static object forgets its
+    // events when it is destroyed, whenever that is.
+    static auto* queues = new TGuiQueues;
+    return *queues;
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ TEST(GameNamespace, APlacedTurretAndMineShowOnBothMachinesAndThePlayersTripExplo
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlacedTurretAndMine*", 1);
 }
+TEST(GameNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AMapFileOutsideTheGame*", 1);
+}
 TEST(GameNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefused)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersDamageAndDestruction*", 1);
@@ -153,6 +157,32 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     for (int i = 0; i < 100; ++i) Step();
     EXPECT_TRUE(TEntity::EntityByUID(std::stoi(uid))) << "still here";
     EXPECT_EQ(state._score + state._scoreToAdd, score);
+}
+
+// A map author's map saved outside the program folder, played as the editor's play-test and
+// "-map" with the file's path start it: the server gets the path, this process's game names
+// the same file (the "-map" it was started with), and both play it under the file's name,
+// which is also all the master lists of it.
+TEST_F(GameInNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
+{
+    const auto shipped = gameData_->GetFileBank("Bin\\Maps\\start.map");
+    ASSERT_TRUE(shipped);
+    const std::filesystem::path mapFile = temp_.Path() / "my maps" / "Back Yard.map";
+    std::filesystem::create_directories(mapFile.parent_path());
+    std::ofstream(mapFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(shipped->Buf()), static_cast<std::streamsize>(shipped->Size()));
+    NetworkConfig().Game_StartMap = mapFile.string();
+
+    std::unique_ptr<TGameServerProcess> server;
+    const auto player = JoinNewServer(server, {"-map", mapFile.string()}, "Back Yard");
+    ASSERT_TRUE(player) << "our avatar on the map";
+    EXPECT_TRUE(server->HasLine("Changing map to Back Yard..."));
+    EXPECT_TRUE(server->HasLine("Loading map '" + mapFile.string() + "'."));
+    EXPECT_EQ(CurrentGameState()->_mapURL, mapFile.string()) << "our game plays the same file";
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->MapName, "Back Yard") << "the folder stays on the server's machine";
+    CurrentNetwork().Close();
 }
 
 // This process hosts; a player in another process joins. The whole team dies and the map starts

@@ -168,7 +168,10 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
     b.Emit(TOpCode::PUSH, {R(0)});
     b.Emit(TOpCode::POP, {R(1)});
     b.Emit(TOpCode::RETURN);
-    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    // Plain steps, as the fast ones need not write the popped cell above the top.
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    process->_code = DecodeInstructions(*b.Script, false);
+    auto thread = process->CreateThread();
     thread->PassParameterString("argument");
     ASSERT_EQ(thread->Invoke("test", 0), 1);
 

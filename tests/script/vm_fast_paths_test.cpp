@@ -1,10 +1,11 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
-// single steps leave: every register, stack cell (above the top too) and global, kind and
-// payload, the stack top, the instruction count at every deadline check and native call and
+// single steps leave: every register (after an error, registers 4 and 5), stack cell below the
+// top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
 // any error. Random programs built from the sequences the compiler emits (operands, operations
 // on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
-// and then followed by a JMP) and from single instructions, over values of every kind, run
-// once as decoded and once as plain steps.
+// and then followed by a JMP, calls of a script function that reads its unwritten locals) and
+// from single instructions, over values of every kind, run once as decoded and once as plain
+// steps. Natives queue timeouts that fall due inside loops.
 #include "script/script_arithmetic.h"
 #include "vm_test_support.h"
 
@@ -29,12 +30,14 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 
 // Natives the random code calls, and how many arguments each takes: one that reads its
 // arguments as ints, one that changes a register and a global behind the code's back, one
-// that fails on a 7, and one that starts a script function on top of the calling code.
+// that fails on a 7, one that starts a script function on top of the calling code, and one
+// that queues that function as a timeout due at once, which the next check fires.
 struct TTestNative {
     const char* Name;
     int32_t Parameters;
 };
-const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0}};
+const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0},
+                                  {"FastPathTimeout", 0}};
 
 // The instruction count each native call saw, in the order of the calls.
 std::vector<int64_t> countsAtNativeCalls;
@@ -90,6 +93,7 @@ public:
         for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {R(0)});
         b.Emit(TOpCode::RETURN);
         EmitInterrupting(b);
+        EmitReader(b);
         return b.Script;
     }
 
@@ -112,6 +116,7 @@ public:
         for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
         EmitLoopEnd(b, loop);
         EmitInterrupting(b);
+        EmitReader(b);
         return b.Script;
     }
 
@@ -141,11 +146,13 @@ private:
     bool intsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
     std::vector<const TFunctionSymbol*> natives_;
+    TFunctionSymbol* reader_ = nullptr;
 
     void Declare(TScriptBuilder& b)
     {
         literal_ = &b.Literal("abc");
         for (const TTestNative& native : TestNatives) natives_.push_back(&b.Native(native.Name, native.Parameters));
+        reader_ = &b.Function("Reader", Locals, 0);
     }
 
     // The function FastPathInterrupt starts: it changes a global and a register and returns.
@@ -154,6 +161,16 @@ private:
         b.Function("Interrupting", 0, 0);
         b.Emit(TOpCode::LOAD_INT, {R(1), I(3)});
         b.Emit(TOpCode::STORE, {R(1), V(2)});
+        b.Emit(TOpCode::RETURN);
+    }
+
+    // The function the code calls now and then: it copies one of its locals, which nothing
+    // wrote, into a global.
+    void EmitReader(TScriptBuilder& b)
+    {
+        reader_->EntryPoint = b.Here();
+        b.Emit(TOpCode::LOAD, {R(3), V(-2 - static_cast<int32_t>(Pick(Locals)))});
+        b.Emit(TOpCode::STORE, {R(3), V(2)});
         b.Emit(TOpCode::RETURN);
     }
 
@@ -282,7 +299,7 @@ private:
 
     void EmitOne(TScriptBuilder& b)
     {
-        switch (Pick(17)) {
+        switch (Pick(18)) {
         case 0: b.Emit(TOpCode::LOAD, {AnyRegister(), AnyVariable()}); break;
         case 1: b.Emit(TOpCode::STORE, {AnyRegister(), AnyVariable()}); break;
         case 2: b.Emit(TOpCode::MOV, {AnyRegister(), AnyRegister()}); break;
@@ -311,6 +328,10 @@ private:
         case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
         case 14:
         case 15: EmitNativeCall(b); break;
+        case 16:
+            // Not in an ints-only loop body, which stays one straight block.
+            if (!intsOnly_) b.Emit(TOpCode::CALL, {b.Y(*reader_)});
+            break;
         default: b.Emit(static_cast<TOpCode>(12)); break;
         }
     }
@@ -383,9 +404,13 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     EXPECT_EQ(a._instructionPointer, b._instructionPointer);
     EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
     ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
-    for (size_t i = 0; i < a._stack.Stack.size(); ++i)
+    ASSERT_LE(a._stack.TopIndex, static_cast<int32_t>(a._stack.Stack.size()));
+    for (size_t i = 0; i < static_cast<size_t>(a._stack.TopIndex); ++i)
         EXPECT_EQ(Difference(a._stack.Stack[i], b._stack.Stack[i]), "") << "stack cell " << i;
-    for (size_t i = 0; i < a._registers.size(); ++i)
+    // Scratch registers 0 to 3 that code goes on to write before reading are left unwritten
+    // at a block's end, so they may differ where an error stopped the code before that write.
+    const size_t compared = fast.Error.empty() ? 0 : 4;
+    for (size_t i = compared; i < a._registers.size(); ++i)
         EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
     for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
         EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
@@ -404,14 +429,16 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         paths.insert("block");
         const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
+        if (!block->Carries.empty()) paths.insert("int carried to the next round");
         for (const TBlockOp& op : block->Ops) {
-            if (op.Code == TCode::Carry) paths.insert("int carried to the next round");
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
             if (op.Code == TCode::IntOf) paths.insert("starting int checked");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
+            if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
+                paths.insert("division by a constant");
         }
     }
     return paths;
@@ -444,6 +471,10 @@ protected:
             count(thread);
             thread.Invoke("Interrupting", 1);
         });
+        Register("FastPathTimeout", [count](TScriptThread& thread) {
+            count(thread);
+            thread.Timeout(0, "Interrupting");
+        });
     }
 };
 
@@ -460,8 +491,63 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
-                             "float operation", "starting int checked", "native called inside"})
+                             "float operation", "starting int checked", "native called inside", "division by a constant"})
         EXPECT_GT(programsPerPath[path], 20) << path;
+}
+
+// A division by a constant multiplies instead: the same quotient and remainder as a division
+// for every dividend, at the ends of the int range too.
+TEST(IntDivisionByConstant, MatchesDivision)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+    constexpr int32_t highest = std::numeric_limits<int32_t>::max();
+    const int32_t dividends[] = {0, 1, -1, 6, -6, 7, -7, 999, 1000, -1001, 123456789, lowest, lowest + 1, highest, highest - 1};
+    const int32_t divisors[] = {2, 3, 7, 10, 100, 1000, 65537, 1 << 30, highest - 1, highest};
+    for (const int32_t divisor : divisors) {
+        const uint64_t multiplier = DivisionMultiplier(static_cast<uint32_t>(divisor));
+        for (const int32_t dividend : dividends) {
+            SCOPED_TRACE(std::to_string(dividend) + " by " + std::to_string(divisor));
+            EXPECT_EQ(IntDivideByConstant(dividend, divisor, multiplier), IntDivide(dividend, divisor));
+            EXPECT_EQ(IntRemainderByConstant(dividend, divisor, multiplier), IntRemainder(dividend, divisor));
+        }
+    }
+}
+
+// Texts and objects left on the stack by a native's arguments and by pushes the code popped
+// again lie where a called function's locals go; what the function reads of them before
+// writing them is what an unset global holds, both ways.
+TEST_F(VmFastPaths, ALocalReadBeforeItIsWrittenHoldsWhatAnUnsetGlobalHolds)
+{
+    TScriptBuilder b(Locals);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& reader = b.Function("Reader", Locals, 0);
+    for (int32_t i = 0; i < Locals; ++i) {
+        b.Emit(TOpCode::LOAD, {R(0), V(-2 - i)});
+        b.Emit(TOpCode::STORE, {R(0), V(i)});
+    }
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& touch = b.Native("FastPathTouch", 1);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD_STR, {R(1), b.Y(b.Literal("stale"))});
+    for (int32_t i = 0; i < Locals + 2; ++i) b.Emit(TOpCode::PUSH, {R(1)});
+    for (int32_t i = 0; i < Locals + 2; ++i) b.Emit(TOpCode::POP, {R(2)});
+    b.Emit(TOpCode::CALL, {b.Y(reader)});
+    b.Emit(TOpCode::PUSH, {R(1)});
+    b.Emit(TOpCode::CALL, {b.Y(touch)});
+    b.Emit(TOpCode::CALL, {b.Y(reader)});
+    b.Emit(TOpCode::RETURN);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = TVirtualMachine::CreateProcess(b.Script);
+        process->_code = DecodeInstructions(*b.Script, fastPaths);
+        auto thread = process->CreateThread();
+        for (auto& cell : thread->_stack.Stack) cell = TScriptValue::FromObject(SharedObject());
+        for (auto& global : process->_globalHeap) global.SetInt(9);
+        ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+        for (int32_t i = 0; i < Locals; ++i) EXPECT_EQ(Difference(process->_globalHeap[i], TScriptValue()), "") << i;
+        TVirtualMachine::DestroyProcess(process.get());
+    }
+    ExpectFastPathsRunAsPlainSteps(b.Script, 2);
 }
 
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.

@@ -69,8 +69,8 @@ TEST(ScriptStack, HasABound)
 }
 
 // A call's frame in one step is the return address pushed and the frame reserved after it,
-// its last cell the marker: the same cells, top, frame and growth, whether the stack has room
-// or must grow.
+// its locals fresh over the stale cells and its last cell the marker: the same cells, top,
+// frame and growth, whether the stack has room or must grow.
 TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
 {
     struct Case {
@@ -99,6 +99,8 @@ TEST(ScriptStack, CallFrameIsAReturnAddressThenAFrame)
         try {
             expected.Push(TScriptValue::ReturnAddress(42));
             expected.PushFrame(c.n);
+            for (int32_t cell = expected.TopIndex - c.n; cell < expected.TopIndex - 1; ++cell)
+                expected.Stack[cell] = TScriptValue();
             expected.Stack[expected.TopIndex - 1] = TScriptValue::FrameMarker(TDataType::FrameMarker, function, 1);
         } catch (const TScriptStackFault&) {
             expectedThrew = true;

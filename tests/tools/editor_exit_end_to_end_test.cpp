@@ -3,17 +3,13 @@
 // button, with a map that was never touched, one modified and left unsaved, and one saved to a
 // folder outside the program folder, modified again and saved through the question on the way
 // out. Every way out ends with status 0 and without a word from the sanitizers.
+#include "support/sanitizer_logs.h"
 #include "support/temp_dir.h"
+#include "support/window_close_request.h"
 #include "support/windowed_game.h"
 #include "tools/editor/data_archive_unpack.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-// Xlib's Status and Success macros would rename members of those names in test files of the
-// same batch.
-#undef Status
-#undef Success
 
 #include <filesystem>
 #include <optional>
@@ -28,22 +24,6 @@ constexpr int EXIT_TIMEOUT = 60000;
 constexpr int MAP_CANVAS_X = 260, MAP_CANVAS_Y = 110;
 
 enum class TWayOut { FileExit, CloseButton };
-
-// What a window manager sends when the close button of a window's title bar is pressed.
-void RequestClose(const std::string& display, const std::string& window)
-{
-    Display* connection = XOpenDisplay(display.c_str());
-    ASSERT_TRUE(connection);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(connection);
-}
 
 // The editor in a program folder of its own whose "Bin" was unpacked from the shipped archive.
 class EditorExitTest : public testing::Test {
@@ -70,13 +50,8 @@ protected:
     // Starts the editor and waits for its main window.
     void Start()
     {
-        const std::string sanitizerLog = "log_path=" + (temp_.Path() / "sanitizer").string();
         TScopedEnv home("HOME", (Folder() / "home").string());
-        TScopedEnv asan("ASAN_OPTIONS", std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                                            ":" + sanitizerLog);
-        TScopedEnv ubsan("UBSAN_OPTIONS", "print_stacktrace=1:" + sanitizerLog);
-        TScopedEnv lsan("LSAN_OPTIONS",
-                        "print_suppressions=0:suppressions=" DROVASK_TEST_SUPPORT_DIR "/system_library_leaks.supp");
+        TSanitizerLogs sanitizers(temp_.Path());
         editor_.Process = TProcess::Create({(Folder() / "drovask").string(), "-editor"});
         ASSERT_TRUE(editor_.Process);
         window_ = WindowNamed("^Drovask SDK", WINDOW_TIMEOUT);
@@ -143,9 +118,7 @@ protected:
         const auto status = editor_.WaitForExit(EXIT_TIMEOUT);
         ASSERT_TRUE(status.has_value()) << way << ": the editor is still running";
         EXPECT_EQ(*status, 0) << way;
-        for (const auto& entry : std::filesystem::directory_iterator(temp_.Path()))
-            if (entry.path().filename().string().rfind("sanitizer", 0) == 0)
-                ADD_FAILURE() << way << ": " << LoadText(entry.path().string());
+        for (const auto& report : SanitizerReports(temp_.Path())) ADD_FAILURE() << way << ": " << report;
     }
 
     TTempDir temp_;

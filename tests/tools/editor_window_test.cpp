@@ -13,6 +13,7 @@
 #include "platform/gui/gui_timer.h"
 #include "platform/gui/gui_window.h"
 #include "platform/gui/tree_view.h"
+#include "support/cut_texts.h"
 #include "support/gui_input.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
@@ -346,11 +347,14 @@ TEST_F(EditorWindowTest, TheModBuilderWindows)
     EXPECT_TRUE(builder._buildButton->Enabled());
     Settle(*window);
     EXPECT_NE(ScreenPixels(static_cast<Fl_Window*>(builder._window->Widget()))->ReadPixel(300, 222), 0u);
+    EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(builder._window->Widget())), std::vector<std::string>{})
+        << "every text of the window shows whole";
 
     TBuildModResultWindow result;
     result.Initialize(*builder._window, "http://127.0.0.1/mods/x.dvmod");
     result._window->Show();
     EXPECT_EQ(result._window->Title(), "Mod Built");
+    EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(result._window->Widget())), std::vector<std::string>{});
     EXPECT_EQ(result._descriptionField->Text(), "http://127.0.0.1/mods/x.dvmod");
     EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._descriptionField.get()}), 0);
     EXPECT_EQ(result.ProcessEvent({EVENT_GADGETACTION, result._buildButton.get()}), 1);

@@ -1,6 +1,7 @@
 // The server's status window with a made-up session on a private X server: the padded player
 // list that never shrinks, the statistics lines, the tab switch, and which events it answers;
-// and a dedicated server without a display, which runs without any window.
+// a dedicated server without a display, which runs without any window; and one with a
+// display, which its window's close button or the display's end ends cleanly.
 #include "platform/gui/controls.h"
 #include "platform/gui/form_controls.h"
 #include "platform/gui/gui_events.h"
@@ -17,8 +18,11 @@
 #include "support/gui_input.h"
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
+#include "support/sanitizer_logs.h"
 #include "support/stun_server.h"
 #include "support/temp_dir.h"
+#include "support/window_close_request.h"
+#include "support/windowed_game.h"
 #include "support/x_server.h"
 #include "tools/editor/map_file_commands.h"
 #include "tools/server_window/server_window.h"
@@ -136,6 +140,7 @@ TEST_F(ServerWindowTest, TheEnginesEntriesMakeShowAndDisposeTheWindow)
 namespace {
 
 constexpr const char* WINDOWLESS_NAMESPACE_VARIABLE = "DROVASK_SERVER_WINDOW_NAMESPACE";
+constexpr const char* WINDOWED_NAMESPACE_VARIABLE = "DROVASK_WINDOWED_SERVER_NAMESPACE";
 
 TEST(ServerWindowNamespace, ADedicatedServerWithoutDisplayRunsWindowless)
 {
@@ -144,6 +149,36 @@ TEST(ServerWindowNamespace, ADedicatedServerWithoutDisplayRunsWindowless)
     EXPECT_EQ(RerunInTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE, "WindowlessServer.*", output), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
+TEST(ServerWindowNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsADedicatedServerCleanly)
+{
+    ExpectInnerTestsPass(WINDOWED_NAMESPACE_VARIABLE, "WindowedServer.*", 1);
+}
+
+// The real game in a program folder of its own under root, with the master and STUN peers a
+// dedicated server registers with.
+struct TServerSurroundings {
+    explicit TServerSurroundings(const std::filesystem::path& root) : Game(root / "game")
+    {
+        const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
+        std::filesystem::create_directories(Game / "cfg");
+        std::filesystem::copy(built / "data", Game / "data", std::filesystem::copy_options::recursive);
+        for (const char* file : {"console.cfg", "drovask.ini"}) std::filesystem::copy(built / "cfg" / file, Game / "cfg" / file);
+        std::filesystem::create_hard_link(DROVASK_GAME_EXE, Game / "drovask");
+        std::filesystem::create_directories(Home);
+    }
+    // The switches that point a dedicated server at the peers, on the game port 12345.
+    std::vector<std::string> PeerSwitches() const
+    {
+        return {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(Master.Port), "-port", "12345",
+                "-stunhost", "127.0.0.1", "-stunport", "3478"};
+    }
+    bool PeersStarted() { return Master.Started() && Stun.Start(3478, 3479); }
+
+    std::filesystem::path Game;
+    std::filesystem::path Home = Game.parent_path() / "home";
+    TMasterProcess Master{(Game.parent_path() / "master.db").string()};
+    StunServer Stun;
+};
 
 // Inside the namespace: the real game as a dedicated server in a program folder of its own,
 // started with the play-test command on a map the editor saved there (a dedicated server loads
@@ -153,12 +188,8 @@ TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
     if (!InsideTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     if (!OnPath("stund")) GTEST_SKIP() << "stund is not installed";
     TTempDir temp;
-    const std::filesystem::path game = temp.Path() / "game";
-    const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
-    std::filesystem::create_directories(game / "cfg");
-    std::filesystem::copy(built / "data", game / "data", std::filesystem::copy_options::recursive);
-    for (const char* file : {"console.cfg", "drovask.ini"}) std::filesystem::copy(built / "cfg" / file, game / "cfg" / file);
-    std::filesystem::create_hard_link(DROVASK_GAME_EXE, game / "drovask");
+    TServerSurroundings surroundings(temp.Path());
+    const std::filesystem::path& game = surroundings.Game;
 
     RegisterIniClasses();
     RegisterGraphicsClasses();
@@ -177,19 +208,59 @@ TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
     const auto play = PlayMapArguments((game / "drovask").string(), game.string(), session._mapURL);
     ASSERT_EQ(play.size(), 3u);
 
-    TMasterProcess master((temp.Path() / "master.db").string());
-    ASSERT_TRUE(master.Started());
-    StunServer stun;
-    ASSERT_TRUE(stun.Start(3478, 3479));
-    std::filesystem::create_directories(temp.Path() / "home");
-    TGameServerProcess server((temp.Path() / "home").string(),
-                              {play[1], play[2], "-log", "1", "-msthost", "127.0.0.1", "-mstport",
-                               std::to_string(master.Port), "-port", "12345", "-stunhost", "127.0.0.1", "-stunport",
-                               "3478", "-servername", "Windowless"},
-                              play[0]);
+    ASSERT_TRUE(surroundings.PeersStarted());
+    std::vector<std::string> switches{play[1], play[2], "-servername", "Windowless"};
+    for (const auto& each : surroundings.PeerSwitches()) switches.push_back(each);
+    TGameServerProcess server(surroundings.Home.string(), switches, play[0]);
     ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(server.Process->Running()) << "the server went on without a window";
+}
+
+// Inside the namespace: a dedicated server on a display of the test's own shows its status
+// window (and fills it with the session ten times a second). The window's close button ends the
+// server with status 0; the display going away ends it too (the toolkit exits at once). Either
+// way the server cleans up before its static objects go, without a word from the sanitizers.
+TEST(WindowedServer, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
+{
+    if (!InsideTestNamespace(WINDOWED_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
+    enum class TWayOut { CloseButton, DisplayGone };
+    for (const auto& [way, name] : {std::pair{TWayOut::CloseButton, "close button"}, std::pair{TWayOut::DisplayGone, "display gone"}}) {
+        auto display = std::make_unique<TPrivateXServer>();
+        ASSERT_TRUE(display->Start());
+        TScopedEnv displayName("DISPLAY", display->Display());
+        TTempDir temp;
+        TServerSurroundings surroundings(temp.Path());
+        ASSERT_TRUE(surroundings.PeersStarted());
+
+        TProcessLines server;
+        {
+            TScopedEnv home("HOME", surroundings.Home.string());
+            TSanitizerLogs sanitizers(temp.Path());
+            std::vector<std::string> command{(surroundings.Game / "drovask").string(), "-server", "1"};
+            for (const auto& each : surroundings.PeerSwitches()) command.push_back(each);
+            server.Process = TProcess::Create(command);
+        }
+        ASSERT_TRUE(server.Process);
+        ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS)) << name;
+        std::string window;
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto windows = RunXdotool({"search", "--onlyvisible", "--name", " Server$"});
+            if (!windows.empty()) window = windows.back();
+            return !window.empty() || !server.Process->Running();
+        }, PROGRAM_START_DEADLINE_MS));
+        ASSERT_FALSE(window.empty()) << name << ": the status window";
+
+        if (way == TWayOut::CloseButton)
+            RequestClose(display->Display(), window);
+        else
+            display.reset();
+        const auto status = server.WaitForExit(REACTION_DEADLINE_MS);
+        ASSERT_TRUE(status.has_value()) << name << ": the server is still running";
+        if (way == TWayOut::CloseButton) EXPECT_EQ(*status, 0) << name;
+        EXPECT_TRUE(server.HasLine("Cleaning up game engine.")) << name;
+        for (const auto& report : SanitizerReports(temp.Path())) ADD_FAILURE() << name << ": " << report;
+    }
 }
 
 }  // namespace

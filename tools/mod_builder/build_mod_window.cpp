@@ -68,6 +68,8 @@ void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHo
     _progBar = TGuiProgressBar::Create(16, 212, 437, 23, w);
     _buildButton = TGuiButton::Create("Build Package", 459, 212, 98, 23, w);
     _buildButton->SetEnabled(false);
+    FitLabelTexts({introLines_[0].get(), introLines_[1].get(), authorLabel_.get(), descriptionLabel_.get(),
+                   versionLabel_.get(), outputLabel_.get()});
     _builder.ShowProgress = [this](float value) {
         _progress = value;
         _progBar->SetProgress(value);
@@ -122,6 +124,7 @@ void TBuildModResultWindow::Initialize(TGuiWindow& parent, const std::string& li
     _descriptionField = TTextField::Create(15, 77, 416, 20, w);
     _descriptionField->SetText(link);
     _buildButton = TGuiButton::Create("Finish", 356, 110, 75, 23, w);
+    FitLabelTexts({lines_[0].get(), lines_[1].get(), lines_[2].get(), lines_[3].get()});
 }
 
 int TBuildModResultWindow::ProcessEvent(const TGuiEvent& event)
