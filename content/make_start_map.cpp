@@ -3,7 +3,8 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time; and the wave map after it. South of the first start
+// raises the zombies' difficulty over time and holds new zombies back for a few seconds after
+// each spawn; and the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and
@@ -13,10 +14,11 @@
 // sold north of the goal. Doors, switches, triggers,
 // a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
 // north an ammo crate, a lock that opens the gate beside it (through the map script), and a
-// lever that turns a flame trap on for a while; two server turrets guard the goal; east of
-// it stand a barrel of each destroy effect and a wooden crate; the south-west corner burns. A
-// survivor waits in the west to be led to its safe zone in the middle of the yard. In the
-// north-east corner stand a soda and a food vending machine; east of the safe zone a chest, and
+// lever that turns a flame trap on for a while; two server turrets south of the goal guard it,
+// held facing south, away from the starts and the players' way; east of the goal stand a
+// barrel of each destroy effect and a wooden crate; the south-west corner burns. A survivor
+// waits in the west to be led to its safe zone in the middle of the yard. In the north-east
+// corner stand a soda and a food vending machine; east of the safe zone a chest, and
 // by the exit a chest opened with a chest key, with two chest keys between them.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
@@ -129,14 +131,19 @@ void PlaceZombieObjects()
     struct TZoneSpot {
         int Column, Row;
     };
+    // Each zone raises zombies only while every player is at least 160 pixels from it, so not
+    // beside a player who has just come in at a start.
     for (const TZoneSpot zone : {TZoneSpot{2, 10}, TZoneSpot{28, 2}}) {
         auto spawner = PlaceNamed<TZombieZone>("zone_" + std::to_string(zone.Column), zone.Column, zone.Row, 32, 32);
-        spawner->_minimumDistance = 96;
+        spawner->_minimumDistance = 160;
         spawner->_maximumDistance = 400;
         spawner->_spawnInterval = 6000;
         spawner->_spawnChance = 2;
     }
-    for (const TZoneSpot point : {TZoneSpot{9, 4}, TZoneSpot{22, 10}, TZoneSpot{9, 19}})
+    // Ground zombies rise at a spawn point rather than on a tile whenever a point lies within
+    // reach of a player, and tiles may lie right beside one: every start has a point in reach,
+    // and none lies closer to a start than 168 pixels (about six seconds of a zombie's walk).
+    for (const TZoneSpot point : {TZoneSpot{16, 1}, TZoneSpot{14, 10}, TZoneSpot{15, 16}})
         PlaceNamed<TGroundZombieSpawnPoint>("rise_" + std::to_string(point.Column), point.Column, point.Row, 32, 32);
 }
 
@@ -189,10 +196,18 @@ void PlaceMachines()
     lever->InteractPrice = 0;
     lever->InteractDelay = 5000;
 
-    // Between the crates and the goal; the turret's picture is wider than what it draws.
-    for (const float x : {216.0f, 264.0f}) {
-        auto turret = PlaceObject<TTurret>("goal_turret_" + std::to_string(static_cast<int>(x)), x, 136, PLAY_LAYER, 21, 17);
+    // South of the goal, beside the barrels, each held facing south: their shots, which hurt
+    // players too, fly into the yard's south middle and never cross a start or the way from a
+    // start to the goal and on to the exit. The turret's picture is wider than what it draws.
+    struct TTurretSpot {
+        float X, Y;
+    };
+    for (const TTurretSpot spot : {TTurretSpot{208, 216}, TTurretSpot{264, 240}}) {
+        auto turret = PlaceObject<TTurret>("goal_turret_" + std::to_string(static_cast<int>(spot.X)), spot.X, spot.Y,
+                                           PLAY_LAYER, 21, 17);
         turret->_controller = TTurret::SERVER_CONTROLLER;
+        turret->_direction = 3;  // south
+        turret->_stationary = 1;
         turret->CollisionBoxX = 14, turret->CollisionBoxY = 24;
         turret->BoundingBoxWidth = 48, turret->BoundingBoxHeight = 40;
     }

@@ -1,9 +1,9 @@
 // Writes the wave map "Bin/Maps/wave.map", played after the start map: an open walled arena
 // where the wave game mode sends its waves from four zombie zones in the corners and three
-// ground spawn points, with crates to dodge around, weapons mounted on the walls to buy and
-// floor pickups that come back. North of the arena a locked door, "exit_door",
-// closes the room of the exit, "exit"; the game mode opens it after the last wave, and the
-// exit leads on to the objective map.
+// ground spawn points away from the starts, with crates to dodge around, weapons mounted on the
+// walls to buy and floor pickups that come back. North of the arena a locked door,
+// "exit_door", closes the room of the exit, "exit"; the game mode opens it after the last
+// wave, and the exit leads on to the objective map.
 //   drovask-make-wave-map <content folder>
 #include "content/shipped_map_pieces.h"
 #include "game/objects/map_exit_trigger.h"
@@ -43,9 +43,13 @@ void PlaceZombieObjects()
     PlaceZombieZone("zone_north_east", WIDTH - 4, 7, 4000);
     PlaceZombieZone("zone_south_west", 2, HEIGHT - 4, 4000);
     PlaceZombieZone("zone_south_east", WIDTH - 4, HEIGHT - 4, 4000);
-    for (const int column : {10, 26})
-        PlaceOnTile<TGroundZombieSpawnPoint>("rise_" + std::to_string(column), column, MIDDLE_ROW, 32, 32);
-    PlaceOnTile<TGroundZombieSpawnPoint>("rise_south", MIDDLE_COLUMN, HEIGHT - 4, 32, 32);
+    // Ground zombies rise at a spawn point whenever one lies within reach of a player, and on any
+    // tile in reach otherwise, right beside a player too: every start has the west point in
+    // reach, and no point lies closer to a start than 216 pixels (some eight seconds of a
+    // zombie's walk).
+    PlaceOnTile<TGroundZombieSpawnPoint>("rise_west", 3, MIDDLE_ROW, 32, 32);
+    PlaceOnTile<TGroundZombieSpawnPoint>("rise_north_east", WIDTH - 3, 7, 32, 32);
+    PlaceOnTile<TGroundZombieSpawnPoint>("rise_south_east", WIDTH - 3, HEIGHT - 4, 32, 32);
 }
 
 void PlaceSupplies()
