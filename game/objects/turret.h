@@ -125,6 +125,7 @@ private:
     bool _missingWeaponLogged = false;
 };
 
-// The turret's classes, its placement entries and the player's turret hooks.
+// The turret's classes, its placement entries, the player's turret hooks and the radius zombie
+// spawning keeps clear of.
 void RegisterTurretClasses();
 void WireTurretServices();

@@ -1,7 +1,8 @@
-// The turret's reflected fields, the turret weapon's placement entries and the player's turret
-// hooks.
+// The turret's reflected fields, the turret weapon's placement entries, the player's turret
+// hooks and the radius zombie spawning keeps clear of.
 #include "game/objects/turret.h"
 
+#include "game/object_hooks.h"
 #include "game/player_actor_hooks.h"
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
@@ -81,6 +82,12 @@ void WirePlacement()
 void WireTurretServices()
 {
     WirePlacement();
+    // Zombies neither rise nor are placed where a turret would shoot them at once.
+    GameObjectHooks().TurretRadius = [](const TEntity& entity) -> std::optional<float> {
+        const auto* turret = dynamic_cast<const TTurret*>(&entity);
+        if (!turret) return std::nullopt;
+        return turret->_radius;
+    };
     TPlayerActorHooks& hooks = PlayerActorHooks();
     hooks.IsTurret = [](const TEntity& entity) { return dynamic_cast<const TTurret*>(&entity) != nullptr; };
     hooks.DisposeTurretsOf = [](int32_t clientID) {
