@@ -100,13 +100,12 @@ TEST_F(ZombieSpawningTest, NoGroundZombieRisesWithinTwentyPixelsBeyondATurretsRa
             << "turret centre at " << turretX;
     }
 
-    // A tile of the area, with the spawn point out of the way: guarded, it is refused too.
+    // Without the spawn point, one tile of the area: guarded, it is refused too.
     point->Dispose();
     SpawnLayer(20, 20);
     TMapLayer& layer = *state_->_map->Layers[ZOMBIE_SPAWN_LAYER];
     for (int column = 0; column < 20; ++column)
         for (int row = 0; row < 20; ++row) layer.Tile(column, row)->InsideArea = column == 6 && row == 0 ? 1 : 0;
-    MoveCentreTo(*zombie, -1000, -1000);
     // Guarding the position of a zombie whose centre is on the tile's centre (104, 8).
     MoveCentreTo(*turret, 104 - offsetX, 8 - offsetY);
     turret->_radius = 0;
