@@ -83,10 +83,11 @@ void WireTurretServices()
 {
     WirePlacement();
     // Zombies neither rise nor are placed where a turret would shoot them at once.
-    GameObjectHooks().TurretRadius = [](const TEntity& entity) -> std::optional<float> {
-        const auto* turret = dynamic_cast<const TTurret*>(&entity);
-        if (!turret) return std::nullopt;
-        return turret->_radius;
+    GameObjectHooks().ForEachTurretGuard = [](const std::function<void(float x, float y, float radius)>& visit) {
+        TTurret::ForEachLive([&](const TTurret& turret) {
+            visit(turret.X + static_cast<float>(turret.CollisionBoxX + turret.CollisionBoxWidth / 2),
+                  turret.Y + static_cast<float>(turret.CollisionBoxY + turret.CollisionBoxHeight / 2), turret._radius);
+        });
     };
     TPlayerActorHooks& hooks = PlayerActorHooks();
     hooks.IsTurret = [](const TEntity& entity) { return dynamic_cast<const TTurret*>(&entity) != nullptr; };
