@@ -29,7 +29,7 @@ public:
     int32_t Graphics_Smooth = 0;
     int32_t Graphics_Shaders = 1;
     int32_t Graphics_IgnoreCheck = 0;
-    std::string Audio_Driver = "FMOD";  // the name of the platform's default sound driver
+    std::string Audio_Driver = "audio";  // start-up opens the sound device whatever this names
     float Audio_BGMVolume = 1.0f;
     float Audio_SFXVolume = 1.0f;
     int32_t Audio_Enabled = 1;

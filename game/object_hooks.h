@@ -29,8 +29,8 @@ struct TGameObjectHooks {
     // Survivors: nothing for an entity that is no survivor; else whether zombies hunt it now
     // (it follows a player and is alive).
     std::function<std::optional<bool>(const TEntity& entity)> SurvivorTarget;
-    // Turrets: nothing for an entity that is no turret; else the radius it guards.
-    std::function<std::optional<float>(const TEntity& entity)> TurretRadius;
+    // Visits the collision-box centre and the guarded radius of every turret.
+    std::function<void(const std::function<void(float x, float y, float radius)>& visit)> ForEachTurretGuard;
 };
 
 TGameObjectHooks& GameObjectHooks();

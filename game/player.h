@@ -261,6 +261,9 @@ private:
     void JoinPlayerLists();
     // Puts the starting weapon back into its slot when that slot is empty.
     void RestoreStartingWeapon();
+    // The reload of the weapon begins: it lasts, and on clients its sound plays, at the owner's
+    // reload speed.
+    void StartReload(const TWeapon& weapon, int64_t now);
 public:
     // The facing's angle plus 180: where shots leave.
     float ShotAngle() const;

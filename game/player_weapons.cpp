@@ -99,12 +99,16 @@ void TPlayer::ChangeWeaponSlot(int32_t slot)
     _reloading = 0;
     BuildActiveWeapon();
     const int32_t interval = _activeWeapon->Settings_Reload_Interval;
-    if (interval != 0 && _weaponReloadCounter[SlotIndex(slot)] >= interval) {
-        const float reloadSpeed = OwnerPerks().ReloadSpeedModifier;
-        if (!IsHost() && _activeWeapon->Sounds_Reload) PlaySound(_activeWeapon->Sounds_Reload, 128, 400);
-        _reloadTimer = MilliSecs() + static_cast<int64_t>(static_cast<float>(_activeWeapon->Settings_Reload_Duration) * reloadSpeed);
-        _reloading = 1;
-    }
+    if (interval != 0 && _weaponReloadCounter[SlotIndex(slot)] >= interval) StartReload(*_activeWeapon, MilliSecs());
+}
+
+void TPlayer::StartReload(const TWeapon& weapon, int64_t now)
+{
+    const float reloadSpeed = OwnerPerks().ReloadSpeedModifier;
+    if (!IsHost() && weapon.Sounds_Reload)
+        if (const auto channel = PlaySound(weapon.Sounds_Reload, 128, 400)) channel->SetRate(reloadSpeed);
+    _reloadTimer = now + static_cast<int64_t>(static_cast<float>(weapon.Settings_Reload_Duration) * reloadSpeed);
+    _reloading = 1;
 }
 
 void TPlayer::CycleWeapon(int32_t step)
@@ -263,12 +267,8 @@ void TPlayer::FireWeapon()
     ammo = unlimited == 1 ? std::max(weapon->Settings_Max_Ammo - weapon->Settings_Reload_Interval, ammo - 1)
                           : std::max(0, ammo - 1);
     _weaponReloadCounter[slot] += 1;
-    if (weapon->Settings_Reload_Interval != 0 && _weaponReloadCounter[slot] >= weapon->Settings_Reload_Interval) {
-        _reloadTimer = now + static_cast<int64_t>(static_cast<float>(weapon->Settings_Reload_Duration) *
-                                                  perks.ReloadSpeedModifier);
-        _reloading = 1;
-        if (!IsHost() && weapon->Sounds_Reload) PlaySound(weapon->Sounds_Reload, 128, 400);
-    }
+    if (weapon->Settings_Reload_Interval != 0 && _weaponReloadCounter[slot] >= weapon->Settings_Reload_Interval)
+        StartReload(*weapon, now);
     if (decides && ammo <= 0 && unlimited == 0) {
         InvokeStopFiring();
         InvokeEmptyWeaponChange();

@@ -18,6 +18,9 @@ TAudioMenuScreen::TAudioMenuScreen()
     AddColumnLabel("Driver:", 48, this);
     _driverBox = TComboMenuElement::Create(x, 62, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     const std::string configured = GameEngine ? GameEngine->_configFile->Audio_Driver : "";
+    // A configured name that no driver bears (the default "audio") selects none, so leaving
+    // the screen untouched changes nothing.
+    _driverBox->SelectedIndex = -1;
     for (const std::string& name : TAudioSystem::DriverNames()) {
         if (EqualsIgnoreCase(name, configured)) _driverBox->SelectedIndex = static_cast<int>(_driverBox->Choices.size());
         _driverBox->AddItem(name, nullptr);

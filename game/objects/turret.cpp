@@ -20,6 +20,7 @@
 #include "world/world_services.h"
 
 #include <cmath>
+#include <vector>
 
 const std::array<std::array<int, 2>, 8> TTurret::MuzzleOffsets = {
     {{24, 4}, {38, 13}, {9, 14}, {24, 30}, {37, 26}, {11, 26}, {39, 19}, {7, 20}}};
@@ -35,6 +36,14 @@ void AimPointOf(const TEntity& target, float& x, float& y)
 }
 
 int DirectionOfAngle(float angle) { return AngleToDir8(static_cast<float>(static_cast<int>(angle))); }
+
+// Every turret object alive. Never freed: turrets in global lists are destroyed at exit, in
+// no order with this.
+std::vector<const TTurret*>& AliveTurrets()
+{
+    static auto* turrets = new std::vector<const TTurret*>();
+    return *turrets;
+}
 
 }  // namespace
 
@@ -52,6 +61,15 @@ TTurret::TTurret() : _sweepMotionTimer(MilliSecs()), _muzzleFlashTimer(MilliSecs
     _fireWeapon = TWeapon::GetByName("Turret");
     Image = TurretImage();
     SetSnapshotStateType(TypeIdOf<TTurretSnapshot>());
+    AliveTurrets().push_back(this);
+}
+
+TTurret::~TTurret() { std::erase(AliveTurrets(), this); }
+
+void TTurret::ForEachLive(const std::function<void(const TTurret&)>& visit)
+{
+    for (const TTurret* turret : AliveTurrets())
+        if (turret->Disposed == 0) visit(*turret);
 }
 
 void TTurret::InitializeMeta(const std::shared_ptr<TObject>& meta)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,6 +78,7 @@ public:
     static const std::array<std::array<int, 2>, 8> MuzzleOffsets;
 
     TTurret();
+    ~TTurret() override;
 
     // The weapons by name, the start ammunition (the meta object's when given) and the turn
     // animations of the controller's colour.
@@ -102,6 +104,10 @@ public:
     // The shared pictures and sound, loaded on the first call.
     static void LoadResources();
     static std::shared_ptr<TImage> TurretImage();
+    // Every turret that exists and is not disposed, oldest first, without walking the whole
+    // entity list (zombie spawning asks for each candidate spot). visit must neither make nor
+    // destroy turrets.
+    static void ForEachLive(const std::function<void(const TTurret&)>& visit);
 
     // The facing as a table index: a direction outside 0-7 from a peer is not used.
     int Facing() const;
@@ -125,6 +131,7 @@ private:
     bool _missingWeaponLogged = false;
 };
 
-// The turret's classes, its placement entries and the player's turret hooks.
+// The turret's classes, its placement entries, the player's turret hooks and the radius zombie
+// spawning keeps clear of.
 void RegisterTurretClasses();
 void WireTurretServices();

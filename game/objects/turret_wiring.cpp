@@ -1,7 +1,8 @@
-// The turret's reflected fields, the turret weapon's placement entries and the player's turret
-// hooks.
+// The turret's reflected fields, the turret weapon's placement entries, the player's turret
+// hooks and the radius zombie spawning keeps clear of.
 #include "game/objects/turret.h"
 
+#include "game/object_hooks.h"
 #include "game/player_actor_hooks.h"
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
@@ -81,6 +82,13 @@ void WirePlacement()
 void WireTurretServices()
 {
     WirePlacement();
+    // Zombies neither rise nor are placed where a turret would shoot them at once.
+    GameObjectHooks().ForEachTurretGuard = [](const std::function<void(float x, float y, float radius)>& visit) {
+        TTurret::ForEachLive([&](const TTurret& turret) {
+            visit(turret.X + static_cast<float>(turret.CollisionBoxX + turret.CollisionBoxWidth / 2),
+                  turret.Y + static_cast<float>(turret.CollisionBoxY + turret.CollisionBoxHeight / 2), turret._radius);
+        });
+    };
     TPlayerActorHooks& hooks = PlayerActorHooks();
     hooks.IsTurret = [](const TEntity& entity) { return dynamic_cast<const TTurret*>(&entity) != nullptr; };
     hooks.DisposeTurretsOf = [](int32_t clientID) {

@@ -33,7 +33,9 @@ bool SendersOwnWeapon(const TEventWeaponBytes& bytes, const TNetworkClient& send
 
 bool ClientDamage(TStream& payload, const TNetworkClient& sender)
 {
-    if (!FiniteFloats(payload, 2)) return false;
+    const float amount = payload.ReadFloat();
+    if (!std::isfinite(amount) || amount < 0) return false;  // a negative amount would heal
+    if (!FiniteFloats(payload, 1)) return false;
     payload.ReadByte();  // headshot
     TEventWeaponBytes bytes;
     bytes.Weapon = payload.ReadByte();

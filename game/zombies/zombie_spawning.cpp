@@ -154,16 +154,11 @@ int TZombie::CalculateGroundZombiePosition(TZombie& zombie, float& x, float& y, 
 
 int TZombie::InTurretRadius(float x, float y)
 {
-    const auto& turretRadius = GameObjectHooks().TurretRadius;
-    if (!turretRadius) return 0;
+    const auto& turretGuards = GameObjectHooks().ForEachTurretGuard;
+    if (!turretGuards) return 0;
     int inside = 0;
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        const auto radius = turretRadius(*entity);
-        if (!radius) return true;
-        const float cx = entity->X + static_cast<float>(entity->CollisionBoxX + entity->CollisionBoxWidth / 2);
-        const float cy = entity->Y + static_cast<float>(entity->CollisionBoxY + entity->CollisionBoxHeight / 2);
-        if (DistanceBetweenPoints(cx, cy, x, y) <= *radius + 20.0f) inside = 1;
-        return inside == 0;
+    turretGuards([&](float cx, float cy, float radius) {
+        if (DistanceBetweenPoints(cx, cy, x, y) <= radius + 20.0f) inside = 1;
     });
     return inside;
 }

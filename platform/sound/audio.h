@@ -1,7 +1,7 @@
 #pragma once
 // The sound layer the engine plays through: a system whose output driver is chosen by name,
 // sounds (decoded into memory) and streams (decoded while they play), channels with cue,
-// pause, volume and stop, and channel groups. Without a sound device the null device keeps
+// pause, volume, playback rate and stop, and channel groups. Without a sound device the null device keeps
 // every channel's state and moves its position along the program clock, so the game (and the
 // tests) behave the same with and without sound hardware.
 #include "platform/object.h"
@@ -83,6 +83,11 @@ public:
 
     void SetPaused(bool paused);
     void SetVolume(float volume);  // clamped to 0..1
+    float Rate();
+    // Playback speed as a multiple of the sound's own rate, which moves its pitch with it (2:
+    // twice as fast, an octave higher). A rate that is not a positive number changes nothing.
+    // Cueing a sound on the channel starts it at 1 again.
+    void SetRate(float rate);
     void Stop();
     void SetGroup(Ref<TAudioChannelGroup> group);  // null: the master group
 
@@ -95,13 +100,15 @@ private:
     Ref<TAudioSound> sound_;
     Ref<TAudioChannelGroup> group_;
     float volume_ = 1.0f;
+    float rate_ = 1.0f;
     bool playing_ = false;
     bool paused_ = false;
     int64_t positionFrames_ = 0;
-    // Null device: position follows the clock while the channel plays un-paused.
+    // Null device: position follows the clock, times the rate, while the channel plays
+    // un-paused.
     bool clockDriven_ = false;
     int64_t clockMark_ = 0;
-    int64_t playedMs_ = 0;
+    double playedMs_ = 0;
     // Real device: the decoder and resampler the mixer reads through.
     std::unique_ptr<TChannelVoice> voice_;
 };

@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "platform/sound/audio_internal.h"
 
+#include <cmath>
+
 namespace {
 
 float ClampVolume(float volume)
@@ -68,11 +70,11 @@ void TAudioChannel::SyncToClockLocked()
 {
     if (!clockDriven_ || !playing_) return;
     const int64_t now = MilliSecs();
-    if (!paused_ && !GroupPausedLocked() && now > clockMark_) playedMs_ += now - clockMark_;
+    if (!paused_ && !GroupPausedLocked() && now > clockMark_) playedMs_ += static_cast<double>(now - clockMark_) * rate_;
     clockMark_ = now;
     const int64_t rate = sound_->SampleRate();
     const int64_t lengthMs = sound_->LengthMs();
-    int64_t ms = playedMs_;
+    auto ms = static_cast<int64_t>(playedMs_);
     if (lengthMs >= 0 && ms >= lengthMs) {
         if (sound_->Loops() && lengthMs > 0) {
             ms %= lengthMs;
@@ -134,6 +136,21 @@ void TAudioChannel::SetVolume(float volume)
 {
     std::lock_guard lock(AudioMutex());
     volume_ = ClampVolume(volume);
+}
+
+float TAudioChannel::Rate()
+{
+    std::lock_guard lock(AudioMutex());
+    return rate_;
+}
+
+void TAudioChannel::SetRate(float rate)
+{
+    if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+    std::lock_guard lock(AudioMutex());
+    // Time played so far on the clock counts at the old rate.
+    SyncToClockLocked();
+    rate_ = rate;
 }
 
 void TAudioChannel::Stop()

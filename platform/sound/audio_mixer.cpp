@@ -54,8 +54,9 @@ void TAudioSystem::MixChannelLocked(TAudioChannel& channel, float* stereo, int f
         if (!NextFrame(voice, loops, channel.positionFrames_, voice.Next)) std::copy_n(voice.Current, 2, voice.Next);
         voice.Primed = true;
     }
-    // Linear interpolation between neighbouring source frames brings any rate to ours.
-    const double step = static_cast<double>(voice.Source->SampleRate()) / outputRate_;
+    // Linear interpolation between neighbouring source frames brings any rate to ours; the
+    // channel's playback rate speeds the walk through the source up or slows it down.
+    const double step = static_cast<double>(voice.Source->SampleRate()) * channel.rate_ / outputRate_;
     for (int i = 0; i < frames; ++i) {
         while (voice.Frac >= 1.0) {
             std::copy_n(voice.Next, 2, voice.Current);

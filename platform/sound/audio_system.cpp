@@ -84,6 +84,7 @@ Ref<TAudioChannel> TAudioSystem::Cue(const Ref<TAudioSound>& sound, Ref<TAudioCh
     channel->playing_ = true;
     channel->paused_ = true;
     channel->positionFrames_ = 0;
+    channel->rate_ = 1.0f;
     channel->clockDriven_ = !HasDevice();
     channel->clockMark_ = MilliSecs();
     channel->playedMs_ = 0;

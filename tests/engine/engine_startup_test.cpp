@@ -91,8 +91,9 @@ TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose server window", "unregister", "close network", "autosave",
                                                 "dispose server window", "unregister", "close network", "autosave"}));
     EXPECT_EQ(GameEngine->_state, nullptr);
-    EXPECT_NE(LoadText(ProfileDir() + "\\cfg\\drovask.ini").find("key=Space|fire"), std::string::npos)
-        << LoadText(ProfileDir() + "\\cfg\\drovask.ini");
+    const std::string written = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
+    EXPECT_NE(written.find("key=Space|fire"), std::string::npos) << written;
+    EXPECT_NE(written.find("[audio]\r\ndriver=audio\r\n"), std::string::npos) << "the default driver name";
 }
 
 // The profile a first start finds in the profile folder: one the player had there, else the

@@ -163,6 +163,17 @@ TEST_F(SettingsScreensTest, MusicFollowsTheSliderAndTheDriverIsStoredOnlyOnLeavi
     EXPECT_EQ(config.Audio_Driver, "Null");
 }
 
+TEST_F(SettingsScreensTest, TheDefaultDriverNameSelectsNoDriverAndLeavingKeepsIt)
+{
+    auto& config = *GameEngine->_configFile;
+    ASSERT_EQ(config.Audio_Driver, "audio");
+    auto screen = Show<TAudioMenuScreen>();
+    EXPECT_EQ(screen->_driverBox->SelectedIndex, -1);
+    Press(screen->_backButton);
+    EXPECT_EQ(TMenuScreen::ActiveDialog, nullptr) << "nothing was changed";
+    EXPECT_EQ(config.Audio_Driver, "audio");
+}
+
 TEST_F(SettingsScreensTest, LeavingTheAudioScreenUnchangedSaysNothing)
 {
     auto screen = Show<TAudioMenuScreen>();

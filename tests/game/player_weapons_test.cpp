@@ -1,5 +1,8 @@
 // The player's weapon slots: firing per mode, ammo, reloads, dropping and cycling.
+#include "engine/sound/sound.h"
+#include "platform/sound/audio.h"
 #include "player_test_support.h"
+#include "support/sound_fixtures.h"
 
 namespace {
 
@@ -127,6 +130,36 @@ TEST_F(PlayerWeaponsTest, ReloadsAfterTheIntervalAndNeverWithIntervalZero)
         now_ += 1;
     }
     EXPECT_EQ(player_->_reloading, 0);
+}
+
+TEST_F(PlayerWeaponsTest, OnAClientTheReloadSoundPlaysAtTheOwnersReloadSpeed)
+{
+    CurrentNetwork().SetIsServer(0);  // the host plays no sounds
+    ASSERT_TRUE(TAudioSystem::SelectDriver("Null"));
+    GameProfileServices().RankPerks = [](const TNetworkClient&) -> std::optional<TRankPerks> {
+        TRankPerks perks;
+        perks.ReloadSpeedModifier = 0.5f;
+        return perks;
+    };
+    std::string error;
+    auto reload = std::make_shared<TSound>();
+    reload->_sound = TAudioSound::FromBytes(sound_fixtures::ConstantWav16(1000, 100, 1000), "reload.wav", 0, error);
+    ASSERT_TRUE(reload->_sound) << error;
+    auto shotgun = DefineWeapon("Shotgun", 2, "auto", 20, 20);
+    shotgun->Settings_Reload_Interval = 1;
+    shotgun->Settings_Reload_Duration = 400;
+    shotgun->Sounds_Reload = reload;
+    auto player = PlayerWithBoxAt(1, 0, 0);
+    player->ChangeWeapon("Shotgun", 0);
+    player->_weaponReloadCounter[2] = 1;
+    player->ChangeWeaponSlot(2);
+    EXPECT_EQ(player->_reloadTimer, now_ + 200);
+    // The null device plays 100 ms of sound at half speed in 200 ms.
+    now_ += 199;
+    EXPECT_EQ(TAudioSystem::Current().PlayingChannelCount(), 1);
+    now_ += 1;
+    EXPECT_EQ(TAudioSystem::Current().PlayingChannelCount(), 0);
+    TAudioSystem::Shutdown();
 }
 
 TEST_F(PlayerWeaponsTest, TheLastShotReturnsTheOldOrTheStartingWeapon)

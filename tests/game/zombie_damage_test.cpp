@@ -264,6 +264,8 @@ TEST_F(ZombieDamageTest, TheHostTakesFromAClientOnlyHitsByItsOwnWeaponsAndNothin
         {"damage with nobody's weapon", damageBy(gun, 5), false},
         {"damage with an unknown weapon", damageBy(stranger, 5), false},
         {"damage of no finite amount", damageBy(OwnedBy(gun, sender), NAN), false},
+        {"damage of a negative amount, which would heal", damageBy(OwnedBy(gun, sender), -5), false},
+        {"damage of nothing", damageBy(OwnedBy(gun, sender), 0), true},
         {"a kill with its own weapon", angleAndWeapon(TZombie::WORLD_EVENT_ID_KILL, zombie, OwnedBy(gun, sender)), true},
         {"a kill with another's weapon", angleAndWeapon(TZombie::WORLD_EVENT_ID_KILL, zombie, OwnedBy(gun, other)), false},
         {"a beheading", angleAndWeapon(TZombie::WORLD_EVENT_ID_DECAPITATE, zombie, OwnedBy(gun, sender)), false},

@@ -154,7 +154,7 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
         ASSERT_TRUE(forger.RunUntilDone(play));
         EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty()) << group << ": the host disconnected the forger";
         const auto lines = forger.LinesStartingWith("FORGED");
-        EXPECT_GE(lines.size(), std::string(group) == "judged" ? 14u : 3u) << group;
+        EXPECT_GE(lines.size(), std::string(group) == "judged" ? 15u : 3u) << group;
         forged.insert(forged.end(), lines.begin(), lines.end());
     }
     for (const auto& words : forged)

@@ -1,5 +1,6 @@
 // Where and when zombies appear: the caps, ground spawns by distance band, fodder pools and
 // their recycling, and the zones' widening passes.
+#include "game/objects/turret.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
 #include "zombie_test_support.h"
@@ -26,6 +27,14 @@ protected:
         zone->_spawnTimer = 0;
         state_->_maximumZombies = 1000;
         return zone;
+    }
+    // A turret guarding that radius whose collision-box centre is (x, y).
+    static Ref<TTurret> TurretCentredAt(float x, float y, float radius)
+    {
+        auto turret = NewEntity<TTurret>();
+        turret->_radius = radius;
+        MoveCentreTo(*turret, x, y);
+        return turret;
     }
     static int PlainZombies()
     {
@@ -71,6 +80,42 @@ TEST_F(ZombieSpawningTest, AGroundSpawnPointIsUsedFrom32To300PixelsFromTheCloses
             EXPECT_EQ(fromTile, 0);
         }
     }
+}
+
+TEST_F(ZombieSpawningTest, NoGroundZombieRisesWithinTwentyPixelsBeyondATurretsRadius)
+{
+    PlayerAt(0, 0);
+    auto zombie = ZombieAt(0, 0);
+    const float offsetX = static_cast<float>(zombie->CollisionBoxX + zombie->CollisionBoxWidth / 2);
+    const float offsetY = static_cast<float>(zombie->CollisionBoxY + zombie->CollisionBoxHeight / 2);
+    auto point = NewEntity<TGroundZombieSpawnPoint>();
+    point->X = 100 - offsetX;  // a zombie rising there has its centre 100 px right of the player
+    point->Y = -offsetY;
+    auto turret = TurretCentredAt(0, 0, 150);
+    for (const auto& [turretX, used] : {std::pair{270.0f, false}, std::pair{271.0f, true}}) {
+        MoveCentreTo(*turret, turretX, 0);
+        float x = 0, y = 0;
+        int fromTile = 1;
+        EXPECT_EQ(TZombie::CalculateGroundZombiePosition(*zombie, x, y, fromTile) == 1, used)
+            << "turret centre at " << turretX;
+    }
+
+    // Without the spawn point, one tile of the area: guarded, it is refused too.
+    point->Dispose();
+    SpawnLayer(20, 20);
+    TMapLayer& layer = *state_->_map->Layers[ZOMBIE_SPAWN_LAYER];
+    for (int column = 0; column < 20; ++column)
+        for (int row = 0; row < 20; ++row) layer.Tile(column, row)->InsideArea = column == 6 && row == 0 ? 1 : 0;
+    // Guarding the position of a zombie whose centre is on the tile's centre (104, 8).
+    MoveCentreTo(*turret, 104 - offsetX, 8 - offsetY);
+    turret->_radius = 0;
+    float x = 0, y = 0;
+    int fromTile = 0;
+    EXPECT_EQ(TZombie::CalculateGroundZombiePosition(*zombie, x, y, fromTile), 0);
+    turret->Dispose();
+    EXPECT_EQ(TZombie::CalculateGroundZombiePosition(*zombie, x, y, fromTile), 1);
+    EXPECT_EQ(fromTile, 1);
+    EXPECT_FLOAT_EQ(x, 104);
 }
 
 TEST_F(ZombieSpawningTest, AFailedGroundRollComesAgainNextUpdateAndASpawnWaitsOneToThreeSeconds)
@@ -142,6 +187,31 @@ TEST_F(ZombieSpawningTest, AFodderTileIsUsedUpTo245PixelsFromItsClosestPlayer)
         player->Dispose();
         PlayerList.Clear();
     }
+}
+
+TEST_F(ZombieSpawningTest, FodderZombiesAreNeitherPlacedNorTakenBackWithinATurretsRadius)
+{
+    SpawnLayer(40, 40);
+    PlayerAt(320, 320);
+    state_->_maximumFodderZombies = 1;
+    auto guard = TurretCentredAt(320, 320, 1000);  // guards every tile of the map
+    TFodderZombie::SpawnFodderZombies();
+    CurrentNetwork().ApplyWorldEvents();
+    EXPECT_TRUE(FodderZombieList.IsEmpty()) << "no tile outside the turret's radius";
+    guard->Dispose();
+
+    TFodderZombie::SpawnFodderZombies();
+    CurrentNetwork().ApplyWorldEvents();
+    ASSERT_EQ(FodderZombieList.Count(), 1u);
+    const auto fodder = FodderZombieList.ToVector()[0];
+    fodder->SnapshotSent();
+    MoveCentreTo(*fodder, 2000, 2000);  // far from the player, so due to be taken back
+    auto turret = TurretCentredAt(2000 + 169, 2000, 150);
+    TFodderZombie::SpawnFodderZombies();
+    EXPECT_EQ(fodder->_movedThisFrame, 0) << "a member within a turret's radius stays where it is";
+    turret->X += 2;
+    TFodderZombie::SpawnFodderZombies();
+    EXPECT_EQ(fodder->_movedThisFrame, 1);
 }
 
 TEST_F(ZombieSpawningTest, ASlowPlayersViewIsWidenedByItsPing)

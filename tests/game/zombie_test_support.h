@@ -67,10 +67,10 @@ protected:
         MoveCentreTo(*zombie, x, y);
         return zombie;
     }
-    static void MoveCentreTo(TZombie& zombie, float x, float y)
+    static void MoveCentreTo(TEntity& entity, float x, float y)
     {
-        zombie.X = x - static_cast<float>(zombie.CollisionBoxX + zombie.CollisionBoxWidth / 2);
-        zombie.Y = y - static_cast<float>(zombie.CollisionBoxY + zombie.CollisionBoxHeight / 2);
+        entity.X = x - static_cast<float>(entity.CollisionBoxX + entity.CollisionBoxWidth / 2);
+        entity.Y = y - static_cast<float>(entity.CollisionBoxY + entity.CollisionBoxHeight / 2);
     }
     // A loaded weapon with that unique ID and damage type.
     Ref<TWeapon> Weapon(int32_t id, const std::string& damageType = "Bullet")

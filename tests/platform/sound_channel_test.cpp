@@ -94,6 +94,26 @@ TEST_F(SoundChannelTest, VolumeIsClampedAndStopEndsPlaying)
     EXPECT_EQ(channel->PositionMs(), 0);
 }
 
+TEST_F(SoundChannelTest, RateScalesThePlayedTimeAndOnlyAPositiveRateCounts)
+{
+    auto channel = TAudioSystem::Current().Play(Sound(1000), nullptr);
+    EXPECT_EQ(channel->Rate(), 1.0f);
+    channel->SetRate(0.5f);
+    now_ += 200;
+    EXPECT_EQ(channel->PositionMs(), 100);
+    channel->SetRate(2.0f);
+    now_ += 100;
+    EXPECT_EQ(channel->PositionMs(), 300) << "the time before the change counts at the old rate";
+    for (const float refused : {0.0f, -1.0f, NAN, INFINITY}) {
+        channel->SetRate(refused);
+        EXPECT_EQ(channel->Rate(), 2.0f) << refused;
+    }
+    now_ += 350;
+    EXPECT_FALSE(channel->Playing()) << "1000 ms of sound end after 200 + 100 + 350 ms";
+    TAudioSystem::Current().Play(Sound(1000), channel);
+    EXPECT_EQ(channel->Rate(), 1.0f) << "a sound cued on the channel starts at its own rate";
+}
+
 TEST_F(SoundChannelTest, PlayingOnAChannelReplacesItsSound)
 {
     auto first = Sound(500);
@@ -170,6 +190,32 @@ TEST_F(SoundChannelTest, MixerResamplesAndAppliesEveryVolume)
     channel->SetPaused(false);
     system.Mix(mix.data(), 100);
     EXPECT_EQ(mix[199], 0.0f);
+}
+
+TEST_F(SoundChannelTest, MixerWalksTheSourceAtTheChannelsRate)
+{
+    // 100 frames at the mix's own rate: twice as fast they cover 50 output frames, half as fast
+    // 200.
+    std::string error;
+    auto sound = TAudioSound::FromBytes(ConstantWav16(44100, 100, 16384), "short.wav", 0, error);
+    ASSERT_TRUE(sound) << error;
+    auto& system = TAudioSystem::Current();
+    std::vector<float> mix(2 * 100);
+    auto fast = system.Play(sound, nullptr);
+    fast->SetRate(2.0f);
+    system.Mix(mix.data(), 100);
+    EXPECT_NEAR(mix[2 * 45], 0.5f, 1e-4f);
+    EXPECT_EQ(mix[2 * 55], 0.0f);
+    EXPECT_FALSE(fast->Playing());
+
+    auto slow = system.Play(sound, nullptr);
+    slow->SetRate(0.5f);
+    system.Mix(mix.data(), 100);
+    EXPECT_NEAR(mix[2 * 99], 0.5f, 1e-4f);
+    EXPECT_TRUE(slow->Playing());
+    system.Mix(mix.data(), 100);
+    EXPECT_NEAR(mix[2 * 95], 0.5f, 1e-4f);
+    EXPECT_EQ(mix[2 * 99 + 1], 0.0f);
 }
 
 }  // namespace

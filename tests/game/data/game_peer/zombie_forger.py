@@ -54,6 +54,7 @@ def judged(first, own, other, pistol, flamer):
         (3, zombie, damage(77.0, math.inf, pistol, own)),
         (4, zombie, kill(math.nan, pistol, own)),
         (3, zombie, damage(77.0, 1.0, 250, own)),            # no such weapon
+        (3, zombie, damage(-77.0, 1.0, pistol, own)),        # a negative hit would heal
         (4, zombie, kill(2.0, 250, own)),
         (6, zombie, status(3.0, pistol, own)),               # a pistol does not burn
         (7, zombie, status(3.0, pistol, own)),               # nor freeze
