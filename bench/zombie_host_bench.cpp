@@ -3,7 +3,9 @@
 // spawning off, and 50, 100, 200 and 400 zombies. Prints per count the mean and p99 ms per
 // tick over 1000 ticks, the microseconds per zombie, the share of the time spent in path
 // searches (as the world counts it, in whole milliseconds per search) and the searches per
-// tick; the last line is the figure at 200 zombies.
+// tick, the same in CPU time of the thread, and after each count the phases of 200 more ticks;
+// the last line is the figure at 200 zombies. Counts given as arguments replace the four.
+#include "bench_phases.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/image.h"
@@ -34,13 +36,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-constexpr int SIZE = 128, TILE = 16, LAYER = 2, AVATARS = 4, TICKS = 1000;
+constexpr int SIZE = 128, TILE = 16, LAYER = 2, AVATARS = 4, TICKS = 1000, PHASE_TICKS = 200;
 // Frames of the shipped yard tileset: a wall, and the frame whose pixels are all solid.
 constexpr int WALL_FRAME = 8, SOLID_FRAME = 15;
 constexpr int COUNTS[] = {50, 100, 200, 400};
@@ -151,10 +157,46 @@ void SeedZombies(int count)
     }
 }
 
+struct TTickFigures {
+    std::vector<double> Wall, Cpu;
+    int64_t Searches = 0;
+};
+
+void RunTicks(TGameState& state, const std::vector<Ref<TPlayer>>& avatars, int ticks, TTickFigures& figures)
+{
+    static int tick = 0;
+    for (int i = 0; i < ticks; ++i, ++tick) {
+        benchClock += 16;
+        Walk(avatars, tick);
+        const double cpuStart = ThreadCpuMillis();
+        tickStart = std::chrono::steady_clock::now();
+        state.Update();
+        figures.Wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tickStart).count());
+        figures.Cpu.push_back(ThreadCpuMillis() - cpuStart);
+        benchClock = GameClock();
+        figures.Searches += PathSearchCount + PathSearchFailures;
+        ClearFramePathStatistics();
+    }
+}
+
+// Mean and 99th percentile.
+std::pair<double, double> MeanAndP99(std::vector<double> millis)
+{
+    double sum = 0;
+    for (double m : millis) sum += m;
+    std::sort(millis.begin(), millis.end());
+    return {sum / static_cast<double>(millis.size()),
+            millis[static_cast<std::size_t>(static_cast<double>(millis.size() - 1) * 0.99)]};
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::vector<int> counts(std::begin(COUNTS), std::end(COUNTS));
+    if (argc > 1) counts.clear();
+    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (!SetUp()) {
         std::fprintf(stderr, "the yard tileset did not load\n");
         return 1;
@@ -162,34 +204,25 @@ int main()
     TGameState& state = *CurrentGameState();
     const auto avatars = Avatars();
     double at200 = 0;
-    std::printf("%6s %10s %10s %12s %12s %14s\n", "zombies", "mean ms", "p99 ms", "us/zombie", "path share",
-                "searches/tick");
-    for (const int count : COUNTS) {
+    std::printf("%6s %10s %10s %10s %10s %12s %12s %14s\n", "zombies", "mean ms", "p99 ms", "cpu ms", "cpu p99",
+                "us/zombie", "path share", "searches/tick");
+    for (const int count : counts) {
         for (const auto& zombie : ZombieList.ToVector()) DisposeQuietly(zombie);
         ForgetZombies();
         SeedZombies(count);
-        std::vector<double> millis;
         const int64_t pathBefore = TotalPathSearchTime;
-        int64_t searches = 0;
-        for (int tick = 0; tick < TICKS; ++tick) {
-            benchClock += 16;
-            Walk(avatars, tick);
-            tickStart = std::chrono::steady_clock::now();
-            state.Update();
-            millis.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tickStart).count());
-            benchClock = GameClock();
-            searches += PathSearchCount + PathSearchFailures;
-            ClearFramePathStatistics();
-        }
-        double sum = 0;
-        for (double m : millis) sum += m;
-        std::sort(millis.begin(), millis.end());
-        const double mean = sum / TICKS;
-        const double p99 = millis[static_cast<std::size_t>((TICKS - 1) * 0.99)];
-        const double share = sum > 0 ? static_cast<double>(TotalPathSearchTime - pathBefore) / sum : 0;
-        std::printf("%6d %10.3f %10.3f %12.2f %11.1f%% %14.2f\n", count, mean, p99, mean * 1000.0 / count,
-                    share * 100.0, static_cast<double>(searches) / TICKS);
+        TTickFigures figures;
+        RunTicks(state, avatars, TICKS, figures);
+        const auto [mean, p99] = MeanAndP99(figures.Wall);
+        const auto [cpuMean, cpuP99] = MeanAndP99(figures.Cpu);
+        const double share = mean > 0 ? static_cast<double>(TotalPathSearchTime - pathBefore) / (mean * TICKS) : 0;
+        std::printf("%6d %10.3f %10.3f %10.3f %10.3f %12.2f %11.1f%% %14.2f\n", count, mean, p99, cpuMean, cpuP99,
+                    mean * 1000.0 / count, share * 100.0, static_cast<double>(figures.Searches) / TICKS);
+        const std::string label = "  phases at " + std::to_string(count);
+        PrintPhases(label.c_str(), [&] {
+            TTickFigures more;
+            RunTicks(state, avatars, PHASE_TICKS, more);
+        });
         if (count == 200) at200 = mean;
     }
     std::printf("zombie host tick ms at 200: %.3f\n", at200);

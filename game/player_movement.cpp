@@ -19,6 +19,7 @@
 #include "net/network_client.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/sound/audio.h"
@@ -89,7 +90,7 @@ int TPlayer::CanMoveTo(float x, float y)
     const auto& isZombie = WorldServices().IsZombie;
     for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
-        if (const auto* tile = dynamic_cast<const TMapTile*>(owner.get())) {
+        if (const auto* tile = KindCast<TMapTile>(owner.get())) {
             const int32_t mode = tile->CollisionMode;
             if (mode == 0 || mode == 1) return 0;
             if (mode >= 2 && mode <= 5) {
@@ -98,9 +99,9 @@ int TPlayer::CanMoveTo(float x, float y)
             }
             continue;
         }
-        const auto* entity = dynamic_cast<const TEntity*>(owner.get());
+        const auto* entity = KindCast<TEntity>(owner.get());
         if (!entity) continue;
-        if (dynamic_cast<const TPlayer*>(entity) || (isZombie && isZombie(*entity))) continue;
+        if (IsKindOf<TPlayer>(*entity) || (isZombie && isZombie(*entity))) continue;
         if (IsSurvivor(*entity)) continue;
         if (entity->Collision == 0 || entity->Collision == 1) return 0;
     }

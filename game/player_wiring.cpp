@@ -12,6 +12,7 @@
 #include "net/network_game_interface.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "script/natives/native_session_services.h"
 #include "world/shader_fx/shader_fx_services.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-TPlayer* AsPlayer(TEntity& entity) { return dynamic_cast<TPlayer*>(&entity); }
-const TPlayer* AsPlayer(const TEntity& entity) { return dynamic_cast<const TPlayer*>(&entity); }
+TPlayer* AsPlayer(TEntity& entity) { return KindCast<TPlayer>(&entity); }
+const TPlayer* AsPlayer(const TEntity& entity) { return KindCast<TPlayer>(&entity); }
 
 std::shared_ptr<TPlayer> LocalAvatar()
 {

@@ -1,5 +1,6 @@
 #include "game/script_events.h"
 
+#include "platform/phase_clock.h"
 #include "platform/text.h"
 #include "script/script_list.h"
 #include "script/script_thread.h"
@@ -23,6 +24,7 @@ bool IsNullArgument(const TRuntimeValue& value)
 
 void InvokeGuarded(TScriptThread& thread, const std::string& event, const std::vector<TRuntimeValue>& arguments)
 {
+    const TPhaseScope phase(TPhase::Scripts);
     const std::string lowerEvent = ToLower(event);
     const bool inTick = OnCallStack(thread, "ontick");
     if (OnCallStack(thread, lowerEvent)) return;

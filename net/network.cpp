@@ -15,6 +15,7 @@
 #include "net/world_event.h"
 #include "net/world_snapshot.h"
 #include "platform/clock.h"
+#include "platform/phase_clock.h"
 #include "platform/stream.h"
 #include "world/entity.h"
 
@@ -165,6 +166,7 @@ void TNetwork::LeaveWithError(int type, const std::string& text, const std::stri
 // One snapshot a pass at most: a late schedule starts again from now instead of catching up.
 void TNetwork::TakeAndSendSnapshot()
 {
+    const TPhaseScope phase(TPhase::Snapshots);
     const auto snapshot = TWorldSnapshot::Create();
     const int32_t tickRate = NetworkConfig().Game_TickRate;
     NextSnapshotTime += tickRate;

@@ -10,6 +10,7 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "platform/clock.h"
+#include "platform/phase_clock.h"
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
 
@@ -203,6 +204,7 @@ void TWorldSnapshot::Dispose()
 
 void RecieveWorldSnapshotFromHost(TPacket& packet)
 {
+    const TPhaseScope phase(TPhase::Snapshots);
     auto snapshot = std::make_shared<TWorldSnapshot>();
     snapshot->Recieve(packet);
     CurrentNetwork().AddSnapshot(snapshot);

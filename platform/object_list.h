@@ -4,6 +4,7 @@
 // so a walk never skips a member twice nor visits one after it was removed.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -11,9 +12,14 @@
 template <class T>
 class TObjectList {
 public:
-    void AddLast(std::shared_ptr<T> item) { items_.push_back(std::move(item)); }
+    void AddLast(std::shared_ptr<T> item)
+    {
+        ++generation_;
+        items_.push_back(std::move(item));
+    }
     void AddFirst(std::shared_ptr<T> item)
     {
+        ++generation_;
         // Inserting in front would shift an active walk onto the same member twice.
         if (walkers_ > 0) {
             pendingFront_.push_back(std::move(item));
@@ -26,6 +32,7 @@ public:
     {
         for (auto& slot : items_) {
             if (slot.get() == item && item) {
+                ++generation_;
                 if (walkers_ > 0) {
                     slot.reset();
                     dirty_ = true;
@@ -51,6 +58,7 @@ public:
 
     void Clear()
     {
+        ++generation_;
         if (walkers_ > 0) {
             for (auto& slot : items_) slot.reset();
             dirty_ = true;
@@ -78,6 +86,18 @@ public:
                 f(item);
             }
         }
+    }
+
+    // Moves on with every change of the members, so a view made of them knows when it is stale.
+    uint64_t Generation() const { return generation_; }
+
+    // Calls f with a plain reference to each member in order, without taking a share of it:
+    // for hot loops whose f neither adds nor removes members, nor disposes of any.
+    template <class F>
+    void ForEachKept(F&& f) const
+    {
+        for (const auto& item : items_)
+            if (item) f(*item);
     }
 
     std::vector<std::shared_ptr<T>> ToVector() const
@@ -110,6 +130,7 @@ private:
             dirty_ = false;
         }
         if (!pendingFront_.empty()) {
+            ++generation_;
             items_.insert(items_.begin(), pendingFront_.rbegin(), pendingFront_.rend());
             pendingFront_.clear();
         }
@@ -117,6 +138,7 @@ private:
 
     std::vector<std::shared_ptr<T>> items_;
     std::vector<std::shared_ptr<T>> pendingFront_;
+    uint64_t generation_ = 0;
     int walkers_ = 0;
     bool dirty_ = false;
 };

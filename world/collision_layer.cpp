@@ -2,6 +2,7 @@
 
 #include "engine/graphics/image.h"
 #include "engine/maths.h"
+#include "platform/class_test.h"
 #include "world/collision_mask.h"
 #include "world/entity.h"
 #include "world/map_tile.h"
@@ -96,7 +97,7 @@ TCollisionOwners CollideImage(const TImage& image, float x, float y, int frame, 
 
 int32_t CollisionTypeOf(const TObject& owner)
 {
-    if (auto tile = dynamic_cast<const TMapTile*>(&owner)) return tile->CollisionMode;
-    if (auto entity = dynamic_cast<const TEntity*>(&owner)) return entity->Collision;
+    if (auto tile = KindCast<TMapTile>(&owner)) return tile->CollisionMode;
+    if (auto entity = KindCast<TEntity>(&owner)) return entity->Collision;
     return -1;
 }

@@ -63,6 +63,7 @@ void TEntity::Dispose()
     Parent.reset();
     Zone.reset();
     _currentPath.reset();
+    _currentPathCells = {};
     _pathTarget.reset();
     Animation.reset();
     _aoeWeaponLastFrame.reset();

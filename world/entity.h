@@ -17,6 +17,7 @@ class TAnimation;
 class TAudioChannel;
 class TImage;
 class TInsideMapMarker;
+class TMapLayer;
 class TProjectile;
 class TSound;
 class TStream;
@@ -171,6 +172,15 @@ public:
     float MoveSpeed = 0;
     float MoveTargetX = 0, MoveTargetY = 0;
     std::optional<TTilePath> _currentPath;
+    // Where the tiles of _currentPath sat when SetPath took it: their cells in the grid of
+    // the entity's layer (-1 for a tile not in it), so that the searches of others need not
+    // read the tiles. Good while that layer's cells keep their tiles (TileCollisionGeneration).
+    struct TPathCells {
+        const TMapLayer* Layer = nullptr;
+        uint64_t Generation = 0;
+        std::vector<int32_t> Cells;
+    };
+    TPathCells _currentPathCells;
     int32_t _currentPathIndex = -1;
     float _currentPathSpeed = 1.0f;
     // A back-reference: a disposed target ends the following.

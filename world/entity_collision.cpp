@@ -1,4 +1,5 @@
 #include "engine/geometry.h"
+#include "platform/phase_clock.h"
 #include "world/collision_layer.h"
 #include "world/entity.h"
 #include "world/map.h"
@@ -67,6 +68,7 @@ int TEntity::CheckForCollision(float x, float y, float width, float height, cons
 
 int TEntity::InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int)
 {
+    const TPhaseScope phase(TPhase::Collision);
     TMap* map = CurrentMap.get();
     if (!map) return 1;
     for (const auto& owner : map->LineCollide(x1, y1, x2, y2, LayerIndex)) {

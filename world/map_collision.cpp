@@ -1,6 +1,7 @@
 #include "engine/geometry.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
+#include "platform/phase_clock.h"
 #include "world/camera.h"
 #include "world/collision_layer.h"
 #include "world/entity_lists.h"
@@ -29,6 +30,51 @@ void CollisionBox(const TEntity& entity, int& x, int& y)
 {
     x = static_cast<int>(entity.X) + entity.CollisionBoxX;
     y = static_cast<int>(entity.Y) + entity.CollisionBoxY;
+}
+
+// Calls visit, in line order, with each tile along the line (in cells, a Bresenham walk) that
+// CheckAndGetTile gives.
+template <class Visit>
+void ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float y1, float x2, float y2, Visit&& visit)
+{
+    if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
+    const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
+    int ax = static_cast<int>(std::floor(x1 / tw)), ay = static_cast<int>(std::floor(y1 / th));
+    int bx = static_cast<int>(std::floor(x2 / tw)), by = static_cast<int>(std::floor(y2 / th));
+    const bool steep = std::abs(by - ay) > std::abs(bx - ax);
+    if (steep) {
+        std::swap(ax, ay);
+        std::swap(bx, by);
+    }
+    auto tileAt = [&](int x, int y) { return steep ? layer.CheckAndGetTile(map, y, x) : layer.CheckAndGetTile(map, x, y); };
+    const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
+    const int stepX = ax >= bx ? -1 : 1, stepY = ay >= by ? -1 : 1;
+    int error = 0, x = ax, y = ay;
+    if (auto tile = tileAt(x, y)) visit(tile);
+    while (x != bx) {
+        x += stepX;
+        error += dy;
+        if (2 * error > dx) {
+            y += stepY;
+            error -= dx;
+        }
+        if (auto tile = tileAt(x, y)) visit(tile);
+    }
+}
+
+// The entities LineCollide finds: solid, enabled and visible path blockers with a collision
+// type, on the layer index, whose collision box the line crosses.
+bool BlocksLinesOn(const TEntity& entity, int layerIndex)
+{
+    return entity.PathBlocker && entity.Collision != -1 && entity.IsSolid && entity.Enabled && entity.Visible &&
+           entity.LayerIndex == layerIndex;
+}
+
+bool LineCrossesBox(const TEntity& entity, float x1, float y1, float x2, float y2)
+{
+    return RectLineIntersect(x1, y1, x2, y2, entity.X + entity.CollisionBoxX, entity.Y + entity.CollisionBoxY,
+                             static_cast<float>(entity.CollisionBoxWidth),
+                             static_cast<float>(entity.CollisionBoxHeight)) != 0;
 }
 
 }  // namespace
@@ -70,6 +116,7 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
 TCollisionOwners TMapLayer::RectCollide(TMap& map, float x, float y, float width, float height, int layerIndex,
                                         int noTiles, int noEntities)
 {
+    const TPhaseScope phase(TPhase::Collision);
     MapCollisionLayer().Clear();
     PaintRectCollision(map, x, y, width, height, layerIndex, noTiles, noEntities);
     return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
@@ -97,41 +144,11 @@ TCollisionOwners TMapLayer::LineCollide(const TMap& map, float x1, float y1, flo
                                         int layerIndex) const
 {
     TCollisionOwners result;
-    if (map.Tileset && map.Tileset->Width > 0 && map.Tileset->Height > 0) {
-        const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
-        int ax = static_cast<int>(std::floor(x1 / tw)), ay = static_cast<int>(std::floor(y1 / th));
-        int bx = static_cast<int>(std::floor(x2 / tw)), by = static_cast<int>(std::floor(y2 / th));
-        const bool steep = std::abs(by - ay) > std::abs(bx - ax);
-        if (steep) {
-            std::swap(ax, ay);
-            std::swap(bx, by);
-        }
-        auto visit = [&](int x, int y) {
-            auto tile = steep ? CheckAndGetTile(map, y, x) : CheckAndGetTile(map, x, y);
-            if (tile) result.push_back(tile);
-        };
-        const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
-        const int stepX = ax >= bx ? -1 : 1, stepY = ay >= by ? -1 : 1;
-        int error = 0, x = ax, y = ay;
-        visit(x, y);
-        while (x != bx) {
-            x += stepX;
-            error += dy;
-            if (2 * error > dx) {
-                y += stepY;
-                error -= dx;
-            }
-            visit(x, y);
-        }
-    }
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        if (!entity->PathBlocker || entity->Collision == -1 || !entity->IsSolid || !entity->Enabled ||
-            !entity->Visible || entity->LayerIndex != layerIndex)
-            return;
-        if (RectLineIntersect(x1, y1, x2, y2, entity->X + entity->CollisionBoxX, entity->Y + entity->CollisionBoxY,
-                              static_cast<float>(entity->CollisionBoxWidth),
-                              static_cast<float>(entity->CollisionBoxHeight)))
-            result.push_back(entity);
+    ForEachTileOnLine(*this, map, x1, y1, x2, y2,
+                      [&](const std::shared_ptr<TMapTile>& tile) { result.push_back(tile); });
+    EntityList.ForEachKept([&](TEntity& entity) {
+        if (BlocksLinesOn(entity, layerIndex) && LineCrossesBox(entity, x1, y1, x2, y2))
+            result.push_back(entity.shared_from_this());
     });
     return result;
 }
@@ -147,6 +164,7 @@ void TMap::PaintRectCollision(float x, float y, float width, float height, int l
 TCollisionOwners TMap::RectCollide(float x, float y, float width, float height, int layerIndex, int noTiles,
                                    int noEntities)
 {
+    const TPhaseScope phase(TPhase::Collision);
     PaintRectCollision(x, y, width, height, layerIndex, noTiles, noEntities);
     return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
 }

@@ -24,6 +24,20 @@ bool TileSize(const TMap* map, int& tw, int& th)
 }
 
 bool ServerProcess() { return WorldServices().ServerFlag == 1; }
+
+TEntity::TPathCells CellsOf(const TTilePath& path, int layerIndex)
+{
+    TEntity::TPathCells cells;
+    const TMapLayer* layer = CurrentMap ? CurrentMap->Layer(layerIndex) : nullptr;
+    if (!layer) return cells;
+    cells.Layer = layer;
+    cells.Generation = TileCollisionGeneration();
+    cells.Cells.reserve(path.size());
+    for (const auto& tile : path)
+        cells.Cells.push_back(layer->Tile(tile->X, tile->Y) == tile.get() ? tile->X * layer->TileData.Height() + tile->Y
+                                                                          : -1);
+    return cells;
+}
 }  // namespace
 
 int TEntity::CanMoveTo(float x, float y)
@@ -56,6 +70,7 @@ void TEntity::ClearPath()
 {
     if (!_currentPath) return;
     _currentPath.reset();
+    _currentPathCells = {};
     _pathTarget.reset();
 }
 
@@ -71,6 +86,7 @@ void TEntity::SetPath(TTilePath path, float speed, const std::shared_ptr<TEntity
     }
     path.erase(path.begin());
     _currentPath = std::move(path);
+    _currentPathCells = CellsOf(*_currentPath, LayerIndex);
     _currentPathIndex = -1;
     _currentPathSpeed = speed;
     _pathTarget = target;

@@ -1,6 +1,7 @@
 #include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "platform/clock.h"
+#include "platform/phase_clock.h"
 #include "platform/random.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
@@ -183,10 +184,10 @@ TSearchCells& SearchCells()
     return cells;
 }
 
-// The tiles whose Blocked and Weight marks the last search wrote. Every other tile of that
-// layer still holds the reset values, so a following search on the same layer resets only
-// these; a search on another layer resets its whole grid. TouchedCells are the grid cells of
-// the searched layer that hold such tiles.
+// The tiles whose Blocked marks the last search wrote (the weights of paths stay in the
+// search's own cells). Every other tile of that layer still holds the reset values, so a
+// following search on the same layer resets only these; a search on another layer resets its
+// whole grid. TouchedCells are the grid cells of those tiles.
 struct TSearchScratch {
     std::weak_ptr<TObject> Layer;
     std::vector<std::shared_ptr<TMapTile>> Touched;
@@ -222,31 +223,66 @@ void ResetSearchData(TMapLayer& layer, const std::shared_ptr<TObject>& self)
 void Touch(const std::shared_ptr<TMapTile>& tile, int32_t cell)
 {
     Scratch().Touched.push_back(tile);
-    if (cell >= 0) Scratch().TouchedCells.push_back(cell);
+    Scratch().TouchedCells.push_back(cell);
+}
+
+// The weights the paths of other entities put on the cells of the searched layer, by cell,
+// kept apart from the tiles: a path tile would cost a write to a scattered object, and a
+// reset of it after the search.
+class TPathWeights {
+public:
+    void Begin(std::size_t cellCount)
+    {
+        for (const int32_t cell : marked_) weights_[static_cast<std::size_t>(cell)] = 0;
+        marked_.clear();
+        if (weights_.size() < cellCount) weights_.resize(cellCount, 0);
+    }
+    // The sum is truncated and kept in 16 bits, as a tile keeps it.
+    void Add(int32_t cell, double weight)
+    {
+        uint16_t& sum = weights_[static_cast<std::size_t>(cell)];
+        if (sum == 0) marked_.push_back(cell);
+        sum = static_cast<uint16_t>(static_cast<int64_t>(sum + weight));
+    }
+    const std::vector<int32_t>& Marked() const { return marked_; }
+    uint16_t At(int32_t cell) const { return weights_[static_cast<std::size_t>(cell)]; }
+
+private:
+    std::vector<uint16_t> weights_;
+    std::vector<int32_t> marked_;
+};
+
+TPathWeights& PathWeights()
+{
+    static TPathWeights weights;
+    return weights;
 }
 
 // Solid path blockers mark the cells under them; the paths others follow get random weights
 // so that searches spread over different routes.
 void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
 {
-    for (const auto& entity : EntityList.ToVector()) {
-        if (entity->PathBlocker == 1 && entity->IsSolid == 1 && entity->Collision == 0) {
-            const float bx = entity->X + static_cast<float>(entity->CollisionBoxX);
-            const float by = entity->Y + static_cast<float>(entity->CollisionBoxY);
-            const float bw = static_cast<float>(entity->CollisionBoxWidth);
-            const float bh = static_cast<float>(entity->CollisionBoxHeight);
+    TPathWeights& weights = PathWeights();
+    weights.Begin(layer.TileData.Tiles().size());
+    const uint64_t generation = TileCollisionGeneration();
+    EntityList.ForEachKept([&](const TEntity& entity) {
+        if (entity.PathBlocker == 1 && entity.IsSolid == 1 && entity.Collision == 0) {
+            const float bx = entity.X + static_cast<float>(entity.CollisionBoxX);
+            const float by = entity.Y + static_cast<float>(entity.CollisionBoxY);
+            const float bw = static_cast<float>(entity.CollisionBoxWidth);
+            const float bh = static_cast<float>(entity.CollisionBoxHeight);
             const int c0 = static_cast<int>(std::max(0.0f, std::ceil(bx / static_cast<float>(tw)) - 2));
             const int c1 = static_cast<int>(
                 std::min(static_cast<float>(columns - 1), std::ceil((bx + bw) / static_cast<float>(tw)) + 4));
             const int r0 = static_cast<int>(std::max(0.0f, std::ceil(by / static_cast<float>(th)) - 2));
             const int r1 = static_cast<int>(
                 std::min(static_cast<float>(rows - 1), std::ceil((by + bh) / static_cast<float>(th)) + 4));
-            const int32_t ex = static_cast<int32_t>(entity->X) + entity->CollisionBoxX;
-            const int32_t ey = static_cast<int32_t>(entity->Y) + entity->CollisionBoxY;
+            const int32_t ex = static_cast<int32_t>(entity.X) + entity.CollisionBoxX;
+            const int32_t ey = static_cast<int32_t>(entity.Y) + entity.CollisionBoxY;
             for (int column = c0; column < c1; ++column) {
                 for (int row = r0; row < r1; ++row) {
-                    if (!RectsOverlap(column * tw, row * th, tw, th, ex, ey, entity->CollisionBoxWidth,
-                                      entity->CollisionBoxHeight))
+                    if (!RectsOverlap(column * tw, row * th, tw, th, ex, ey, entity.CollisionBoxWidth,
+                                      entity.CollisionBoxHeight))
                         continue;
                     const auto& tile = layer.TileData.At(column, row);
                     tile->Blocked = 1;
@@ -254,15 +290,25 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
                 }
             }
         }
-        if (entity->_currentPath && !entity->_currentPath->empty()) {
-            // A path tile weighs on the cell of its own column and row when it sits there.
-            for (const auto& tile : *entity->_currentPath) {
-                tile->Weight = static_cast<uint16_t>(static_cast<int64_t>(tile->Weight + Rnd(80, 150)));
-                const bool inGrid = layer.Tile(tile->X, tile->Y) == tile.get();
-                Touch(tile, inGrid ? tile->X * layer.TileData.Height() + tile->Y : -1);
+        if (entity._currentPath && !entity._currentPath->empty()) {
+            // A path tile weighs on the cell of its own column and row when it sits there; the
+            // weight is drawn for every tile all the same.
+            const TEntity::TPathCells& known = entity._currentPathCells;
+            if (known.Layer == &layer && known.Generation == generation &&
+                known.Cells.size() == entity._currentPath->size()) {
+                for (const int32_t cell : known.Cells) {
+                    const double weight = Rnd(80, 150);
+                    if (cell >= 0) weights.Add(cell, weight);
+                }
+            } else {
+                for (const auto& tile : *entity._currentPath) {
+                    const double weight = Rnd(80, 150);
+                    if (layer.Tile(tile->X, tile->Y) == tile.get())
+                        weights.Add(tile->X * layer.TileData.Height() + tile->Y, weight);
+                }
             }
         }
-    }
+    });
 }
 
 // The first valid cell of the rings around (column, row), as column and row; false for none.
@@ -327,6 +373,7 @@ int TMap::ValidFinishTile(const TMapLayer& layer, int column, int row) const
 std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float goalX, float goalY, int layerIndex,
                                              const std::vector<int>& blockingTypes, int flag, float timeLimit)
 {
+    const TPhaseScope phase(TPhase::Paths);
     TSearchClock clock;
     TMapLayer* layer = Layer(layerIndex);
     if (!layer || !Tileset || Tileset->Width <= 0 || Tileset->Height <= 0) return std::nullopt;
@@ -365,12 +412,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, 0, 0, walls[static_cast<std::size_t>(index)], NO_STEP};
         return cell;
     };
-    for (const int32_t index : Scratch().TouchedCells) {
-        TSearchCell& cell = cellAt(index);
-        const TMapTile& tile = *tiles[static_cast<std::size_t>(index)];
-        cell.Weight = tile.Weight;
-        if (tile.Blocked == 1) cell.Flags |= CELL_BLOCKED;
-    }
+    for (const int32_t index : Scratch().TouchedCells) cellAt(index).Flags |= CELL_BLOCKED;
+    for (const int32_t index : PathWeights().Marked()) cellAt(index).Weight = PathWeights().At(index);
 
     const int32_t goalIndex = goalColumn * rows + goalRow;
     const int32_t goalWeight = cellAt(goalIndex).Weight;

@@ -10,6 +10,7 @@
 #include "net/network.h"
 #include "net/network_client.h"
 #include "net/world_event.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -241,9 +243,9 @@ int TSurvivor::CanMoveTo(float x, float y)
     const auto& isZombie = WorldServices().IsZombie;
     for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
-        if (dynamic_cast<const TMapTile*>(owner.get())) return 0;
-        const auto* entity = dynamic_cast<const TEntity*>(owner.get());
-        if (!entity || dynamic_cast<const TSurvivor*>(entity) || dynamic_cast<const TPlayer*>(entity)) continue;
+        if (IsKindOf<TMapTile>(*owner)) return 0;
+        const auto* entity = KindCast<TEntity>(owner.get());
+        if (!entity || IsKindOf<TSurvivor>(*entity) || IsKindOf<TPlayer>(*entity)) continue;
         if (isZombie && isZombie(*entity)) continue;
         if (entity->Collision == 0) return 0;
     }
@@ -252,10 +254,10 @@ int TSurvivor::CanMoveTo(float x, float y)
 
 void TSurvivor::PushAwayFromSurvivors()
 {
-    const TTypeId* ownClass = TypeIdOf(*this);
+    const std::type_info& ownClass = typeid(*this);
     TCrowdPush push(*this, PUSH_AWAY_DISTANCE);
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& other) {
-        if (other.get() != this && TypeIdOf(*other) == ownClass) push.Consider(*other);
+    EntityList.ForEachKept([&](const TEntity& other) {
+        if (&other != this && typeid(other) == ownClass) push.Consider(other);
     });
     push.Apply(*this);
 }

@@ -3,6 +3,7 @@
 #include "game/object_hooks.h"
 #include "game/objects/survivor.h"
 #include "net/send_authority.h"
+#include "platform/class_test.h"
 #include "platform/reflection.h"
 
 void RegisterSurvivorClasses()
@@ -42,7 +43,7 @@ void RegisterSurvivorClasses()
 void WireSurvivorServices()
 {
     GameObjectHooks().SurvivorTarget = [](const TEntity& entity) -> std::optional<bool> {
-        const auto* survivor = dynamic_cast<const TSurvivor*>(&entity);
+        const auto* survivor = KindCast<TSurvivor>(&entity);
         if (!survivor) return std::nullopt;
         return survivor->_followingPlayer == 1 && survivor->_dead == 0;
     };

@@ -8,8 +8,10 @@
 #include "game/host_role.h"
 #include "game/object_hooks.h"
 #include "game/one_shot_decal.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
+#include "platform/phase_clock.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
@@ -152,12 +154,12 @@ int TZombie::CanMoveTo(float x, float y)
     const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
     for (const auto& owner : OwnersUnderBoxAt(x, y)) {
         if (!owner || owner.get() == this) continue;
-        if (const auto* tile = dynamic_cast<const TMapTile*>(owner.get())) {
+        if (const auto* tile = KindCast<TMapTile>(owner.get())) {
             if (tile->CollisionMode == 0) return 0;
             continue;
         }
-        const auto* entity = dynamic_cast<const TEntity*>(owner.get());
-        if (!entity || entity->Collision != 0 || dynamic_cast<const TZombie*>(entity)) continue;
+        const auto* entity = KindCast<TEntity>(owner.get());
+        if (!entity || entity->Collision != 0 || IsKindOf<TZombie>(*entity)) continue;
         if (survivorTarget && survivorTarget(*entity).has_value()) continue;
         return 0;
     }
@@ -190,6 +192,7 @@ void TZombie::Render()
 
 void TZombie::Update()
 {
+    const TPhaseScope phase(TPhase::AI);
     if (_dontUpdateZombie == 1) {
         TNetworkEntity::Update();
         return;

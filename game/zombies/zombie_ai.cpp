@@ -10,10 +10,13 @@
 #include "game/objects/zombie_barricade.h"
 #include "game/player.h"
 #include "game/zombies/zombie.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "platform/reflection.h"
+#include "world/entity_kinds.h"
 #include "world/entity_lists.h"
+
+#include <typeinfo>
 
 void TZombie::UpdateAI()
 {
@@ -143,10 +146,40 @@ void TZombie::ChangeTarget(const std::shared_ptr<TEntity>& target)
     _timeSinceLastTargetChange = now;
 }
 
+namespace {
+
+// Players and survivors: the only classes IsTarget may accept.
+bool TargetKind(const TEntity& entity)
+{
+    if (IsKindOf<TPlayer>(entity)) return true;
+    const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
+    return survivorTarget && survivorTarget(entity).has_value();
+}
+
+// The closest of the entities of a kind that pass the test, by image centres; the earliest in
+// the entity list wins ties.
+template <class Accept>
+TEntity* ClosestOfKind(const TEntity& from, TEntityKindTest kind, float& distance, Accept&& accept)
+{
+    distance = TZombie::NO_DISTANCE;
+    TEntity* closest = nullptr;
+    for (TEntity* entity : EntitiesOfKind(kind)) {
+        if (!accept(*entity)) continue;
+        const float d = TEntity::DistanceBetweenEntities(*entity, from);
+        if (d < distance) {
+            distance = d;
+            closest = entity;
+        }
+    }
+    return closest;
+}
+
+}  // namespace
+
 int TZombie::IsTarget(const TEntity* entity) const
 {
     if (!entity || entity->Disposed) return 0;
-    if (const auto* player = dynamic_cast<const TPlayer*>(entity)) return player->_dead == 0 ? 1 : 0;
+    if (const auto* player = KindCast<TPlayer>(entity)) return player->_dead == 0 ? 1 : 0;
     if (const auto& survivorTarget = GameObjectHooks().SurvivorTarget)
         if (auto hunted = survivorTarget(*entity)) return *hunted ? 1 : 0;
     return 0;
@@ -154,17 +187,9 @@ int TZombie::IsTarget(const TEntity* entity) const
 
 std::shared_ptr<TEntity> TZombie::FindClosestTarget(float& distance) const
 {
-    distance = NO_DISTANCE;
-    std::shared_ptr<TEntity> closest;
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        if (!IsTarget(entity.get())) return;
-        const float d = DistanceBetweenEntities(*entity, *this);
-        if (d < distance) {
-            distance = d;
-            closest = entity;
-        }
-    });
-    return closest;
+    TEntity* closest =
+        ClosestOfKind(*this, TargetKind, distance, [this](const TEntity& entity) { return IsTarget(&entity) == 1; });
+    return closest ? std::static_pointer_cast<TEntity>(closest->shared_from_this()) : nullptr;
 }
 
 std::shared_ptr<TPlayer> TZombie::FindClosestPlayer(float& distance) const
@@ -184,17 +209,10 @@ std::shared_ptr<TPlayer> TZombie::FindClosestPlayer(float& distance) const
 std::shared_ptr<TZombieBarricade> TZombie::FindClosestBarricade() const
 {
     float distance = NO_DISTANCE;
-    std::shared_ptr<TZombieBarricade> closest;
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        auto barricade = std::dynamic_pointer_cast<TZombieBarricade>(entity);
-        if (!barricade) return;
-        const float d = DistanceBetweenEntities(*barricade, *this);
-        if (d < distance) {
-            distance = d;
-            closest = barricade;
-        }
-    });
-    return closest;
+    TEntity* closest = ClosestOfKind(
+        *this, [](const TEntity& entity) { return IsKindOf<TZombieBarricade>(entity); }, distance,
+        [](const TEntity&) { return true; });
+    return closest ? std::static_pointer_cast<TZombieBarricade>(closest->shared_from_this()) : nullptr;
 }
 
 std::shared_ptr<TPlayer> TZombie::FindClosestPlayerToPosition(float x, float y, float& distance)
@@ -237,10 +255,10 @@ void TZombie::SlashClosestTarget()
 
 void TZombie::PushAwayFromZombies()
 {
-    const TTypeId* ownClass = TypeIdOf(*this);
+    const std::type_info& ownClass = typeid(*this);
     TCrowdPush push(*this, PUSH_AWAY_DISTANCE);
-    ZombieList.ForEach([&](const std::shared_ptr<TZombie>& other) {
-        if (other.get() != this && TypeIdOf(*other) == ownClass && other->TakesPartInCrowd()) push.Consider(*other);
+    ZombieList.ForEachKept([&](const TZombie& other) {
+        if (&other != this && typeid(other) == ownClass && other.TakesPartInCrowd()) push.Consider(other);
     });
     push.Apply(*this);
 }

@@ -5,6 +5,7 @@
 #include "game/player.h"
 #include "game/player_actor_hooks.h"
 #include "game/zombies/zombie.h"
+#include "platform/class_test.h"
 #include "script/natives/native_game_services.h"
 #include "world/weapons/projectile.h"
 #include "world/weapons/projectile_services.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-const TZombie* AsZombie(const TObject& object) { return dynamic_cast<const TZombie*>(&object); }
-TZombie* AsZombie(TObject& object) { return dynamic_cast<TZombie*>(&object); }
+const TZombie* AsZombie(const TObject& object) { return KindCast<TZombie>(&object); }
+TZombie* AsZombie(TObject& object) { return KindCast<TZombie>(&object); }
 
 }  // namespace
 
@@ -35,7 +36,7 @@ void WireZombieServices()
         return zombie && zombie->_decapitated == 1;
     };
     projectiles.IsDead = [](const TEntity& entity) {
-        if (const auto* player = dynamic_cast<const TPlayer*>(&entity)) return player->_dead == 1;
+        if (const auto* player = KindCast<TPlayer>(&entity)) return player->_dead == 1;
         const TZombie* zombie = AsZombie(entity);
         return zombie && zombie->_dead == 1;
     };
