@@ -72,15 +72,17 @@ protected:
         RunXdotool({"windowfocus", "--sync", window});
         for (const auto& key : keys) RunXdotool({"key", "--window", window, key});
     }
-    // One tile painted with the paint tool the editor starts with: the editor reads the button
-    // once a pass, so it is held until the title says the map changed, however slow the pass.
+    // One tile painted with the paint tool the editor starts with: the button is held long
+    // enough for the editor's 60 Hz pass to see it.
     void PaintATile(int x = MAP_CANVAS_X)
     {
         RunXdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(MAP_CANVAS_Y)});
+        PauseFor(300);
         RunXdotool({"mousedown", "1"});
-        const bool modified = WaitUntil([&] { return Title().find('*') != std::string::npos; }, DIALOG_TIMEOUT);
+        PauseFor(300);
         RunXdotool({"mouseup", "1"});
-        ASSERT_TRUE(modified) << "the title marks the map modified: " << Title();
+        ASSERT_TRUE(WaitUntil([&] { return Title().find('*') != std::string::npos; }, DIALOG_TIMEOUT))
+            << "the title marks the map modified: " << Title();
     }
     std::string Title()
     {
