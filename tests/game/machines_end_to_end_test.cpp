@@ -153,7 +153,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         guard.Update(*avatar);
         bee.Collect();
     };
-    const auto until = [&](const std::function<bool()>& condition, int timeoutMs = 15000) {
+    const auto until = [&](const std::function<bool()>& condition, int timeoutMs = REACTION_DEADLINE_MS) {
         return PumpUntil(condition, play, timeoutMs);
     };
     const auto beeSaid = [&](const std::string& line) { return until([&] { return bee.Count(line) > 0; }); };
@@ -204,7 +204,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         const float ahead = std::min(distance, 48.0f);
         standAt(sx + (zx - sx) / distance * ahead, sy + (zy - sy) / distance * ahead);
     };
-    ASSERT_TRUE(PumpUntil([&] { return survivor->Disposed == 1; }, lead, 30000))
+    ASSERT_TRUE(PumpUntil([&] { return survivor->Disposed == 1; }, lead, REACTION_DEADLINE_MS))
         << "still at " << survivor->X << "," << survivor->Y << ", following " << survivor->_followingPlayer << "\n"
         << ServerStory(*server);
     EXPECT_TRUE(beeSaid("SURVIVOR_GONE " + survivorUID)) << "rescued on Bee too";
@@ -245,7 +245,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         play();
         for (const auto& coin : LiveEntitiesOf<TCoin>()) coinsSeen.try_emplace(coin->UniqueID, MilliSecs());
     };
-    ASSERT_TRUE(PumpUntil([&] { return keyChest->_unlocked == 1; }, playNotingCoins, 15000)) << "opened here";
+    ASSERT_TRUE(PumpUntil([&] { return keyChest->_unlocked == 1; }, playNotingCoins, REACTION_DEADLINE_MS)) << "opened here";
     const int64_t opened = MilliSecs();
     EXPECT_TRUE(beeSaid("CHEST key_chest 1")) << "and on Bee";
     bee.Command("RELEASE interact");
@@ -258,7 +258,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         int64_t last = opened;
         for (const auto& [uid, when] : coinsSeen) last = std::max(last, when);
         return MilliSecs() - last > 1000;
-    }, playNotingCoins, 15000);
+    }, playNotingCoins, REACTION_DEADLINE_MS);
     std::set<int64_t> arrivals;
     for (const auto& [uid, when] : coinsSeen)
         if (when >= opened) arrivals.insert(when);
@@ -391,7 +391,7 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     EXPECT_EQ(turret->CanInteract(beeAvatar), 0) << "Bee may not";
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " ready")) << "Bee sees our turret";
     // Zombies come at us, and the turret beside us turns to one and fires.
-    EXPECT_TRUE(until([&] { return turret->Disposed == 1 || turret->_ammo < turret->_startAmmo; }, 30000))
+    EXPECT_TRUE(until([&] { return turret->Disposed == 1 || turret->_ammo < turret->_startAmmo; }, REACTION_DEADLINE_MS))
         << "our turret fired at a zombie, state " << turret->_state;
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired")) << bee.Output();
     guard.Reach = TZombieGuard().Reach;
