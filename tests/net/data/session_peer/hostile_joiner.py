@@ -15,6 +15,7 @@ ends the connection, then "DONE".
 Frames are built with Python's own struct and read with its zlib: ID byte (+128 when the
 payload is compressed), u16 little-endian length, payload.
 """
+import os
 import struct
 import sys
 import time
@@ -52,8 +53,15 @@ def join_request(version=323, password=b"", name=b"Hostile", name_length=None):
     return struct.pack("<Bi", 1, version) + record + text(password, 4) + struct.pack("<i", 0)
 
 
+def own_loopback_address():
+    """A loopback address of this process's own: the host limits what it logs about each peer
+    address per second, and one visit's lines must not use up the next one's."""
+    pid = os.getpid()
+    return ("127.%d.%d.%d" % ((pid >> 16) & 255, (pid >> 8) & 255, pid & 255)).encode()
+
+
 def main(port, mode, password):
-    host = enet.Host(None, 1, 3, 0, 0)
+    host = enet.Host(enet.Address(own_loopback_address(), 0), 1, 3, 0, 0)
     peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
     deadline = time.time() + TIMEOUT
     connected = False
