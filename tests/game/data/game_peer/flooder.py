@@ -48,7 +48,8 @@ def main():
             elif event.type == enet.EVENT_TYPE_DISCONNECT:
                 peer, connected = None, False
             event = host.service(0)
-        if mode == "connections" and (connected or time.monotonic() - opened > 0.1):
+        # A connection the host dropped itself is opened anew by the next round.
+        if mode == "connections" and peer is not None and (connected or time.monotonic() - opened > 0.1):
             if connected:
                 peer.disconnect_now(0)
             else:
