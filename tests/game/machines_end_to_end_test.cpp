@@ -390,9 +390,38 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     EXPECT_EQ(turret->CanInteract(avatar), 1) << "we may move it";
     EXPECT_EQ(turret->CanInteract(beeAvatar), 0) << "Bee may not";
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " ready")) << "Bee sees our turret";
-    // Zombies come at us, and the turret beside us turns to one and fires.
-    EXPECT_TRUE(until([&] { return turret->Disposed == 1 || turret->_ammo < turret->_startAmmo; }, REACTION_DEADLINE_MS))
-        << "our turret fired at a zombie, state " << turret->_state;
+    // Zombies come at us, and the turret beside us turns to one and fires. No zombie rises
+    // within a turret's reach, so when none comes we fetch one: we stand where the zombie
+    // closest to the turret stands until it has seen us (our health is kept full), then go
+    // back beside the turret, and it follows.
+    const auto turretFired = [&] { return turret->Disposed == 1 || turret->_ammo < turret->_startAmmo; };
+    float homeX = 0, homeY = 0, turretX = 0, turretY = 0;
+    CollisionCentre(*avatar, homeX, homeY);
+    CollisionCentre(*turret, turretX, turretY);
+    const auto fetchAZombie = [&] {
+        Ref<TZombie> closest;
+        float closestDistance = 0;
+        for (const auto& zombie : LiveEntitiesOf<TZombie>()) {
+            float zx = 0, zy = 0;
+            CollisionCentre(*zombie, zx, zy);
+            const float distance = std::hypot(zx - turretX, zy - turretY);
+            if (zombie->_dead == 0 && (!closest || distance < closestDistance)) closest = zombie, closestDistance = distance;
+        }
+        if (!closest) return;
+        float zx = 0, zy = 0;
+        CollisionCentre(*closest, zx, zy);
+        guard.Enabled = false;
+        standAt(zx, zy);
+        until(turretFired, 1500);
+        standAt(homeX, homeY);
+        guard.Enabled = true;
+    };
+    bool fired = false;
+    for (const int64_t start = MilliSecs(); !fired && MilliSecs() - start < REACTION_DEADLINE_MS;) {
+        fired = until(turretFired, 8000);
+        if (!fired) fetchAZombie();
+    }
+    EXPECT_TRUE(fired || until(turretFired)) << "our turret fired at a zombie, state " << turret->_state;
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired")) << bee.Output();
     guard.Reach = TZombieGuard().Reach;
 
