@@ -95,14 +95,22 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     const int32_t wasPaused = _isPaused;
     _isPaused = 0;
     _passedParameterCount = 0;
-    // Code that this call interrupts gets its registers back when the call returns.
+    // Code that this call interrupts gets its registers back when the call returns: a script
+    // function's return gives them back from where they are kept, before the call clears
+    // register 4, and a native's call at once.
     const bool interrupts = async && _callStackDepth > 0;
+    const bool keptUntilReturn = interrupts && function->IsDeclared;
     std::array<TScriptValue, RegisterCount> interrupted;
-    if (interrupts) interrupted = _registers;
+    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
+    else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
     } catch (const TScriptStackFault& fault) {
+        if (keptUntilReturn) _interrupted.pop_back();
         Error(fault.what());
+    } catch (...) {
+        if (keptUntilReturn) _interrupted.pop_back();
+        throw;
     }
     if (!function->IsDeclared) {
         if (interrupts) _registers = std::move(interrupted);
@@ -110,7 +118,7 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
         return 1;
     }
     if (async) {
-        if (interrupts) _interrupted.push_back({_stack.TopIndex - 1, std::move(interrupted)});
+        if (keptUntilReturn) _interrupted.back().MarkerCell = _stack.TopIndex - 1;
         _isPaused = wasPaused;
         return 1;
     }
