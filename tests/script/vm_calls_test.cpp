@@ -190,6 +190,38 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
     EXPECT_TRUE(thread->GetCallStack().empty());
 }
 
+// A return lets go of the texts and objects its frame held, also in fast code, which leaves the
+// frame's other cells as they are.
+TEST_F(VmCalls, ReturnLetsGoOfWhatItsFrameHeld)
+{
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    // Cells: the argument 0, the return address 1, the locals 2 and 3, the marker 4.
+    b.Function("test", 2, 1);
+    b.Emit(TOpCode::LOAD, {R(0), V(-5)});
+    b.Emit(TOpCode::STORE, {R(0), V(-2)});
+    b.Emit(TOpCode::LOAD_STR, {R(0), b.Y(b.Literal("text"))});
+    b.Emit(TOpCode::STORE, {R(0), V(-3)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::RETURN);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = TVirtualMachine::CreateProcess(b.Script);
+        process->_code = DecodeInstructions(*b.Script, fastPaths);
+        auto thread = process->CreateThread();
+        auto object = std::make_shared<TObject>();
+        const std::weak_ptr<TObject> held = object;
+        thread->PassParameterObject(std::move(object));
+        ASSERT_EQ(thread->Invoke("test", 0), 1);
+        EXPECT_TRUE(held.expired());
+        for (int32_t cell = 0; cell < 4; ++cell) {
+            const TScriptValue& value = thread->_stack.Stack[cell];
+            EXPECT_FALSE(value.Is(TDataType::Object) || value.Is(TDataType::String)) << cell;
+        }
+        TVirtualMachine::DestroyProcess(process.get());
+    }
+}
+
 TEST_F(VmCalls, ReturnChecksTheFrame)
 {
     TScriptBuilder b;
