@@ -302,7 +302,19 @@ Unary_:
     NEXT();
 Compare_: {
     COUNT();
-    const int32_t result = Compare(r[s->A], r[s->B]);
+    // A condition compares a relation's int with the null value, a float 0.0, which makes the
+    // int a float first: that and two ints inline.
+    TScriptValue& a = r[s->A];
+    const TScriptValue& b = r[s->B];
+    int32_t result;
+    if (a.Is(TDataType::Int) && b.Is(TDataType::Float)) {
+        a.SetFloat(a.Int());
+        result = FloatToScriptInt(a.Float() - b.Float());
+    } else if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) {
+        result = WrapSub(a.Int(), b.Int());
+    } else {
+        result = Compare(a, r[s->B]);
+    }
     r[5].SetCompareResult(result);
     NEXT();
 }
