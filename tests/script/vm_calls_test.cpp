@@ -169,8 +169,7 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
     b.Emit(TOpCode::POP, {R(1)});
     b.Emit(TOpCode::RETURN);
     // Plain steps, as the fast ones need not write the popped cell above the top.
-    auto process = TVirtualMachine::CreateProcess(b.Script);
-    process->_code = DecodeInstructions(*b.Script, false);
+    auto process = ProcessDecoded(b.Script, false);
     auto thread = process->CreateThread();
     thread->PassParameterString("argument");
     ASSERT_EQ(thread->Invoke("test", 0), 1);
@@ -206,8 +205,7 @@ TEST_F(VmCalls, ReturnLetsGoOfWhatItsFrameHeld)
     b.Emit(TOpCode::RETURN);
     for (const bool fastPaths : {true, false}) {
         SCOPED_TRACE(fastPaths ? "fast" : "plain");
-        auto process = TVirtualMachine::CreateProcess(b.Script);
-        process->_code = DecodeInstructions(*b.Script, fastPaths);
+        auto process = ProcessDecoded(b.Script, fastPaths);
         auto thread = process->CreateThread();
         auto object = std::make_shared<TObject>();
         const std::weak_ptr<TObject> held = object;
