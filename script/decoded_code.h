@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 class TNativeFunction;
@@ -87,6 +88,10 @@ struct TDecodedCode {
     std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
     bool Threaded = false;  // the steps' and blocks' handlers are filled in
+    // The function the last invocation by name found, and the name as it was given: timeouts
+    // invoke the same function by the same name many times over.
+    std::string InvokedName;
+    TFunctionSymbol* Invoked = nullptr;
 
     TDecodedCode() = default;
     TDecodedCode(TDecodedCode&&) = default;

@@ -71,11 +71,14 @@ void TScriptThread::DiscardPassedParameters()
 
 int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
 {
-    TFunctionSymbol* function = nullptr;
-    for (const auto& symbol : Process->CompiledScript->_symbols) {
-        if (symbol->Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol->Identifier, name)) {
-            function = static_cast<TFunctionSymbol*>(symbol.get());
-            break;
+    TDecodedCode& code = Process->_code;
+    TFunctionSymbol* function = code.Invoked && code.InvokedName == name ? code.Invoked : nullptr;
+    for (size_t i = 0; !function && i < Process->CompiledScript->_symbols.size(); ++i) {
+        TSymbol& symbol = *Process->CompiledScript->_symbols[i];
+        if (symbol.Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol.Identifier, name)) {
+            function = static_cast<TFunctionSymbol*>(&symbol);
+            code.Invoked = function;
+            code.InvokedName = name;
         }
     }
     if (!function) {

@@ -139,6 +139,30 @@ TEST_F(VmCalls, InvokeChecksNameAndArgumentCount)
     EXPECT_EQ(thread->_callStackDepth, 0);
 }
 
+// Each invocation by name reaches the function of that name, letter case ignored, whatever
+// was invoked before it.
+TEST_F(VmCalls, InvokeFindsEachFunctionByItsName)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    for (const int32_t mark : {1, 2}) {
+        b.Function(mark == 1 ? "First" : "Second", 0, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(mark)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        b.Emit(TOpCode::RETURN);
+    }
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+    const std::pair<const char*, int32_t> invocations[] = {{"First", 1}, {"First", 1}, {"Second", 2}, {"first", 1},
+                                                           {"Missing", 0}, {"SECOND", 2}, {"Second", 2}};
+    for (const auto& [name, mark] : invocations) {
+        SCOPED_TRACE(name);
+        process->_globalHeap[0].SetInt(0);
+        EXPECT_EQ(thread->Invoke(name, 0), mark ? 1 : 0);
+        EXPECT_EQ(process->_globalHeap[0].Int(), mark);
+    }
+}
+
 TEST_F(VmCalls, AsynchronousInvokeRunsInTheNextSlice)
 {
     TScriptBuilder b;
