@@ -89,7 +89,7 @@ protected:
         return [this] {
             if (server_) server_->Collect();
             for (auto& bot : bots_) bot->Collect();
-            if (!joined_) return;
+            if (!joined_) return RestAfterPass();
             PutOffZombieSlashes();
             Step();
         };

@@ -121,10 +121,15 @@ protected:
         ENet_UpdateSockets();
         CurrentNetwork().Update();
         if (TGameState* state = CurrentGameState()) state->Update();
-        if (CurrentNetwork().IsServer()) return;
-        UpdateCamera();
-        RenderCamera();
+        if (!CurrentNetwork().IsServer()) {
+            UpdateCamera();
+            RenderCamera();
+        }
+        RestAfterPass();
     }
+    // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
+    // other processes answer no sooner for faster polling, which only cost this one CPU time.
+    static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
     static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
     {
         return PumpUntil(condition, Step, timeoutMs);

@@ -367,7 +367,6 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
         ReportWhatIsShown(reporter, avatar);
         reporter.Note("XP", std::to_string(EarnedExperience()));
         for (const auto& command : ReadDriverLines(pending, closed)) Obey(command, avatar, guard, leaving, bot);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // A session that closed under it (the host gone) left it on the main menu.
     if (!leaving && GameEngine && dynamic_cast<TMainMenuState*>(GameEngine->_state.get())) Report("MENU");
