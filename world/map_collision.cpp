@@ -102,13 +102,14 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
     if (!noEntities) {
         const int itw = map.Tileset->Width, ith = map.Tileset->Height;
         const int wx = itw * (c0 - 1), wy = ith * (r0 - 1), ww = (c1 - c0 + 2) * itw, wh = (r1 - r0 + 2) * ith;
-        EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-            if (entity->Collision == -1 || !entity->Enabled || !entity->Visible || entity->LayerIndex != layerIndex)
+        // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
+        EntityList.ForEachKept([&](TEntity& entity) {
+            if (entity.Collision == -1 || !entity.Enabled || !entity.Visible || entity.LayerIndex != layerIndex)
                 return;
             int ex, ey;
-            CollisionBox(*entity, ex, ey);
-            if (RectsOverlap(ex, ey, entity->CollisionBoxWidth, entity->CollisionBoxHeight, wx, wy, ww, wh))
-                entity->PaintCollision(MAP_COLLISION_LAYER);
+            CollisionBox(entity, ex, ey);
+            if (RectsOverlap(ex, ey, entity.CollisionBoxWidth, entity.CollisionBoxHeight, wx, wy, ww, wh))
+                entity.PaintCollision(MAP_COLLISION_LAYER);
         });
     }
 }

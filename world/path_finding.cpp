@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -94,7 +95,10 @@ constexpr uint32_t CLOCK_READ_INTERVAL = 4;
 // small non-negative integer, so the list is a row of buckets, one per F, each holding its
 // entries by sequence number from Head on; a cell joining for the first time has the
 // highest number yet and goes to the end. A cell whose G drops gets a fresh entry with its
-// old sequence number; outdated entries are skipped when they come up.
+// old sequence number; outdated entries are skipped when they come up. The weights of
+// crowded paths spread F over tens of thousands of mostly empty buckets, so a bit per
+// bucket says which hold entries: the lowest is found a word at a time, and only those are
+// emptied between searches.
 struct TOpenEntry {
     uint32_t Sequence;
     int32_t Cell;
@@ -107,35 +111,44 @@ public:
 
     void Clear()
     {
-        for (int32_t f = lowest_; f <= highest_; ++f) {
-            buckets_[static_cast<std::size_t>(f)].Entries.clear();
-            buckets_[static_cast<std::size_t>(f)].Head = 0;
+        for (std::size_t word = 0; word < occupied_.size(); ++word) {
+            for (uint64_t bits = occupied_[word]; bits != 0; bits &= bits - 1) {
+                TBucket& bucket = buckets_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+                bucket.Entries.clear();
+                bucket.Head = 0;
+            }
+            occupied_[word] = 0;
         }
         lowest_ = INT32_MAX;
-        highest_ = -1;
         size_ = 0;
     }
 
     void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
     {
-        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
-        TBucket& bucket = buckets_[static_cast<std::size_t>(f)];
+        const auto index = static_cast<std::size_t>(f);
+        if (index >= buckets_.size()) {
+            buckets_.resize(index + 1);
+            occupied_.resize(index / 64 + 1, 0);
+        }
+        TBucket& bucket = buckets_[index];
         const TOpenEntry entry{sequence, cell, g};
         if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) bucket.Entries.push_back(entry);
         else InsertInOrder(bucket, entry);
+        occupied_[index / 64] |= uint64_t{1} << (index % 64);
         lowest_ = std::min(lowest_, f);
-        highest_ = std::max(highest_, f);
         ++size_;
     }
 
     TOpenEntry Pop()
     {
-        while (buckets_[static_cast<std::size_t>(lowest_)].Entries.empty()) ++lowest_;
-        TBucket& bucket = buckets_[static_cast<std::size_t>(lowest_)];
+        lowest_ = LowestOccupiedFrom(static_cast<std::size_t>(lowest_));
+        const auto index = static_cast<std::size_t>(lowest_);
+        TBucket& bucket = buckets_[index];
         const TOpenEntry entry = bucket.Entries[bucket.Head++];
         if (bucket.Head == bucket.Entries.size()) {
             bucket.Entries.clear();
             bucket.Head = 0;
+            occupied_[index / 64] &= ~(uint64_t{1} << (index % 64));
         }
         --size_;
         return entry;
@@ -147,6 +160,15 @@ private:
         std::size_t Head = 0;
     };
 
+    // The list is not empty, so an occupied bucket lies at or above the lowest F pushed.
+    int32_t LowestOccupiedFrom(std::size_t from) const
+    {
+        std::size_t word = from / 64;
+        uint64_t bits = occupied_[word] & (~uint64_t{0} << (from % 64));
+        while (bits == 0) bits = occupied_[++word];
+        return static_cast<int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
     // The rare case, kept out of line: a cell coming back with its old sequence number.
     [[gnu::noinline]] static void InsertInOrder(TBucket& bucket, const TOpenEntry& entry)
     {
@@ -156,8 +178,8 @@ private:
         bucket.Entries.insert(place, entry);
     }
     std::vector<TBucket> buckets_;
+    std::vector<uint64_t> occupied_;
     int32_t lowest_ = INT32_MAX;
-    int32_t highest_ = -1;
     std::size_t size_ = 0;
 };
 
