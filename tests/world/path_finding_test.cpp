@@ -239,6 +239,26 @@ TEST_F(PathFindingTest, NoPathCountsAFailedSearch)
     EXPECT_EQ(PathSearchFailures, 1);
 }
 
+TEST_F(PathFindingTest, EachWorldUpdateStartsAFrameOfSearchCounts)
+{
+    auto map = MakeAsciiMap({
+        "I.#...",
+        "..#...",
+    });
+    NewEntity<TInsideMapMarker>()->X = CellCentre(4);
+    map->CalculateAreas();
+    ASSERT_TRUE(Search(*map, 0, 0, 1, 1));
+    ASSERT_FALSE(Search(*map, 0, 0, 4, 1));
+    ASSERT_EQ(PathSearchCount, 2);
+    ASSERT_EQ(PathSearchFailures, 1);
+    const int64_t total = TotalPathSearchTime;
+    map->Update();
+    EXPECT_EQ(PathSearchCount, 0);
+    EXPECT_EQ(PathSearchFailures, 0);
+    EXPECT_EQ(PathSearchTime, 0);
+    EXPECT_EQ(TotalPathSearchTime, total) << "the running total stays";
+}
+
 TEST_F(PathFindingTest, SolidPathBlockersAreObstacles)
 {
     auto map = MakeAsciiMap({
