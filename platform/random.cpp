@@ -10,9 +10,15 @@ constexpr int32_t kStallSeedReplacement = 4660;
 
 int32_t state = kStallSeedReplacement;
 
+// The product stays below 2^46, and 2^31 is 1 modulo 2^31 - 1: folding the high bits onto
+// the low ones gives the remainder without a division (path searches draw a number per
+// weighted tile).
 int32_t Next()
 {
-    state = static_cast<int32_t>(state * kMultiplier % kModulus);
+    const int64_t product = state * kMultiplier;
+    int64_t folded = (product & kModulus) + (product >> 31);
+    if (folded >= kModulus) folded -= kModulus;
+    state = static_cast<int32_t>(folded);
     return state;
 }
 }  // namespace

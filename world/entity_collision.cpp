@@ -71,11 +71,10 @@ int TEntity::InLineOfSight(float x1, float y1, float x2, float y2, const std::ve
     const TPhaseScope phase(TPhase::Collision);
     TMap* map = CurrentMap.get();
     if (!map) return 1;
-    for (const auto& owner : map->LineCollide(x1, y1, x2, y2, LayerIndex)) {
-        if (!owner || owner.get() == this) continue;
-        if (types.empty() || Listed(types, CollisionTypeOf(*owner))) return 0;
-    }
-    return 1;
+    const bool blocked = map->LineMeets(x1, y1, x2, y2, LayerIndex, [&](const TObject& owner) {
+        return &owner != this && (types.empty() || Listed(types, CollisionTypeOf(owner)));
+    });
+    return blocked ? 0 : 1;
 }
 
 int TEntity::InLineOfSightEntityRect(TEntity& a, float x, float y, float width, float height,

@@ -6,6 +6,7 @@
 #include "world/tile_path.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ public:
                                          int noEntities);
     virtual void PaintCollision(int32_t mask, int solidOnly);
     virtual TCollisionOwners LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const;
+    // Whether any owner LineCollide would give passes the test; stops at the first, and
+    // collects nothing (a line of sight asks this per zombie per tick).
+    bool LineMeets(float x1, float y1, float x2, float y2, int layerIndex,
+                   const std::function<bool(const TObject& owner)>& test) const;
 
     // The layer in the slot, or null for an empty or missing slot.
     TMapLayer* Layer(int index) const;

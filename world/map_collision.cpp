@@ -33,11 +33,11 @@ void CollisionBox(const TEntity& entity, int& x, int& y)
 }
 
 // Calls visit, in line order, with each tile along the line (in cells, a Bresenham walk) that
-// CheckAndGetTile gives.
+// CheckAndGetTile gives, until visit returns false; false when it stopped the walk.
 template <class Visit>
-void ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float y1, float x2, float y2, Visit&& visit)
+bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float y1, float x2, float y2, Visit&& visit)
 {
-    if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
+    if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return true;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
     int ax = static_cast<int>(std::floor(x1 / tw)), ay = static_cast<int>(std::floor(y1 / th));
     int bx = static_cast<int>(std::floor(x2 / tw)), by = static_cast<int>(std::floor(y2 / th));
@@ -46,11 +46,14 @@ void ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float 
         std::swap(ax, ay);
         std::swap(bx, by);
     }
-    auto tileAt = [&](int x, int y) { return steep ? layer.CheckAndGetTile(map, y, x) : layer.CheckAndGetTile(map, x, y); };
+    auto visitAt = [&](int x, int y) {
+        const auto& tile = steep ? layer.CheckAndGetTile(map, y, x) : layer.CheckAndGetTile(map, x, y);
+        return !tile || visit(tile);
+    };
     const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
     const int stepX = ax >= bx ? -1 : 1, stepY = ay >= by ? -1 : 1;
     int error = 0, x = ax, y = ay;
-    if (auto tile = tileAt(x, y)) visit(tile);
+    if (!visitAt(x, y)) return false;
     while (x != bx) {
         x += stepX;
         error += dy;
@@ -58,8 +61,9 @@ void ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float 
             y += stepY;
             error -= dx;
         }
-        if (auto tile = tileAt(x, y)) visit(tile);
+        if (!visitAt(x, y)) return false;
     }
+    return true;
 }
 
 // The entities LineCollide finds: solid, enabled and visible path blockers with a collision
@@ -75,6 +79,19 @@ bool LineCrossesBox(const TEntity& entity, float x1, float y1, float x2, float y
     return RectLineIntersect(x1, y1, x2, y2, entity.X + entity.CollisionBoxX, entity.Y + entity.CollisionBoxY,
                              static_cast<float>(entity.CollisionBoxWidth),
                              static_cast<float>(entity.CollisionBoxHeight)) != 0;
+}
+
+// Calls visit, in list order, with each entity that blocks the line on the layer index, until
+// visit returns false; false when it stopped the walk.
+template <class Visit>
+bool ForEachEntityOnLine(float x1, float y1, float x2, float y2, int layerIndex, Visit&& visit)
+{
+    bool walking = true;
+    EntityList.ForEachKept([&](TEntity& entity) {
+        if (walking && BlocksLinesOn(entity, layerIndex) && LineCrossesBox(entity, x1, y1, x2, y2))
+            walking = visit(entity);
+    });
+    return walking;
 }
 
 }  // namespace
@@ -102,13 +119,14 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
     if (!noEntities) {
         const int itw = map.Tileset->Width, ith = map.Tileset->Height;
         const int wx = itw * (c0 - 1), wy = ith * (r0 - 1), ww = (c1 - c0 + 2) * itw, wh = (r1 - r0 + 2) * ith;
-        EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-            if (entity->Collision == -1 || !entity->Enabled || !entity->Visible || entity->LayerIndex != layerIndex)
+        // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
+        EntityList.ForEachKept([&](TEntity& entity) {
+            if (entity.Collision == -1 || !entity.Enabled || !entity.Visible || entity.LayerIndex != layerIndex)
                 return;
             int ex, ey;
-            CollisionBox(*entity, ex, ey);
-            if (RectsOverlap(ex, ey, entity->CollisionBoxWidth, entity->CollisionBoxHeight, wx, wy, ww, wh))
-                entity->PaintCollision(MAP_COLLISION_LAYER);
+            CollisionBox(entity, ex, ey);
+            if (RectsOverlap(ex, ey, entity.CollisionBoxWidth, entity.CollisionBoxHeight, wx, wy, ww, wh))
+                entity.PaintCollision(MAP_COLLISION_LAYER);
         });
     }
 }
@@ -144,11 +162,13 @@ TCollisionOwners TMapLayer::LineCollide(const TMap& map, float x1, float y1, flo
                                         int layerIndex) const
 {
     TCollisionOwners result;
-    ForEachTileOnLine(*this, map, x1, y1, x2, y2,
-                      [&](const std::shared_ptr<TMapTile>& tile) { result.push_back(tile); });
-    EntityList.ForEachKept([&](TEntity& entity) {
-        if (BlocksLinesOn(entity, layerIndex) && LineCrossesBox(entity, x1, y1, x2, y2))
-            result.push_back(entity.shared_from_this());
+    ForEachTileOnLine(*this, map, x1, y1, x2, y2, [&](const std::shared_ptr<TMapTile>& tile) {
+        result.push_back(tile);
+        return true;
+    });
+    ForEachEntityOnLine(x1, y1, x2, y2, layerIndex, [&](TEntity& entity) {
+        result.push_back(entity.shared_from_this());
+        return true;
     });
     return result;
 }
@@ -184,4 +204,20 @@ TCollisionOwners TMap::LineCollide(float x1, float y1, float x2, float y2, int l
         result.insert(result.end(), hits.begin(), hits.end());
     }
     return result;
+}
+
+bool TMap::LineMeets(float x1, float y1, float x2, float y2, int layerIndex,
+                     const std::function<bool(const TObject& owner)>& test) const
+{
+    // Every layer gives the same entities after its tiles, so they are asked once, after all tiles.
+    bool anyLayer = false;
+    for (const auto& layer : Layers) {
+        if (!layer) continue;
+        anyLayer = true;
+        if (!ForEachTileOnLine(*layer, *this, x1, y1, x2, y2,
+                               [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
+            return true;
+    }
+    return anyLayer &&
+           !ForEachEntityOnLine(x1, y1, x2, y2, layerIndex, [&](const TEntity& entity) { return !test(entity); });
 }

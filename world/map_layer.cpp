@@ -140,11 +140,12 @@ void TMapLayer::Load(TStream& stream)
 
 void TMapLayer::Dispose() { DisposeTileData(TileData); }
 
-std::shared_ptr<TMapTile> TMapLayer::CheckAndGetTile(const TMap& map, int column, int row) const
+const std::shared_ptr<TMapTile>& TMapLayer::CheckAndGetTile(const TMap& map, int column, int row) const
 {
-    if (!TileData.Contains(column, row) || !map.Tileset) return nullptr;
+    static const std::shared_ptr<TMapTile> none;
+    if (!TileData.Contains(column, row) || !map.Tileset) return none;
     const auto& tile = TileData.At(column, row);
     if (tile->CollisionMode == -1 || tile->CollisionFrame < 0 || tile->CollisionFrame >= map.Tileset->FrameCount)
-        return nullptr;
+        return none;
     return tile;
 }

@@ -34,8 +34,9 @@ public:
     virtual void Save(TStream& stream) const;
     virtual void Load(TStream& stream);
     void Dispose() override;
-    // The tile at the cell when it lies inside the layer and has a collision shape of a type.
-    virtual std::shared_ptr<TMapTile> CheckAndGetTile(const TMap& map, int column, int row) const;
+    // The tile at the cell when it lies inside the layer and has a collision shape of a type,
+    // else null; lines walk it per cell, so no share is taken.
+    virtual const std::shared_ptr<TMapTile>& CheckAndGetTile(const TMap& map, int column, int row) const;
 
     // Collision (world/map_collision.cpp). PaintRectCollision writes the tiles within one
     // query-size margin of the rectangle and the entities of the layer index overlapping that

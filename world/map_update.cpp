@@ -4,6 +4,7 @@
 #include "world/camera.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
+#include "world/path_statistics.h"
 #include "world/world_services.h"
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 void TMap::Update()
 {
+    // A pass of the world update is the frame the search counters describe.
+    ClearFramePathStatistics();
     auto& followNetwork = WorldServices().UpdateNetworkState;
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         if (entity->Parent.expired() && entity->Enabled == 1)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -91,10 +92,13 @@ constexpr uint32_t CLOCK_READ_INTERVAL = 4;
 
 // The open list, ordered by F, then by when the cell first joined the list: that is the
 // order a scan of the list in insertion order for the strictly lowest F would find. F is a
-// small non-negative integer, so the list is a row of buckets, one per F, each holding its
-// entries by sequence number from Head on; a cell joining for the first time has the
-// highest number yet and goes to the end. A cell whose G drops gets a fresh entry with its
-// old sequence number; outdated entries are skipped when they come up.
+// small non-negative integer, so the list is a row of buckets, one per F, each a chain of
+// entries by sequence number; a cell joining for the first time has the highest number yet
+// and goes to the end. A cell whose G drops gets a fresh entry with its old sequence number;
+// outdated entries are skipped when they come up. The weights of crowded paths spread F over
+// tens of thousands of mostly empty buckets: a bucket is two indices into one pool of entries
+// (so a push touches little memory), and a bit per bucket says which hold entries, so the
+// lowest is found a word at a time and only those are emptied between searches.
 struct TOpenEntry {
     uint32_t Sequence;
     int32_t Cell;
@@ -107,57 +111,89 @@ public:
 
     void Clear()
     {
-        for (int32_t f = lowest_; f <= highest_; ++f) {
-            buckets_[static_cast<std::size_t>(f)].Entries.clear();
-            buckets_[static_cast<std::size_t>(f)].Head = 0;
+        for (std::size_t word = 0; word < occupied_.size(); ++word) {
+            for (uint64_t bits = occupied_[word]; bits != 0; bits &= bits - 1)
+                buckets_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].Head = NONE;
+            occupied_[word] = 0;
         }
+        pool_.clear();
         lowest_ = INT32_MAX;
-        highest_ = -1;
         size_ = 0;
     }
 
     void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
     {
-        if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
-        TBucket& bucket = buckets_[static_cast<std::size_t>(f)];
-        const TOpenEntry entry{sequence, cell, g};
-        if (bucket.Entries.empty() || bucket.Entries.back().Sequence < sequence) bucket.Entries.push_back(entry);
-        else InsertInOrder(bucket, entry);
+        const auto index = static_cast<std::size_t>(f);
+        if (index >= buckets_.size()) {
+            buckets_.resize(index + 1);
+            occupied_.resize(index / 64 + 1, 0);
+        }
+        TBucket& bucket = buckets_[index];
+        const auto at = static_cast<int32_t>(pool_.size());
+        pool_.push_back({{sequence, cell, g}, NONE});
+        if (bucket.Head == NONE) {
+            bucket.Head = bucket.Tail = at;
+            occupied_[index / 64] |= uint64_t{1} << (index % 64);
+        } else if (pool_[static_cast<std::size_t>(bucket.Tail)].Entry.Sequence < sequence) {
+            pool_[static_cast<std::size_t>(bucket.Tail)].Next = at;
+            bucket.Tail = at;
+        } else {
+            InsertInOrder(bucket, at);
+        }
         lowest_ = std::min(lowest_, f);
-        highest_ = std::max(highest_, f);
         ++size_;
     }
 
     TOpenEntry Pop()
     {
-        while (buckets_[static_cast<std::size_t>(lowest_)].Entries.empty()) ++lowest_;
-        TBucket& bucket = buckets_[static_cast<std::size_t>(lowest_)];
-        const TOpenEntry entry = bucket.Entries[bucket.Head++];
-        if (bucket.Head == bucket.Entries.size()) {
-            bucket.Entries.clear();
-            bucket.Head = 0;
-        }
+        lowest_ = LowestOccupiedFrom(static_cast<std::size_t>(lowest_));
+        const auto index = static_cast<std::size_t>(lowest_);
+        TBucket& bucket = buckets_[index];
+        const TPooled& first = pool_[static_cast<std::size_t>(bucket.Head)];
+        bucket.Head = first.Next;
+        if (bucket.Head == NONE) occupied_[index / 64] &= ~(uint64_t{1} << (index % 64));
         --size_;
-        return entry;
+        return first.Entry;
     }
 
 private:
+    static constexpr int32_t NONE = -1;
+    struct TPooled {
+        TOpenEntry Entry;
+        int32_t Next;  // the following entry of the bucket, or NONE
+    };
     struct TBucket {
-        std::vector<TOpenEntry> Entries;
-        std::size_t Head = 0;
+        int32_t Head = NONE, Tail = NONE;  // Tail counts only while Head is not NONE
     };
 
-    // The rare case, kept out of line: a cell coming back with its old sequence number.
-    [[gnu::noinline]] static void InsertInOrder(TBucket& bucket, const TOpenEntry& entry)
+    // The list is not empty, so an occupied bucket lies at or above the lowest F pushed.
+    int32_t LowestOccupiedFrom(std::size_t from) const
     {
-        const auto place = std::upper_bound(
-            bucket.Entries.begin() + static_cast<std::ptrdiff_t>(bucket.Head), bucket.Entries.end(), entry.Sequence,
-            [](uint32_t number, const TOpenEntry& other) { return number < other.Sequence; });
-        bucket.Entries.insert(place, entry);
+        std::size_t word = from / 64;
+        uint64_t bits = occupied_[word] & (~uint64_t{0} << (from % 64));
+        while (bits == 0) bits = occupied_[++word];
+        return static_cast<int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
     }
+
+    // The rare case, kept out of line: a cell coming back with its old sequence number, lower
+    // than the bucket's last.
+    [[gnu::noinline]] void InsertInOrder(TBucket& bucket, int32_t at)
+    {
+        const uint32_t sequence = pool_[static_cast<std::size_t>(at)].Entry.Sequence;
+        int32_t before = NONE, after = bucket.Head;
+        while (pool_[static_cast<std::size_t>(after)].Entry.Sequence < sequence) {
+            before = after;
+            after = pool_[static_cast<std::size_t>(after)].Next;
+        }
+        pool_[static_cast<std::size_t>(at)].Next = after;
+        if (before == NONE) bucket.Head = at;
+        else pool_[static_cast<std::size_t>(before)].Next = at;
+    }
+
     std::vector<TBucket> buckets_;
+    std::vector<uint64_t> occupied_;
+    std::vector<TPooled> pool_;
     int32_t lowest_ = INT32_MAX;
-    int32_t highest_ = -1;
     std::size_t size_ = 0;
 };
 

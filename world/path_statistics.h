@@ -1,6 +1,7 @@
 #pragma once
-// Path-search figures: the per-frame counters that the main loop clears every pass, and the
-// running total of search time that the server status window shows.
+// Path-search figures: the per-frame counters, cleared as each pass of the world update
+// (TMap::Update) begins, and the running total of search time that the server status
+// window shows.
 #include <cstdint>
 
 extern int32_t PathSearchCount;      // completed searches this frame

@@ -23,6 +23,18 @@ TEST(RandomTest, ASeedReplaysTheSameNumbers)
     EXPECT_EQ(RndSeed(), 16807) << "the minimal-standard multiplier";
 }
 
+TEST(RandomTest, TheSequenceIsTheMinimalStandardOne)
+{
+    // The generator's published check: from seed 1, the 10,000th state.
+    SeedRnd(1);
+    for (int i = 0; i < 10000; ++i) RndUnit();
+    EXPECT_EQ(RndSeed(), 1043618065);
+    // The largest state is -1 modulo 2^31 - 1, so the next one is the modulus less the multiplier.
+    SeedRnd(0x7FFFFFFE);
+    RndUnit();
+    EXPECT_EQ(RndSeed(), 2147483647 - 16807);
+}
+
 TEST(RandomTest, SeedsThatWouldStallTheGeneratorBecome4660)
 {
     for (int32_t seed : {0, -1, 2147483647, INT32_MIN}) {

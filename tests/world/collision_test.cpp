@@ -140,6 +140,31 @@ TEST_F(CollisionTest, LineOfSightOverTilesAndEntities)
     }
 }
 
+// Sight along the empty bottom row: only entities, and the walls of every layer, block it.
+TEST_F(CollisionTest, LineOfSightOverEntitiesAndLayers)
+{
+    auto viewer = Box(0, 84, 4, 4, 1);
+    auto blocker = Box(60, 84, 4, 4, 5);
+    Box(90, 84, 4, 4, 5, 0);  // not solid
+    struct Case {
+        std::vector<int32_t> types;
+        int clear;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{5}, 0}, Case{{0, 5}, 0}, Case{{0}, 1}})
+        EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, c.types, 0), c.clear) << c.types.size();
+    blocker->LayerIndex = 1;
+    EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, {}, 0), 1) << "the viewer's own box and another layer's entity";
+
+    map->AddLayer(std::make_shared<TMapLayer>());
+    map->Layer(1)->Resize(8, 6);
+    TMapTile& wall = *map->Layer(1)->Tile(5, 5);
+    wall.CollisionFrame = 0;
+    wall.CollisionMode = 3;
+    EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, {}, 0), 0) << "a wall on another layer";
+    EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, {3}, 0), 0);
+    EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, {5}, 0), 1);
+}
+
 TEST_F(CollisionTest, LineCollideVisitsTilesInOrderThenBlockers)
 {
     auto blocker = Box(40, 2, 4, 4, 5);

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -20,6 +24,51 @@ TCells CellsOf(const TTilePath& path)
     TCells cells;
     for (const auto& tile : path) cells.emplace_back(tile->X, tile->Y);
     return cells;
+}
+// The plain search the map's own must match step for step: the open list kept in the order
+// cells joined it, the first cell of strictly lowest F taken next, and a cell whose G drops
+// keeping its place. Weights and blocked marks are read from the tiles.
+std::optional<TCells> PlainSearch(TMapLayer& layer, int c0, int r0, int c1, int r1)
+{
+    struct TOpen {
+        TMapTile* Tile;
+        int G, F;
+    };
+    TMapTile* goal = layer.Tile(c1, r1);
+    std::vector<TOpen> open{{layer.Tile(c0, r0), 0, TMap::CalcPathHeuristic(*layer.Tile(c0, r0), *goal)}};
+    std::set<TMapTile*> closed;
+    std::map<TMapTile*, TMapTile*> parents;
+    while (!open.empty()) {
+        auto lowest = open.begin();
+        for (auto entry = open.begin(); entry != open.end(); ++entry)
+            if (entry->F < lowest->F) lowest = entry;
+        const TOpen current = *lowest;
+        open.erase(lowest);
+        if (current.Tile == goal) {
+            TCells cells;
+            for (TMapTile* tile = goal; tile; tile = parents.count(tile) ? parents[tile] : nullptr)
+                cells.emplace(cells.begin(), tile->X, tile->Y);
+            return cells;
+        }
+        closed.insert(current.Tile);
+        TMapTile* slots[8];
+        TMap::FindPathNeighborNodes(slots, *current.Tile, {0}, 0);
+        for (TMapTile* next : slots) {
+            if (!next || closed.count(next)) continue;
+            const int g = current.G + TMap::CalcGScore(*current.Tile, *next);
+            auto entry = std::find_if(open.begin(), open.end(), [&](const TOpen& o) { return o.Tile == next; });
+            if (entry == open.end()) {
+                open.push_back({next, g, g + TMap::CalcPathHeuristic(*next, *goal)});
+            } else if (g < entry->G) {
+                entry->G = g;
+                entry->F = g + TMap::CalcPathHeuristic(*next, *goal);
+            } else {
+                continue;
+            }
+            parents[next] = current.Tile;
+        }
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -190,6 +239,26 @@ TEST_F(PathFindingTest, NoPathCountsAFailedSearch)
     EXPECT_EQ(PathSearchFailures, 1);
 }
 
+TEST_F(PathFindingTest, EachWorldUpdateStartsAFrameOfSearchCounts)
+{
+    auto map = MakeAsciiMap({
+        "I.#...",
+        "..#...",
+    });
+    NewEntity<TInsideMapMarker>()->X = CellCentre(4);
+    map->CalculateAreas();
+    ASSERT_TRUE(Search(*map, 0, 0, 1, 1));
+    ASSERT_FALSE(Search(*map, 0, 0, 4, 1));
+    ASSERT_EQ(PathSearchCount, 2);
+    ASSERT_EQ(PathSearchFailures, 1);
+    const int64_t total = TotalPathSearchTime;
+    map->Update();
+    EXPECT_EQ(PathSearchCount, 0);
+    EXPECT_EQ(PathSearchFailures, 0);
+    EXPECT_EQ(PathSearchTime, 0);
+    EXPECT_EQ(TotalPathSearchTime, total) << "the running total stays";
+}
+
 TEST_F(PathFindingTest, SolidPathBlockersAreObstacles)
 {
     auto map = MakeAsciiMap({
@@ -319,5 +388,80 @@ TEST_F(PathFindingTest, SearchesTakingTurnsOnLayersSeeEachLayersWalls)
         const TCells aroundTheWall = search(1);
         ASSERT_FALSE(aroundTheWall.empty()) << round;
         EXPECT_EQ(std::count(aroundTheWall.begin(), aroundTheWall.end(), std::make_pair(2, 0)), 0) << round;
+    }
+}
+
+// Random walls, a solid blocker and the crossing paths of walkers, whose weights spread F far
+// and make cells come back to the open list: every search finds what the plain one finds.
+TEST_F(PathFindingTest, SearchesMatchThePlainSearchAmongWeightedPaths)
+{
+    constexpr int COLUMNS = 24, ROWS = 16, WALKERS = 12, STEPS = 40;
+    for (const unsigned mapSeed : {1u, 2u, 3u, 4u}) {
+        std::mt19937 random(mapSeed);
+        std::vector<std::string> rows(ROWS, std::string(COLUMNS, '.'));
+        for (auto& row : rows)
+            for (char& cell : row)
+                if (random() % 5 == 0) cell = '#';
+        for (const auto& [column, row] : {std::pair{2, 2}, {21, 2}, {2, 13}, {21, 13}}) rows[row][column] = 'I';
+        auto map = MakeAsciiMap(rows);
+        map->CalculateAreas();
+        CurrentMap = map;
+        TMapLayer& layer = *map->Layer(0);
+        std::vector<std::pair<int, int>> open;
+        for (int column = 0; column < COLUMNS; ++column)
+            for (int row = 0; row < ROWS; ++row)
+                if (layer.Tile(column, row)->InsideArea != 0 && rows[row][column] != '#')
+                    open.emplace_back(column, row);
+        ASSERT_GT(open.size(), 50u) << mapSeed;
+        auto pick = [&] { return open[random() % open.size()]; };
+
+        auto blocker = NewEntity<TEntity>();
+        blocker->PathBlocker = blocker->IsSolid = 1;
+        blocker->Collision = 0;
+        const auto [bc, br] = pick();
+        blocker->X = static_cast<float>(bc * TEST_TILE_SIZE);
+        blocker->Y = static_cast<float>(br * TEST_TILE_SIZE);
+        blocker->CollisionBoxWidth = blocker->CollisionBoxHeight = TEST_TILE_SIZE;
+        // Paths taken through SetPath keep their cells, the others are looked up by tile.
+        std::vector<std::shared_ptr<TEntity>> walkers;
+        for (int w = 0; w < WALKERS; ++w) {
+            auto [column, row] = pick();
+            TTilePath path;
+            for (int step = 0; step < STEPS; ++step) {
+                path.push_back(layer.TileData.At(column, row));
+                column = std::clamp(column + static_cast<int>(random() % 3) - 1, 0, COLUMNS - 1);
+                row = std::clamp(row + static_cast<int>(random() % 3) - 1, 0, ROWS - 1);
+            }
+            auto walker = NewEntity<TEntity>();
+            if (w % 2 == 0) walker->SetPath(path, 1.0f, blocker, 0);
+            else walker->_currentPath = path;
+            walkers.push_back(walker);
+        }
+
+        for (int pair = 0; pair < 16; ++pair) {
+            const auto [c0, r0] = pick();
+            const auto [c1, r1] = pick();
+            // The weights the search will draw: one number per path tile, walkers in list order.
+            const int32_t seed = static_cast<int32_t>(mapSeed * 100 + pair + 1);
+            SeedRnd(seed);
+            std::map<TMapTile*, uint16_t> weights;
+            for (const auto& walker : walkers)
+                for (const auto& tile : *walker->_currentPath) {
+                    const double weight = Rnd(80, 150);
+                    weights[tile.get()] = static_cast<uint16_t>(static_cast<int64_t>(weights[tile.get()] + weight));
+                }
+            SeedRnd(seed);
+            const auto found = Search(*map, c0, r0, c1, r1);
+            const std::string where = std::to_string(mapSeed) + ": " + std::to_string(c0) + "," +
+                                      std::to_string(r0) + " to " + std::to_string(c1) + "," + std::to_string(r1);
+            if (layer.Tile(c1, r1)->Blocked == 1) continue;  // the goal moves off the blocker
+            for (const auto& [tile, weight] : weights) tile->Weight = weight;
+            const auto plain = PlainSearch(layer, c0, r0, c1, r1);
+            for (const auto& [tile, weight] : weights) tile->Weight = 0;
+            ASSERT_EQ(found.has_value(), plain.has_value()) << where;
+            if (found) EXPECT_EQ(CellsOf(*found), *plain) << where;
+        }
+        CurrentMap.reset();
+        DisposeAllEntities();
     }
 }
