@@ -35,6 +35,13 @@ finish() {
   if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
     echo "---- failed tests (their output is above and in $PWD/build/test/Testing/Temporary/LastTest.log):"
     cut -d: -f2- "$failed"
+    # A suite runs as one test: name its cases that failed, and the one it was in when it died.
+    echo "---- failed cases:"
+    awk '/^\[ RUN      \] / { running = $4 }
+         /^\[       OK \] |^\[  SKIPPED \] / { running = "" }
+         /^\[  FAILED  \] [^ ]+ \([0-9]+ ms\)$/ { print $4; running = "" }
+         /^<end of output>$/ { if (running != "") print running " (ended before it finished)"; running = "" }' \
+      build/test/Testing/Temporary/LastTest.log | sort -u
   fi
   echo "---- steps: ${step_times[*]/%/;}"
   echo "---- CPU time (user, system) of this script, then of its children:"
