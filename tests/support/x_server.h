@@ -44,8 +44,10 @@ public:
                 continue;
             // No reset when the last client leaves: a test that checks for a display (open, close)
             // and then opens its window would otherwise meet the server in the middle of one.
-            server_ = TProcess::Create(
-                {"Xvfb", ":" + std::to_string(n), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+            // The server ends with this process even when it dies without its destructors: a
+            // left-over server would keep the test runner's output open, and the runner waiting.
+            server_ = TProcess::Create({"setpriv", "--pdeathsig", "TERM", "--", "Xvfb", ":" + std::to_string(n),
+                                        "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
             if (!server_) return false;
             for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
                 if (FileType(socket) != FILETYPE_NONE) {
