@@ -164,7 +164,21 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         standAt(x, y);
         return found;
     };
-    const auto sameScoreOnBee = [&] { return until([&] { return bee.Last("SCORE") == std::to_string(ShownScore(state)); }); };
+    // Zombies keep falling to the guards and their coins keep moving the score, and each machine
+    // hears of a change at its own moment: under load the two may never show one score at the
+    // same instant. They show the same score once Bee shows one we showed since the check began
+    // while we show one Bee showed since then.
+    const auto sameScoreOnBee = [&] {
+        std::set<std::string> ours, bees{bee.Last("SCORE")};
+        std::size_t read = bee.Lines.size();
+        return until([&] {
+            const std::string now = std::to_string(ShownScore(state));
+            ours.insert(now);
+            for (; read < bee.Lines.size(); ++read)
+                if (bee.Lines[read].rfind("SCORE ", 0) == 0) bees.insert(bee.Lines[read].substr(6));
+            return ours.count(bee.Last("SCORE")) > 0 && bees.count(now) > 0;
+        });
+    };
     ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, play)) << bee.Output();
     Ref<TPlayer> beeAvatar;
     ASSERT_TRUE(until([&] {
