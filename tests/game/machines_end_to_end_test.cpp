@@ -386,15 +386,18 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
             if (placed->_controller != TTurret::SERVER_CONTROLLER) turret = placed;
         return turret != nullptr;
     };
-    ASSERT_TRUE(until([&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; }));
-    for (int attempt = 0; attempt < 3 && !turret; ++attempt) {
+    const auto holdingTurret = [&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; };
+    ASSERT_TRUE(until(holdingTurret));
+    // A turret set down leaves our hands at once but shows here only once the server made it.
+    for (int attempt = 0; attempt < 3 && !turret && holdingTurret(); ++attempt) {
         ASSERT_TRUE(PlaceableSpot(*avatar, ourID, 72, 72)) << "room for the turret";
         for (int i = 0; i < 20; ++i) play();
         // The first press shows where it goes, the second sets it down.
         tap(FIRE_KEY_CODE);
         tap(FIRE_KEY_CODE);
-        until(ourTurret, 3000);
+        until([&] { return ourTurret() || !holdingTurret(); }, 3000);
     }
+    if (!turret && !holdingTurret()) until(ourTurret);
     ASSERT_TRUE(turret) << "our turret stands: holding " << (avatar->_activeWeapon ? avatar->_activeWeapon->Settings_Name : "nothing")
                         << ", placeable " << avatar->_grenadeWeaponPlaceable << "\n"
                         << ServerStory(*server);
