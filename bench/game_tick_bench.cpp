@@ -1,7 +1,9 @@
 // Host cost per tick of the in-game state: the tick itself (world, scripts, game mode, rules),
 // the short game-state block a snapshot carries for each of 4 participants, and the full block
 // of packet 18, with the shipped start map and objective game mode, 4 avatars and 400
-// networked objects. Prints mean and 99th percentile in microseconds, and the block sizes.
+// networked objects. Prints mean and 99th percentile in microseconds, the block sizes and where
+// the tick's time goes, and last the mean tick in milliseconds.
+#include "bench_phases.h"
 #include "engine/app_args.h"
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_classes.h"
@@ -38,7 +40,7 @@ namespace {
 
 constexpr int PARTICIPANTS = 4;
 constexpr int OBJECTS = 400;
-constexpr int TICKS = 3000;
+constexpr int TICKS = 3000, PHASE_TICKS = 500;
 
 int64_t benchClock = 1000000;
 
@@ -48,13 +50,17 @@ struct TFigures {
     {
         Micros.push_back(std::chrono::duration<double, std::micro>(d).count());
     }
+    double Mean() const
+    {
+        double sum = 0;
+        for (double m : Micros) sum += m;
+        return sum / static_cast<double>(Micros.size());
+    }
     void Print(const char* what)
     {
         std::sort(Micros.begin(), Micros.end());
-        double sum = 0;
-        for (double m : Micros) sum += m;
         const double p99 = Micros[static_cast<std::size_t>(static_cast<double>(Micros.size() - 1) * 0.99)];
-        std::printf("%-34s mean %8.2f us   p99 %8.2f us\n", what, sum / static_cast<double>(Micros.size()), p99);
+        std::printf("%-34s mean %8.2f us   p99 %8.2f us\n", what, Mean(), p99);
     }
 };
 
@@ -120,12 +126,20 @@ int main()
         std::fprintf(stderr, "the objective game mode did not load\n");
         return 1;
     }
-    TFigures tick, shortBlocks, fullBlock;
+    // The first tick loads what the players show once; it is told apart from the ticks after.
+    benchClock += 16;
+    const auto firstStart = std::chrono::steady_clock::now();
+    state.Update();
+    const double firstMillis =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
+    TFigures tick, tickCpu, shortBlocks, fullBlock;
     for (int i = 0; i < TICKS; ++i) {
         benchClock += 16;
+        const double cpuStart = ThreadCpuMillis();
         auto start = std::chrono::steady_clock::now();
         state.Update();
         tick.Add(std::chrono::steady_clock::now() - start);
+        tickCpu.Micros.push_back((ThreadCpuMillis() - cpuStart) * 1000.0);
 
         start = std::chrono::steady_clock::now();
         for (int p = 0; p < PARTICIPANTS; ++p) {
@@ -139,13 +153,21 @@ int main()
         state.SaveState(stream, 1, 0);
         fullBlock.Add(std::chrono::steady_clock::now() - start);
     }
-    std::printf("host tick, %d participants, %zu entities (%d networked objects), %d ticks\n", PARTICIPANTS,
-                EntityList.Count(), OBJECTS, TICKS);
+    std::printf("host tick, %d participants, %zu entities (%d networked objects), %d ticks after a first of %.1f ms\n",
+                PARTICIPANTS, EntityList.Count(), OBJECTS, TICKS, firstMillis);
     tick.Print("Update");
+    tickCpu.Print("Update, CPU time");
     shortBlocks.Print("short block x 4 participants");
     fullBlock.Print("full block");
     std::printf("short block %lld bytes, full block %lld bytes\n", static_cast<long long>(BlockSize(state, 0)),
                 static_cast<long long>(BlockSize(state, 1)));
+    PrintPhases("phases of Update", [&] {
+        for (int i = 0; i < PHASE_TICKS; ++i) {
+            benchClock += 16;
+            state.Update();
+        }
+    });
+    std::printf("in-game update ms with %d objects: %.3f\n", OBJECTS, tick.Mean() / 1000.0);
     GameEngine->_state->Deactivate();
     GameEngine.reset();
     std::filesystem::current_path(previous);

@@ -1,12 +1,15 @@
 // World snapshots and world events over loopback ENet: a host with 300 networked entities and
 // four clients in one process, each machine with its own session. Prints how many snapshots the
-// host takes and sends, and a client decodes, per second; the bytes of a full and of a delta
-// frame; a full frame of 1000 entities against the 65535-byte frame limit; and how many world
-// events per second the host takes from one client and relays to the three others.
+// host takes and sends, and a client decodes, per second, and where their time goes; the bytes
+// of a full and of a delta frame; how many world events per second the host takes from one
+// client and relays to the three others; and last a full frame of 1000 entities against the
+// 65535-byte frame limit.
+#include "bench_phases.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "net/network_client.h"
 #include "net/packet.h"
+#include "net/packet_catalogue.h"
 #include "net/send_authority.h"
 #include "net/world_event.h"
 #include "net/world_snapshot.h"
@@ -16,6 +19,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,33 @@ double SecondsSince(TBenchClock::time_point start)
 {
     return std::chrono::duration<double>(TBenchClock::now() - start).count();
 }
+
+// Mean CPU microseconds of the thread per run of each named step, printed on one line after
+// the label: on a loaded machine the wall clock would also count other processes' turns.
+class TStepTimes {
+public:
+    explicit TStepTimes(std::vector<const char*> names) : names_(std::move(names)), millis_(names_.size()) {}
+    template <class F>
+    auto Time(std::size_t step, F&& f)
+    {
+        struct TAdd {
+            double& Total;
+            double Start = ThreadCpuMillis();
+            ~TAdd() { Total += ThreadCpuMillis() - Start; }
+        } add{millis_[step]};
+        return f();
+    }
+    void Print(const char* label, int runs) const
+    {
+        std::printf("  %s, CPU us each:", label);
+        for (std::size_t i = 0; i < names_.size(); ++i) std::printf(" %s %.1f", names_[i], millis_[i] * 1e3 / runs);
+        std::printf("\n");
+    }
+
+private:
+    std::vector<const char*> names_;
+    std::vector<double> millis_;
+};
 
 constexpr int DAMAGE = 5;
 
@@ -95,9 +128,10 @@ int main()
 
     // The host's tick: take a snapshot and send it to four clients, every entity moving.
     constexpr int TICKS = 2000;
-    double tickSeconds = 0;
+    double tickSeconds = 0, tickCpuMillis = 0;
     for (int tick = 0; tick < TICKS; ++tick) {
         for (auto& entity : entities) entity->X += 1.0f;
+        const double cpuStart = ThreadCpuMillis();
         const auto start = TBenchClock::now();
         host.Act([] {
             TNetwork& network = CurrentNetwork();
@@ -107,6 +141,7 @@ int main()
             network.AddSnapshot(snapshot);
         });
         tickSeconds += SecondsSince(start);
+        tickCpuMillis += ThreadCpuMillis() - cpuStart;
         ENet_UpdateSockets();
         for (auto& client : session.Clients)
             client->Act([] {
@@ -115,8 +150,39 @@ int main()
                 }
             });
     }
-    std::printf("snapshots taken and sent to 4 clients, 300 entities all moving: %.0f per second\n",
-                TICKS / tickSeconds);
+    std::printf("snapshots taken and sent to 4 clients, 300 entities all moving: %.0f per second (%.0f per CPU second)\n",
+                TICKS / tickSeconds, TICKS * 1e3 / tickCpuMillis);
+
+    // The same tick in its steps: the first send of a packet frames and compresses it, the
+    // others send that frame again.
+    constexpr int PHASE_TICKS = 500;
+    TStepTimes hostSteps({"take", "write packets", "first send", "three more sends", "keep"});
+    for (int tick = 0; tick < PHASE_TICKS; ++tick) {
+        for (auto& entity : entities) entity->X += 1.0f;
+        host.Act([&] {
+            TNetwork& network = CurrentNetwork();
+            network.CalcTimes();
+            const auto snapshot = hostSteps.Time(0, [] { return TWorldSnapshot::Create(); });
+            std::vector<std::pair<TNetworkClient*, std::shared_ptr<TPacket>>> packets;
+            hostSteps.Time(1, [&] {
+                network.ClientList.ForEach(
+                    [&](const auto& client) { packets.emplace_back(client.get(), snapshot->BuildPacket(*client)); });
+            });
+            for (std::size_t i = 0; i < packets.size(); ++i)
+                hostSteps.Time(i == 0 ? 2 : 3, [&] {
+                    packets[i].first->_stream->SendPacket(*packets[i].second, 1, PacketChannel(PACKET_WORLD_STATE));
+                });
+            hostSteps.Time(4, [&] { network.AddSnapshot(snapshot); });
+        });
+        ENet_UpdateSockets();
+        for (auto& client : session.Clients)
+            client->Act([] {
+                CurrentNetwork().Stream->Update(0);
+                while (CurrentNetwork().Stream->PopPacket()) {
+                }
+            });
+    }
+    hostSteps.Print("a snapshot's steps", PHASE_TICKS);
 
     // Frames: a first (full) snapshot, then deltas with 30 and with no entities changed.
     TNetworkClient viewer;
@@ -134,6 +200,7 @@ int main()
     for (const auto& [name, packet] : {std::pair{"full", full}, std::pair{"delta", delta}}) {
         const auto received = AsReceived(*packet);
         TMachine& client = session.Client(0);
+        const double cpuStart = ThreadCpuMillis();
         const auto start = TBenchClock::now();
         client.Act([&] {
             for (int i = 0; i < DECODES; ++i) {
@@ -141,7 +208,19 @@ int main()
                 RecieveWorldSnapshotFromHost(*received);
             }
         });
-        std::printf("snapshots decoded by a client, %s frame: %.0f per second\n", name, DECODES / SecondsSince(start));
+        const double seconds = SecondsSince(start), cpuMillis = ThreadCpuMillis() - cpuStart;
+        std::printf("snapshots decoded by a client, %s frame: %.0f per second (%.0f per CPU second)\n", name,
+                    DECODES / seconds, DECODES * 1e3 / cpuMillis);
+        TStepTimes clientSteps({"read records", "keep"});
+        client.Act([&] {
+            for (int i = 0; i < DECODES; ++i) {
+                received->Stream->Seek(0);
+                auto snapshot = std::make_shared<TWorldSnapshot>();
+                clientSteps.Time(0, [&] { snapshot->Recieve(*received); });
+                clientSteps.Time(1, [&] { CurrentNetwork().AddSnapshot(snapshot); });
+            }
+        });
+        clientSteps.Print((std::string("decoding a ") + name + " frame's steps").c_str(), DECODES);
     }
 
     // World events: client 0 damages zombies, 100 an update; the host takes each and relays it

@@ -9,8 +9,10 @@
 // program that only prints, measured the same way, is taken off its times: mcrun loads the
 // game's libraries and the natives' dialog toolkit, Lua almost nothing, and the figures compare
 // running the programs. Every run is made nine times and the best time counts, which keeps out
-// most other load. Both sides print the program's result, which must be the one expected, so
-// neither can skip the work.
+// most other load. The start-up program runs just before every run of every program, so it
+// meets the same load, and its best over all those runs is taken off: a program's best, which
+// holds a start-up too, can then not fall below it by load alone. Both sides print the
+// program's result, which must be the one expected, so neither can skip the work.
 #include "platform/process.h"
 
 #include <sys/resource.h>
@@ -130,12 +132,17 @@ double RunSeconds(const std::vector<std::string>& command, const std::string& ex
     return seconds;
 }
 
-double BestSeconds(const std::vector<std::string>& command, const std::string& expected)
+// The best processor time of the command and, run just before each of its runs, of the
+// start-up program, whose best of all runs so far is kept in startBest.
+double BestSeconds(const std::vector<std::string>& command, const std::string& expected,
+                   const std::vector<std::string>& start, const std::string& startExpected, double& startBest)
 {
     double best = NAN;
     for (int i = 0; i < Repetitions; ++i) {
+        const double startSeconds = RunSeconds(start, startExpected);
         const double seconds = RunSeconds(command, expected);
-        if (std::isnan(seconds)) return NAN;
+        if (std::isnan(seconds) || std::isnan(startSeconds)) return NAN;
+        if (std::isnan(startBest) || startSeconds < startBest) startBest = startSeconds;
         if (std::isnan(best) || seconds < best) best = seconds;
     }
     return best;
@@ -156,27 +163,41 @@ int main()
         command.push_back(file);
         return command;
     };
-    const double scriptStart = BestSeconds(withFile(mcrun, (folder / "start.mc").string()), "Script: 1");
-    const double luaStart = BestSeconds({"lua5.4", "-e", "print(1)"}, "1");
-    std::printf("%-21s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStart, luaStart);
+    const std::vector<std::string> scriptStart = withFile(mcrun, (folder / "start.mc").string());
+    const std::vector<std::string> luaStart = {"lua5.4", "-e", "print(1)"};
+    double scriptStartBest = NAN;
+    double luaStartBest = NAN;
 
-    double worst = NAN;
-    bool complete = true;
+    struct TTimes {
+        double Script;
+        double Lua;
+    };
+    std::vector<TTimes> times;
     for (const TProgram& program : programs) {
         const std::string source = (folder / "program.mc").string();
         std::ofstream(source) << program.Script << "\n";
         const std::string printed = std::string("Script: ") + program.Result;
-        const double script = BestSeconds(withFile(mcrun, source), printed) - scriptStart;
-        const double lua = BestSeconds({"lua5.4", "-e", program.Lua}, program.Result) - luaStart;
+        const double script = BestSeconds(withFile(mcrun, source), printed, scriptStart, "Script: 1", scriptStartBest);
+        const double lua = BestSeconds({"lua5.4", "-e", program.Lua}, program.Result, luaStart, "1", luaStartBest);
+        times.push_back({script, lua});
+    }
+    std::printf("%-21s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStartBest,
+                luaStartBest);
+
+    double worst = NAN;
+    bool complete = true;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const double script = times[i].Script - scriptStartBest;
+        const double lua = times[i].Lua - luaStartBest;
         const double ratio = script / lua;
-        std::printf("%-21s script %.3f s  lua %.3f s  ratio %.3f\n", program.Name, script, lua, ratio);
-        std::fflush(stdout);
-        if (!std::isfinite(ratio) || ratio <= 0) complete = false;
+        std::printf("%-21s script %.3f s  lua %.3f s  ratio %.3f\n", programs[i].Name, script, lua, ratio);
+        if (!std::isfinite(ratio) || script <= 0 || lua <= 0) complete = false;
         else if (std::isnan(worst) || ratio > worst) worst = ratio;
     }
     std::filesystem::remove_all(folder);
-    // A program that failed on either side leaves the worst ratio unknown.
-    if (!complete) std::printf("script/lua ratio: unknown (a program failed; is lua5.4 installed?)\n");
+    // A program that failed on either side, or took no longer than the start-up, leaves the
+    // worst ratio unknown.
+    if (!complete) std::printf("script/lua ratio: unknown (a program failed or did not outlast the start-up; is lua5.4 installed?)\n");
     else std::printf("script/lua ratio: %.3f\n", worst);
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "engine/hex_bytes.h"
 #include "platform/text.h"
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -17,6 +20,34 @@ void PokeUint32(TBank& bank, uint32_t value)
 {
     for (std::size_t i = 0; i < 4; ++i) bank.Bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
+
+// A deflate stream kept per thread and level: making one claims and clears a few hundred
+// kilobytes, which cost more than compressing a packet. Reset, it writes what a new one would.
+struct TDeflater {
+    z_stream Stream{};
+    bool Ready = false;
+    ~TDeflater()
+    {
+        if (Ready) deflateEnd(&Stream);
+    }
+};
+
+z_stream& DeflaterFor(int level)
+{
+    constexpr int kLowest = Z_DEFAULT_COMPRESSION, kHighest = Z_BEST_COMPRESSION;
+    if (level < kLowest || level > kHighest)
+        throw std::runtime_error("zlib compression failed (" + std::to_string(Z_STREAM_ERROR) + ")");
+    thread_local std::array<TDeflater, kHighest - kLowest + 1> deflaters;
+    TDeflater& deflater = deflaters[static_cast<std::size_t>(level - kLowest)];
+    if (!deflater.Ready) {
+        const int result = deflateInit(&deflater.Stream, level);
+        if (result != Z_OK) throw std::runtime_error("zlib compression failed (" + std::to_string(result) + ")");
+        deflater.Ready = true;
+    } else {
+        deflateReset(&deflater.Stream);
+    }
+    return deflater.Stream;
+}
 }  // namespace
 
 std::shared_ptr<TBank> CompressBank(const TBank& bank, int level)
@@ -24,12 +55,32 @@ std::shared_ptr<TBank> CompressBank(const TBank& bank, int level)
     const std::size_t size = bank.Size();
     if (size > std::numeric_limits<uint32_t>::max())
         throw std::runtime_error("Bank too large to compress: " + std::to_string(size) + " bytes");
-    uLongf capacity = compressBound(static_cast<uLong>(size));
+    const uLong capacity = compressBound(static_cast<uLong>(size));
     auto out = TBank::Create(kSizePrefix + capacity);
-    int result = compress2(out->Buf() + kSizePrefix, &capacity, bank.Buf(), static_cast<uLong>(size), level);
-    if (result != Z_OK) throw std::runtime_error("zlib compression failed (" + std::to_string(result) + ")");
+    z_stream& stream = DeflaterFor(level);
+    // The bound holds the whole stream, so one call finishes it unless the input is beyond
+    // what one call takes; then the loop feeds the rest.
+    stream.next_out = out->Buf() + kSizePrefix;
+    stream.avail_out = 0;
+    stream.next_in = const_cast<Bytef*>(bank.Buf());
+    stream.avail_in = 0;
+    uLong outLeft = capacity, inLeft = static_cast<uLong>(size);
+    constexpr uLong kMaxChunk = std::numeric_limits<uInt>::max();
+    int result = Z_OK;
+    do {
+        if (stream.avail_out == 0) {
+            stream.avail_out = static_cast<uInt>(std::min(outLeft, kMaxChunk));
+            outLeft -= stream.avail_out;
+        }
+        if (stream.avail_in == 0) {
+            stream.avail_in = static_cast<uInt>(std::min(inLeft, kMaxChunk));
+            inLeft -= stream.avail_in;
+        }
+        result = deflate(&stream, inLeft ? Z_NO_FLUSH : Z_FINISH);
+    } while (result == Z_OK);
+    if (result != Z_STREAM_END) throw std::runtime_error("zlib compression failed (" + std::to_string(result) + ")");
     PokeUint32(*out, static_cast<uint32_t>(size));
-    out->Resize(kSizePrefix + capacity);
+    out->Resize(kSizePrefix + stream.total_out);
     return out;
 }
 

@@ -14,8 +14,9 @@
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,17 @@ constexpr int64_t RECORD_HEADER = 6;
 
 std::shared_ptr<TNetworkEntitySnapshot> NewRecord(const TTypeId& type)
 {
-    auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
-    if (!record) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
-    return record;
+    // Whether the class makes records is asked once per class; its objects are then cast plainly.
+    thread_local std::vector<std::pair<const TTypeId*, bool>> checked;
+    auto known = std::find_if(checked.begin(), checked.end(), [&](const auto& entry) { return entry.first == &type; });
+    if (known == checked.end()) {
+        auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
+        checked.emplace_back(&type, record != nullptr);
+        if (!record) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
+        return record;
+    }
+    if (!known->second) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
+    return std::static_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
 }
 
 const TTypeId* RecordTypeOf(TEntity& entity)
@@ -35,15 +44,27 @@ const TTypeId* RecordTypeOf(TEntity& entity)
     return networked ? networked->SnapshotStateType() : nullptr;
 }
 
-// The first networked entity of EntityList for each UID.
-std::unordered_map<int32_t, std::shared_ptr<TEntity>> NetworkEntitiesByUID()
-{
-    std::unordered_map<int32_t, std::shared_ptr<TEntity>> index;
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        if (AsNetworkEntity(entity.get())) index.emplace(entity->UniqueID, entity);
-    });
-    return index;
-}
+// The first networked entity of EntityList for each UID, sorted by UID.
+class TEntitiesByUID {
+public:
+    TEntitiesByUID()
+    {
+        EntityList.ForEachKept([&](TEntity& entity) {
+            if (AsNetworkEntity(&entity)) entries_.emplace_back(entity.UniqueID, &entity);
+        });
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    TEntity* Find(int32_t uid) const
+    {
+        auto found = std::lower_bound(entries_.begin(), entries_.end(), uid,
+                                      [](const auto& entry, int32_t key) { return entry.first < key; });
+        return found != entries_.end() && found->first == uid ? found->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<int32_t, TEntity*>> entries_;
+};
 
 }  // namespace
 
@@ -64,10 +85,20 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
     auto snapshot = std::make_shared<TWorldSnapshot>();
     const auto previous = network.GetLastSnapshot();
     snapshot->Time = network.GetSyncTime();
+    // The previous states are in list order too, so the next of them is nearly always the
+    // entity's own; the lookup by entity serves the rest.
+    std::size_t next = 0;
+    const auto stateBefore = [&](const std::shared_ptr<TEntity>& entity) -> std::shared_ptr<TEntitySnapshotState> {
+        if (!previous) return nullptr;
+        const auto& states = previous->States;
+        if (next < states.size() && states[next]->Entity.lock() == entity) return states[next++];
+        return previous->FindState(*entity);
+    };
+    snapshot->States.reserve(previous ? previous->States.size() : 0);
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         const TTypeId* recordType = RecordTypeOf(*entity);
         if (!recordType) return;
-        const auto before = network.GetEntitySnapshotState(entity, previous);
+        const auto before = stateBefore(entity);
         auto state = std::make_shared<TEntitySnapshotState>();
         state->Entity = entity;
         state->EntitySnapshot = NewRecord(*recordType);
@@ -83,6 +114,7 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
 {
     const bool everything = client._snapshotCount < 1;
     std::vector<std::pair<std::shared_ptr<TEntity>, const TEntitySnapshotState*>> included;
+    included.reserve(States.size());
     for (const auto& state : States) {
         auto entity = state->Entity.lock();
         if (!entity || (state->Changed == 0 && !everything)) continue;
@@ -100,6 +132,9 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
     auto& packet = everything ? everythingPacket_ : changedPacket_;
     if (packet) return packet;
     packet = TPacket::Create(PACKET_WORLD_STATE);
+    std::size_t size = 0;
+    for (const auto& [entity, state] : included) size += RECORD_HEADER + state->Bank->Size();
+    packet->Data->Bytes.reserve(size + 64);
     TStream& out = *packet->Stream;
     out.WriteInt(static_cast<int32_t>(included.size()));
     out.WriteInt(static_cast<int32_t>(Time));
@@ -133,7 +168,9 @@ int TWorldSnapshot::Recieve(TPacket& packet)
                                std::to_string(count) + " records");
     if (const auto& loadBlock = NetworkGameServices().LoadGameState) loadBlock(in, 0);
 
-    const auto entities = NetworkEntitiesByUID();
+    const TEntitiesByUID entities;
+    std::vector<const TEntity*> present;
+    States.reserve(static_cast<std::size_t>(count) + (previous ? previous->States.size() : 0));
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t length = in.ReadShort();
         const int32_t uid = in.ReadInt();
@@ -142,10 +179,10 @@ int TWorldSnapshot::Recieve(TPacket& packet)
         auto state = std::make_shared<TEntitySnapshotState>();
         state->Bank->Resize(length);
         in.ReadBytes(state->Bank->Buf(), length);
-        const auto found = entities.find(uid);
-        if (found == entities.end()) continue;
-        state->Entity = found->second;
-        if (const TTypeId* recordType = RecordTypeOf(*found->second)) {
+        TEntity* found = entities.Find(uid);
+        if (!found) continue;
+        state->Entity = std::static_pointer_cast<TEntity>(found->shared_from_this());
+        if (const TTypeId* recordType = RecordTypeOf(*found)) {
             // Read from its own bytes only: a short record cannot eat into the next one.
             auto record = NewRecord(*recordType);
             try {
@@ -162,14 +199,15 @@ int TWorldSnapshot::Recieve(TPacket& packet)
         }
         ++state->ListedBy;
         States.push_back(std::move(state));
+        present.push_back(found);
     }
 
     if (previous) {
-        std::unordered_set<const TEntity*> present;
-        for (const auto& state : States) present.insert(state->Entity.lock().get());
+        std::sort(present.begin(), present.end());
         for (const auto& state : previous->States) {
             const auto entity = state->Entity.lock();
-            if (!entity || entity->Disposed || present.count(entity.get())) continue;
+            if (!entity || entity->Disposed || std::binary_search(present.begin(), present.end(), entity.get()))
+                continue;
             ++state->CopyCount;
             ++state->ListedBy;
             States.push_back(state);

@@ -1,6 +1,7 @@
 #include "script/decoded_code.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -85,7 +86,7 @@ public:
                 return step;
             }
             step.Op = TStepOp::Call;
-            step.Call = &code_.CallSites.emplace_back(TCallSite{static_cast<TFunctionSymbol*>(first.Symbol)});
+            step.Call = &code_.CallSites.emplace_back(CallSite(static_cast<TFunctionSymbol&>(*first.Symbol)));
             return step;
         default: break;
         }
@@ -107,6 +108,18 @@ private:
         if (local == TStepOp::EnumItem || index < 0) return step;
         step.Op = index < globals_ ? static_cast<TStepOp>(static_cast<int>(local) + 1) : TStepOp::Outside;
         return step;
+    }
+    TCallSite CallSite(TFunctionSymbol& function) const
+    {
+        TCallSite site{&function};
+        const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;
+        const auto count = static_cast<int32_t>(script_._instructions.size());
+        if (function.IsDeclared && frameSize > 0 && frameSize <= INT32_MAX && function.EntryPoint >= 0 &&
+            function.EntryPoint < count) {
+            site.FrameSize = static_cast<int32_t>(frameSize);
+            site.EntryPoint = function.EntryPoint;
+        }
+        return site;
     }
     TStep Constant(TStep& step, TScriptValue value)
     {
@@ -139,6 +152,7 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
     }
     code.Blocks = BuildStraightBlocks(code.Plain, entryPoints);
     for (int32_t at = 0; at < count; ++at) {
+        if (code.Fast[at].Op == TStepOp::Return) code.Fast[at].Op = TStepOp::ReturnReleasing;
         if (!code.Blocks[at]) continue;
         code.Fast[at].Op = TStepOp::Block;
         code.Fast[at].Block = code.Blocks[at].get();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 class TNativeFunction;
@@ -46,15 +47,21 @@ enum class TStepOp : uint8_t {
     Pause,          // PAUSE A
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
+    // RETURN, fast steps only: of the frame's cells, only those holding a text or an object are
+    // cleared (nothing reads a cell above the top before a push writes it).
+    ReturnReleasing,
     Block,          // a straight block, fast steps only
 };
 
 // A CALL's function, and the native it named when last run (valid while the registry is
-// unchanged).
+// unchanged). A declared script function with code and a frame is called without asking its
+// symbol again: FrameSize (its locals and the marker) is above 0 only for such a call.
 struct TCallSite {
     TFunctionSymbol* Function = nullptr;
     TNativeFunction* Native = nullptr;
     uint32_t Generation = 0;
+    int32_t FrameSize = 0;
+    int32_t EntryPoint = 0;
 };
 
 struct TStep {
@@ -81,6 +88,10 @@ struct TDecodedCode {
     std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
     bool Threaded = false;  // the steps' and blocks' handlers are filled in
+    // The function the last invocation by name found, and the name as it was given: timeouts
+    // invoke the same function by the same name many times over.
+    std::string InvokedName;
+    TFunctionSymbol* Invoked = nullptr;
 
     TDecodedCode() = default;
     TDecodedCode(TDecodedCode&&) = default;

@@ -131,7 +131,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&LoadConstant, &&LoadLocal,  &&LoadGlobal, &&StoreLocal, &&StoreGlobal, &&Move,       &&Push,
         &&PushNull,     &&Pop,        &&Arithmetic_, &&Unary_,    &&Compare_,    &&Relation_,  &&LogicalNot,
         &&NoOperation,  &&Jump,       &&JumpIf,     &&Outside,    &&Logic,       &&EnumCount,  &&EnumItem,
-        &&Call,         &&Return,     &&Exit,       &&Pause_,     &&BadOperand,  &&EndOfCode,  &&Block,
+        &&Call,         &&Return,     &&Exit,       &&Pause_,     &&BadOperand,  &&EndOfCode,  &&ReturnReleasing,
+        &&Block,
     };
     static_assert(sizeof handlers / sizeof handlers[0] == static_cast<size_t>(TStepOp::Block) + 1);
     static const void* const operations[] = {
@@ -179,6 +180,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
+    bool clearsFrame = true;  // the returning step clears every cell of the frame
     // The running block: its operation, the stack's top and frame when it started, and where it
     // goes on.
     const TStraightBlock* block = nullptr;
@@ -300,7 +302,19 @@ Unary_:
     NEXT();
 Compare_: {
     COUNT();
-    const int32_t result = Compare(r[s->A], r[s->B]);
+    // A condition compares a relation's int with the null value, a float 0.0, which makes the
+    // int a float first: that and two ints inline.
+    TScriptValue& a = r[s->A];
+    const TScriptValue& b = r[s->B];
+    int32_t result;
+    if (a.Is(TDataType::Int) && b.Is(TDataType::Float)) {
+        a.SetFloat(a.Int());
+        result = FloatToScriptInt(a.Float() - b.Float());
+    } else if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) {
+        result = WrapSub(a.Int(), b.Int());
+    } else {
+        result = Compare(a, r[s->B]);
+    }
     r[5].SetCompareResult(result);
     NEXT();
 }
@@ -360,12 +374,11 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
-    TFunctionSymbol& function = *s->Call->Function;
-    const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;  // the locals and the marker
-    if (!function.IsDeclared || frameSize <= 0 || function.EntryPoint < 0 || function.EntryPoint >= code.Size() ||
-        top + 1 + frameSize >= capacity) {
+    const TCallSite& site = *s->Call;
+    const int32_t frameSize = site.FrameSize;  // the locals and the marker
+    if (frameSize <= 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
         LEAVE_AT(s->At + 1);
-        if (function.IsDeclared) CallFunction(function);
+        if (site.Function->IsDeclared) CallFunction(*site.Function);
         else callNative(*s);
         goto transfer;
     }
@@ -373,18 +386,23 @@ Call: {
     r[4].Clear();
     cells[top] = TScriptValue::ReturnAddress(s->At + 1);
     for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell] = TScriptValue();
-    cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, &function, frame);
-    frame = top = static_cast<int32_t>(top + 1 + frameSize);
-    _callStack.push_back(&function);
+    cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame);
+    frame = top = top + 1 + frameSize;
+    _callStack.push_back(site.Function);
     ++_callStackDepth;
-    s = fast + function.EntryPoint;
+    s = fast + site.EntryPoint;
     if (runEnds()) {
-        LEAVE_AT(function.EntryPoint);
+        LEAVE_AT(site.EntryPoint);
         return 0;
     }
     DISPATCH();
 }
-Return: {
+ReturnReleasing:
+    clearsFrame = false;
+    goto returns;
+Return:
+    clearsFrame = true;
+returns: {
     // The marker popped, then the frame's locals, return address and arguments popped and
     // cleared, and the caller's frame and instruction back.
     if (budget == 0) goto overflow;
@@ -406,7 +424,11 @@ Return: {
     const bool synchronous = marker.Is(TDataType::SyncBoundary);
     frame = marker.InstructionIndex();
     top = static_cast<int32_t>(returnCell - function.ParameterCount);
-    for (int32_t cell = markerCell - 1; cell >= top; --cell) cells[cell].Clear();
+    if (clearsFrame) {
+        for (int32_t cell = markerCell - 1; cell >= top; --cell) cells[cell].Clear();
+    } else {
+        TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
+    }
     if (lastCall) _callStack.pop_back();
     else ForgetCall(&function);
     if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;

@@ -71,11 +71,14 @@ void TScriptThread::DiscardPassedParameters()
 
 int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
 {
-    TFunctionSymbol* function = nullptr;
-    for (const auto& symbol : Process->CompiledScript->_symbols) {
-        if (symbol->Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol->Identifier, name)) {
-            function = static_cast<TFunctionSymbol*>(symbol.get());
-            break;
+    TDecodedCode& code = Process->_code;
+    TFunctionSymbol* function = code.Invoked && code.InvokedName == name ? code.Invoked : nullptr;
+    for (size_t i = 0; !function && i < Process->CompiledScript->_symbols.size(); ++i) {
+        TSymbol& symbol = *Process->CompiledScript->_symbols[i];
+        if (symbol.Kind() == TSymbolKind::Function && EqualsIgnoreCase(symbol.Identifier, name)) {
+            function = static_cast<TFunctionSymbol*>(&symbol);
+            code.Invoked = function;
+            code.InvokedName = name;
         }
     }
     if (!function) {
@@ -95,14 +98,22 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     const int32_t wasPaused = _isPaused;
     _isPaused = 0;
     _passedParameterCount = 0;
-    // Code that this call interrupts gets its registers back when the call returns.
+    // Code that this call interrupts gets its registers back when the call returns: a script
+    // function's return gives them back from where they are kept, before the call clears
+    // register 4, and a native's call at once.
     const bool interrupts = async && _callStackDepth > 0;
+    const bool keptUntilReturn = interrupts && function->IsDeclared;
     std::array<TScriptValue, RegisterCount> interrupted;
-    if (interrupts) interrupted = _registers;
+    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
+    else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
     } catch (const TScriptStackFault& fault) {
+        if (keptUntilReturn) _interrupted.pop_back();
         Error(fault.what());
+    } catch (...) {
+        if (keptUntilReturn) _interrupted.pop_back();
+        throw;
     }
     if (!function->IsDeclared) {
         if (interrupts) _registers = std::move(interrupted);
@@ -110,7 +121,7 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
         return 1;
     }
     if (async) {
-        if (interrupts) _interrupted.push_back({_stack.TopIndex - 1, std::move(interrupted)});
+        if (keptUntilReturn) _interrupted.back().MarkerCell = _stack.TopIndex - 1;
         _isPaused = wasPaused;
         return 1;
     }

@@ -56,7 +56,7 @@ void TScriptValue::ReleaseShared()
 
 void TScriptValue::Destroy()
 {
-    if (Shared() == HoldsText) delete Pointer<TSharedText::TBuffer>();
+    if (Shared() == HoldsText) TSharedText::DeleteBuffer(Pointer<TSharedText::TBuffer>());
     else delete Pointer<TObjectHolder>();
 }
 

@@ -131,6 +131,18 @@ public:
     // A text's end gets the tail, in place when no other holder sees that far.
     void AppendText(std::string_view tail);
 
+    // The cells from first up to last let go of their texts and objects, which leaves those
+    // cleared; numbers and the rest stay as they were. Inline, as every return does it.
+    __attribute__((always_inline)) static void ReleaseTextsAndObjects(TScriptValue* first, TScriptValue* last)
+    {
+        uint64_t heads = 0;
+        for (const TScriptValue* cell = first; cell != last; ++cell) heads |= cell->head_;
+        if (__builtin_expect((heads & SharedMask) == 0, 1)) return;
+        for (TScriptValue* cell = first; cell != last; ++cell) {
+            if (cell->Shared()) cell->Clear();
+        }
+    }
+
 private:
     // What the payload holds a count of.
     enum : uint8_t { NotShared = 0, HoldsText = 1, HoldsObject = 2 };

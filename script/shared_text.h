@@ -14,12 +14,12 @@
 class TSharedText {
 public:
     TSharedText() = default;
-    TSharedText(std::string_view text) : TSharedText(std::string(text)) {}
+    TSharedText(std::string_view text) : buffer_(text.empty() ? nullptr : NewBuffer(text)), size_(text.size()) {}
     TSharedText(const std::string& text) : TSharedText(std::string_view(text)) {}
     TSharedText(const char* text) : TSharedText(std::string_view(text)) {}
     // Takes the text's own storage as the buffer.
     TSharedText(std::string&& text)
-        : buffer_(text.empty() ? nullptr : new TBuffer{1, std::move(text)}), size_(buffer_ ? buffer_->Bytes.size() : 0)
+        : buffer_(text.empty() ? nullptr : NewBuffer(std::move(text))), size_(buffer_ ? buffer_->Bytes.size() : 0)
     {
     }
     TSharedText(const TSharedText& other) noexcept : buffer_(other.buffer_), size_(other.size_) { Retain(buffer_); }
@@ -62,8 +62,14 @@ public:
     }
     static void Release(TBuffer* buffer)
     {
-        if (buffer && --buffer->Holders == 0) delete buffer;
+        if (buffer && --buffer->Holders == 0) DeleteBuffer(buffer);
     }
+    // A buffer of one holder with the text, and the end of a buffer no one holds. A thread
+    // keeps a few buffers of short texts for its next texts: scripts make and drop short
+    // texts by the thousand (a native's result, a piece of a text), each an allocation else.
+    static TBuffer* NewBuffer(std::string_view text);
+    static TBuffer* NewBuffer(std::string&& text);
+    static void DeleteBuffer(TBuffer* buffer);
     // Another holder of the first size bytes of buffer (the machine's values keep their texts
     // as buffer and size).
     static TSharedText Share(TBuffer* buffer, size_t size)

@@ -95,15 +95,17 @@ void UpdateOpenPanel()
 }
 
 // Actions of the form "console <line>" run their line when their key is hit. While the panel
-// is open a key that types went into the input line, and runs nothing else; its hit is still
-// taken, so it does not run the line once the panel has closed.
+// is open, a menu's text box has the focus or the player's input is off (the chat line is
+// open), a key that types went into that text, and runs nothing else; its hit is still taken,
+// so it does not run the line once the text entry has closed.
 void RunKeyBoundCommands()
 {
+    const bool typingHeld = ConsoleHoldsKeys() || TextBoxHoldsTypingKeys() || ConsoleEngine().InputDisabled();
     for (int code = 0; code < KEY_CODE_COUNT; ++code) {
         const std::string& action = KeyBindings[code];
         if (ToLower(action.substr(0, 7)) != "console") continue;
         const bool hit = (code >= FIRST_JOY_KEY && JoyKeyHit(code) != 0) || KeyHit(code) == 1;
-        if (hit && !(ConsoleHoldsKeys() && IsTypingKey(code)))
+        if (hit && !(typingHeld && IsTypingKey(code)))
             TConsole::ExecuteCommand(Trim(std::string_view(action).substr(7)));
     }
 }

@@ -3,6 +3,7 @@
 namespace {
 
 bool consoleHoldsKeys = false;
+bool textBoxHoldsTypingKeys = false;
 int consoleQueryDepth = 0;
 int typingHeldDepth = 0;
 
@@ -22,6 +23,10 @@ bool IsTypingKey(int code)
 void SetConsoleHoldsKeys(bool held) { consoleHoldsKeys = held; }
 
 bool ConsoleHoldsKeys() { return consoleHoldsKeys; }
+
+void SetTextBoxHoldsTypingKeys(bool held) { textBoxHoldsTypingKeys = held; }
+
+bool TextBoxHoldsTypingKeys() { return textBoxHoldsTypingKeys; }
 
 bool KeyWithheld(int code)
 {

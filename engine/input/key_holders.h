@@ -12,6 +12,11 @@ bool IsTypingKey(int code);
 void SetConsoleHoldsKeys(bool held);
 bool ConsoleHoldsKeys();
 
+// Set each update by the menus while a shown text box has the focus: the keys that type are
+// its letters, not the triggers of key-bound console commands.
+void SetTextBoxHoldsTypingKeys(bool held);
+bool TextBoxHoldsTypingKeys();
+
 // Whether a query made now should leave the code out.
 bool KeyWithheld(int code);
 

@@ -46,6 +46,12 @@ int GUIBindedKeyHit(const std::string& action)
     return key != 0 ? KeyHit(key) : 0;
 }
 
+void PassTypingKeysToFocusedTextBox()
+{
+    const bool menuShown = TMenuScreen::ActiveScreen || TMenuScreen::ActiveDialog;
+    SetTextBoxHoldsTypingKeys(menuShown && TextBoxFocused());
+}
+
 void MarkMenuKeysForPolling()
 {
     for (const std::string action : MENU_ACTIONS) {

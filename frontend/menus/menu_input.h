@@ -13,3 +13,7 @@ int GUIBindedKeyHit(const std::string& action);
 // in its update (up during a button's flash, fire while a screen slides in) is forgotten
 // instead of acting later.
 void MarkMenuKeysForPolling();
+
+// Tells the console whether a shown text box has the focus, so that a key which types is not
+// also the trigger of a key-bound console command.
+void PassTypingKeysToFocusedTextBox();

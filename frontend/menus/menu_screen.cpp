@@ -1,5 +1,6 @@
 #include "frontend/menus/menu_screen.h"
 
+#include "engine/input/key_holders.h"
 #include "engine/input/key_input.h"
 #include "frontend/menus/menu_events.h"
 #include "frontend/menus/menu_media.h"
@@ -190,5 +191,6 @@ void TMenuScreen::ResetMenuSystem()
     CursorBobDirection = 0;
     NavigationEnabled = 1;
     CursorShown = PreviousCursorShown = 0;
+    SetTextBoxHoldsTypingKeys(false);
     DrainMenuEvents();
 }

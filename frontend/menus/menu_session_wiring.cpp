@@ -91,6 +91,11 @@ void WireMenuSession()
     auto& inGame = InGameMenuServices();
     inGame.OpenSubMenu = [] { std::make_shared<TSubMenuScreen>()->Activate(0); };
     inGame.CloseSubMenu = [] { TMenuScreen::DeactivateActive(0); };
-    inGame.CloseMenuScreens = [] { TMenuScreen::DeactivateActive(1); };
+    inGame.CloseMenuScreens = [] {
+        TMenuScreen::DeactivateActive(1);
+        // A question left open on the title screen (the first start's name, with "-map") would
+        // stay drawn over the game and take its keys.
+        TMenuScreen::ActiveDialog = TMenuScreen::ClosingDialog = nullptr;
+    };
     inGame.MenuScreenShown = [] { return TMenuScreen::ActiveScreen || TMenuScreen::PreviousScreen; };
 }

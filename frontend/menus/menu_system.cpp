@@ -77,6 +77,7 @@ void TMenuScreen::UpdateActive()
     UpdateCursor();
     if (!ActiveDialog) UpdateNavigation();
     MarkMenuKeysForPolling();
+    PassTypingKeysToFocusedTextBox();
     UseWindowResolution();
 }
 

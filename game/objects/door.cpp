@@ -144,17 +144,18 @@ bool TDoor::SomebodyNear() const
         other.Centre(ox, oy);
         return static_cast<float>(static_cast<int32_t>(DistanceBetweenPoints(x, y, ox, oy))) <= _openDistance;
     };
-    for (const auto& player : PlayerList.ToVector())
-        if (near(*player)) return true;
+    // Measuring adds and removes no entity: the lists are walked as they stand.
+    bool found = false;
+    PlayerList.ForEachKept([&](const TEntity& player) { found = found || near(player); });
+    if (found) return true;
     const auto& isZombie = WorldServices().IsZombie;
     const auto& isDead = GameObjectHooks().IsDespawnedZombie;
     if (!isZombie) return false;
-    for (const auto& entity : EntityList.ToVector()) {
-        // Fodder waiting to be spawned is not there yet.
-        if (!isZombie(*entity) || (isDead && isDead(*entity))) continue;
-        if (near(*entity)) return true;
-    }
-    return false;
+    EntityList.ForEachKept([&](const TEntity& entity) {
+        // Fodder waiting to be spawned is not there yet; the cheap distance goes first.
+        found = found || (isZombie(entity) && near(entity) && !(isDead && isDead(entity)));
+    });
+    return found;
 }
 
 void TDoor::Update()

@@ -10,6 +10,7 @@
 #include "game/player_actor_hooks.h"
 #include "game/wire_text.h"
 #include "net/network_client.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
@@ -143,7 +144,7 @@ bool TTurret::TargetIsDead(const TEntity& target) const
 bool TTurret::IsCandidate(const TEntity& entity) const
 {
     if (entity.Visible == 0 || entity.Disposed) return false;
-    if (const auto* player = dynamic_cast<const TPlayer*>(&entity)) {
+    if (const auto* player = KindCast<TPlayer>(&entity)) {
         const TGameState* state = CurrentGameState();
         const bool versus = state && state->_isPVP == 1;
         if (_targetPlayer != 1 && !versus) return false;
@@ -164,23 +165,24 @@ void TTurret::Scan()
     }
     float muzzleX, muzzleY;
     MuzzlePoint(muzzleX, muzzleY);
-    for (const auto& entity : EntityList.ToVector()) {
-        if (!IsCandidate(*entity)) continue;
+    // Aiming and sighting add and remove no entity: the list is walked as it stands.
+    EntityList.ForEachKept([&](TEntity& entity) {
+        if (!IsCandidate(entity)) return;
         float aimX, aimY;
-        AimPointOf(*entity, aimX, aimY);
+        AimPointOf(entity, aimX, aimY);
         const float distance = DistanceBetweenPoints(muzzleX, muzzleY, aimX, aimY);
-        if (distance > _radius) continue;
+        if (distance > _radius) return;
         const float angle = AngleBetweenPoints(muzzleX, muzzleY, aimX, aimY);
         const int direction = DirectionOfAngle(angle);
         const bool seen = direction == _direction && InLineOfSight(muzzleX, muzzleY, aimX, aimY, {0}, 1) != 0;
-        if (!seen && distance >= _innerRadius) continue;
+        if (!seen && distance >= _innerRadius) return;
         // Every qualifying candidate replaces the one before: the last in the list wins.
-        _trackingTarget = entity;
+        _trackingTarget = std::static_pointer_cast<TEntity>(entity.shared_from_this());
         _state = STATE_FIRING;
         _sweepMotionIndex = _spread / 2;
         _sweepMotionTimer = now + SWEEP_MOTION_INTERVAL;
         _sweepMotionDir = angle >= static_cast<float>(DirectionAngles[static_cast<std::size_t>(direction)]) ? 0 : 1;
-    }
+    });
 }
 
 void TTurret::StopTracking(int64_t holdTurnUntil)

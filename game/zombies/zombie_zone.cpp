@@ -6,9 +6,11 @@
 #include "game/host_role.h"
 #include "game/player.h"
 #include "game/zombies/zombie.h"
+#include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "platform/stream.h"
+#include "world/entity_kinds.h"
 #include "world/entity_lists.h"
 #include "world/map_markers.h"
 #include "world/objects/class_image.h"
@@ -17,6 +19,11 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+bool IsZoneEntity(const TEntity& entity) { return IsKindOf<TZombieZone>(entity); }
+bool IsPlayerEntity(const TEntity& entity) { return IsKindOf<TPlayer>(entity); }
+}  // namespace
 
 TZombieZone::TZombieZone() : _spawnTimer(MilliSecs())
 {
@@ -58,27 +65,26 @@ void TZombieZone::DistanceFromPlayer(int& minimum, int& maximum, int& anyPlayer,
     float nearest = 999999.0f, farthest = -999999.0f;
     anyPlayer = sameZone = 0;
     const auto zone = Zone.lock();
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-        if (!dynamic_cast<TPlayer*>(entity.get())) return;
+    for (const TEntity* entity : EntitiesOfKind(IsPlayerEntity)) {
         anyPlayer = 1;
         const float d = DistanceBetweenPoints(entity->X, entity->Y, X, Y);
         nearest = std::min(nearest, d);
         farthest = std::max(farthest, d);
         if (zone && entity->Zone.lock() == zone) sameZone = 1;
-    });
+    }
     minimum = static_cast<int>(nearest);
     maximum = static_cast<int>(farthest);
 }
 
 void TZombieZone::SpawnZombies()
 {
-    std::vector<std::shared_ptr<TZombieZone>> qualifying;
+    // Measuring distances adds and removes no entity, so the zones are walked as listed.
+    std::vector<TZombieZone*> qualifying;
     float widening = 1.0f;
     for (int pass = 0; pass < WIDENING_PASSES && qualifying.empty(); ++pass) {
         int zones = 0;
-        EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-            auto zone = std::dynamic_pointer_cast<TZombieZone>(entity);
-            if (!zone) return;
+        for (TEntity* entity : EntitiesOfKind(IsZoneEntity)) {
+            auto* zone = static_cast<TZombieZone*>(entity);
             ++zones;
             int minimum = 0, maximum = 0, anyPlayer = 0, sameZone = 0;
             zone->DistanceFromPlayer(minimum, maximum, anyPlayer, sameZone);
@@ -87,7 +93,7 @@ void TZombieZone::SpawnZombies()
                                      zone->_maximumDistance == 0;
             if (outsideInner && insideOuter && static_cast<float>(minimum) < NEAREST_PLAYER_LIMIT && anyPlayer == 1)
                 qualifying.push_back(zone);
-        });
+        }
         if (zones == 0) return;
         widening += 0.5f;
     }

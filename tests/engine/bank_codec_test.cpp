@@ -37,6 +37,30 @@ TEST(BankCodecTest, CompressedBanksRoundTripAtEveryLevel)
     }
 }
 
+// Peers and stored files hold these bytes: a compression after others of any size and level
+// writes exactly what zlib's one-call compression writes.
+TEST(BankCodecTest, CompressedBytesAreZlibsOwnWhateverCameBefore)
+{
+    TBank noisy(70000);
+    uint32_t seed = 1;
+    for (auto& byte : noisy.Bytes) byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    const struct {
+        int Level;
+        TBank Plain;
+    } cases[] = {{5, noisy}, {5, PatternBank(300)}, {5, TBank()}, {9, noisy}, {0, PatternBank(5000)},
+                 {5, PatternBank(13000)}, {-1, noisy}, {5, PatternBank(1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.Level) + " size " + std::to_string(c.Plain.Size()));
+        uLongf length = compressBound(static_cast<uLong>(c.Plain.Size()));
+        std::vector<uint8_t> expected(length);
+        ASSERT_EQ(compress2(expected.data(), &length, c.Plain.Buf(), c.Plain.Size(), c.Level), Z_OK);
+        expected.resize(length);
+        const auto packed = CompressBank(c.Plain, c.Level);
+        EXPECT_EQ(std::vector<uint8_t>(packed->Bytes.begin() + 4, packed->Bytes.end()), expected);
+    }
+    for (int level : {-2, 10}) EXPECT_THROW(CompressBank(PatternBank(10), level), std::runtime_error) << level;
+}
+
 TEST(BankCodecTest, EmptyBankIsAZeroSizeAndAZlibStreamOfNothing)
 {
     auto packed = CompressBank(TBank(), 6);

@@ -204,3 +204,16 @@ TEST_F(ConsoleUpdate, KeyBoundCommandsRunInEveryState)
     EXPECT_EQ(updateCalls, (std::vector<std::string>{"joy", "pressed"}));
     EXPECT_EQ(TConsole::_log, (std::vector<std::string>{"[c=255,255,0]Warning: Command \"x\" not found.[/c]"}));
 }
+
+// The chat line is open: "2" is part of the message, while Tab, which types nothing, still acts.
+TEST_F(ConsoleUpdate, AKeyThatTypesRunsNoBoundCommandWhileThePlayersInputIsOff)
+{
+    KeyBindings[50] = "console ufive3 digit";
+    KeyBindings[9] = "console ufive4 tab";
+    fakes.engine->SetInputDisabled(true);
+    for (const int code : {50, 9}) fresh.input->KeyEvent(code, true);
+    TConsole::Update();
+    PollInput();
+    TConsole::Update();
+    EXPECT_EQ(updateCalls, (std::vector<std::string>{"tab"}));
+}

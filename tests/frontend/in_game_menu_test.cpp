@@ -2,6 +2,7 @@
 // closes the open menu screen, the state's toggle opens the in-game menu with the state's map
 // and mode and "Back To Game" closes it through the same toggle; the player's keys wait while
 // a menu is shown or fading out; the rows take the avatars' health.
+#include "frontend/menus/input_dialog.h"
 #include "frontend/menus/menu_labels.h"
 #include "frontend/menus/menu_session_wiring.h"
 #include "frontend/menus/options_menu_screen.h"
@@ -83,6 +84,18 @@ TEST_F(InGameMenuTest, TheStatesToggleOpensAndClosesTheInGameMenu)
     EXPECT_TRUE(menuShown()) << "still fading out";
     StepFor(720);
     EXPECT_FALSE(menuShown());
+}
+
+// A game hosted at once with "-map" starts while the first start's name question is open.
+TEST_F(InGameMenuTest, AStartingGameClosesAQuestionLeftOpenOnTheTitle)
+{
+    Show<TOptionsMenuScreen>();
+    auto question = TMessageBoxInputDialog::CreateInputDialog("Please choose a username", "Enter Username");
+    ASSERT_EQ(TMenuScreen::ActiveDialog, question);
+    auto state = std::make_shared<TGameState>();
+    state->Activate();
+    EXPECT_EQ(TMenuScreen::ActiveDialog, nullptr);
+    EXPECT_EQ(TMenuScreen::ClosingDialog, nullptr) << "nor fading out over the game";
 }
 
 TEST_F(InGameMenuTest, RowsTakeTheAvatarsHealth)

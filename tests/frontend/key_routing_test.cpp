@@ -141,6 +141,7 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         {TFocus::TextBox, ESCAPE, TTaker::Nobody},
         {TFocus::TextBox, DOWN_ARROW, TTaker::Menu},
         {TFocus::TextBox, MOUSE_LEFT, TTaker::Nobody},
+        {TFocus::TextBox, DIGIT_ONE, TTaker::TextBox},
         {TFocus::Menu, LETTER_S, TTaker::Menu},
         {TFocus::Menu, SPACE, TTaker::Menu},
         {TFocus::Menu, RETURN, TTaker::Nobody},

@@ -179,6 +179,36 @@ TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNo
     EXPECT_EQ(host_.Session->Snapshots.size(), 4u);
 }
 
+// Each entity is compared with its own previous state, whatever came and went before it in
+// the list; the client gives a record to the first entity of its UID.
+TEST_F(WorldSnapshots, ChangesAreFoundPerEntityWhenOthersComeAndGo)
+{
+    auto third = MakeEntity(3);
+    auto sentUIDs = [&] {
+        std::vector<int32_t> uids;
+        for (const auto& state : host_.Session->GetLastSnapshot()->States)
+            if (state->Changed) uids.push_back(state->Entity.lock()->UniqueID);
+        return uids;
+    };
+    HostTick();
+    second_->Dispose();
+    auto fifth = MakeEntity(5);
+    HostTick();
+    EXPECT_EQ(sentUIDs(), std::vector<int32_t>{5});
+    third->Health = 9;
+    HostTick();
+    EXPECT_EQ(sentUIDs(), std::vector<int32_t>{3});
+
+    auto twin = MakeEntity(3);
+    twin->Health = 77;
+    viewer_->_snapshotCount = 0;
+    const auto snapshot = HostTick();
+    const auto record = std::dynamic_pointer_cast<TTestNetEntitySnapshot>(StateOf(*snapshot, *third)->EntitySnapshot);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Health, 77) << "the twin's record, the later one in the packet, went to the first entity of UID 3";
+    EXPECT_EQ(StateOf(*snapshot, *twin), nullptr);
+}
+
 TEST_F(WorldSnapshots, AClientCarriesUnchangedStatesForwardUntilTheEntityIsDisposed)
 {
     const auto snapshot1 = HostTick();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // Copies share a buffer and appends may extend it in place: no holder may ever see another's.
 TEST(SharedTextTest, AppendsNeverShowInOtherCopies)
@@ -28,4 +29,30 @@ TEST(SharedTextTest, AssigningAPartOfItsOwnText)
     EXPECT_TRUE(text.empty());
     text += "x";
     EXPECT_EQ(text, "x");
+}
+
+// Buffers of dropped short texts serve later texts: a text made then never shares bytes with
+// one still held, whether it is short or long, made from a view, a string or an append.
+TEST(SharedTextTest, TextsMadeAfterOthersWereDroppedKeepTheirOwnBytes)
+{
+    std::vector<TSharedText> held;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 3; ++round) {
+        {
+            std::vector<TSharedText> dropped;
+            for (int i = 0; i < 100; ++i) dropped.emplace_back("dropped " + std::to_string(i));
+        }
+        const std::string tag = std::to_string(round);
+        const std::string made[] = {"v" + tag, "s" + tag, std::string(40, 'l') + tag, "a" + tag};
+        held.emplace_back(std::string_view(made[0]));
+        held.emplace_back(std::string(made[1]));
+        held.emplace_back(std::string(made[2]));
+        TSharedText shared("a");
+        TSharedText appended = shared;
+        appended += tag;
+        held.push_back(appended);
+        for (const std::string& text : made) expected.push_back(text);
+    }
+    ASSERT_EQ(held.size(), expected.size());
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], expected[i]) << i;
 }

@@ -139,6 +139,30 @@ TEST_F(VmCalls, InvokeChecksNameAndArgumentCount)
     EXPECT_EQ(thread->_callStackDepth, 0);
 }
 
+// Each invocation by name reaches the function of that name, letter case ignored, whatever
+// was invoked before it.
+TEST_F(VmCalls, InvokeFindsEachFunctionByItsName)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    for (const int32_t mark : {1, 2}) {
+        b.Function(mark == 1 ? "First" : "Second", 0, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(mark)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        b.Emit(TOpCode::RETURN);
+    }
+    auto process = TVirtualMachine::CreateProcess(b.Script);
+    auto thread = process->CreateThread();
+    const std::pair<const char*, int32_t> invocations[] = {{"First", 1}, {"First", 1}, {"Second", 2}, {"first", 1},
+                                                           {"Missing", 0}, {"SECOND", 2}, {"Second", 2}};
+    for (const auto& [name, mark] : invocations) {
+        SCOPED_TRACE(name);
+        process->_globalHeap[0].SetInt(0);
+        EXPECT_EQ(thread->Invoke(name, 0), mark ? 1 : 0);
+        EXPECT_EQ(process->_globalHeap[0].Int(), mark);
+    }
+}
+
 TEST_F(VmCalls, AsynchronousInvokeRunsInTheNextSlice)
 {
     TScriptBuilder b;
@@ -169,8 +193,7 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
     b.Emit(TOpCode::POP, {R(1)});
     b.Emit(TOpCode::RETURN);
     // Plain steps, as the fast ones need not write the popped cell above the top.
-    auto process = TVirtualMachine::CreateProcess(b.Script);
-    process->_code = DecodeInstructions(*b.Script, false);
+    auto process = ProcessDecoded(b.Script, false);
     auto thread = process->CreateThread();
     thread->PassParameterString("argument");
     ASSERT_EQ(thread->Invoke("test", 0), 1);
@@ -188,6 +211,37 @@ TEST_F(VmCalls, ReturnClearsItsFrameAndKeepsTheCellsAbove)
     EXPECT_EQ(thread->_stack.Stack[5].Kind(), TDataType::Int);
     EXPECT_EQ(thread->_stack.Stack[5].Int(), 7);
     EXPECT_TRUE(thread->GetCallStack().empty());
+}
+
+// A return lets go of the texts and objects its frame held, also in fast code, which leaves the
+// frame's other cells as they are.
+TEST_F(VmCalls, ReturnLetsGoOfWhatItsFrameHeld)
+{
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    // Cells: the argument 0, the return address 1, the locals 2 and 3, the marker 4.
+    b.Function("test", 2, 1);
+    b.Emit(TOpCode::LOAD, {R(0), V(-5)});
+    b.Emit(TOpCode::STORE, {R(0), V(-2)});
+    b.Emit(TOpCode::LOAD_STR, {R(0), b.Y(b.Literal("text"))});
+    b.Emit(TOpCode::STORE, {R(0), V(-3)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::RETURN);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(b.Script, fastPaths);
+        auto thread = process->CreateThread();
+        auto object = std::make_shared<TObject>();
+        const std::weak_ptr<TObject> held = object;
+        thread->PassParameterObject(std::move(object));
+        ASSERT_EQ(thread->Invoke("test", 0), 1);
+        EXPECT_TRUE(held.expired());
+        for (int32_t cell = 0; cell < 4; ++cell) {
+            const TScriptValue& value = thread->_stack.Stack[cell];
+            EXPECT_FALSE(value.Is(TDataType::Object) || value.Is(TDataType::String)) << cell;
+        }
+        TVirtualMachine::DestroyProcess(process.get());
+    }
 }
 
 TEST_F(VmCalls, ReturnChecksTheFrame)

@@ -371,8 +371,7 @@ TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPat
 {
     countsAtNativeCalls.clear();
     TOutcome outcome;
-    outcome.Process = TVirtualMachine::CreateProcess(script);
-    outcome.Process->_code = DecodeInstructions(*script, fastPaths);
+    outcome.Process = ProcessDecoded(script, fastPaths);
     // The same starting values on both sides: globals, registers and the cells the frame takes.
     TRandomProgram values(seed * 7919u + 1u);
     for (auto& global : outcome.Process->_globalHeap) global = values.Value();
@@ -538,8 +537,7 @@ TEST_F(VmFastPaths, ALocalReadBeforeItIsWrittenHoldsWhatAnUnsetGlobalHolds)
     b.Emit(TOpCode::RETURN);
     for (const bool fastPaths : {true, false}) {
         SCOPED_TRACE(fastPaths ? "fast" : "plain");
-        auto process = TVirtualMachine::CreateProcess(b.Script);
-        process->_code = DecodeInstructions(*b.Script, fastPaths);
+        auto process = ProcessDecoded(b.Script, fastPaths);
         auto thread = process->CreateThread();
         for (auto& cell : thread->_stack.Stack) cell = TScriptValue::FromObject(SharedObject());
         for (auto& global : process->_globalHeap) global.SetInt(9);

@@ -3,6 +3,7 @@
 // no process, native or clock behind.
 #include "platform/clock.h"
 #include "script/compiled_script.h"
+#include "script/decoded_code.h"
 #include "script/script_process.h"
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
@@ -109,6 +110,14 @@ protected:
 
     std::vector<std::string> natives;
 };
+
+// A process of the script whose code is decoded with fast paths or as plain steps only.
+inline std::shared_ptr<TScriptProcess> ProcessDecoded(const std::shared_ptr<TCompiledScript>& script, bool fastPaths)
+{
+    auto process = TVirtualMachine::CreateProcess(script);
+    process->_code = DecodeInstructions(*script, fastPaths);
+    return process;
+}
 
 // The text of the run-time error that leaves call, or "" when none does.
 template <class Call>

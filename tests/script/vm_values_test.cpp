@@ -111,6 +111,11 @@ TEST_F(OperationRun, ValueTable)
         {TOpCode::IS_G, Object(true), Int(1), E, "Greater that operator can't be used with object values."},
         {TOpCode::IS_LE, Object(true), Int(1), E, "Less or equal that operator can't be used with object values."},
         {TOpCode::IS_GE, Object(true), Int(1), E, "Greater or equal that operator can't be used with object values."},
+        // CMP leaves its first operand in the common kind of the two.
+        {TOpCode::CMP, Int(3), Float(0.5), TDataType::Float, Float(3.0).ToString()},
+        {TOpCode::CMP, Int(3), Int(5), TDataType::Int, "3"},
+        {TOpCode::CMP, Int(1), Text("a"), TDataType::String, "1"},
+        {TOpCode::CMP, Float(2.5), Int(1), TDataType::Float, Float(2.5).ToString()},
         {TOpCode::LOG_AND, Int(0), Text("x"), TDataType::Int, "1"},
         {TOpCode::LOG_OR, Int(0), Float(0.0), TDataType::Int, "0"},
         {TOpCode::INC, Int(IntMax), Null(), TDataType::Int, std::to_string(IntMin)},

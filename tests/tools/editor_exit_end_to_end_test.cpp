@@ -72,15 +72,13 @@ protected:
         RunXdotool({"windowfocus", "--sync", window});
         for (const auto& key : keys) RunXdotool({"key", "--window", window, key});
     }
-    // One tile painted with the paint tool the editor starts with: the button is held long
-    // enough for the editor's 60 Hz pass to see it.
+    // One tile painted with the paint tool the editor starts with. The canvas keeps a click
+    // for the editor's next pass however late that comes, so nothing waits between the steps;
+    // the move waits until the pointer is there, so the click lands on the canvas.
     void PaintATile(int x = MAP_CANVAS_X)
     {
-        RunXdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(MAP_CANVAS_Y)});
-        PauseFor(300);
-        RunXdotool({"mousedown", "1"});
-        PauseFor(300);
-        RunXdotool({"mouseup", "1"});
+        RunXdotool({"mousemove", "--sync", "--window", window_, std::to_string(x), std::to_string(MAP_CANVAS_Y)});
+        RunXdotool({"click", "1"});
         ASSERT_TRUE(WaitUntil([&] { return Title().find('*') != std::string::npos; }, DIALOG_TIMEOUT))
             << "the title marks the map modified: " << Title();
     }

@@ -182,6 +182,31 @@ TEST_F(EditorWindowTest, PaintingARectangleShowsOnTheMapCanvas)
     EXPECT_EQ(question, "The current map has been modified, would you like to save first?");
 }
 
+TEST_F(EditorWindowTest, AClickThatComesWithTheEnterIsTakenByATickAlreadyWaiting)
+{
+    // A busy editor: a paint timer tick already waits when the toolkit hands a canvas the
+    // enter, the press and the release all at once.
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    const auto clickWithATickWaiting = [&](Fl_Widget* canvas, int x, int y) {
+        // From outside, wherever the display's own pointer rests.
+        SendPointer(canvas, FL_LEAVE, 0, 0);
+        Settle(*window);
+        PostGuiEvent({EVENT_TIMERTICK, window->_paintTimer.get()});
+        SendPointer(canvas, FL_ENTER, x, y);
+        SendPointer(canvas, FL_PUSH, x, y);
+        SendPointer(canvas, FL_RELEASE, x, y);
+        Tick(*window);
+    };
+
+    clickWithATickWaiting(window->_tilesetCanvas->Widget(), 20, 4);
+    EXPECT_EQ(window->_tileSelectionStartX, 1) << "the green frame is chosen";
+
+    clickWithATickWaiting(window->_mapCanvas->Widget(), 18, 18);
+    EXPECT_EQ(editor._map->Layer(2)->Tile(1, 1)->Frame, 1) << "the tile is painted";
+    EXPECT_EQ(window->_window->Title(), "Yard SDK*");
+}
+
 TEST_F(EditorWindowTest, PanningShiftDeletingAndTheFlipHotKeys)
 {
     TMapEditor editor;

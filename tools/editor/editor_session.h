@@ -104,7 +104,6 @@ public:
         _tileSelectionEndY = 0;
     int _selectingMap = 0, _mapSelectionStartX = 0, _mapSelectionStartY = 0, _mapSelectionEndX = 0,
         _mapSelectionEndY = 0;
-    int _inTilesetCanvas = 0, _inMapCanvas = 0;
     int _editMode = EDIT_MODE_MAP;
     int _editLayer = 2;
     int _editTool = EDIT_TOOL_PAINT;

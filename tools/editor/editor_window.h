@@ -87,7 +87,7 @@ private:
     void OnMouseDown(const TGuiEvent& event);
     void OnMouseUp(const TGuiEvent& event);
     void OnMouseMove(const TGuiEvent& event);
-    void OnMouseEnterOrLeave(const TGuiEvent& event);
+    void OnMouseLeave(const TGuiEvent& event);
     void OnTimerTick();
     void OnHotKey(int key);
     void OnGadgetAction(const TGuiEvent& event);

@@ -45,8 +45,7 @@ int TEditorWindow::ProcessEvent(const TGuiEvent& event)
     case EVENT_MOUSEDOWN: OnMouseDown(event); break;
     case EVENT_MOUSEUP: OnMouseUp(event); break;
     case EVENT_MOUSEMOVE: OnMouseMove(event); break;
-    case EVENT_MOUSEENTER:
-    case EVENT_MOUSELEAVE: OnMouseEnterOrLeave(event); break;
+    case EVENT_MOUSELEAVE: OnMouseLeave(event); break;
     case EVENT_TIMERTICK:
         if (event.Source == _paintTimer.get()) OnTimerTick();
         break;
@@ -121,17 +120,12 @@ void TEditorWindow::OnMouseMove(const TGuiEvent& event)
     }
 }
 
-void TEditorWindow::OnMouseEnterOrLeave(const TGuiEvent& event)
+// Entering needs nothing here: the timer tick reads it from the canvas with the pointer.
+void TEditorWindow::OnMouseLeave(const TGuiEvent& event)
 {
-    const int inside = event.Id == EVENT_MOUSEENTER ? 1 : 0;
-    if (!inside) _window->SetPointer(POINTER_DEFAULT);
-    if (event.Source == _tilesetCanvas.get()) {
-        _inTilesetCanvas = inside;
-        if (!inside) _movingTileset = 0;
-    } else if (event.Source == _mapCanvas.get()) {
-        _inMapCanvas = inside;
-        if (!inside) _movingMap = _deletingTiles = 0;
-    }
+    _window->SetPointer(POINTER_DEFAULT);
+    if (event.Source == _tilesetCanvas.get()) _movingTileset = 0;
+    if (event.Source == _mapCanvas.get()) _movingMap = _deletingTiles = 0;
 }
 
 void TEditorWindow::OnTimerTick()
@@ -139,11 +133,14 @@ void TEditorWindow::OnTimerTick()
     _tilesetCanvas->Redraw();
     _mapCanvas->Redraw();
     _paintControls = {_alphaComboBox->Value(), _collisionComboBox->SelectedItem()};
-    // Taken every tick, so a press seen now is not seen again by a later tick.
+    // Taken every tick, so a press seen now is not seen again by a later tick. Whether the
+    // pointer is over a canvas is taken with it: a busy editor can find the enter and a
+    // click right after it already in the pointer while their events still wait behind
+    // this tick, and judged by those events the click would be taken outside and lost.
     const TCanvasPointer map = _mapCanvas->TakePointer();
-    if (_inMapCanvas) UpdateMap({map.X, map.Y, map.Left || map.LeftPressed});
+    if (map.Inside) UpdateMap({map.X, map.Y, map.Left || map.LeftPressed});
     const TCanvasPointer tileset = _tilesetCanvas->TakePointer();
-    if (_inTilesetCanvas) UpdateTileset({tileset.X, tileset.Y, tileset.Left || tileset.LeftPressed});
+    if (tileset.Inside) UpdateTileset({tileset.X, tileset.Y, tileset.Left || tileset.LeftPressed});
 }
 
 bool TEditorWindow::TypingIntoNote() const
