@@ -74,6 +74,7 @@ int ENet_ConnectSocket(const std::shared_ptr<TENetSocket>& socket, int32_t ip, i
     socket->_enetPeer = peer;
     socket->_connected = 0;
     if (peer) {
+        enet_peer_timeout(peer, 0, TENetSocket::PEER_TIMEOUT_MS, TENetSocket::PEER_TIMEOUT_MS);
         // A refused connection resets the peer: no need to sit out the whole wait.
         WaitWithPumping([&] { return socket->_connected == 1 || peer->state == ENET_PEER_STATE_DISCONNECTED; },
                         CONNECT_TIMEOUT, true);

@@ -62,6 +62,7 @@ void TENetSocket::OnConnect(_ENetPeer* peer)
         _connected = 1;
         return;
     }
+    enet_peer_timeout(peer, 0, PEER_TIMEOUT_MS, PEER_TIMEOUT_MS);
     auto peerSocket = New();
     peerSocket->_enetPeer = peer;
     peerSocket->_connected = 1;

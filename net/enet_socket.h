@@ -21,6 +21,12 @@ class TENetSocket : public TObject {
 public:
     static constexpr int MAX_PEERS = 6;
     static constexpr int CHANNEL_COUNT = 3;
+    // ENet gives up a peer that acknowledges nothing for 5 s by default, sooner than the
+    // session's own silence limit for a participant (TNetworkClient::TIMEOUT_DURATION) and the
+    // client's warning about a silent host: a machine that stalls for a few seconds (a long
+    // load, a busy system) would lose its game before those rules had their say. ENet gives
+    // up a peer after this long instead.
+    static constexpr int PEER_TIMEOUT_MS = 15000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
     _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)

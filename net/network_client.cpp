@@ -122,6 +122,9 @@ void TNetworkClient::Kick(const std::string& reason)
     ENet_FlushSocket(_socket);
 }
 
+static_assert(TENetSocket::PEER_TIMEOUT_MS >= TNetworkClient::TIMEOUT_DURATION,
+              "the transport keeps a silent participant at least as long as the session does");
+
 int TNetworkClient::Update()
 {
     if (!_socket) return 1;

@@ -164,7 +164,21 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         standAt(x, y);
         return found;
     };
-    const auto sameScoreOnBee = [&] { return until([&] { return bee.Last("SCORE") == std::to_string(ShownScore(state)); }); };
+    // Zombies keep falling to the guards and their coins keep moving the score, and each machine
+    // hears of a change at its own moment: under load the two may never show one score at the
+    // same instant. They show the same score once Bee shows one we showed since the check began
+    // while we show one Bee showed since then.
+    const auto sameScoreOnBee = [&] {
+        std::set<std::string> ours, bees{bee.Last("SCORE")};
+        std::size_t read = bee.Lines.size();
+        return until([&] {
+            const std::string now = std::to_string(ShownScore(state));
+            ours.insert(now);
+            for (; read < bee.Lines.size(); ++read)
+                if (bee.Lines[read].rfind("SCORE ", 0) == 0) bees.insert(bee.Lines[read].substr(6));
+            return ours.count(bee.Last("SCORE")) > 0 && bees.count(now) > 0;
+        });
+    };
     ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, play)) << bee.Output();
     Ref<TPlayer> beeAvatar;
     ASSERT_TRUE(until([&] {
@@ -372,15 +386,18 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
             if (placed->_controller != TTurret::SERVER_CONTROLLER) turret = placed;
         return turret != nullptr;
     };
-    ASSERT_TRUE(until([&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; }));
-    for (int attempt = 0; attempt < 3 && !turret; ++attempt) {
+    const auto holdingTurret = [&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; };
+    ASSERT_TRUE(until(holdingTurret));
+    // A turret set down leaves our hands at once but shows here only once the server made it.
+    for (int attempt = 0; attempt < 3 && !turret && holdingTurret(); ++attempt) {
         ASSERT_TRUE(PlaceableSpot(*avatar, ourID, 72, 72)) << "room for the turret";
         for (int i = 0; i < 20; ++i) play();
         // The first press shows where it goes, the second sets it down.
         tap(FIRE_KEY_CODE);
         tap(FIRE_KEY_CODE);
-        until(ourTurret, 3000);
+        until([&] { return ourTurret() || !holdingTurret(); }, 3000);
     }
+    if (!turret && !holdingTurret()) until(ourTurret);
     ASSERT_TRUE(turret) << "our turret stands: holding " << (avatar->_activeWeapon ? avatar->_activeWeapon->Settings_Name : "nothing")
                         << ", placeable " << avatar->_grenadeWeaponPlaceable << "\n"
                         << ServerStory(*server);

@@ -21,6 +21,7 @@
 #include "bot_game.h"
 
 #include "frontend/profile/profile_classes.h"
+#include "net/enet_socket.h"
 #include "net/network_client.h"
 #include "net/peer_log_limit.h"
 #include "support/lossy_network.h"
@@ -57,8 +58,8 @@ constexpr int FLOOD_SECONDS = 8;
 constexpr double AVATAR_AGREEMENT = 4;
 constexpr double ZOMBIE_AGREEMENT = 24;
 // What a player waits at most before its game tells it the server has gone: ENet gives up on
-// a silent host after about five seconds; a machine loaded by other tests takes longer.
-constexpr int LOST_SERVER_NOTICE_MS = 20000;
+// a silent host after its peer time-out; a machine loaded by other tests takes longer.
+constexpr int LOST_SERVER_NOTICE_MS = TENetSocket::PEER_TIMEOUT_MS + 15000;
 
 // "x y" positions by key from the words of a line: key x y key x y ...
 std::map<std::string, std::pair<double, double>> Positions(const std::string& words)

@@ -1,5 +1,5 @@
-// The ENet wrapper: listening, connecting within its wait, closing, raw datagrams, and the
-// packet queue's simulated latency and traffic figures.
+// The ENet wrapper: listening, connecting within its wait, closing, a stall that loses no
+// connection, raw datagrams, and the packet queue's simulated latency and traffic figures.
 #include "engine/log_capture.h"
 #include "net/aux_socket_stream.h"
 #include "net/enet_socket.h"
@@ -10,6 +10,9 @@
 #include "support/net_machines.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -121,6 +124,47 @@ TEST_F(ENetSockets, AConnectionNobodyAnswersGivesUpAfter5000Ms)
     EXPECT_EQ(ENet_ConnectSocket(socket, LOOPBACK_ADDRESS, silent->LocalPort(), 0, 0), 0);
     EXPECT_EQ(pumps, 1) << "Escape ends the wait";
     EXPECT_EQ(socket->_enetHost, nullptr) << "keepHost 0";
+}
+
+// A machine that stalls for several seconds (a long load, a busy system) keeps its connection:
+// for each side in turn, the other sends a reliable packet and goes on servicing its socket while
+// the stalled side services nothing, past ENet's own 5 s limit; then the packet arrives. Round
+// trips come first, as in a game under way: on a quick connection ENet gives up a silent peer
+// at its minimum time.
+TEST_F(ENetSockets, AStallOfSeveralSecondsOnEitherSideLosesNoConnection)
+{
+    const int port = FreeUdpPort();
+    auto listener = Listen(port);
+    auto client = ENet_CreateTCPSocket(0, 0);
+    ASSERT_EQ(ENet_ConnectSocket(client, LOOPBACK_ADDRESS, port, 0, 0), 1);
+    std::shared_ptr<TENetSocket> peer;
+    ASSERT_TRUE(PumpUntil([&] { return (peer = ENet_SocketAccept(listener)) != nullptr; }));
+    const TBank payload(std::vector<uint8_t>{1, 2, 3});
+    const auto deliver = [&](const std::shared_ptr<TENetSocket>& from, const std::shared_ptr<TENetSocket>& to) {
+        ENet_WritePacket(from, payload, 1, 0);
+        const bool arrived = PumpUntil([&] { return ENet_SocketReadAvailPackets(to) > 0; });
+        if (arrived) ENet_ReadPacket(to);
+        return arrived;
+    };
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(deliver(peer, client) && deliver(client, peer));
+
+    struct TStall {
+        const char* Stalled;
+        std::shared_ptr<TENetSocket> Sender, Receiver, SenderHost;
+    };
+    for (const auto& stall : {TStall{"the client", peer, client, listener}, TStall{"the host", client, peer, client}}) {
+        ENet_WritePacket(stall.Sender, payload, 1, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(7000);
+        while (std::chrono::steady_clock::now() < end) {
+            stall.SenderHost->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(ENet_SocketConnected(stall.Sender), 1) << stall.Stalled << " stalled";
+        EXPECT_TRUE(PumpUntil([&] { return ENet_SocketReadAvailPackets(stall.Receiver) > 0; })) << stall.Stalled << " stalled";
+        ENet_ReadPacket(stall.Receiver);
+    }
+    EXPECT_EQ(ENet_SocketConnected(client), 1);
+    EXPECT_EQ(ENet_SocketConnected(peer), 1);
 }
 
 TEST_F(ENetSockets, RawDatagramsLeaveFromTheHostsOwnSocket)

@@ -5,11 +5,15 @@ itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host an
 
 "forge GROUP PISTOL FLAMER SECONDS": once the first full game-state block is there, it sends,
 in its own name, forged events for the first zombie, fodder zombie, barricade and coin it knows
-(PISTOL and FLAMER are the unique ids of a plain and a burning weapon) and prints "FORGED id uid
-payload-hex class" for each. GROUP "judged" holds the hits, kills, burns and freezes a client judges,
-with another's or nobody's weapon or values out of range; "hostonly" the events only the host
-sends; "garbage" sends bytes that are no packet at all (and prints "GARBAGE"). It sends the
-group again every 200 ms until the host disconnects it ("CLOSED") or SECONDS pass.
+to be there (PISTOL and FLAMER are the unique ids of a plain and a burning weapon) and prints
+"FORGED id uid payload-hex class" for each forgery it has not sent before. GROUP "judged" holds
+the hits, kills, burns and freezes a client judges, with another's or nobody's weapon or values
+out of range; "hostonly" the events only the host sends; "garbage" sends bytes that are no
+packet at all (and prints "GARBAGE"). After each round it sends a ping, and once the host has
+answered it, the next round, until the host disconnects it ("CLOSED") or SECONDS pass. A
+round goes to the objects still there: the host drops an event for an object that is gone
+without counting it against the sender, and zombies fall to the players meanwhile. Without a
+zombie it waits for one.
 "watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it,
 until its standard input is closed or SECONDS pass.
 Either way it prints "READY" once the first full game-state block is there, and it leaves at
@@ -18,15 +22,16 @@ the end and prints "DONE".
 import math
 import struct
 import sys
-import time
 
 import enet
 
-from observer import Reader, join, leave, packets, told_to_leave, world_event
+from observer import Reader, frame, join, leave, packets, told_to_leave, world_event
 
 NO_OWNER = 254
 NO_MODIFIER = 255
-ZOMBIES = ("TZombie", "TFodderZombie")
+DISPOSAL = 254
+PING, PONG = 1, 2
+GARBAGE = b"\xff\x10\x00garbage!"
 
 
 def damage(amount, angle, weapon, owner):
@@ -90,15 +95,39 @@ def forgeries(group, objects, own, other, pistol, flamer):
     return host_only(first, own, pistol)
 
 
+def forge_round(peer, host, arguments, present, own, other, sent):
+    """Sends the group's forgeries for the objects present, then a ping; whether it sent any."""
+    group = arguments[0]
+    if group == "garbage":
+        if not sent:
+            sent.add("garbage")
+            print("GARBAGE", flush=True)
+        peer.send(0, enet.Packet(GARBAGE, enet.PACKET_FLAG_RELIABLE))
+    else:
+        pistol, flamer = int(arguments[1]), int(arguments[2])
+        table = forgeries(group, [(name, uid) for uid, name in present.items()], own, NO_OWNER if other is None else other, pistol, flamer)
+        if not table:
+            return False
+        for event_id, uid, payload in table:
+            if (event_id, uid, payload) not in sent:
+                sent.add((event_id, uid, payload))
+                print("FORGED", event_id, uid, payload.hex() or "-", present[uid], flush=True)
+            peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
+    peer.send(0, enet.Packet(frame(PING, b""), enet.PACKET_FLAG_RELIABLE))
+    host.flush()
+    return True
+
+
 def main(port, mode, arguments):
     seconds = float(arguments[-1])
     joined = join(port)
     if not joined:
         return
     host, peer = joined
-    own, other, objects, table, garbage = None, None, [], None, None
-    next_round = 0.0
-    ready = False
+    own, other = None, None
+    present = {}  # unique id: class, of the objects the host has made and not yet disposed of
+    sent = set()
+    ready, answered = False, True
     for packet_id, body in packets(host, seconds, told_to_leave if mode == "watch" else None):
         reader = Reader(body)
         if packet_id == 18 and not ready:
@@ -110,28 +139,19 @@ def main(port, mode, arguments):
             name = reader.text("i")
             uid = reader.take("i")
             owner = reader.take("B")
-            objects.append((name, uid))
+            present[uid] = name
             if name == "TPlayer" and owner != own and other is None:
                 other = owner
-        elif packet_id == 17 and mode == "watch":
+        elif packet_id == 17:
             event_id, _, uid, length = struct.unpack_from("<BiiH", body)
-            print("EVENT", event_id, uid, body[11:11 + length].hex() or "-", flush=True)
-        elif packet_id == 18 and mode == "forge" and arguments[0] == "garbage" and garbage is None:
-            garbage = b"\xff\x10\x00garbage!"
-            print("GARBAGE", flush=True)
-        elif packet_id == 18 and mode == "forge" and arguments[0] != "garbage" and table is None:
-            pistol, flamer = int(arguments[1]), int(arguments[2])
-            table = forgeries(arguments[0], objects, own, NO_OWNER if other is None else other, pistol, flamer)
-            classes = dict((uid, name) for name, uid in objects)
-            for event_id, uid, payload in table:
-                print("FORGED", event_id, uid, payload.hex() or "-", classes[uid], flush=True)
-        if (table or garbage) and time.monotonic() >= next_round:
-            next_round = time.monotonic() + 0.2
-            for event_id, uid, payload in table or []:
-                peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
-            if garbage:
-                peer.send(0, enet.Packet(garbage, enet.PACKET_FLAG_RELIABLE))
-            host.flush()
+            if event_id == DISPOSAL:
+                present.pop(uid, None)
+            if mode == "watch":
+                print("EVENT", event_id, uid, body[11:11 + length].hex() or "-", flush=True)
+        elif packet_id == PONG:
+            answered = True
+        if mode == "forge" and ready and answered:
+            answered = not forge_round(peer, host, arguments, present, own, other, sent)
     leave(host, peer)
 
 
