@@ -12,12 +12,14 @@
 #include "net/pumping_wait.h"
 #include "net/tcp_socket.h"
 #include "net/udp_socket.h"
+#include "net/peer_log_limit.h"
 
 #include <iostream>
 
 int TNetwork::Listen()
 {
     Close();
+    StartPeerLogAnew();
     const TGameINIFile& config = NetworkConfig();
     ServerInfo = std::make_shared<TGameInfo>();
     ServerInfo->IP = "127.0.0.1";

@@ -60,3 +60,9 @@ void FlushPeerLogSummaries()
         it = seconds.erase(it);
     }
 }
+
+void StartPeerLogAnew()
+{
+    for (const auto& [peer, second] : PeerSeconds()) Summarise(peer, second);
+    PeerSeconds().clear();
+}

@@ -14,3 +14,6 @@ void LogAboutPeer(const std::string& address, const std::string& text, int level
 // Writes the summary of every peer whose second has ended with lines left out; the host's
 // session update calls it each pass.
 void FlushPeerLogSummaries();
+// A host that begins listening starts with no peer's lines counted: the summaries still owed
+// are written now, and the earlier session's seconds are forgotten.
+void StartPeerLogAnew();

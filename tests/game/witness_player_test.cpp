@@ -258,16 +258,29 @@ public:
         }
         if (playing_) avatar->_aimbotEnabled = 1;
         if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
-        if (Mortal && avatar->_health < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
+        if (Mortal && avatar->_health - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
     }
     // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
     bool Mortal = false;
 
 private:
     // Two plain bots do not outlast the last waves' crowds, and a team that dies starts the map
-    // again: below this health its own machine, which judges the blows on it, lets no zombie
-    // here slash it (each one's next slash is put off), so the health the host keeps stays there.
+    // again: where the crowd's next slashes could bring it below this health, its own machine,
+    // which judges the blows on it, lets no zombie here slash it (each one's next slash is put
+    // off), so the health the host keeps stays above it.
     static constexpr float SPARED_BELOW_HEALTH = 40.0f;
+    // The most the zombies around could take in the coming update: a crowd that reaches the
+    // avatar together slashes in one update, and a late update lets them close in further.
+    static float CrowdSlashes(const TPlayer& avatar)
+    {
+        float damage = 0;
+        EntityList.ForEach([&](const Ref<TEntity>& entity) {
+            const auto* zombie = dynamic_cast<const TZombie*>(entity.get());
+            if (zombie && zombie->_dead == 0 && TEntity::DistanceBetweenEntities(*zombie, avatar) <= 2 * TZombie::SWIPE_RADIUS)
+                damage += zombie->SLASH_DAMAGE;
+        });
+        return damage * avatar._buffDamageModifier;
+    }
     static void Halt(TPlayer& avatar)
     {
         avatar._aimbotEnabled = avatar._aimbotFiring = 0;

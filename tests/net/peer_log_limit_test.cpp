@@ -43,4 +43,25 @@ TEST(PeerLogLimit, AFloodingPeerGetsItsLinesAndASummaryPerSecondOthersTheirOwn)
     EXPECT_EQ(count("[WARNING]Left out "), 3) << "no summary for a peer that used no more than its share";
 }
 
+// Tests of one process host one after another, as a server may: each host's lines are its own.
+TEST(PeerLogLimit, AHostThatBeginsListeningStartsWithNoLinesCounted)
+{
+    int64_t now = 90000;
+    SetClockSource([&] { return now; });
+    std::vector<std::string> lines;
+    {
+        TLogCapture log("peer_log_limit_anew.log");
+        for (int i = 0; i < PEER_LOG_LINES_PER_SECOND + 5; ++i) LogAboutPeer("127.0.0.1:4000", "before " + std::to_string(i), 2);
+        StartPeerLogAnew();
+        LogAboutPeer("127.0.0.1:4000", "after", 2);
+        lines = log.Lines();
+    }
+    SetClockSource(nullptr);
+    const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has("[WARNING]Left out 5 more log lines about 127.0.0.1 in the last second: it keeps sending packets "
+                    "or connections that are refused."))
+        << "what the earlier host left out is still told";
+    EXPECT_TRUE(has("[WARNING]after"));
+}
+
 }  // namespace
