@@ -26,6 +26,8 @@
 #include "net/peer_log_limit.h"
 #include "support/lossy_network.h"
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 
 namespace {
@@ -52,6 +54,8 @@ TEST(GameNamespace, AFloodLeavesThePlayersPlayingAndTheLogBounded)
 }
 
 const std::string FLOODER = DROVASK_TEST_DATA_DIR "/game_peer/flooder.py";
+// Where the flooder's packets come from (its FLOOD_ADDRESS): the master and the players use others.
+const std::string FLOOD_ADDRESS = "127.0.0.66";
 constexpr int FLOOD_SECONDS = 8;
 // Once things settle, an avatar shows where its owner has it, and a zombie where every other
 // player shows it (they move while the players answer one after another), in pixels.
@@ -339,6 +343,7 @@ TEST_F(Reliability, AFloodLeavesThePlayersPlayingAndTheLogBounded)
     const std::size_t linesBefore = server_->Lines.size();
     const std::size_t killedBefore = KilledOnHost(*server_).size();
 
+    const auto floodStart = std::chrono::steady_clock::now();
     TPythonPeer datagrams(FLOODER, {std::to_string(GAME_PORT), "datagrams", "10000", std::to_string(FLOOD_SECONDS)});
     TPythonPeer connections(FLOODER, {std::to_string(GAME_PORT), "connections", std::to_string(FLOOD_SECONDS)});
     ASSERT_TRUE(datagrams.RunUntilDone(Idle()));
@@ -354,16 +359,19 @@ TEST_F(Reliability, AFloodLeavesThePlayersPlayingAndTheLogBounded)
                 sent[0][1].c_str(), sent[0][2].c_str(), loops[0][2].c_str(), FLOOD_SECONDS);
 
     // The host wrote at most its share of lines about the flooding address each second, and a
-    // summary for the rest.
+    // summary for the rest, in the seconds since the flood began (a loaded host is still
+    // working through the flood's datagrams after the flooders have ended).
     PlayFor(1500);
     server_->Collect();
+    const std::chrono::duration<double> flooded = std::chrono::steady_clock::now() - floodStart;
+    const int hostSeconds = static_cast<int>(std::ceil(flooded.count())) + 1;
     int aboutFlooders = 0, summaries = 0;
     for (std::size_t i = linesBefore; i < server_->Lines.size(); ++i) {
         const std::string& line = server_->Lines[i];
-        aboutFlooders += line.find("127.0.0.1") != std::string::npos || line.find("New client connecting") != std::string::npos;
-        summaries += line.find("more log lines about 127.0.0.1 in the last second") != std::string::npos;
+        aboutFlooders += line.find(FLOOD_ADDRESS) != std::string::npos || line.find("New client connecting") != std::string::npos;
+        summaries += line.find("more log lines about " + FLOOD_ADDRESS + " in the last second") != std::string::npos;
     }
-    EXPECT_LE(aboutFlooders, (FLOOD_SECONDS + 3) * (PEER_LOG_LINES_PER_SECOND + 1)) << ServerOutput();
+    EXPECT_LE(aboutFlooders, hostSeconds * (PEER_LOG_LINES_PER_SECOND + 1)) << ServerOutput();
     std::printf("The host wrote %d lines about the flooding address, %d of them summaries.\n", aboutFlooders, summaries);
 
     // The bots play on: nobody was dropped, and zombies still fall.

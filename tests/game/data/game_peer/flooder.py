@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A peer that is not the game's code and floods a game host on 127.0.0.1:PORT for SECONDS.
+"""A peer that is not the game's code and floods a game host on 127.0.0.1:PORT for SECONDS, from
+FLOOD_ADDRESS (both kinds of flood come from it, and no other peer or server uses it).
 
 "datagrams RATE SECONDS": it connects, asks to join, and sends RATE well-formed packets a second
 that the host refuses, each in a datagram of its own (unsequenced): more join requests while it
@@ -20,15 +21,18 @@ import enet
 
 from observer import frame, join_request, unframe
 
+FLOOD_ADDRESS = "127.0.0.66"
+
 
 def main():
     port, mode, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[-1])
     rate = int(sys.argv[3]) if mode == "datagrams" else 0
-    host = enet.Host(None, 1, 3, 0, 0)
+    host = enet.Host(enet.Address(FLOOD_ADDRESS.encode(), 0), 1, 3, 0, 0)
     address = enet.Address(b"127.0.0.1", port)
     request = frame(100, join_request())
     refused = frame(9, b"")
     plain = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    plain.bind((FLOOD_ADDRESS, 0))
     start = time.monotonic()
     end = start + seconds
     sent = connections = 0
