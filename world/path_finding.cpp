@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,24 +297,23 @@ void Touch(const std::shared_ptr<TMapTile>& tile, int32_t cell)
 // reset of it after the search.
 class TPathWeights {
 public:
+    // Paths cover a good part of a crowded map, so clearing the whole row is the cheaper way.
     void Begin(std::size_t cellCount)
     {
-        for (const int32_t cell : marked_) weights_[static_cast<std::size_t>(cell)] = 0;
-        marked_.clear();
-        if (weights_.size() < cellCount) weights_.resize(cellCount, 0);
+        if (weights_.size() < cellCount) weights_.resize(cellCount);
+        std::fill_n(weights_.begin(), cellCount, uint16_t{0});
     }
-    // The sum is truncated and kept in 16 bits, as a tile keeps it.
-    void Add(int32_t cell, double weight)
+    // The sum of the drawn numbers' whole parts, kept in 16 bits as a tile keeps it: a drawn
+    // number's fraction never carries into a sum of whole numbers this small.
+    void Add(int32_t cell, int32_t weight)
     {
         uint16_t& sum = weights_[static_cast<std::size_t>(cell)];
-        if (sum == 0) marked_.push_back(cell);
-        sum = static_cast<uint16_t>(static_cast<int64_t>(sum + weight));
+        sum = static_cast<uint16_t>(sum + weight);
     }
     const uint16_t* Data() const { return weights_.data(); }
 
 private:
     std::vector<uint16_t> weights_;
-    std::vector<int32_t> marked_;
 };
 
 TPathWeights& PathWeights()
@@ -329,6 +329,7 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
     TPathWeights& weights = PathWeights();
     weights.Begin(layer.TileData.Tiles().size());
     const uint64_t generation = TileCollisionGeneration();
+    static std::vector<int32_t> drawn;  // the weights of one path
     EntityList.ForEachKept([&](const TEntity& entity) {
         if (entity.PathBlocker == 1 && entity.IsSolid == 1 && entity.Collision == 0) {
             const float bx = entity.X + static_cast<float>(entity.CollisionBoxX);
@@ -357,19 +358,17 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
         if (entity._currentPath && !entity._currentPath->empty()) {
             // A path tile weighs on the cell of its own column and row when it sits there; the
             // weight is drawn for every tile all the same.
+            const TTilePath& path = *entity._currentPath;
+            if (drawn.size() < path.size()) drawn.resize(path.size());
+            RndFillWhole(80, 150, drawn.data(), path.size());
             const TEntity::TPathCells& known = entity._currentPathCells;
-            if (known.Layer == &layer && known.Generation == generation &&
-                known.Cells.size() == entity._currentPath->size()) {
-                for (const int32_t cell : known.Cells) {
-                    const double weight = Rnd(80, 150);
-                    if (cell >= 0) weights.Add(cell, weight);
-                }
+            if (known.Layer == &layer && known.Generation == generation && known.Cells.size() == path.size()) {
+                for (std::size_t i = 0; i < path.size(); ++i)
+                    if (known.Cells[i] >= 0) weights.Add(known.Cells[i], drawn[i]);
             } else {
-                for (const auto& tile : *entity._currentPath) {
-                    const double weight = Rnd(80, 150);
-                    if (layer.Tile(tile->X, tile->Y) == tile.get())
-                        weights.Add(tile->X * layer.TileData.Height() + tile->Y, weight);
-                }
+                for (std::size_t i = 0; i < path.size(); ++i)
+                    if (layer.Tile(path[i]->X, path[i]->Y) == path[i].get())
+                        weights.Add(path[i]->X * layer.TileData.Height() + path[i]->Y, drawn[i]);
             }
         }
     });
@@ -503,23 +502,29 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
             break;
         }
         marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
-        for (uint32_t left = steps[static_cast<std::size_t>(cell)]; left != 0; left &= left - 1) {
-            const int s = std::countr_zero(left);
-            const int32_t index = cell + (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
+        const uint8_t allowed = steps[static_cast<std::size_t>(cell)];
+        // Each step in turn, spelled out, so its offsets and costs are constants.
+        auto visit = [&]<int S>() {
+            if (!(allowed & (1 << S))) return;
+            constexpr int i = STEP_I[S], j = STEP_J[S];
+            const int32_t index = cell + (i - 1) * rows + (j - 1);
             const uint8_t mark = marks[index];
-            if (mark & (CELL_BLOCKED | CELL_CLOSED)) continue;
-            const int32_t tentative = entry.G + ((DIAGONAL_STEPS >> s) & 1 ? 14 : 10);
+            if (mark & (CELL_BLOCKED | CELL_CLOSED)) return;
+            const int32_t tentative = entry.G + (i != 1 && j != 1 ? 14 : 10);
             if (mark & CELL_OPEN) {
-                if (tentative >= gs[index]) continue;
+                if (tentative >= gs[index]) return;
             } else {
                 marks[index] = static_cast<uint8_t>(mark | CELL_OPEN);
                 sequences[index] = nextSequence++;
             }
-            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
+            parents[index] = static_cast<uint8_t>(i * 3 + j);
             gs[index] = tentative;
-            const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
+            const int32_t column = entry.Column + i - 1, row = entry.Row + j - 1;
             search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
-        }
+        };
+        [&]<int... S>(std::integer_sequence<int, S...>) {
+            (visit.template operator()<S>(), ...);
+        }(std::make_integer_sequence<int, STEP_COUNT>{});
     }
 
     ++PathSearchCount;
