@@ -144,7 +144,7 @@ public:
         size_ = 0;
     }
 
-    void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g, int32_t column, int32_t row)
+    [[gnu::always_inline]] void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g, int32_t column, int32_t row)
     {
         const auto index = static_cast<std::size_t>(f);
         if (index >= buckets_.size()) {
@@ -231,15 +231,16 @@ struct TSearchCells {
     std::vector<uint8_t> ParentStep;  // i * 3 + j of the step [i][j] that reached the cell
     TOpenList Open;
 
-    void Begin(std::size_t count)
+    // Marks has a margin of pad cells on either side, so the marks around any cell of the grid
+    // can be read before its steps are known to stay inside.
+    void Begin(std::size_t count, std::size_t pad)
     {
-        if (Marks.size() < count) {
-            Marks.resize(count);
+        if (G.size() < count) {
             G.resize(count);
             Sequence.resize(count);
             ParentStep.resize(count);
         }
-        std::fill_n(Marks.begin(), count, uint8_t{0});
+        Marks.assign(count + 2 * pad, 0);
         Open.Clear();
     }
 };
@@ -464,8 +465,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const auto& tiles = layer->TileData.Tiles();
     const std::vector<uint8_t>& steps = WallSteps(*layer, self, blockingTypes);
     TSearchCells& search = SearchCells();
-    search.Begin(tiles.size());
-    uint8_t* const marks = search.Marks.data();
+    search.Begin(tiles.size(), static_cast<std::size_t>(rows) + 1);
+    uint8_t* const marks = search.Marks.data() + rows + 1;
     int32_t* const gs = search.G.data();
     uint32_t* const sequences = search.Sequence.data();
     uint8_t* const parents = search.ParentStep.data();
@@ -473,6 +474,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     // Cells next to each other in the grid are neighbours, as the layer links its tiles.
     for (const int32_t index : Scratch().TouchedCells) marks[index] |= CELL_BLOCKED;
 
+    int32_t offsets[STEP_COUNT];
+    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
     const int32_t goalIndex = goalColumn * rows + goalRow;
     const int32_t goalWeight = weights[goalIndex];
     auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
@@ -502,29 +505,27 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
             break;
         }
         marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
-        const uint8_t allowed = steps[static_cast<std::size_t>(cell)];
-        // Each step in turn, spelled out, so its offsets and costs are constants.
-        auto visit = [&]<int S>() {
-            if (!(allowed & (1 << S))) return;
-            constexpr int i = STEP_I[S], j = STEP_J[S];
-            const int32_t index = cell + (i - 1) * rows + (j - 1);
-            const uint8_t mark = marks[index];
-            if (mark & (CELL_BLOCKED | CELL_CLOSED)) return;
-            const int32_t tentative = entry.G + (i != 1 && j != 1 ? 14 : 10);
-            if (mark & CELL_OPEN) {
-                if (tentative >= gs[index]) return;
+        // The steps to cells that are neither closed nor blocked, sorted out without a branch
+        // per step; then each of those in the grid's order.
+        const uint32_t allowed = steps[static_cast<std::size_t>(cell)];
+        uint32_t candidates = 0;
+        for (int s = 0; s < STEP_COUNT; ++s)
+            candidates |= static_cast<uint32_t>((marks[cell + offsets[s]] & (CELL_BLOCKED | CELL_CLOSED)) == 0) << s;
+        for (candidates &= allowed; candidates != 0; candidates &= candidates - 1) {
+            const int s = std::countr_zero(candidates);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = entry.G + ((DIAGONAL_STEPS >> s) & 1 ? 14 : 10);
+            if (marks[index] & CELL_OPEN) {
+                if (tentative >= gs[index]) continue;
             } else {
-                marks[index] = static_cast<uint8_t>(mark | CELL_OPEN);
+                marks[index] |= CELL_OPEN;
                 sequences[index] = nextSequence++;
             }
-            parents[index] = static_cast<uint8_t>(i * 3 + j);
+            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
             gs[index] = tentative;
-            const int32_t column = entry.Column + i - 1, row = entry.Row + j - 1;
+            const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
             search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
-        };
-        [&]<int... S>(std::integer_sequence<int, S...>) {
-            (visit.template operator()<S>(), ...);
-        }(std::make_integer_sequence<int, STEP_COUNT>{});
+        }
     }
 
     ++PathSearchCount;
