@@ -144,6 +144,7 @@ public:
         size_ = 0;
     }
 
+    // Inlined: the search pushes from one place in its inner loop.
     [[gnu::always_inline]] void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g, int32_t column, int32_t row)
     {
         const auto index = static_cast<std::size_t>(f);
@@ -471,9 +472,9 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     uint32_t* const sequences = search.Sequence.data();
     uint8_t* const parents = search.ParentStep.data();
     const uint16_t* const weights = PathWeights().Data();
-    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
     for (const int32_t index : Scratch().TouchedCells) marks[index] |= CELL_BLOCKED;
 
+    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
     int32_t offsets[STEP_COUNT];
     for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
     const int32_t goalIndex = goalColumn * rows + goalRow;
