@@ -77,12 +77,21 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
     // for bounds this small, so the whole parts agree. A number without a fraction, or wide
     // bounds, takes Rnd's own double.
     const bool exactEnough = std::max(std::abs(low), std::abs(low + span)) < (int64_t{1} << 20);
+    auto fromDouble = [&](int32_t x) {
+        return static_cast<int32_t>(
+            std::floor(Between(Unit(x), static_cast<double>(low), static_cast<double>(low + span))));
+    };
     auto whole = [&](int32_t x) {
         const int64_t scaled = span * (x - 1);
         const int64_t quotient = scaled / (kModulus - 1);
-        if (exactEnough && quotient * (kModulus - 1) != scaled) return static_cast<int32_t>(low + quotient);
-        return static_cast<int32_t>(std::floor(Between(Unit(x), static_cast<double>(low), static_cast<double>(low + span))));
+        if (quotient * (kModulus - 1) == scaled) [[unlikely]]
+            return fromDouble(x);
+        return static_cast<int32_t>(low + quotient);
     };
+    if (!exactEnough) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = fromDouble(Next());
+        return;
+    }
     // Each state of a block of LANES comes from the block's start by its own power of the
     // multiplier, so a block waits on the one before only.
     constexpr std::size_t LANES = 8;
