@@ -224,15 +224,16 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         return _callStackDepth <= 0;
     };
     // The CALL step's native, looked up again when the registry changed.
-    const auto callNative = [&](const TStep& step) {
+    const auto nativeOf = [&](const TStep& step) __attribute__((always_inline)) {
         TCallSite& site = *step.Call;
         const uint32_t generation = TVirtualMachine::RegistryGeneration();
         if (site.Generation != generation || !site.Native) {
             site.Native = TVirtualMachine::FindFunction(site.Function->Identifier);
             site.Generation = generation;
         }
-        CallNative(*site.Function, site.Native);
+        return site.Native;
     };
+    const auto callNative = [&](const TStep& step) { CallNative(*step.Call->Function, nativeOf(step)); };
 
 #define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
@@ -556,8 +557,13 @@ CallNative_: {
     // Everything the native may look at is written; its errors name the instruction after.
     budget -= o->Value;
     taken += o->Left;
-    top = blockTop + o->Target;
     const TStep& step = plain[o->Index];
+    // A native's shortcut sees nothing but its arguments and the result: no call to make.
+    if (const TNativeFunction* native = nativeOf(step);
+        native && native->Shortcut.Run && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
+        native->Shortcut.Run(cells + blockTop + o->Target - native->Shortcut.Parameters, r[4]))
+        NEXT_OPERATION();
+    top = blockTop + o->Target;
     LEAVE_AT(step.At + 1);
     callNative(step);
     load();
