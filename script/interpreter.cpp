@@ -213,7 +213,12 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         const auto cell = static_cast<uint32_t>(frame + index);
         return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
     };
-    // After a transfer, with the stack loaded: true when the run ends here.
+    // After a return, with the stack loaded: true when the run ends here. The clock is read at
+    // the checks.
+    const auto returnEnds = [&]() __attribute__((always_inline)) {
+        return _isPaused || !_isRunning || clockSeen >= deadline || _callStackDepth <= 0;
+    };
+    // After a transfer: the same, the clock read now and then.
     const auto runEnds = [&]() __attribute__((always_inline)) {
         if (_isPaused || !_isRunning || clockSeen >= deadline) return true;
         if (++transfersUnclocked == TransfersBetweenClockReads) {
@@ -392,7 +397,8 @@ Call: {
     _callStack.push_back(site.Function);
     ++_callStackDepth;
     s = fast + site.EntryPoint;
-    if (runEnds()) {
+    // Nothing since the last check or transfer could pause or stop the thread.
+    if (clockSeen >= deadline) {
         LEAVE_AT(site.EntryPoint);
         return 0;
     }
@@ -439,7 +445,7 @@ returns: {
         LEAVE_AT(returnTo);
         return 1;
     }
-    if (runEnds()) {
+    if (returnEnds()) {
         LEAVE_AT(returnTo);
         return 0;
     }

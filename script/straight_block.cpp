@@ -29,8 +29,9 @@ TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
 }
 
 // Registers 0 to 3, the compiler's scratch registers, that code from instruction at on may read
-// before writing them, as a mask; any other step than plain straight code, or code too long to
-// follow, counts as reading them all. Registers 4 and 5 always count as read.
+// before writing them, as a mask, following JMPs and calls of script functions; any other step
+// than plain straight code, or code too long to follow, counts as reading them all. Registers 4
+// and 5 always count as read.
 uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
 {
     constexpr uint8_t all = 0b1111;
@@ -64,6 +65,11 @@ uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
         case TStepOp::PushNull:
         case TStepOp::NoOperation: break;
         case TStepOp::Jump: at = step.Target; continue;
+        case TStepOp::Call:
+            // A script function's code runs next, its own frame pushed; a native may read any.
+            if (step.Call->FrameSize <= 0) return read | (all & ~decided);
+            at = step.Call->EntryPoint;
+            continue;
         default: return read | (all & ~decided);
         }
         ++at;
