@@ -148,8 +148,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCopy,       &&WriteConstant,     &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat,
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
+        &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
+        &&Shortcut_,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Shortcut) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -188,8 +190,13 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t blockTop = 0;
     int32_t blockFrame = 0;
     int32_t blockNext = 0;
-    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
-    TScriptValue* places[] = {r, globals, nullptr, nullptr};
+    // Its shortcuts' results, the arguments of the next, and those made of its numbers.
+    TScriptValue results[TStraightBlock::MaxResults];
+    const TScriptValue* arguments[TStraightBlock::MaxShortcutArguments];
+    TScriptValue numbers[TStraightBlock::MaxShortcutArguments];
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start,
+    // the results.
+    TScriptValue* places[] = {r, globals, nullptr, nullptr, results};
     int32_t ints[TStraightBlock::MaxTemporaries];
     double floats[TStraightBlock::MaxTemporaries];
 
@@ -564,14 +571,24 @@ CallNative_: {
     budget -= o->Value;
     taken += o->Left;
     const TStep& step = plain[o->Index];
-    // A native's shortcut sees nothing but its arguments and the result: no call to make.
-    if (const TNativeFunction* native = nativeOf(step);
-        native && native->Shortcut.Run && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
-        native->Shortcut.Run(cells + blockTop + o->Target - native->Shortcut.Parameters, r[4]))
-        NEXT_OPERATION();
+    TNativeFunction* const native = nativeOf(step);
+    // A native's shortcut sees nothing but its arguments and the result: no call to make, but
+    // for a run past its deadline, which ends after the call.
+    if (clockSeen < deadline && native && native->Shortcut.Run && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
+        native->Shortcut.Parameters <= TStraightBlock::MaxShortcutArguments) {
+        const TScriptValue* const first = cells + blockTop + o->Target - native->Shortcut.Parameters;
+        switch (native->Shortcut.Parameters) {
+        case 4: arguments[3] = first + 3; [[fallthrough]];
+        case 3: arguments[2] = first + 2; [[fallthrough]];
+        case 2: arguments[1] = first + 1; [[fallthrough]];
+        case 1: arguments[0] = first; break;
+        default: break;
+        }
+        if (native->Shortcut.Run(arguments, r[4])) NEXT_OPERATION();
+    }
     top = blockTop + o->Target;
     LEAVE_AT(step.At + 1);
-    callNative(step);
+    CallNative(*step.Call->Function, native);
     load();
     if (runEnds()) return 0;
     // A native that ran script code on this thread may have left the stack otherwise.
@@ -600,6 +617,36 @@ Leave:
     top = blockTop + block->FinalDepth;
     s = fast + blockNext;
     DISPATCH();
+ArgumentAt:
+    arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
+    NEXT_OPERATION();
+ArgumentConstant:
+    arguments[o->Target] = &block->Constants[o->Value];
+    NEXT_OPERATION();
+ArgumentInt:
+    numbers[o->Target].SetInt(ints[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+ArgumentFloat:
+    numbers[o->Target].SetFloat(floats[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+ArgumentIntAsFloat:
+    numbers[o->Target].SetFloat(ints[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+Shortcut_: {
+    // Nothing of the segment is written yet and the shortcut changes nothing: plain steps may
+    // run it all again, the native called as a plain step calls it.
+    // A run past its deadline ends at the next native call, which plain steps make.
+    const TNativeFunction* native = nativeOf(plain[o->Index]);
+    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] &&
+        native->Shortcut.Run(arguments, results[o->Target]))
+        NEXT_OPERATION();
+    s = plain + o->Value;
+    top = blockTop + o->Right;
+    DISPATCH();
+}
 
 overflow:
     if (budget == 0) {

@@ -15,8 +15,11 @@ class TScriptValue;
 // most the result, seeing nothing else of the thread. False when it cannot, having changed
 // nothing: the whole native then runs and does what it does, its errors included.
 struct TNativeShortcut {
-    bool (*Run)(const TScriptValue* arguments, TScriptValue& result) = nullptr;
+    bool (*Run)(const TScriptValue* const* arguments, TScriptValue& result) = nullptr;
     int32_t Parameters = 0;
+    // It changes nothing at all, so straight code may run it among its own operations and run
+    // the whole native again should anything after it not be as that code assumed.
+    bool Pure = false;
 };
 
 class TNativeFunction : public TObject {
