@@ -574,7 +574,7 @@ CallNative_: {
     TNativeFunction* const native = nativeOf(step);
     // A native's shortcut sees nothing but its arguments and the result: no call to make, but
     // for a run past its deadline, which ends after the call.
-    if (clockSeen < deadline && native && native->Shortcut.Run && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
+    if (native && native->Shortcut.Run && clockSeen < deadline && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
         native->Shortcut.Parameters <= TStraightBlock::MaxShortcutArguments) {
         const TScriptValue* const first = cells + blockTop + o->Target - native->Shortcut.Parameters;
         switch (native->Shortcut.Parameters) {
