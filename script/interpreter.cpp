@@ -166,6 +166,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     }
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
+    const int32_t codeSize = code.Size();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
     const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
@@ -434,7 +435,7 @@ returns: {
         !cells[returnCell].Is(TDataType::ReturnAddress))
         goto corrupted;
     const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (returnTo < 0 || returnTo > code.Size()) goto corrupted;
+    if (returnTo < 0 || returnTo > codeSize) goto corrupted;
     const bool synchronous = marker.Is(TDataType::SyncBoundary);
     frame = marker.InstructionIndex();
     top = static_cast<int32_t>(returnCell - function.ParameterCount);
