@@ -4,6 +4,7 @@
 #include "platform/phase_clock.h"
 #include "world/camera.h"
 #include "world/collision_layer.h"
+#include "world/entity_kinds.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 
@@ -94,16 +95,17 @@ bool ForEachEntityOnLine(float x1, float y1, float x2, float y2, int layerIndex,
     return walking;
 }
 
-}  // namespace
-
-void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
-                                   int noTiles, int noEntities)
+// Paints the layer's tiles around the rectangle and, of the entities forEachEntity offers (in
+// list order), those of the layer index that overlap the tile window.
+template <class ForEachEntity>
+void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width, float height, int layerIndex,
+                     int noTiles, int noEntities, ForEachEntity&& forEachEntity)
 {
     if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
     // The window is clamped to this layer's own size, which may differ from the map's.
     const float margin = std::max(width / tw, height / th) + 1.0f;
-    const float lastColumn = static_cast<float>(Width - 1), lastRow = static_cast<float>(Height - 1);
+    const float lastColumn = static_cast<float>(layer.Width - 1), lastRow = static_cast<float>(layer.Height - 1);
     const int c0 = static_cast<int>(std::min(lastColumn, std::max(0.0f, x / tw - margin)));
     const int r0 = static_cast<int>(std::min(lastRow, std::max(0.0f, y / th - margin)));
     const int c1 = static_cast<int>(std::min(lastColumn, std::max(0.0f, width / tw + c0 + 2 * margin)));
@@ -112,15 +114,14 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
     if (!noTiles)
         for (int column = c0; column <= c1; ++column)
             for (int row = r0; row <= r1; ++row) {
-                const auto& tile = TileData.Contains(column, row) ? TileData.At(column, row) : nullptr;
+                const auto& tile = layer.TileData.Contains(column, row) ? layer.TileData.At(column, row) : nullptr;
                 if (tile && HasCollisionFrame(map, *tile)) PaintTile(map, tile, column, row);
             }
 
     if (!noEntities) {
         const int itw = map.Tileset->Width, ith = map.Tileset->Height;
         const int wx = itw * (c0 - 1), wy = ith * (r0 - 1), ww = (c1 - c0 + 2) * itw, wh = (r1 - r0 + 2) * ith;
-        // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
-        EntityList.ForEachKept([&](TEntity& entity) {
+        forEachEntity([&](TEntity& entity) {
             if (entity.Collision == -1 || !entity.Enabled || !entity.Visible || entity.LayerIndex != layerIndex)
                 return;
             int ex, ey;
@@ -129,6 +130,16 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
                 entity.PaintCollision(MAP_COLLISION_LAYER);
         });
     }
+}
+
+}  // namespace
+
+void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                   int noTiles, int noEntities)
+{
+    // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
+    PaintAroundRect(*this, map, x, y, width, height, layerIndex, noTiles, noEntities,
+                    [](auto&& paint) { EntityList.ForEachKept(paint); });
 }
 
 TCollisionOwners TMapLayer::RectCollide(TMap& map, float x, float y, float width, float height, int layerIndex,
@@ -189,6 +200,18 @@ TCollisionOwners TMap::RectCollide(float x, float y, float width, float height, 
     return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
 }
 
+TCollisionOwners TMap::RectCollideOfKind(float x, float y, float width, float height, int layerIndex,
+                                         TEntityKindTest kind)
+{
+    const TPhaseScope phase(TPhase::Collision);
+    MapCollisionLayer().Clear();
+    if (TMapLayer* layer = Layer(layerIndex))
+        PaintAroundRect(*layer, *this, x, y, width, height, layerIndex, 0, 0, [&](auto&& paint) {
+            for (TEntity* entity : EntitiesOfKind(kind)) paint(*entity);
+        });
+    return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
+}
+
 void TMap::PaintCollision(int32_t mask, int solidOnly)
 {
     for (const auto& layer : Layers)
@@ -209,15 +232,33 @@ TCollisionOwners TMap::LineCollide(float x1, float y1, float x2, float y2, int l
 bool TMap::LineMeets(float x1, float y1, float x2, float y2, int layerIndex,
                      const std::function<bool(const TObject& owner)>& test) const
 {
-    // Every layer gives the same entities after its tiles, so they are asked once, after all tiles.
+    const TLine line{x1, y1, x2, y2};
+    return AnyLineMeets({&line, 1}, layerIndex, test);
+}
+
+bool TMap::AnyLineMeets(std::span<const TLine> lines, int layerIndex,
+                        const std::function<bool(const TObject& owner)>& test) const
+{
+    // Every layer gives the same entities after its tiles, so they are asked once, after all
+    // tiles; the test is a plain question, so which line is answered first changes nothing.
     bool anyLayer = false;
-    for (const auto& layer : Layers) {
-        if (!layer) continue;
-        anyLayer = true;
-        if (!ForEachTileOnLine(*layer, *this, x1, y1, x2, y2,
-                               [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
-            return true;
-    }
-    return anyLayer &&
-           !ForEachEntityOnLine(x1, y1, x2, y2, layerIndex, [&](const TEntity& entity) { return !test(entity); });
+    for (const TLine& line : lines)
+        for (const auto& layer : Layers) {
+            if (!layer) continue;
+            anyLayer = true;
+            if (!ForEachTileOnLine(*layer, *this, line.X1, line.Y1, line.X2, line.Y2,
+                                   [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
+                return true;
+        }
+    if (!anyLayer) return false;
+    bool met = false;
+    EntityList.ForEachKept([&](const TEntity& entity) {
+        if (met || !BlocksLinesOn(entity, layerIndex)) return;
+        for (const TLine& line : lines)
+            if (LineCrossesBox(entity, line.X1, line.Y1, line.X2, line.Y2)) {
+                met = test(entity);
+                return;
+            }
+    });
+    return met;
 }

@@ -149,10 +149,23 @@ void TZombie::PaintCollision(int32_t mask)
                 static_cast<float>(CollisionBoxHeight), 1, mask, shared_from_this());
 }
 
+namespace {
+
+// The entities that may stand in a zombie's way: zombies and survivors never do, so they are
+// not even painted (every shape an entity paints is its own).
+bool MayBlockZombies(const TEntity& entity)
+{
+    if (IsKindOf<TZombie>(entity)) return false;
+    const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
+    return !(survivorTarget && survivorTarget(entity).has_value());
+}
+
+}  // namespace
+
 int TZombie::CanMoveTo(float x, float y)
 {
     const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
-    for (const auto& owner : OwnersUnderBoxAt(x, y)) {
+    for (const auto& owner : OwnersUnderBoxAt(x, y, MayBlockZombies)) {
         if (!owner || owner.get() == this) continue;
         if (const auto* tile = KindCast<TMapTile>(owner.get())) {
             if (tile->CollisionMode == 0) return 0;
