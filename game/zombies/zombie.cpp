@@ -1,4 +1,5 @@
 #include "game/zombies/zombie.h"
+#include "game/zombies/zombie_crowd_cells.h"
 
 #include "engine/graphics/animation.h"
 #include "engine/graphics/draw_helpers.h"
@@ -206,6 +207,8 @@ void TZombie::Render()
 void TZombie::Update()
 {
     const TPhaseScope phase(TPhase::AI);
+    // Whatever moved the zombie in its update, its crowd cell follows.
+    const TReportMoveWhenDone report(*this);
     if (_dontUpdateZombie == 1) {
         TNetworkEntity::Update();
         return;
@@ -264,6 +267,7 @@ void TZombie::UpdateWalkAnimation()
 
 void TZombie::LoadFromSnapshot(const TNetworkEntitySnapshot& snapshot)
 {
+    const TReportMoveWhenDone report(*this);
     const int32_t direction = _direction;
     TNetworkEntity::LoadFromSnapshot(snapshot);
     if (_direction < 0 || _direction > 7) _direction = direction;
@@ -271,6 +275,8 @@ void TZombie::LoadFromSnapshot(const TNetworkEntitySnapshot& snapshot)
 
 void TZombie::InterpolateState()
 {
+    // Also for a zombie the map does not update but only lets follow the snapshots.
+    const TReportMoveWhenDone report(*this);
     const int32_t direction = _direction;
     TNetworkEntity::InterpolateState();
     if (_direction < 0 || _direction > 7) _direction = direction;
