@@ -6,6 +6,7 @@
 #include "world/collision_layer.h"
 #include "world/entity_kinds.h"
 #include "world/entity_lists.h"
+#include "world/tile_shape_cells.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -47,8 +48,11 @@ bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float 
         std::swap(ax, ay);
         std::swap(bx, by);
     }
+    const TTileShapeCells& cells = TileShapeCellsOf(layer, map);
     auto visitAt = [&](int x, int y) {
-        const auto& tile = steep ? layer.CheckAndGetTile(map, y, x) : layer.CheckAndGetTile(map, x, y);
+        if (steep) std::swap(x, y);
+        if (!cells.HasTypedShape(x, y)) return true;
+        const auto& tile = layer.CheckAndGetTile(map, x, y);
         return !tile || visit(tile);
     };
     const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
@@ -111,12 +115,12 @@ void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width,
     const int c1 = static_cast<int>(std::min(lastColumn, std::max(0.0f, width / tw + c0 + 2 * margin)));
     const int r1 = static_cast<int>(std::min(lastRow, std::max(0.0f, height / th + r0 + 2 * margin)));
 
-    if (!noTiles)
+    if (!noTiles) {
+        const TTileShapeCells& cells = TileShapeCellsOf(layer, map);
         for (int column = c0; column <= c1; ++column)
-            for (int row = r0; row <= r1; ++row) {
-                const auto& tile = layer.TileData.Contains(column, row) ? layer.TileData.At(column, row) : nullptr;
-                if (tile && HasCollisionFrame(map, *tile)) PaintTile(map, tile, column, row);
-            }
+            for (int row = r0; row <= r1; ++row)
+                if (cells.HasShape(column, row)) PaintTile(map, layer.TileData.At(column, row), column, row);
+    }
 
     if (!noEntities) {
         const int itw = map.Tileset->Width, ith = map.Tileset->Height;

@@ -8,15 +8,16 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr float CELL_SIZE = 32.0f;
+// Larger than twice the push distance: a question covers at most two cells each way.
+constexpr float CELL_SIZE = 40.0f;
 // A centre farther out than this (or no number at all) has no cell: it is among the answers
 // to every question, as distances out there may come out as anything.
 constexpr float CELL_REACH = 1.0e7f;
+constexpr int32_t NONE = -1;
 
 std::optional<int32_t> CellCoordinate(float value)
 {
@@ -38,6 +39,8 @@ std::optional<uint64_t> CellOf(const TZombie& zombie)
     return CellKey(*column, *row);
 }
 
+// Members by cell: a chain per bucket of a hash of the cell; cells that share a bucket are
+// told apart by their key.
 class TCrowdCells {
 public:
     std::span<TZombie* const> Near(const TZombie& self, float distance)
@@ -53,39 +56,43 @@ public:
                 if (member.Zombie != &self) found_.push_back(member.Zombie);
             return found_;
         }
-        chosen_ = unplaced_;
+        chosen_.assign(unplaced_.begin(), unplaced_.end());
         for (int32_t column = *left; column <= *right; ++column)
             for (int32_t row = *top; row <= *bottom; ++row) {
-                const auto cell = cells_.find(CellKey(column, row));
-                if (cell != cells_.end()) chosen_.insert(chosen_.end(), cell->second.begin(), cell->second.end());
+                const uint64_t key = CellKey(column, row);
+                for (int32_t at = heads_[Bucket(key)]; at != NONE; at = members_[Index(at)].Next)
+                    if (members_[Index(at)].Cell == key) chosen_.push_back(at);
             }
         // Members are numbered in list order, and each stands in one cell at most.
         std::sort(chosen_.begin(), chosen_.end());
-        for (const int32_t index : chosen_) {
-            TZombie* zombie = members_[static_cast<std::size_t>(index)].Zombie;
+        for (const int32_t at : chosen_) {
+            TZombie* zombie = members_[Index(at)].Zombie;
             if (zombie != &self) found_.push_back(zombie);
         }
         return found_;
     }
 
-    void Moved(const TZombie& zombie)
+    void Moved(TZombie& zombie)
     {
         if (!Current()) return;  // made again before the next question anyway
-        const auto known = index_.find(&zombie);
-        if (known == index_.end()) return;
-        TMember& member = members_[static_cast<std::size_t>(known->second)];
+        const int32_t at = zombie.CrowdCellSlot;
+        if (at < 0 || at >= static_cast<int32_t>(members_.size()) || members_[Index(at)].Zombie != &zombie) return;
         const auto cell = CellOf(zombie);
-        if (cell == member.Cell) return;
-        Leave(known->second, member.Cell);
-        member.Cell = cell;
-        Enter(known->second, cell);
+        if (cell == members_[Index(at)].Place) return;
+        Leave(at);
+        Enter(at, cell);
     }
 
 private:
     struct TMember {
         TZombie* Zombie;
-        std::optional<uint64_t> Cell;
+        std::optional<uint64_t> Place;
+        uint64_t Cell;  // Place's key while placed
+        int32_t Next;   // in the bucket's chain
     };
+
+    static std::size_t Index(int32_t at) { return static_cast<std::size_t>(at); }
+    std::size_t Bucket(uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask_; }
 
     bool Current() const
     {
@@ -95,36 +102,53 @@ private:
     void Rebuild()
     {
         members_.clear();
-        index_.clear();
         unplaced_.clear();
-        for (auto& [key, members] : cells_) members.clear();
+        std::size_t buckets = 64;
+        while (buckets < 2 * ZombieList.Count()) buckets *= 2;
+        heads_.assign(buckets, NONE);
+        mask_ = buckets - 1;
         ZombieList.ForEachKept([&](TZombie& zombie) {
-            const auto index = static_cast<int32_t>(members_.size());
-            members_.push_back(TMember{&zombie, CellOf(zombie)});
-            index_.emplace(&zombie, index);
-            Enter(index, members_.back().Cell);
+            const auto at = static_cast<int32_t>(members_.size());
+            members_.push_back(TMember{&zombie, std::nullopt, 0, NONE});
+            zombie.CrowdCellSlot = at;
+            Enter(at, CellOf(zombie));
         });
         generation_ = ZombieList.Generation();
         untoldMoves_ = UntoldEntityMoves();
     }
 
-    void Enter(int32_t index, const std::optional<uint64_t>& cell)
+    void Enter(int32_t at, const std::optional<uint64_t>& cell)
     {
-        (cell ? cells_[*cell] : unplaced_).push_back(index);
+        TMember& member = members_[Index(at)];
+        member.Place = cell;
+        if (!cell) {
+            unplaced_.push_back(at);
+            return;
+        }
+        member.Cell = *cell;
+        int32_t& head = heads_[Bucket(*cell)];
+        member.Next = head;
+        head = at;
     }
 
-    void Leave(int32_t index, const std::optional<uint64_t>& cell)
+    void Leave(int32_t at)
     {
-        std::vector<int32_t>& members = cell ? cells_[*cell] : unplaced_;
-        const auto at = std::find(members.begin(), members.end(), index);
-        if (at == members.end()) return;
-        *at = members.back();
-        members.pop_back();
+        TMember& member = members_[Index(at)];
+        if (!member.Place) {
+            unplaced_.erase(std::find(unplaced_.begin(), unplaced_.end(), at));
+            return;
+        }
+        for (int32_t* link = &heads_[Bucket(member.Cell)]; *link != NONE; link = &members_[Index(*link)].Next)
+            if (*link == at) {
+                *link = member.Next;
+                break;
+            }
+        member.Next = NONE;
     }
 
     std::vector<TMember> members_;
-    std::unordered_map<const TZombie*, int32_t> index_;
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+    std::vector<int32_t> heads_;
+    std::size_t mask_ = 0;
     std::vector<int32_t> unplaced_;
     std::vector<int32_t> chosen_;
     std::vector<TZombie*> found_;
@@ -145,4 +169,4 @@ std::span<TZombie* const> ZombiesNear(const TZombie& self, float distance)
     return CrowdCells().Near(self, distance);
 }
 
-void ZombieMoved(const TZombie& zombie) { CrowdCells().Moved(zombie); }
+void ZombieMoved(TZombie& zombie) { CrowdCells().Moved(zombie); }

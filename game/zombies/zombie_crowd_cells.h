@@ -13,7 +13,7 @@ class TZombie;
 std::span<TZombie* const> ZombiesNear(const TZombie& self, float distance);
 
 // The zombie's cell follows its image centre.
-void ZombieMoved(const TZombie& zombie);
+void ZombieMoved(TZombie& zombie);
 
 // Off, every question answers all zombies but self: the plain walk, for comparison.
 inline bool ZombieCrowdCellsOn = true;
@@ -21,11 +21,11 @@ inline bool ZombieCrowdCellsOn = true;
 // Tells of the zombie's move when it ends: for an update, which may move it in many places.
 class TReportMoveWhenDone {
 public:
-    explicit TReportMoveWhenDone(const TZombie& zombie) : zombie_(zombie) {}
+    explicit TReportMoveWhenDone(TZombie& zombie) : zombie_(zombie) {}
     ~TReportMoveWhenDone() { ZombieMoved(zombie_); }
     TReportMoveWhenDone(const TReportMoveWhenDone&) = delete;
     TReportMoveWhenDone& operator=(const TReportMoveWhenDone&) = delete;
 
 private:
-    const TZombie& zombie_;
+    TZombie& zombie_;
 };
