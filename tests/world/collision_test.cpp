@@ -248,7 +248,7 @@ TEST_F(CollisionTest, SightBetweenBoxesIsBlockedByAnEntityOnOneCornerLineOnly)
     auto post = Box(50, 80, 2, 2, 5);  // crosses the two upper lines (y 81) only
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {0}, 0), 1) << "its type is not listed";
-    post->Y = 85;  // between the upper and the lower lines
+    post->Y = 83;  // between the upper and the lower lines
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 1);
     post->Y = 86;  // on the lower lines (y 86)
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
