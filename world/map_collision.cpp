@@ -37,7 +37,8 @@ void CollisionBox(const TEntity& entity, int& x, int& y)
 // Calls visit, in line order, with each tile along the line (in cells, a Bresenham walk) that
 // CheckAndGetTile gives, until visit returns false; false when it stopped the walk.
 template <class Visit>
-bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float y1, float x2, float y2, Visit&& visit)
+bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, const TTileShapeCells& cells, float x1, float y1,
+                       float x2, float y2, Visit&& visit)
 {
     if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return true;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
@@ -48,7 +49,6 @@ bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float 
         std::swap(ax, ay);
         std::swap(bx, by);
     }
-    const TTileShapeCells& cells = TileShapeCellsOf(layer, map);
     auto visitAt = [&](int x, int y) {
         if (steep) std::swap(x, y);
         if (!cells.HasTypedShape(x, y)) return true;
@@ -177,7 +177,7 @@ TCollisionOwners TMapLayer::LineCollide(const TMap& map, float x1, float y1, flo
                                         int layerIndex) const
 {
     TCollisionOwners result;
-    ForEachTileOnLine(*this, map, x1, y1, x2, y2, [&](const std::shared_ptr<TMapTile>& tile) {
+    ForEachTileOnLine(*this, map, TileShapeCellsOf(*this, map), x1, y1, x2, y2, [&](const std::shared_ptr<TMapTile>& tile) {
         result.push_back(tile);
         return true;
     });
@@ -244,16 +244,19 @@ bool TMap::AnyLineMeets(std::span<const TLine> lines, int layerIndex,
                         const std::function<bool(const TObject& owner)>& test) const
 {
     // Every layer gives the same entities after its tiles, so they are asked once, after all
-    // tiles; the test is a plain question, so which line is answered first changes nothing.
+    // tiles; the test is a plain question, so which line or layer is answered first changes
+    // nothing, and a layer without a tile of a type has nothing to answer.
     bool anyLayer = false;
-    for (const TLine& line : lines)
-        for (const auto& layer : Layers) {
-            if (!layer) continue;
-            anyLayer = true;
-            if (!ForEachTileOnLine(*layer, *this, line.X1, line.Y1, line.X2, line.Y2,
+    for (const auto& layer : Layers) {
+        if (!layer) continue;
+        anyLayer = true;
+        const TTileShapeCells& cells = TileShapeCellsOf(*layer, *this);
+        if (!cells.AnyTypedShape()) continue;
+        for (const TLine& line : lines)
+            if (!ForEachTileOnLine(*layer, *this, cells, line.X1, line.Y1, line.X2, line.Y2,
                                    [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
                 return true;
-        }
+    }
     if (!anyLayer) return false;
     bool met = false;
     EntityList.ForEachKept([&](const TEntity& entity) {

@@ -18,7 +18,10 @@ TTileShapeCells::TTileShapeCells(const TMapLayer& layer, const TMap& map)
             const auto& tile = layer.TileData.At(column, row);
             uint8_t cell = 0;
             if (tile && tile->CollisionFrame >= 0 && tile->CollisionFrame < frames) cell |= SHAPE;
-            if (layer.CheckAndGetTile(map, column, row)) cell |= TYPED;
+            if (layer.CheckAndGetTile(map, column, row)) {
+                cell |= TYPED;
+                anyTyped_ = true;
+            }
             cells_[static_cast<std::size_t>(column) * static_cast<std::size_t>(height_) +
                    static_cast<std::size_t>(row)] = cell;
         }

@@ -20,6 +20,8 @@ public:
     bool HasShape(int column, int row) const { return (At(column, row) & SHAPE) != 0; }
     // Whether CheckAndGetTile gives the tile at the cell.
     bool HasTypedShape(int column, int row) const { return (At(column, row) & TYPED) != 0; }
+    // Whether it gives one anywhere on the layer.
+    bool AnyTypedShape() const { return anyTyped_; }
 
 private:
     static constexpr uint8_t SHAPE = 1, TYPED = 2;
@@ -30,6 +32,7 @@ private:
                       static_cast<std::size_t>(row)];
     }
     int width_ = 0, height_ = 0;
+    bool anyTyped_ = false;
     std::vector<uint8_t> cells_;
 };
 
