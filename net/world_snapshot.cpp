@@ -122,11 +122,21 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
     out.WriteInt(static_cast<int32_t>(included.size()));
     out.WriteInt(static_cast<int32_t>(Time));
     if (const auto& saveBlock = NetworkGameServices().SaveGameState) saveBlock(out, 0, 0);
+    // The records go in at once: the size is known, and a stream write per field would cost
+    // more than the copying.
+    const auto recordsAt = static_cast<std::size_t>(out.Pos());
+    packet->Data->Resize(recordsAt + size);
+    uint8_t* at = packet->Data->Buf() + recordsAt;
     for (const auto& [entity, state] : included) {
-        out.WriteShort(static_cast<uint16_t>(state->Bank->Size()));
-        out.WriteInt(entity->UniqueID);
-        out.WriteBytes(state->Bank->Buf(), static_cast<int64_t>(state->Bank->Size()));
+        const auto length = static_cast<uint16_t>(state->Bank->Size());
+        const auto uid = static_cast<uint32_t>(entity->UniqueID);
+        const uint8_t header[RECORD_HEADER] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                               static_cast<uint8_t>(uid), static_cast<uint8_t>(uid >> 8),
+                                               static_cast<uint8_t>(uid >> 16), static_cast<uint8_t>(uid >> 24)};
+        at = std::copy(header, header + RECORD_HEADER, at);
+        at = std::copy(state->Bank->Buf(), state->Bank->Buf() + length, at);
     }
+    out.Seek(out.Size());
     return packet;
 }
 
