@@ -24,6 +24,7 @@ void TSnapshotStatePool::Keep(TWorldSnapshot& snapshot)
 {
     snapshot.StatesMap.reset();
     spare_.clear();
+    next_ = 0;
     for (auto& state : snapshot.States)
         if (HeldByItsSnapshotOnly(state)) spare_.push_back(std::move(state));
     snapshot.States.clear();
@@ -32,14 +33,15 @@ void TSnapshotStatePool::Keep(TWorldSnapshot& snapshot)
 std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared_ptr<TEntity>& entity,
                                                                const TTypeId& recordType)
 {
-    if (spare_.empty()) {
+    if (next_ == spare_.size()) {
         auto state = std::make_shared<TEntitySnapshotState>();
         state->Entity = entity;
         state->EntitySnapshot = NewSnapshotRecord(recordType);
         return state;
     }
-    auto state = std::move(spare_.back());
-    spare_.pop_back();
+    // Taken in list order, as they were kept: an entity that stays in the list mostly meets
+    // its own state of back then, whose record is of its class.
+    auto state = std::move(spare_[next_++]);
     // A record keeps the fields that its entity has no namesake for as it was made, so it
     // serves again for an entity of the class it was filled from; the entity of a state
     // that is gone tells no class.

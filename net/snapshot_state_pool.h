@@ -17,8 +17,13 @@ public:
     // A state of entity as a new one would be: no bytes, not changed, copied and listed by
     // none, with a record of recordType not yet filled from any other entity class.
     std::shared_ptr<TEntitySnapshotState> Take(const std::shared_ptr<TEntity>& entity, const TTypeId& recordType);
-    void Clear() { spare_.clear(); }
+    void Clear()
+    {
+        spare_.clear();
+        next_ = 0;
+    }
 
 private:
     std::vector<std::shared_ptr<TEntitySnapshotState>> spare_;
+    std::size_t next_ = 0;  // the next spare state to take
 };
