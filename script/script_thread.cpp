@@ -8,6 +8,7 @@
 #include "script/virtual_machine.h"
 
 #include <algorithm>
+#include <optional>
 
 std::shared_ptr<TScriptThread> TScriptThread::Create(TScriptProcess* process)
 {
@@ -103,8 +104,8 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     // register 4, and a native's call at once.
     const bool interrupts = async && _callStackDepth > 0;
     const bool keptUntilReturn = interrupts && function->IsDeclared;
-    std::array<TScriptValue, RegisterCount> interrupted;
-    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
+    std::optional<std::array<TScriptValue, RegisterCount>> interrupted;
+    if (keptUntilReturn) _interrupted.push_back({0, _registers});
     else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
@@ -116,7 +117,7 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
         throw;
     }
     if (!function->IsDeclared) {
-        if (interrupts) _registers = std::move(interrupted);
+        if (interrupted) _registers = std::move(*interrupted);
         _isPaused = wasPaused;
         return 1;
     }
