@@ -98,7 +98,8 @@ struct TFigures {
 // The program's main loop phases, which the engine's own scheduler runs: the session every
 // pass, scripts and world at System:Ups (a client also follows its avatar with the camera and
 // draws on the null device), the state's cycle and every socket each pass, then 1 ms of rest.
-// The work of each pass that ran an update is one frame.
+// A frame is the work of a pass that ran an update and of the passes since the one before,
+// without the rest.
 class TMachineLoop : public TLoopPhases {
 public:
     explicit TMachineLoop(bool hosting) : hosting_(hosting) {}
@@ -130,7 +131,13 @@ public:
     {
         if (GameEngine->_state) GameEngine->_state->Cycle();
         ENet_UpdateSockets();
-        if (updated_ && Measuring) FrameMillis.Values.push_back(MillisSince(passStart_));
+        // A pass without an update still serves the session (snapshots leave on their own
+        // schedule): its work counts towards the next frame.
+        unframedMillis_ += MillisSince(passStart_);
+        if (updated_) {
+            if (Measuring) FrameMillis.Values.push_back(unframedMillis_);
+            unframedMillis_ = 0;
+        }
         if (AfterPass) AfterPass();
     }
     bool CloseRequested() override { return Close; }
@@ -149,6 +156,7 @@ private:
     bool hosting_;
     Clock::time_point passStart_;
     bool updated_ = false;
+    double unframedMillis_ = 0;
 };
 
 // Whole lines written to our standard input so far, without waiting; STOP once it is closed.

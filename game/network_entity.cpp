@@ -16,13 +16,6 @@
 
 namespace {
 
-std::shared_ptr<TNetworkEntitySnapshot> NewSnapshotRecord(const TTypeId& type)
-{
-    auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
-    if (!record) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
-    return record;
-}
-
 std::string ClassNameOf(const TEntity& entity)
 {
     const TTypeId* type = TypeIdOf(entity);

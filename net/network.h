@@ -6,6 +6,7 @@
 // test holds one per simulated machine and makes each current in turn. Whether this machine
 // hosts and whether a game runs are the engine's ServerFlag and GameRunning: the current
 // session's own.
+#include "net/snapshot_state_pool.h"
 #include "platform/object.h"
 #include "platform/object_list.h"
 
@@ -62,6 +63,8 @@ public:
     std::vector<std::shared_ptr<TPendingSocket>> PendingSockets;  // host: joins in progress
 
     std::deque<std::shared_ptr<TWorldSnapshot>> Snapshots;  // oldest first
+    // Host: the states of the snapshot last let go of, for the next one taken.
+    TSnapshotStatePool SpareSnapshotStates;
     int64_t NextSnapshotTime = 0;
     std::vector<std::shared_ptr<TWorldEvent>> WorldEvents;  // in arrival order
     int64_t SyncTime = 0;

@@ -43,8 +43,10 @@ void TNetwork::AddSnapshot(const std::shared_ptr<TWorldSnapshot>& snapshot)
     while (Snapshots.size() > maxSnaps) {
         const auto oldest = Snapshots.front();
         Snapshots.pop_front();
-        // The host's states belong to one snapshot each; a client's may be carried forward.
+        // The host's states belong to one snapshot each and serve the next; a client's may be
+        // carried forward.
         if (IsServer() != 1) oldest->Dispose();
+        else if (oldest.use_count() == 1) SpareSnapshotStates.Keep(*oldest);
     }
 }
 
@@ -57,6 +59,7 @@ void TNetwork::ForgetSnapshotsAndEvents()
         Snapshots.pop_front();
         if (client) oldest->Dispose();
     }
+    SpareSnapshotStates.Clear();
     prevSnapshot_ = nullptr;
     nextSnapshot_ = nullptr;
     cacheValid_ = false;

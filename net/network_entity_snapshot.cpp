@@ -252,6 +252,21 @@ void TNetworkEntitySnapshot::LoadFromEntity(const TEntity& entity)
     }
 }
 
+std::shared_ptr<TNetworkEntitySnapshot> NewSnapshotRecord(const TTypeId& type)
+{
+    // Whether the class makes records is asked once per class; its objects are then cast plainly.
+    thread_local std::vector<std::pair<const TTypeId*, bool>> checked;
+    auto known = std::find_if(checked.begin(), checked.end(), [&](const auto& entry) { return entry.first == &type; });
+    if (known == checked.end()) {
+        auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
+        checked.emplace_back(&type, record != nullptr);
+        if (record) return record;
+    } else if (known->second) {
+        return std::static_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
+    }
+    throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
+}
+
 void RegisterNetworkClasses()
 {
     RegisterType<TNetworkEntitySnapshot>("TNetworkEntitySnapshot")

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include <memory>
+
 class TEntity;
 class TStream;
+class TTypeId;
 
 class TNetworkEntitySnapshot : public TObject {
 public:
@@ -22,6 +25,9 @@ public:
     // record field's kind; fields without a namesake keep their value.
     virtual void LoadFromEntity(const TEntity& entity);
 };
+
+// A new record of the class; std::logic_error when the class makes no records.
+std::shared_ptr<TNetworkEntitySnapshot> NewSnapshotRecord(const TTypeId& type);
 
 // Registers the record base class; called by the start-up in source order.
 void RegisterNetworkClasses();

@@ -23,21 +23,6 @@ namespace {
 // u16 length and i32 UID: the least a record takes on the wire.
 constexpr int64_t RECORD_HEADER = 6;
 
-std::shared_ptr<TNetworkEntitySnapshot> NewRecord(const TTypeId& type)
-{
-    // Whether the class makes records is asked once per class; its objects are then cast plainly.
-    thread_local std::vector<std::pair<const TTypeId*, bool>> checked;
-    auto known = std::find_if(checked.begin(), checked.end(), [&](const auto& entry) { return entry.first == &type; });
-    if (known == checked.end()) {
-        auto record = std::dynamic_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
-        checked.emplace_back(&type, record != nullptr);
-        if (!record) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
-        return record;
-    }
-    if (!known->second) throw std::logic_error("Snapshot record class " + type.Name() + " is no TNetworkEntitySnapshot");
-    return std::static_pointer_cast<TNetworkEntitySnapshot>(type.NewObject());
-}
-
 const TTypeId* RecordTypeOf(TEntity& entity)
 {
     auto* networked = AsNetworkEntity(&entity);
@@ -99,9 +84,7 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
         const TTypeId* recordType = RecordTypeOf(*entity);
         if (!recordType) return;
         const auto before = stateBefore(entity);
-        auto state = std::make_shared<TEntitySnapshotState>();
-        state->Entity = entity;
-        state->EntitySnapshot = NewRecord(*recordType);
+        auto state = network.SpareSnapshotStates.Take(entity, *recordType);
         state->EntitySnapshot->LoadFromEntity(*entity);
         state->EntitySnapshot->Save(*state->Stream);
         state->Changed = state->IsEqual(before.get()) ? 0 : 1;
@@ -139,11 +122,21 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
     out.WriteInt(static_cast<int32_t>(included.size()));
     out.WriteInt(static_cast<int32_t>(Time));
     if (const auto& saveBlock = NetworkGameServices().SaveGameState) saveBlock(out, 0, 0);
+    // The records go in at once: the size is known, and a stream write per field would cost
+    // more than the copying.
+    const auto recordsAt = static_cast<std::size_t>(out.Pos());
+    packet->Data->Resize(recordsAt + size);
+    uint8_t* at = packet->Data->Buf() + recordsAt;
     for (const auto& [entity, state] : included) {
-        out.WriteShort(static_cast<uint16_t>(state->Bank->Size()));
-        out.WriteInt(entity->UniqueID);
-        out.WriteBytes(state->Bank->Buf(), static_cast<int64_t>(state->Bank->Size()));
+        const auto length = static_cast<uint16_t>(state->Bank->Size());
+        const auto uid = static_cast<uint32_t>(entity->UniqueID);
+        const uint8_t header[RECORD_HEADER] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                               static_cast<uint8_t>(uid), static_cast<uint8_t>(uid >> 8),
+                                               static_cast<uint8_t>(uid >> 16), static_cast<uint8_t>(uid >> 24)};
+        at = std::copy(header, header + RECORD_HEADER, at);
+        at = std::copy(state->Bank->Buf(), state->Bank->Buf() + length, at);
     }
+    out.Seek(out.Size());
     return packet;
 }
 
@@ -184,7 +177,7 @@ int TWorldSnapshot::Recieve(TPacket& packet)
         state->Entity = std::static_pointer_cast<TEntity>(found->shared_from_this());
         if (const TTypeId* recordType = RecordTypeOf(*found)) {
             // Read from its own bytes only: a short record cannot eat into the next one.
-            auto record = NewRecord(*recordType);
+            auto record = NewSnapshotRecord(*recordType);
             try {
                 record->Load(*state->Stream);
             } catch (const TStreamReadException&) {

@@ -17,6 +17,21 @@
 
 namespace {
 
+// A record field that only one of two entity classes has a namesake for.
+class TTaggedSnapshot : public TTestNetEntitySnapshot {
+public:
+    int32_t Tag = -1;
+};
+class TTaggedEntity : public TTestNetEntity {
+public:
+    int32_t Tag = 0;
+    const TTypeId* SnapshotStateType() const override { return TypeIdOf<TTaggedSnapshot>(); }
+};
+class TUntaggedEntity : public TTestNetEntity {
+public:
+    const TTypeId* SnapshotStateType() const override { return TypeIdOf<TTaggedSnapshot>(); }
+};
+
 class WorldSnapshots : public testing::Test {
 protected:
     void SetUp() override
@@ -350,6 +365,42 @@ TEST_F(WorldSnapshots, EntityLookupsAnswerFromTheSnapshotAndRepeatTheLastAnswer)
     EXPECT_EQ(network.GetEntitySnapshot(first_, snapshot), state->EntitySnapshot);
     auto stranger = MakeEntity(9);
     EXPECT_EQ(network.GetEntitySnapshotState(stranger, snapshot), nullptr);
+}
+
+// The host takes the states of the snapshot it drops for the next one; each must read as a new
+// one, and a state somebody still holds must stay as it was.
+TEST_F(WorldSnapshots, TheHostsReusedStatesReadAsNewOnes)
+{
+    RegisterType<TTaggedSnapshot, TTestNetEntitySnapshot>("TTaggedSnapshot").Field("Tag", &TTaggedSnapshot::Tag);
+    RegisterType<TTaggedEntity, TTestNetEntity>("TTaggedEntity").Field("Tag", &TTaggedEntity::Tag);
+    RegisterType<TUntaggedEntity, TTestNetEntity>("TUntaggedEntity");
+    GameEngine->_configFile->Game_MaxSnaps = 1;
+    first_->Dispose();
+    second_->Dispose();
+    const auto hostState = [&](const TEntity& entity) { return StateOf(*host_.Session->GetLastSnapshot(), entity); };
+
+    auto tagged = NewEntity<TTaggedEntity>();
+    tagged->UniqueID = 7;
+    tagged->Tag = 42;
+    HostTick();
+    tagged->Dispose();  // still alive here, so its state tells the class its record was filled from
+    auto untagged = NewEntity<TUntaggedEntity>();
+    untagged->UniqueID = 8;
+    HostTick();
+    HostTick();  // the first with the states of the tick before the last
+    const auto record = std::dynamic_pointer_cast<TTaggedSnapshot>(hostState(*untagged)->EntitySnapshot);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Tag, -1) << "a field without a namesake keeps the value of a new record";
+
+    const auto held = hostState(*untagged);
+    const std::vector<uint8_t> heldBytes = held->Bank->Bytes;
+    untagged->Health = 1;
+    HostTick();
+    HostTick();
+    EXPECT_EQ(held->Bank->Bytes, heldBytes);
+    EXPECT_EQ(held->Entity.lock(), untagged);
+    EXPECT_NE(hostState(*untagged), held);
+    EXPECT_EQ(hostState(*untagged)->Changed, 0) << "compared with the snapshot before, not with the held state";
 }
 
 }  // namespace
