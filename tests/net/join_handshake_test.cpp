@@ -99,8 +99,12 @@ TEST_F(JoinHandshake, RequestsAreCheckedInOrderAndAnsweredWithTheirCode)
         auto holds = [&](const std::string& words) {
             return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.find(words) != std::string::npos; });
         };
-        if (joinCase.LogWords) EXPECT_TRUE(holds(joinCase.LogWords));
-        if (!joinCase.Password.empty()) EXPECT_FALSE(holds(joinCase.Password)) << "the attempted password is never logged";
+        if (joinCase.LogWords) {
+            EXPECT_TRUE(holds(joinCase.LogWords));
+        }
+        if (!joinCase.Password.empty()) {
+            EXPECT_FALSE(holds(joinCase.Password)) << "the attempted password is never logged";
+        }
     }
     mod->Dispose();
 }
