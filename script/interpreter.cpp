@@ -149,9 +149,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
-        &&Shortcut_,
+        &&Shortcut_,       &&CallScript_,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Shortcut) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::CallScript) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -388,6 +388,7 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
+pushFrame:
     const TCallSite& site = *s->Call;
     const int32_t frameSize = site.FrameSize;  // the locals and the marker
     if (frameSize <= 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
@@ -618,6 +619,14 @@ Leave:
     top = blockTop + block->FinalDepth;
     s = fast + blockNext;
     DISPATCH();
+CallScript_:
+    budget -= o->Value;
+    taken += o->Left;
+    top = blockTop + block->FinalDepth;
+    s = fast + o->Index;
+    // With no budget left the check comes first, as for the CALL's own step.
+    if (budget == 0) goto overflow;
+    goto pushFrame;
 ArgumentAt:
     arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
     NEXT_OPERATION();
