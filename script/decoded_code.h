@@ -48,7 +48,9 @@ enum class TStepOp : uint8_t {
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
     // RETURN, fast steps only: of the frame's cells, only those holding a text or an object are
-    // cleared (nothing reads a cell above the top before a push writes it).
+    // cleared (nothing reads a cell above the top before a push writes it). Call, when set, is
+    // the function whose code it ends: a frame of that function as a call pushed it is all it
+    // checks before returning.
     ReturnReleasing,
     Block,          // a straight block, fast steps only
 };

@@ -413,9 +413,35 @@ pushFrame:
     }
     DISPATCH();
 }
-ReturnReleasing:
+ReturnReleasing: {
+    if (budget == 0) goto overflow;
     clearsFrame = false;
-    goto returns;
+    const TCallSite* const own = s->Call;
+    if (!own) goto returns;
+    // The frame of its own function, as the last call pushed it; anything else is looked at in
+    // full below.
+    const int32_t markerCell = top - 1;
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - own->FrameSize;
+    const int32_t parameters = own->Function->ParameterCount;
+    if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
+        cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        goto returns;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returns;
+    frame = cells[markerCell].InstructionIndex();
+    top = static_cast<int32_t>(returnCell - parameters);
+    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
+    _callStack.pop_back();
+    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    s = fast + returnTo;
+    if (returnEnds()) {
+        LEAVE_AT(returnTo);
+        return 0;
+    }
+    DISPATCH();
+}
 Return:
     clearsFrame = true;
 returns: {
