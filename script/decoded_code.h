@@ -61,6 +61,9 @@ enum class TStepOp : uint8_t {
 struct TCallSite {
     TFunctionSymbol* Function = nullptr;
     TNativeFunction* Native = nullptr;
+    // The native's shortcut when it takes as many arguments as the CALL passes and straight
+    // code can pass them, with the native.
+    bool (*Shortcut)(const TScriptValue* const*, TScriptValue&) = nullptr;
     uint32_t Generation = 0;
     int32_t FrameSize = 0;
     int32_t EntryPoint = 0;

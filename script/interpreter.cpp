@@ -243,6 +243,11 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         if (site.Generation != generation || !site.Native) {
             site.Native = TVirtualMachine::FindFunction(site.Function->Identifier);
             site.Generation = generation;
+            const TNativeShortcut* shortcut = site.Native ? &site.Native->Shortcut : nullptr;
+            site.Shortcut = shortcut && shortcut->Parameters == site.Function->ParameterCount &&
+                                    shortcut->Parameters <= TStraightBlock::MaxShortcutArguments
+                                ? shortcut->Run
+                                : nullptr;
         }
         return site.Native;
     };
@@ -602,17 +607,18 @@ CallNative_: {
     TNativeFunction* const native = nativeOf(step);
     // A native's shortcut sees nothing but its arguments and the result: no call to make, but
     // for a run past its deadline, which ends after the call.
-    if (native && native->Shortcut.Run && clockSeen < deadline && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
-        native->Shortcut.Parameters <= TStraightBlock::MaxShortcutArguments) {
-        const TScriptValue* const first = cells + blockTop + o->Target - native->Shortcut.Parameters;
-        switch (native->Shortcut.Parameters) {
+    const auto shortcut = step.Call->Shortcut;
+    if (shortcut && clockSeen < deadline) {
+        const int32_t count = step.Call->Function->ParameterCount;
+        const TScriptValue* const first = cells + blockTop + o->Target - count;
+        switch (count) {
         case 4: arguments[3] = first + 3; [[fallthrough]];
         case 3: arguments[2] = first + 2; [[fallthrough]];
         case 2: arguments[1] = first + 1; [[fallthrough]];
         case 1: arguments[0] = first; break;
         default: break;
         }
-        if (native->Shortcut.Run(arguments, r[4])) NEXT_OPERATION();
+        if (shortcut(arguments, r[4])) NEXT_OPERATION();
     }
     top = blockTop + o->Target;
     LEAVE_AT(step.At + 1);
