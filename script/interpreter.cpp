@@ -9,6 +9,7 @@
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "world/entity_moves.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
 int32_t TScriptThread::Execute(int32_t ms)
 {
     const TScriptVMTimingSection timing;
+    // Its natives may place entities anywhere.
+    const TUntoldMovesScope moves;
     const int64_t now = MilliSecs();
     const int64_t deadline = now + (ms == -1 ? RunDeadlineMs : ms);
     if (_isPaused) {

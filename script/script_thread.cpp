@@ -6,6 +6,7 @@
 #include "script/compiled_script.h"
 #include "script/script_process.h"
 #include "script/virtual_machine.h"
+#include "world/entity_moves.h"
 
 #include <algorithm>
 #include <optional>
@@ -72,6 +73,8 @@ void TScriptThread::DiscardPassedParameters()
 
 int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
 {
+    // Its natives may place entities anywhere.
+    const TUntoldMovesScope moves;
     TDecodedCode& code = Process->_code;
     TFunctionSymbol* function = code.Invoked && code.InvokedName == name ? code.Invoked : nullptr;
     for (size_t i = 0; !function && i < Process->CompiledScript->_symbols.size(); ++i) {
