@@ -94,6 +94,20 @@ public:
         return step;
     }
 
+    // How a CALL of the function is made; also what a return from its frame checks.
+    TCallSite CallSite(TFunctionSymbol& function) const
+    {
+        TCallSite site{&function};
+        const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;
+        const auto count = static_cast<int32_t>(script_._instructions.size());
+        if (function.IsDeclared && frameSize > 0 && frameSize <= INT32_MAX && function.EntryPoint >= 0 &&
+            function.EntryPoint < count) {
+            site.FrameSize = static_cast<int32_t>(frameSize);
+            site.EntryPoint = function.EntryPoint;
+        }
+        return site;
+    }
+
 private:
     const TCompiledScript& script_;
     TDecodedCode& code_;
@@ -108,18 +122,6 @@ private:
         if (local == TStepOp::EnumItem || index < 0) return step;
         step.Op = index < globals_ ? static_cast<TStepOp>(static_cast<int>(local) + 1) : TStepOp::Outside;
         return step;
-    }
-    TCallSite CallSite(TFunctionSymbol& function) const
-    {
-        TCallSite site{&function};
-        const int64_t frameSize = static_cast<int64_t>(function.LocalDataSize) + 1;
-        const auto count = static_cast<int32_t>(script_._instructions.size());
-        if (function.IsDeclared && frameSize > 0 && frameSize <= INT32_MAX && function.EntryPoint >= 0 &&
-            function.EntryPoint < count) {
-            site.FrameSize = static_cast<int32_t>(frameSize);
-            site.EntryPoint = function.EntryPoint;
-        }
-        return site;
     }
     TStep Constant(TStep& step, TScriptValue value)
     {
@@ -151,8 +153,26 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
         if (function.IsDeclared) entryPoints.push_back(function.EntryPoint);
     }
     code.Blocks = BuildStraightBlocks(code.Plain, entryPoints);
+    // A fast return knows the frame of the function whose code it ends: the declared one that
+    // starts last at or before it.
+    std::vector<std::pair<int32_t, TFunctionSymbol*>> starts;
+    for (const auto& symbol : script._symbols) {
+        if (symbol->Kind() != TSymbolKind::Function) continue;
+        auto& function = static_cast<TFunctionSymbol&>(*symbol);
+        if (function.IsDeclared) starts.emplace_back(function.EntryPoint, &function);
+    }
+    std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t next = 0;
+    TCallSite* own = nullptr;
     for (int32_t at = 0; at < count; ++at) {
-        if (code.Fast[at].Op == TStepOp::Return) code.Fast[at].Op = TStepOp::ReturnReleasing;
+        for (; next < starts.size() && starts[next].first <= at; ++next) {
+            const TCallSite site = decoder.CallSite(*starts[next].second);
+            own = site.FrameSize > 0 && site.Function->ParameterCount >= 0 ? &code.CallSites.emplace_back(site) : nullptr;
+        }
+        if (code.Fast[at].Op == TStepOp::Return) {
+            code.Fast[at].Op = TStepOp::ReturnReleasing;
+            code.Fast[at].Call = own;
+        }
         if (!code.Blocks[at]) continue;
         code.Fast[at].Op = TStepOp::Block;
         code.Fast[at].Block = code.Blocks[at].get();

@@ -48,7 +48,9 @@ enum class TStepOp : uint8_t {
     BadOperand,     // an instruction whose operand its opcode cannot use
     EndOfCode,      // one past the last instruction
     // RETURN, fast steps only: of the frame's cells, only those holding a text or an object are
-    // cleared (nothing reads a cell above the top before a push writes it).
+    // cleared (nothing reads a cell above the top before a push writes it). Call, when set, is
+    // the function whose code it ends: a frame of that function as a call pushed it is all it
+    // checks before returning.
     ReturnReleasing,
     Block,          // a straight block, fast steps only
 };
@@ -59,6 +61,9 @@ enum class TStepOp : uint8_t {
 struct TCallSite {
     TFunctionSymbol* Function = nullptr;
     TNativeFunction* Native = nullptr;
+    // The native's shortcut when it takes as many arguments as the CALL passes and straight
+    // code can pass them, with the native.
+    bool (*Shortcut)(const TScriptValue* const*, TScriptValue&) = nullptr;
     uint32_t Generation = 0;
     int32_t FrameSize = 0;
     int32_t EntryPoint = 0;

@@ -152,9 +152,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
-        &&Shortcut_,
+        &&Shortcut_,       &&CallScript_,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Shortcut) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::CallScript) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -246,6 +246,11 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         if (site.Generation != generation || !site.Native) {
             site.Native = TVirtualMachine::FindFunction(site.Function->Identifier);
             site.Generation = generation;
+            const TNativeShortcut* shortcut = site.Native ? &site.Native->Shortcut : nullptr;
+            site.Shortcut = shortcut && shortcut->Parameters == site.Function->ParameterCount &&
+                                    shortcut->Parameters <= TStraightBlock::MaxShortcutArguments
+                                ? shortcut->Run
+                                : nullptr;
         }
         return site.Native;
     };
@@ -391,6 +396,7 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
+pushFrame:
     const TCallSite& site = *s->Call;
     const int32_t frameSize = site.FrameSize;  // the locals and the marker
     if (frameSize <= 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
@@ -415,9 +421,35 @@ Call: {
     }
     DISPATCH();
 }
-ReturnReleasing:
+ReturnReleasing: {
+    if (budget == 0) goto overflow;
     clearsFrame = false;
-    goto returns;
+    const TCallSite* const own = s->Call;
+    if (!own) goto returns;
+    // The frame of its own function, as the last call pushed it; anything else is looked at in
+    // full below.
+    const int32_t markerCell = top - 1;
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - own->FrameSize;
+    const int32_t parameters = own->Function->ParameterCount;
+    if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
+        cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        goto returns;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returns;
+    frame = cells[markerCell].InstructionIndex();
+    top = static_cast<int32_t>(returnCell - parameters);
+    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
+    _callStack.pop_back();
+    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
+    s = fast + returnTo;
+    if (returnEnds()) {
+        LEAVE_AT(returnTo);
+        return 0;
+    }
+    DISPATCH();
+}
 Return:
     clearsFrame = true;
 returns: {
@@ -578,17 +610,18 @@ CallNative_: {
     TNativeFunction* const native = nativeOf(step);
     // A native's shortcut sees nothing but its arguments and the result: no call to make, but
     // for a run past its deadline, which ends after the call.
-    if (native && native->Shortcut.Run && clockSeen < deadline && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
-        native->Shortcut.Parameters <= TStraightBlock::MaxShortcutArguments) {
-        const TScriptValue* const first = cells + blockTop + o->Target - native->Shortcut.Parameters;
-        switch (native->Shortcut.Parameters) {
+    const auto shortcut = step.Call->Shortcut;
+    if (shortcut && clockSeen < deadline) {
+        const int32_t count = step.Call->Function->ParameterCount;
+        const TScriptValue* const first = cells + blockTop + o->Target - count;
+        switch (count) {
         case 4: arguments[3] = first + 3; [[fallthrough]];
         case 3: arguments[2] = first + 2; [[fallthrough]];
         case 2: arguments[1] = first + 1; [[fallthrough]];
         case 1: arguments[0] = first; break;
         default: break;
         }
-        if (native->Shortcut.Run(arguments, r[4])) NEXT_OPERATION();
+        if (shortcut(arguments, r[4])) NEXT_OPERATION();
     }
     top = blockTop + o->Target;
     LEAVE_AT(step.At + 1);
@@ -621,6 +654,14 @@ Leave:
     top = blockTop + block->FinalDepth;
     s = fast + blockNext;
     DISPATCH();
+CallScript_:
+    budget -= o->Value;
+    taken += o->Left;
+    top = blockTop + block->FinalDepth;
+    s = fast + o->Index;
+    // With no budget left the check comes first, as for the CALL's own step.
+    if (budget == 0) goto overflow;
+    goto pushFrame;
 ArgumentAt:
     arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
     NEXT_OPERATION();

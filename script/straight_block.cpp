@@ -153,8 +153,14 @@ public:
         const int32_t segment = EmitSegment();
         if (loops && !calls_) PlanLoop(writes, segment);
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
-        block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave : TCode::Exit,
+        // A block that ends at the call of a script function pushes its frame itself.
+        const bool callsScript = block_.JumpOrders == 0 && steps_[block_.Otherwise].Op == TStepOp::Call &&
+                                 steps_[block_.Otherwise].Call->FrameSize > 0;
+        block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave
+                                      : callsScript          ? TCode::CallScript
+                                                             : TCode::Exit,
                               .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
+                              .Index = block_.Otherwise,
                               .Value = block_.Length - segmentCounted_});
         return std::make_shared<TStraightBlock>(std::move(block_));
     }

@@ -66,6 +66,9 @@ struct TBlockOp {
         // declines or the native is another now, plain steps go on from instruction Value, the
         // stack at depth Right.
         Shortcut,
+        // As Exit, where the block falls through to the CALL at Index of a script function
+        // with a frame: the call made at once.
+        CallScript,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

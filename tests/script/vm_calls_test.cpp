@@ -255,6 +255,39 @@ TEST_F(VmCalls, ReturnChecksTheFrame)
     EXPECT_EQ(ErrorOf([&] { thread->Invoke("test", 0); }), Position(2) + "Stack has been corrupted");
 }
 
+// A return trusts no frame its function's code has moved, fast or plain.
+TEST_F(VmCalls, ReturnFindsAFrameMovedByItsFunction)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<TOpCode, uint8_t>> Moves;  // pops and pushes, the register each
+    };
+    // The first pop takes the marker, the next the return address, the next the argument.
+    const Case cases[] = {
+        {"marker onto the return address", {{TOpCode::POP, 0}, {TOpCode::POP, 1}, {TOpCode::PUSH, 0}}},
+        {"return address where the marker was",
+         {{TOpCode::POP, 0}, {TOpCode::POP, 1}, {TOpCode::PUSH, 0}, {TOpCode::PUSH, 1}}},
+        {"marker below the argument", {{TOpCode::POP, 0}, {TOpCode::POP, 1}, {TOpCode::POP, 1}, {TOpCode::PUSH, 0}}},
+        {"marker twice", {{TOpCode::POP, 0}, {TOpCode::PUSH, 0}, {TOpCode::PUSH, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool fastPaths : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (fastPaths ? ", fast" : ", plain"));
+            TScriptBuilder b;
+            b.Emit(TOpCode::RETURN);
+            b.Function("test", 0, 1);
+            for (const auto& [move, reg] : c.Moves) b.Emit(move, {R(reg)});
+            b.Emit(TOpCode::RETURN);
+            auto process = ProcessDecoded(b.Script, fastPaths);
+            auto thread = process->CreateThread();
+            thread->PassParameterInteger(7);
+            EXPECT_EQ(ErrorOf([&] { thread->Invoke("test", 0); }),
+                      Position(static_cast<int32_t>(c.Moves.size()) + 1) + "Stack has been corrupted");
+            TVirtualMachine::DestroyProcess(process.get());
+        }
+    }
+}
+
 TEST_F(VmCalls, BadCodeRaisesErrorsInsteadOfReadingOutside)
 {
     struct Case {
