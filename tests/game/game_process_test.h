@@ -6,6 +6,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/log_capture.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/loop_scheduler.h"
 #include "engine/game_ini_file.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/input/key_bindings.h"
@@ -118,6 +119,23 @@ protected:
     // times a teleport).
     static void Step()
     {
+        Pass();
+        RestAfterPass();
+    }
+    // A pass as a machine that keeps the game's update rate makes it: each pass is one update,
+    // so the next waits until the update after this one is due. A machine that takes an update
+    // every pass otherwise runs its world several times faster than a program would, and a
+    // player process of a test spent most of its CPU on those extra updates.
+    static void StepAtUpdateRate()
+    {
+        Pass();
+        RestUntilNextUpdate();
+    }
+    // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
+    // other processes answer no sooner for faster polling, which only cost this one CPU time.
+    static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    static void Pass()
+    {
         ENet_UpdateSockets();
         CurrentNetwork().Update();
         if (TGameState* state = CurrentGameState()) state->Update();
@@ -125,11 +143,18 @@ protected:
             UpdateCamera();
             RenderCamera();
         }
-        RestAfterPass();
     }
-    // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
-    // other processes answer no sooner for faster polling, which only cost this one CPU time.
-    static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    // Until one update interval (System:Ups) after the last rest ended; a late pass is not
+    // made up for, as the program's main loop drops lateness.
+    static void RestUntilNextUpdate()
+    {
+        static int64_t due = MilliSecs();
+        const int32_t ups = TLoopScheduler::ClampRate(NetworkConfig().System_UPS);
+        due += 1000 / ups;
+        const int64_t now = MilliSecs();
+        if (due > now) Delay(static_cast<int>(due - now));
+        else due = now;
+    }
     static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
     {
         return PumpUntil(condition, Step, timeoutMs);

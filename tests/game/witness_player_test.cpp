@@ -353,7 +353,7 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 120);
     while (CurrentNetwork().Socket && !leaving && std::chrono::steady_clock::now() < deadline) {
         bot.Drive(avatar);
-        Step();
+        StepAtUpdateRate();
         TNetwork& session = CurrentNetwork();
         if (const TGameState* state = CurrentGameState(); state && state->_mapLoadCOunter != mapsLoaded) {
             mapsLoaded = state->_mapLoadCOunter;
