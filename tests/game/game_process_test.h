@@ -119,41 +119,36 @@ protected:
     // times a teleport).
     static void Step()
     {
-        Pass();
-        RestAfterPass();
-    }
-    // A pass as a machine that keeps the game's update rate makes it: each pass is one update,
-    // so the next waits until the update after this one is due. A machine that takes an update
-    // every pass otherwise runs its world several times faster than a program would, and a
-    // player process of a test spent most of its CPU on those extra updates.
-    static void StepAtUpdateRate()
-    {
-        Pass();
-        RestUntilNextUpdate();
-    }
-    // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
-    // other processes answer no sooner for faster polling, which only cost this one CPU time.
-    static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-    static void Pass()
-    {
-        ENet_UpdateSockets();
-        CurrentNetwork().Update();
+        PumpNetwork();
         if (TGameState* state = CurrentGameState()) state->Update();
         if (!CurrentNetwork().IsServer()) {
             UpdateCamera();
             RenderCamera();
         }
+        RestAfterPass();
     }
-    // Until one update interval (System:Ups) after the last rest ended; a late pass is not
-    // made up for, as the program's main loop drops lateness.
-    static void RestUntilNextUpdate()
+    // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
+    // other processes answer no sooner for faster polling, which only cost this one CPU time.
+    static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    static void PumpNetwork()
     {
-        static int64_t due = MilliSecs();
-        const int32_t ups = TLoopScheduler::ClampRate(NetworkConfig().System_UPS);
-        due += 1000 / ups;
+        ENet_UpdateSockets();
+        CurrentNetwork().Update();
+    }
+    // Whether the world's next update is due at the game's update rate (System:Ups), as the
+    // program's main loop times them: lateness is dropped, not caught up. A machine that
+    // updates only then, and pumps the network between, runs as a program; one that updated
+    // every pass ran its world several times faster than any game, and a player process of a
+    // test spent most of its CPU on those extra updates.
+    static bool UpdateDue()
+    {
+        static int64_t next = 0;
         const int64_t now = MilliSecs();
-        if (due > now) Delay(static_cast<int>(due - now));
-        else due = now;
+        if (now < next) return false;
+        const int64_t interval = 1000 / TLoopScheduler::ClampRate(NetworkConfig().System_UPS);
+        const int64_t late = now - next;
+        next = now + interval - (late > interval ? 0 : late);
+        return true;
     }
     static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
     {
