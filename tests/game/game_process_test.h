@@ -6,6 +6,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/log_capture.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/loop_scheduler.h"
 #include "engine/game_ini_file.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/input/key_bindings.h"
@@ -118,8 +119,7 @@ protected:
     // times a teleport).
     static void Step()
     {
-        ENet_UpdateSockets();
-        CurrentNetwork().Update();
+        PumpNetwork();
         if (TGameState* state = CurrentGameState()) state->Update();
         if (!CurrentNetwork().IsServer()) {
             UpdateCamera();
@@ -130,6 +130,26 @@ protected:
     // A pass of this machine ends with the millisecond's rest the game's main loop takes: the
     // other processes answer no sooner for faster polling, which only cost this one CPU time.
     static void RestAfterPass() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+    static void PumpNetwork()
+    {
+        ENet_UpdateSockets();
+        CurrentNetwork().Update();
+    }
+    // Whether the world's next update is due at the game's update rate (System:Ups), as the
+    // program's main loop times them: lateness is dropped, not caught up. A machine that
+    // updates only then, and pumps the network between, runs as a program; one that updated
+    // every pass ran its world several times faster than any game, and a player process of a
+    // test spent most of its CPU on those extra updates.
+    static bool UpdateDue()
+    {
+        static int64_t next = 0;
+        const int64_t now = MilliSecs();
+        if (now < next) return false;
+        const int64_t interval = 1000 / TLoopScheduler::ClampRate(NetworkConfig().System_UPS);
+        const int64_t late = now - next;
+        next = now + interval - (late > interval ? 0 : late);
+        return true;
+    }
     static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
     {
         return PumpUntil(condition, Step, timeoutMs);

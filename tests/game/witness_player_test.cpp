@@ -352,6 +352,11 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     const char* seconds = std::getenv(WITNESS_SECONDS_VARIABLE);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 120);
     while (CurrentNetwork().Socket && !leaving && std::chrono::steady_clock::now() < deadline) {
+        if (!UpdateDue()) {
+            PumpNetwork();
+            RestAfterPass();
+            continue;
+        }
         bot.Drive(avatar);
         Step();
         TNetwork& session = CurrentNetwork();
