@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,27 @@ int32_t Next()
     state = static_cast<int32_t>(folded);
     return state;
 }
+
+// a * b modulo 2^31 - 1 for a and b below it: the product stays below 2^62, so two folds
+// bring it to at most the modulus plus one.
+constexpr int64_t MultiplyModulo(int64_t a, int64_t b)
+{
+    const int64_t product = a * b;
+    int64_t folded = (product & kModulus) + (product >> 31);
+    folded = (folded & kModulus) + (folded >> 31);
+    return folded >= kModulus ? folded - kModulus : folded;
+}
+
+double Unit(int32_t value) { return static_cast<double>(value - 1) / static_cast<double>(kModulus - 1); }
+
+// Rounding may land exactly on the larger bound, which the range leaves out.
+template <class V>
+V BelowLarger(V value, V low, V high)
+{
+    return (value >= high && high > low) ? std::nextafter(high, low) : value;
+}
+
+double Between(double unit, double low, double high) { return BelowLarger(low + unit * (high - low), low, high); }
 }  // namespace
 
 void SeedRnd(int32_t seed)
@@ -34,7 +56,7 @@ int32_t RndSeed() { return state; }
 double RndUnit()
 {
     // The state runs over 1 .. 2^31 - 2, so this never reaches 1.
-    return static_cast<double>(Next() - 1) / static_cast<double>(kModulus - 1);
+    return Unit(Next());
 }
 
 int32_t Rand(int32_t a, int32_t b)
@@ -45,18 +67,49 @@ int32_t Rand(int32_t a, int32_t b)
     return static_cast<int32_t>(low + std::min(offset, span - 1));
 }
 
-// Rounding may land exactly on the larger bound, which the range leaves out.
-template <class V>
-V BelowLarger(V value, V low, V high)
-{
-    return (value >= high && high > low) ? std::nextafter(high, low) : value;
-}
+double Rnd(double a, double b) { return Between(RndUnit(), std::min(a, b), std::max(a, b)); }
 
-double Rnd(double a, double b)
+void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
 {
-    double low = std::min(a, b);
-    double high = std::max(a, b);
-    return BelowLarger(low + RndUnit() * (high - low), low, high);
+    const int64_t low = std::min(a, b), span = static_cast<int64_t>(std::max(a, b)) - low;
+    // The exact number is low + span (x - 1) / (2^31 - 2) for the state x; when that has a
+    // fraction, the fraction is at least 1 / (2^31 - 2), far above what Rnd's rounding can move
+    // for bounds this small, so the whole parts agree. A number without a fraction, or wide
+    // bounds, takes Rnd's own double.
+    const bool exactEnough = std::max(std::abs(low), std::abs(low + span)) < (int64_t{1} << 20);
+    auto fromDouble = [&](int32_t x) {
+        return static_cast<int32_t>(
+            std::floor(Between(Unit(x), static_cast<double>(low), static_cast<double>(low + span))));
+    };
+    auto whole = [&](int32_t x) {
+        const int64_t scaled = span * (x - 1);
+        const int64_t quotient = scaled / (kModulus - 1);
+        if (quotient * (kModulus - 1) == scaled) [[unlikely]]
+            return fromDouble(x);
+        return static_cast<int32_t>(low + quotient);
+    };
+    if (!exactEnough) {
+        for (std::size_t i = 0; i < count; ++i) out[i] = fromDouble(Next());
+        return;
+    }
+    // Each state of a block of LANES comes from the block's start by its own power of the
+    // multiplier, so a block waits on the one before only.
+    constexpr std::size_t LANES = 8;
+    static constexpr std::array<int64_t, LANES> powers = [] {
+        std::array<int64_t, LANES> p{};
+        int64_t power = 1;
+        for (auto& entry : p) entry = power = MultiplyModulo(power, kMultiplier);
+        return p;
+    }();
+    std::size_t i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        int32_t states[LANES];
+        for (std::size_t lane = 0; lane < LANES; ++lane)
+            states[lane] = static_cast<int32_t>(MultiplyModulo(state, powers[lane]));
+        for (std::size_t lane = 0; lane < LANES; ++lane) out[i + lane] = whole(states[lane]);
+        state = states[LANES - 1];
+    }
+    for (; i < count; ++i) out[i] = whole(Next());
 }
 
 float RndFloat(float a, float b)

@@ -1,6 +1,7 @@
 #pragma once
 // The seeded pseudo-random generator that the whole program shares (a minimal-standard
 // multiplicative generator, so a seed replays the same numbers everywhere).
+#include <cstddef>
 #include <cstdint>
 
 // Seeds with the value's low 31 bits; seeds that would stall the generator (0, -1,
@@ -14,3 +15,7 @@ double RndUnit();
 // A float from the smaller bound up to (not reaching) the larger.
 float RndFloat(float a, float b);
 double Rnd(double a, double b);
+// The whole parts (rounded down) of the next count numbers Rnd(a, b) would give, for whole
+// bounds, into out; the generator is left as count calls leave it. The steps of the generator
+// run side by side and no double is needed (a path search draws a number per weighted tile).
+void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count);

@@ -9,6 +9,7 @@
 #include "script/script_thread.h"
 #include "script/virtual_machine.h"
 #include "script/vm_frame_timing.h"
+#include "world/entity_moves.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ const TScriptValue nullObject = TScriptValue::FromObject(nullptr);
 int32_t TScriptThread::Execute(int32_t ms)
 {
     const TScriptVMTimingSection timing;
+    // Its natives may place entities anywhere.
+    const TUntoldMovesScope moves;
     const int64_t now = MilliSecs();
     const int64_t deadline = now + (ms == -1 ? RunDeadlineMs : ms);
     if (_isPaused) {
@@ -148,8 +151,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCopy,       &&WriteConstant,     &&WriteInt,         &&WriteFloat,       &&WriteIntAsFloat,
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
+        &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
+        &&Shortcut_,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Leave) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Shortcut) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -164,6 +169,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     }
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
+    const int32_t codeSize = code.Size();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
     const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
@@ -188,8 +194,13 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t blockTop = 0;
     int32_t blockFrame = 0;
     int32_t blockNext = 0;
-    // The bases of its locations: registers, globals, the frame, the stack's top at the start.
-    TScriptValue* places[] = {r, globals, nullptr, nullptr};
+    // Its shortcuts' results, the arguments of the next, and those made of its numbers.
+    TScriptValue results[TStraightBlock::MaxResults];
+    const TScriptValue* arguments[TStraightBlock::MaxShortcutArguments];
+    TScriptValue numbers[TStraightBlock::MaxShortcutArguments];
+    // The bases of its locations: registers, globals, the frame, the stack's top at the start,
+    // the results.
+    TScriptValue* places[] = {r, globals, nullptr, nullptr, results};
     int32_t ints[TStraightBlock::MaxTemporaries];
     double floats[TStraightBlock::MaxTemporaries];
 
@@ -213,7 +224,12 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         const auto cell = static_cast<uint32_t>(frame + index);
         return cell < static_cast<uint32_t>(top) ? cells + cell : nullptr;
     };
-    // After a transfer, with the stack loaded: true when the run ends here.
+    // After a return, with the stack loaded: true when the run ends here. The clock is read at
+    // the checks.
+    const auto returnEnds = [&]() __attribute__((always_inline)) {
+        return _isPaused || !_isRunning || clockSeen >= deadline || _callStackDepth <= 0;
+    };
+    // After a transfer: the same, the clock read now and then.
     const auto runEnds = [&]() __attribute__((always_inline)) {
         if (_isPaused || !_isRunning || clockSeen >= deadline) return true;
         if (++transfersUnclocked == TransfersBetweenClockReads) {
@@ -224,15 +240,16 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         return _callStackDepth <= 0;
     };
     // The CALL step's native, looked up again when the registry changed.
-    const auto callNative = [&](const TStep& step) {
+    const auto nativeOf = [&](const TStep& step) __attribute__((always_inline)) {
         TCallSite& site = *step.Call;
         const uint32_t generation = TVirtualMachine::RegistryGeneration();
         if (site.Generation != generation || !site.Native) {
             site.Native = TVirtualMachine::FindFunction(site.Function->Identifier);
             site.Generation = generation;
         }
-        CallNative(*site.Function, site.Native);
+        return site.Native;
     };
+    const auto callNative = [&](const TStep& step) { CallNative(*step.Call->Function, nativeOf(step)); };
 
 #define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
@@ -391,7 +408,8 @@ Call: {
     _callStack.push_back(site.Function);
     ++_callStackDepth;
     s = fast + site.EntryPoint;
-    if (runEnds()) {
+    // Nothing since the last check or transfer could pause or stop the thread.
+    if (clockSeen >= deadline) {
         LEAVE_AT(site.EntryPoint);
         return 0;
     }
@@ -420,7 +438,7 @@ returns: {
         !cells[returnCell].Is(TDataType::ReturnAddress))
         goto corrupted;
     const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (returnTo < 0 || returnTo > code.Size()) goto corrupted;
+    if (returnTo < 0 || returnTo > codeSize) goto corrupted;
     const bool synchronous = marker.Is(TDataType::SyncBoundary);
     frame = marker.InstructionIndex();
     top = static_cast<int32_t>(returnCell - function.ParameterCount);
@@ -438,7 +456,7 @@ returns: {
         LEAVE_AT(returnTo);
         return 1;
     }
-    if (runEnds()) {
+    if (returnEnds()) {
         LEAVE_AT(returnTo);
         return 0;
     }
@@ -556,10 +574,25 @@ CallNative_: {
     // Everything the native may look at is written; its errors name the instruction after.
     budget -= o->Value;
     taken += o->Left;
-    top = blockTop + o->Target;
     const TStep& step = plain[o->Index];
+    TNativeFunction* const native = nativeOf(step);
+    // A native's shortcut sees nothing but its arguments and the result: no call to make, but
+    // for a run past its deadline, which ends after the call.
+    if (native && native->Shortcut.Run && clockSeen < deadline && native->Shortcut.Parameters == step.Call->Function->ParameterCount &&
+        native->Shortcut.Parameters <= TStraightBlock::MaxShortcutArguments) {
+        const TScriptValue* const first = cells + blockTop + o->Target - native->Shortcut.Parameters;
+        switch (native->Shortcut.Parameters) {
+        case 4: arguments[3] = first + 3; [[fallthrough]];
+        case 3: arguments[2] = first + 2; [[fallthrough]];
+        case 2: arguments[1] = first + 1; [[fallthrough]];
+        case 1: arguments[0] = first; break;
+        default: break;
+        }
+        if (native->Shortcut.Run(arguments, r[4])) NEXT_OPERATION();
+    }
+    top = blockTop + o->Target;
     LEAVE_AT(step.At + 1);
-    callNative(step);
+    CallNative(*step.Call->Function, native);
     load();
     if (runEnds()) return 0;
     // A native that ran script code on this thread may have left the stack otherwise.
@@ -588,6 +621,36 @@ Leave:
     top = blockTop + block->FinalDepth;
     s = fast + blockNext;
     DISPATCH();
+ArgumentAt:
+    arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
+    NEXT_OPERATION();
+ArgumentConstant:
+    arguments[o->Target] = &block->Constants[o->Value];
+    NEXT_OPERATION();
+ArgumentInt:
+    numbers[o->Target].SetInt(ints[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+ArgumentFloat:
+    numbers[o->Target].SetFloat(floats[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+ArgumentIntAsFloat:
+    numbers[o->Target].SetFloat(ints[o->Left]);
+    arguments[o->Target] = &numbers[o->Target];
+    NEXT_OPERATION();
+Shortcut_: {
+    // Nothing of the segment is written yet and the shortcut changes nothing: plain steps may
+    // run it all again, the native called as a plain step calls it.
+    // A run past its deadline ends at the next native call, which plain steps make.
+    const TNativeFunction* native = nativeOf(plain[o->Index]);
+    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] &&
+        native->Shortcut.Run(arguments, results[o->Target]))
+        NEXT_OPERATION();
+    s = plain + o->Value;
+    top = blockTop + o->Right;
+    DISPATCH();
+}
 
 overflow:
     if (budget == 0) {

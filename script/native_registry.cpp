@@ -28,10 +28,12 @@ std::shared_ptr<TNativeFunction> TNativeFunction::Create(std::string name,
     return native;
 }
 
-void TVirtualMachine::RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback)
+void TVirtualMachine::RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback,
+                                       TNativeShortcut shortcut)
 {
     auto& registry = Registry();
     auto native = TNativeFunction::Create(name, std::move(callback));
+    native->Shortcut = shortcut;
     registry.List.push_back(native);
     registry.ByLowerName[ToLower(name)] = std::move(native);
     ++registryGeneration_;

@@ -80,12 +80,11 @@ public:
     bool Is(TDataType kind) const { return DataType == kind; }
 };
 
-// Brings the two operands of a two-operand instruction to a common kind, in place: records
-// like these and the machine's own values (script_value.h) alike.
+// BalanceTypes for operands of different kinds, out of line: converting costs far more than
+// the call.
 template <class TValue>
-void BalanceTypes(TValue& left, TValue& right)
+__attribute__((noinline)) void BalanceDifferentTypes(TValue& left, TValue& right)
 {
-    if (left.Kind() == right.Kind()) return;
     switch (left.Kind()) {
     case TDataType::Int:
         if (right.Is(TDataType::Float)) left.CoerceToFloat();
@@ -97,6 +96,15 @@ void BalanceTypes(TValue& left, TValue& right)
     case TDataType::String: right.CoerceToString(); break;
     default: break;
     }
+}
+
+// Brings the two operands of a two-operand instruction to a common kind, in place: records
+// like these and the machine's own values (script_value.h) alike. Inline, as operands of one
+// kind, the most common, need nothing.
+template <class TValue>
+inline void BalanceTypes(TValue& left, TValue& right)
+{
+    if (left.Kind() != right.Kind()) BalanceDifferentTypes(left, right);
 }
 // Texts order by code point ("B" before "a", "a" before "ab"); negative, zero or positive.
 int CompareScriptText(std::string_view left, std::string_view right);

@@ -6,8 +6,10 @@
 #include "script/compiled_script.h"
 #include "script/script_process.h"
 #include "script/virtual_machine.h"
+#include "world/entity_moves.h"
 
 #include <algorithm>
+#include <optional>
 
 std::shared_ptr<TScriptThread> TScriptThread::Create(TScriptProcess* process)
 {
@@ -71,6 +73,8 @@ void TScriptThread::DiscardPassedParameters()
 
 int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
 {
+    // Its natives may place entities anywhere.
+    const TUntoldMovesScope moves;
     TDecodedCode& code = Process->_code;
     TFunctionSymbol* function = code.Invoked && code.InvokedName == name ? code.Invoked : nullptr;
     for (size_t i = 0; !function && i < Process->CompiledScript->_symbols.size(); ++i) {
@@ -103,8 +107,8 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     // register 4, and a native's call at once.
     const bool interrupts = async && _callStackDepth > 0;
     const bool keptUntilReturn = interrupts && function->IsDeclared;
-    std::array<TScriptValue, RegisterCount> interrupted;
-    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
+    std::optional<std::array<TScriptValue, RegisterCount>> interrupted;
+    if (keptUntilReturn) _interrupted.push_back({0, _registers});
     else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
@@ -116,7 +120,7 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
         throw;
     }
     if (!function->IsDeclared) {
-        if (interrupts) _registers = std::move(interrupted);
+        if (interrupted) _registers = std::move(*interrupted);
         _isPaused = wasPaused;
         return 1;
     }

@@ -135,8 +135,11 @@ public:
     // cleared; numbers and the rest stay as they were. Inline, as every return does it.
     __attribute__((always_inline)) static void ReleaseTextsAndObjects(TScriptValue* first, TScriptValue* last)
     {
+        // Two cells at a time, as frames are short.
         uint64_t heads = 0;
-        for (const TScriptValue* cell = first; cell != last; ++cell) heads |= cell->head_;
+        const TScriptValue* cell = first;
+        for (; last - cell >= 2; cell += 2) heads |= cell[0].head_ | cell[1].head_;
+        if (cell != last) heads |= cell->head_;
         if (__builtin_expect((heads & SharedMask) == 0, 1)) return;
         for (TScriptValue* cell = first; cell != last; ++cell) {
             if (cell->Shared()) cell->Clear();

@@ -2,6 +2,7 @@
 
 #include "script/decoded_code.h"
 #include "script/script_arithmetic.h"
+#include "script/virtual_machine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +30,9 @@ TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
 }
 
 // Registers 0 to 3, the compiler's scratch registers, that code from instruction at on may read
-// before writing them, as a mask; any other step than plain straight code, or code too long to
-// follow, counts as reading them all. Registers 4 and 5 always count as read.
+// before writing them, as a mask, following JMPs and calls of script functions; any other step
+// than plain straight code, or code too long to follow, counts as reading them all. Registers 4
+// and 5 always count as read.
 uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
 {
     constexpr uint8_t all = 0b1111;
@@ -64,6 +66,11 @@ uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
         case TStepOp::PushNull:
         case TStepOp::NoOperation: break;
         case TStepOp::Jump: at = step.Target; continue;
+        case TStepOp::Call:
+            // A script function's code runs next, its own frame pushed; a native may read any.
+            if (step.Call->FrameSize <= 0) return read | (all & ~decided);
+            at = step.Call->EntryPoint;
+            continue;
         default: return read | (all & ~decided);
         }
         ++at;
@@ -120,7 +127,8 @@ public:
                 block_.Length = body + block_.Jumps + 1;
                 break;
             }
-            if (!full && step.Op == TStepOp::Call && CallNative(step, body + block_.Jumps)) {
+            if (!full && step.Op == TStepOp::Call &&
+                (Shortcut(step, body + block_.Jumps) || CallNative(step, body + block_.Jumps))) {
                 visited[at] = true;
                 ++at;
                 continue;
@@ -168,6 +176,7 @@ private:
     int16_t floats_ = 0;
     int32_t depth_ = 0;
     int32_t calls_ = 0;
+    int16_t results_ = 0;  // of shortcuts
     // Counted instructions and followed jumps before the current segment.
     int32_t segmentCounted_ = 0;
     int32_t segmentJumps_ = 0;
@@ -214,6 +223,43 @@ private:
         ops_.clear();
         compared_ = -1;
         ints_ = floats_ = 0;
+        return true;
+    }
+
+    // A CALL of a native whose shortcut is pure, among the operations: its arguments from the
+    // values pushed, its result register 4's value. False when it cannot be one.
+    bool Shortcut(const TStep& step, int32_t counted)
+    {
+        const TFunctionSymbol& function = *step.Call->Function;
+        if (function.IsDeclared) return false;
+        const TNativeFunction* native = TVirtualMachine::FindFunction(function.Identifier);
+        if (!native || !native->Shortcut.Run || !native->Shortcut.Pure) return false;
+        const int32_t count = function.ParameterCount;
+        if (count != native->Shortcut.Parameters || count < 0 || count > TStraightBlock::MaxShortcutArguments ||
+            results_ >= TStraightBlock::MaxResults || locations_.size() + count + 2 > MaxLocations || ints_ + 1 > MaxTemporaries)
+            return false;
+        for (int32_t argument = 0; argument < count; ++argument) {
+            const TValue value = values_[Location(TPlace::Stack, depth_ - count + argument)];
+            static constexpr TCode codes[] = {TCode::ArgumentAt, TCode::ArgumentConstant, TCode::ArgumentInt,
+                                              TCode::ArgumentFloat, TCode::ArgumentIntAsFloat};
+            TBlockOp op{.Code = codes[static_cast<int>(value.From)], .Target = static_cast<int16_t>(argument),
+                        .Left = value.Index, .Value = value.Index};
+            if (value.From == TFrom::Start) {
+                op.SourcePlace = locations_[value.Index].Place;
+                op.Value = locations_[value.Index].Index;
+            }
+            ops_.push_back(op);
+        }
+        block_.Shortcuts.push_back(native->Shortcut.Run);
+        ops_.push_back({.Code = TCode::Shortcut, .Target = results_,
+                        .Left = static_cast<int16_t>(block_.Shortcuts.size() - 1),
+                        .Right = static_cast<int16_t>(resumeDepth_), .Index = step.At, .Value = resumeAt_});
+        depth_ -= count;
+        block_.LowestStack = std::min(block_.LowestStack, depth_);
+        // A CALL with no budget left meets the check first, as a plain step.
+        block_.Budget = std::max(block_.Budget, counted + 1);
+        Written(4) = {TFrom::Start, Location(TPlace::Result, results_++)};
+        ++calls_;
         return true;
     }
 
@@ -307,8 +353,10 @@ private:
         int16_t& starting = startingInt_[value.Index];
         if (starting < 0) {
             const TLocation& location = locations_[value.Index];
-            reads_.push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_,
-                              .Right = static_cast<int16_t>(resumeDepth_), .Index = location.Index, .Value = resumeAt_});
+            // A shortcut's result is there only once the shortcut ran.
+            (location.Place == TPlace::Result ? ops_ : reads_)
+                .push_back({.Code = TCode::IntOf, .Place = location.Place, .Target = ints_,
+                            .Right = static_cast<int16_t>(resumeDepth_), .Index = location.Index, .Value = resumeAt_});
             starting = ints_++;
         }
         return starting;

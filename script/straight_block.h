@@ -8,7 +8,8 @@
 // operations read are ints, as the decoding assumed; otherwise the code runs instruction by
 // instruction, so errors and checks fall where they always do.
 //
-// A call of a native splits the block in segments: everything the native may look at is written
+// A native whose shortcut is pure runs among the operations, its result a location of its own.
+// Any other call of a native splits the block in segments: everything the native may look at is written
 // before it, and what comes after reads its values afresh, checked again, as a native may change
 // anything; a value not as assumed there hands the rest to plain steps from the instruction
 // after the call.
@@ -21,9 +22,10 @@
 struct TStep;
 
 struct TBlockOp {
-    // Where a location lives: a register, a global, a local (its index below the frame), or a
-    // stack cell counted from the top of the stack when the block starts.
-    enum class TPlace : uint8_t { Register, Global, Local, Stack };
+    // Where a location lives: a register, a global, a local (its index below the frame), a
+    // stack cell counted from the top of the stack when the block starts, or the result of a
+    // native's shortcut, kept apart until the block writes it where it goes.
+    enum class TPlace : uint8_t { Register, Global, Local, Stack, Result };
     enum class TCode : uint8_t {
         // Target := the int the location starts with; not an int: plain steps go on from
         // instruction Value, the stack at depth Right.
@@ -57,6 +59,13 @@ struct TBlockOp {
         CallNative,
         Exit,           // the last segment counted Value and Left; decides on register 5's int
         Leave,          // where a predictable loop's Decide chose to go on
+        // A pure shortcut's argument Target: the location (SourcePlace, Value), the constant
+        // Constants[Value], or the int or float temporary Left.
+        ArgumentAt, ArgumentConstant, ArgumentInt, ArgumentFloat, ArgumentIntAsFloat,
+        // Result Target := Shortcuts[Left] of the CALL at Index on the arguments; when it
+        // declines or the native is another now, plain steps go on from instruction Value, the
+        // stack at depth Right.
+        Shortcut,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes
@@ -72,6 +81,8 @@ struct TBlockOp {
 
 struct TStraightBlock {
     static constexpr int16_t MaxTemporaries = 64;  // ints, and floats
+    static constexpr int16_t MaxShortcutArguments = 4;
+    static constexpr int16_t MaxResults = 8;  // of shortcuts
 
     int32_t Start = 0;   // the block's first instruction
     int32_t Length = 0;  // instructions counted for the checks, the ending jump included
@@ -90,6 +101,7 @@ struct TStraightBlock {
     int32_t FinalDepth = 0;
     std::vector<TScriptValue> Constants;
     std::vector<uint64_t> Multipliers;  // of divisions by constants
+    std::vector<bool (*)(const TScriptValue* const*, TScriptValue&)> Shortcuts;  // of natives called
     // The starting ints read, then the operations, then the writes (copies of starting values
     // first, each before the write that overwrites its source) and the exit. A loop whose next
     // round is known before its writes (register 5's int in a temporary, its checked ints left

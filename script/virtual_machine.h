@@ -21,7 +21,8 @@ public:
     static void ClearProcesses();
 
     // A later native of the same name in other letter case replaces the earlier one in lookups.
-    static void RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback);
+    static void RegisterFunction(const std::string& name, std::function<void(TScriptThread&)> callback,
+                                 TNativeShortcut shortcut = {});
     static void UnregisterFunction(const std::string& name);
     static TNativeFunction* FindFunction(const std::string& name);
     // Every registered native's name, in registration order.

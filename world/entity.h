@@ -116,8 +116,9 @@ public:
     virtual int RectCollide(float x, float y, float width, float height);
     // What the map's collision finds under the collision box placed at (x, y) on this entity's
     // layer (this entity too, where it is painted); nothing without a map. Actors test their
-    // moves with it.
-    std::vector<std::shared_ptr<TObject>> OwnersUnderBoxAt(float x, float y) const;
+    // moves with it. With a kind, only entities of that kind are painted (RectCollideOfKind).
+    std::vector<std::shared_ptr<TObject>> OwnersUnderBoxAt(float x, float y,
+                                                           bool (*kind)(const TEntity& entity) = nullptr) const;
     // Whether the collision boxes share area; touching edges do not.
     int CollidesWith(const TEntity& other) const;
     // The type of every owner the rectangle hits on this layer, this entity left out.

@@ -6,6 +6,7 @@
 #include "world/map_functions.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -32,13 +33,15 @@ int TEntity::RectCollide(float x, float y, float width, float height)
     return 0;
 }
 
-std::vector<std::shared_ptr<TObject>> TEntity::OwnersUnderBoxAt(float x, float y) const
+std::vector<std::shared_ptr<TObject>> TEntity::OwnersUnderBoxAt(float x, float y,
+                                                                bool (*kind)(const TEntity& entity)) const
 {
     TMap* map = CurrentMap.get();
     if (!map) return {};
-    return map->RectCollide(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
-                            static_cast<float>(CollisionBoxWidth), static_cast<float>(CollisionBoxHeight), LayerIndex, 0,
-                            0);
+    const float left = x + static_cast<float>(CollisionBoxX), top = y + static_cast<float>(CollisionBoxY);
+    const float width = static_cast<float>(CollisionBoxWidth), height = static_cast<float>(CollisionBoxHeight);
+    if (kind) return map->RectCollideOfKind(left, top, width, height, LayerIndex, kind);
+    return map->RectCollide(left, top, width, height, LayerIndex, 0, 0);
 }
 
 int TEntity::CollidesWith(const TEntity& other) const
@@ -66,31 +69,41 @@ int TEntity::CheckForCollision(float x, float y, float width, float height, cons
     return 0;
 }
 
-int TEntity::InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int)
+namespace {
+
+// Whether anything but the entity on one of the lines blocks it: any hit when types is empty,
+// else hits of a listed type.
+bool SightBlocked(const TEntity& self, std::span<const TMap::TLine> lines, const std::vector<int32_t>& types)
 {
     const TPhaseScope phase(TPhase::Collision);
     TMap* map = CurrentMap.get();
-    if (!map) return 1;
-    const bool blocked = map->LineMeets(x1, y1, x2, y2, LayerIndex, [&](const TObject& owner) {
-        return &owner != this && (types.empty() || Listed(types, CollisionTypeOf(owner)));
+    if (!map) return false;
+    return map->AnyLineMeets(lines, self.LayerIndex, [&](const TObject& owner) {
+        return &owner != &self && (types.empty() || Listed(types, CollisionTypeOf(owner)));
     });
-    return blocked ? 0 : 1;
+}
+
+}  // namespace
+
+int TEntity::InLineOfSight(float x1, float y1, float x2, float y2, const std::vector<int32_t>& types, int)
+{
+    const TMap::TLine line{x1, y1, x2, y2};
+    return SightBlocked(*this, {&line, 1}, types) ? 0 : 1;
 }
 
 int TEntity::InLineOfSightEntityRect(TEntity& a, float x, float y, float width, float height,
-                                     const std::vector<int32_t>& types, int flag)
+                                     const std::vector<int32_t>& types, int)
 {
     const float ax = a.X + a.CollisionBoxX, ay = a.Y + a.CollisionBoxY;
     const float aw = static_cast<float>(a.CollisionBoxWidth), ah = static_cast<float>(a.CollisionBoxHeight);
-    const float corners[4][4] = {
+    const std::array<TMap::TLine, 4> corners{{
         {ax + 1, ay + 1, x + 1, y + 1},
         {ax + aw - 2, ay + 1, x + width - 2, y + 1},
         {ax + 1, ay + ah - 2, x + 1, y + height - 2},
         {ax + aw - 2, ay + ah - 2, x + width - 2, y + height - 2},
-    };
-    for (const auto& line : corners)
-        if (!a.InLineOfSight(line[0], line[1], line[2], line[3], types, flag)) return 0;
-    return 1;
+    }};
+    // Sight needs all four clear, and whether one is blocked does not depend on the others.
+    return SightBlocked(a, corners, types) ? 0 : 1;
 }
 
 int TEntity::InLineOfSightEntities(TEntity& a, const TEntity& b, const std::vector<int32_t>& types, int flag)

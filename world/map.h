@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,12 +91,25 @@ public:
                                     int noEntities);
     virtual TCollisionOwners RectCollide(float x, float y, float width, float height, int layerIndex, int noTiles,
                                          int noEntities);
+    // RectCollide's owners (tiles and entities), with the entities painted only from those of
+    // the kind (EntitiesOfKind, world/entity_kinds.h): for a caller that passes over every owner
+    // of other kinds.
+    TCollisionOwners RectCollideOfKind(float x, float y, float width, float height, int layerIndex,
+                                       bool (*kind)(const TEntity& entity));
     virtual void PaintCollision(int32_t mask, int solidOnly);
     virtual TCollisionOwners LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const;
     // Whether any owner LineCollide would give passes the test; stops at the first, and
     // collects nothing (a line of sight asks this per zombie per tick).
     bool LineMeets(float x1, float y1, float x2, float y2, int layerIndex,
                    const std::function<bool(const TObject& owner)>& test) const;
+    // A line from (X1, Y1) to (X2, Y2).
+    struct TLine {
+        float X1, Y1, X2, Y2;
+    };
+    // Whether LineMeets holds for any of the lines: the tiles of each line, then one walk of
+    // the entities for all of them.
+    bool AnyLineMeets(std::span<const TLine> lines, int layerIndex,
+                      const std::function<bool(const TObject& owner)>& test) const;
 
     // The layer in the slot, or null for an empty or missing slot.
     TMapLayer* Layer(int index) const;

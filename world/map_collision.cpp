@@ -4,7 +4,9 @@
 #include "platform/phase_clock.h"
 #include "world/camera.h"
 #include "world/collision_layer.h"
+#include "world/entity_kinds.h"
 #include "world/entity_lists.h"
+#include "world/tile_shape_cells.h"
 #include "world/map.h"
 
 #include <algorithm>
@@ -35,7 +37,8 @@ void CollisionBox(const TEntity& entity, int& x, int& y)
 // Calls visit, in line order, with each tile along the line (in cells, a Bresenham walk) that
 // CheckAndGetTile gives, until visit returns false; false when it stopped the walk.
 template <class Visit>
-bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float y1, float x2, float y2, Visit&& visit)
+bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, const TTileShapeCells& cells, float x1, float y1,
+                       float x2, float y2, Visit&& visit)
 {
     if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return true;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
@@ -47,7 +50,9 @@ bool ForEachTileOnLine(const TMapLayer& layer, const TMap& map, float x1, float 
         std::swap(bx, by);
     }
     auto visitAt = [&](int x, int y) {
-        const auto& tile = steep ? layer.CheckAndGetTile(map, y, x) : layer.CheckAndGetTile(map, x, y);
+        if (steep) std::swap(x, y);
+        if (!cells.HasTypedShape(x, y)) return true;
+        const auto& tile = layer.CheckAndGetTile(map, x, y);
         return !tile || visit(tile);
     };
     const int dx = std::abs(bx - ax), dy = std::abs(by - ay);
@@ -94,33 +99,33 @@ bool ForEachEntityOnLine(float x1, float y1, float x2, float y2, int layerIndex,
     return walking;
 }
 
-}  // namespace
-
-void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
-                                   int noTiles, int noEntities)
+// Paints the layer's tiles around the rectangle and, of the entities forEachEntity offers (in
+// list order), those of the layer index that overlap the tile window.
+template <class ForEachEntity>
+void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width, float height, int layerIndex,
+                     int noTiles, int noEntities, ForEachEntity&& forEachEntity)
 {
     if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
     // The window is clamped to this layer's own size, which may differ from the map's.
     const float margin = std::max(width / tw, height / th) + 1.0f;
-    const float lastColumn = static_cast<float>(Width - 1), lastRow = static_cast<float>(Height - 1);
+    const float lastColumn = static_cast<float>(layer.Width - 1), lastRow = static_cast<float>(layer.Height - 1);
     const int c0 = static_cast<int>(std::min(lastColumn, std::max(0.0f, x / tw - margin)));
     const int r0 = static_cast<int>(std::min(lastRow, std::max(0.0f, y / th - margin)));
     const int c1 = static_cast<int>(std::min(lastColumn, std::max(0.0f, width / tw + c0 + 2 * margin)));
     const int r1 = static_cast<int>(std::min(lastRow, std::max(0.0f, height / th + r0 + 2 * margin)));
 
-    if (!noTiles)
+    if (!noTiles) {
+        const TTileShapeCells& cells = TileShapeCellsOf(layer, map);
         for (int column = c0; column <= c1; ++column)
-            for (int row = r0; row <= r1; ++row) {
-                const auto& tile = TileData.Contains(column, row) ? TileData.At(column, row) : nullptr;
-                if (tile && HasCollisionFrame(map, *tile)) PaintTile(map, tile, column, row);
-            }
+            for (int row = r0; row <= r1; ++row)
+                if (cells.HasShape(column, row)) PaintTile(map, layer.TileData.At(column, row), column, row);
+    }
 
     if (!noEntities) {
         const int itw = map.Tileset->Width, ith = map.Tileset->Height;
         const int wx = itw * (c0 - 1), wy = ith * (r0 - 1), ww = (c1 - c0 + 2) * itw, wh = (r1 - r0 + 2) * ith;
-        // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
-        EntityList.ForEachKept([&](TEntity& entity) {
+        forEachEntity([&](TEntity& entity) {
             if (entity.Collision == -1 || !entity.Enabled || !entity.Visible || entity.LayerIndex != layerIndex)
                 return;
             int ex, ey;
@@ -129,6 +134,16 @@ void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, flo
                 entity.PaintCollision(MAP_COLLISION_LAYER);
         });
     }
+}
+
+}  // namespace
+
+void TMapLayer::PaintRectCollision(TMap& map, float x, float y, float width, float height, int layerIndex,
+                                   int noTiles, int noEntities)
+{
+    // Painting only writes shapes: the list stays as it is, so no share of each member is taken.
+    PaintAroundRect(*this, map, x, y, width, height, layerIndex, noTiles, noEntities,
+                    [](auto&& paint) { EntityList.ForEachKept(paint); });
 }
 
 TCollisionOwners TMapLayer::RectCollide(TMap& map, float x, float y, float width, float height, int layerIndex,
@@ -162,7 +177,7 @@ TCollisionOwners TMapLayer::LineCollide(const TMap& map, float x1, float y1, flo
                                         int layerIndex) const
 {
     TCollisionOwners result;
-    ForEachTileOnLine(*this, map, x1, y1, x2, y2, [&](const std::shared_ptr<TMapTile>& tile) {
+    ForEachTileOnLine(*this, map, TileShapeCellsOf(*this, map), x1, y1, x2, y2, [&](const std::shared_ptr<TMapTile>& tile) {
         result.push_back(tile);
         return true;
     });
@@ -189,6 +204,18 @@ TCollisionOwners TMap::RectCollide(float x, float y, float width, float height, 
     return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
 }
 
+TCollisionOwners TMap::RectCollideOfKind(float x, float y, float width, float height, int layerIndex,
+                                         TEntityKindTest kind)
+{
+    const TPhaseScope phase(TPhase::Collision);
+    MapCollisionLayer().Clear();
+    if (TMapLayer* layer = Layer(layerIndex))
+        PaintAroundRect(*layer, *this, x, y, width, height, layerIndex, 0, 0, [&](auto&& paint) {
+            for (TEntity* entity : EntitiesOfKind(kind)) paint(*entity);
+        });
+    return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
+}
+
 void TMap::PaintCollision(int32_t mask, int solidOnly)
 {
     for (const auto& layer : Layers)
@@ -209,15 +236,36 @@ TCollisionOwners TMap::LineCollide(float x1, float y1, float x2, float y2, int l
 bool TMap::LineMeets(float x1, float y1, float x2, float y2, int layerIndex,
                      const std::function<bool(const TObject& owner)>& test) const
 {
-    // Every layer gives the same entities after its tiles, so they are asked once, after all tiles.
+    const TLine line{x1, y1, x2, y2};
+    return AnyLineMeets({&line, 1}, layerIndex, test);
+}
+
+bool TMap::AnyLineMeets(std::span<const TLine> lines, int layerIndex,
+                        const std::function<bool(const TObject& owner)>& test) const
+{
+    // Every layer gives the same entities after its tiles, so they are asked once, after all
+    // tiles; the test is a plain question, so which line or layer is answered first changes
+    // nothing, and a layer without a tile of a type has nothing to answer.
     bool anyLayer = false;
     for (const auto& layer : Layers) {
         if (!layer) continue;
         anyLayer = true;
-        if (!ForEachTileOnLine(*layer, *this, x1, y1, x2, y2,
-                               [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
-            return true;
+        const TTileShapeCells& cells = TileShapeCellsOf(*layer, *this);
+        if (!cells.AnyTypedShape()) continue;
+        for (const TLine& line : lines)
+            if (!ForEachTileOnLine(*layer, *this, cells, line.X1, line.Y1, line.X2, line.Y2,
+                                   [&](const std::shared_ptr<TMapTile>& tile) { return !test(*tile); }))
+                return true;
     }
-    return anyLayer &&
-           !ForEachEntityOnLine(x1, y1, x2, y2, layerIndex, [&](const TEntity& entity) { return !test(entity); });
+    if (!anyLayer) return false;
+    bool met = false;
+    EntityList.ForEachKept([&](const TEntity& entity) {
+        if (met || !BlocksLinesOn(entity, layerIndex)) return;
+        for (const TLine& line : lines)
+            if (LineCrossesBox(entity, line.X1, line.Y1, line.X2, line.Y2)) {
+                met = test(entity);
+                return;
+            }
+    });
+    return met;
 }

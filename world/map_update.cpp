@@ -2,6 +2,7 @@
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "world/camera.h"
+#include "world/entity_moves.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/path_statistics.h"
@@ -14,6 +15,7 @@ void TMap::Update()
 {
     // A pass of the world update is the frame the search counters describe.
     ClearFramePathStatistics();
+    NoteUntoldEntityMoves();
     auto& followNetwork = WorldServices().UpdateNetworkState;
     EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
         if (entity->Parent.expired() && entity->Enabled == 1)

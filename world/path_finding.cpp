@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,28 +33,62 @@ private:
     int64_t start_;
 };
 
-// What the search reads of each cell's tile, one byte a cell: whether the grid slot has a
-// tile and whether that tile is a wall for the blocking types. Reading the tiles themselves,
-// scattered objects, costs a cache miss per cell, so the flags are kept between searches for
-// each layer and list of blocking types, and made again once TileCollisionGeneration moves on
-// (every collision write and every change of a grid slot advances it).
-constexpr uint8_t CELL_WALL = 1, CELL_BLOCKED = 2, CELL_OPEN = 4, CELL_CLOSED = 8, CELL_MISSING = 16;
+// What the search reads of each cell's tile: the steps out of the cell that walls allow, one
+// bit per neighbour in the grid's column-by-column order (the neighbour is in the grid, has a
+// tile that is no wall for the blocking types, and a diagonal step squeezes between no two
+// walls). Reading the tiles themselves, scattered objects, costs a cache miss per cell, so
+// the steps are kept between searches for each layer and list of blocking types, and made
+// again once TileCollisionGeneration moves on (every collision write and every change of a
+// grid slot advances it).
+constexpr int STEP_COUNT = 8;
+// The neighbour [i][j] of each step; the cell itself is [1][1].
+constexpr int STEP_I[STEP_COUNT] = {0, 0, 0, 1, 1, 2, 2, 2};
+constexpr int STEP_J[STEP_COUNT] = {0, 1, 2, 0, 2, 0, 1, 2};
+constexpr uint8_t DIAGONAL_STEPS = 1 << 0 | 1 << 2 | 1 << 5 | 1 << 7;
 
-struct TWallMap {
+struct TStepMap {
     std::weak_ptr<TObject> Layer;
     uint64_t Generation = 0;
     std::vector<int> BlockingTypes;
-    std::vector<uint8_t> Flags;
+    std::vector<uint8_t> Steps;
     uint64_t LastUse = 0;
 };
 
-const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_ptr<TObject>& self,
+void MakeSteps(TStepMap& map, const TTileGrid& grid, const std::vector<int>& blockingTypes)
+{
+    const int columns = grid.Width(), rows = grid.Height();
+    enum : uint8_t { OPEN, WALL, MISSING };
+    std::vector<uint8_t> kinds;
+    kinds.reserve(grid.Tiles().size());
+    for (const auto& tile : grid.Tiles())
+        kinds.push_back(!tile ? MISSING : BlocksAsCollision(*tile, blockingTypes) ? WALL : OPEN);
+    auto kind = [&](int column, int row) {
+        return grid.Contains(column, row) ? kinds[static_cast<std::size_t>(column * rows + row)] : uint8_t{MISSING};
+    };
+    map.Steps.assign(kinds.size(), 0);
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            uint8_t steps = 0;
+            for (int s = 0; s < STEP_COUNT; ++s) {
+                const int i = STEP_I[s], j = STEP_J[s];
+                if (kind(column + i - 1, row + j - 1) != OPEN) continue;
+                // No squeezing between two walls that touch only at a corner.
+                if (i != 1 && j != 1 && (kind(column + i - 1, row) == WALL || kind(column, row + j - 1) == WALL))
+                    continue;
+                steps |= static_cast<uint8_t>(1 << s);
+            }
+            map.Steps[static_cast<std::size_t>(column * rows + row)] = steps;
+        }
+    }
+}
+
+const std::vector<uint8_t>& WallSteps(const TMapLayer& layer, const std::shared_ptr<TObject>& self,
                                       const std::vector<int>& blockingTypes)
 {
     // A few maps are kept, so searches that take turns on different layers keep theirs.
-    static std::array<TWallMap, 4> maps;
+    static std::array<TStepMap, 4> maps;
     static uint64_t uses = 0;
-    TWallMap* chosen = &maps[0];
+    TStepMap* chosen = &maps[0];
     bool same = false;
     for (auto& map : maps) {
         if (self && map.Layer.lock() == self && map.BlockingTypes == blockingTypes) {
@@ -65,29 +100,16 @@ const std::vector<uint8_t>& WallFlags(const TMapLayer& layer, const std::shared_
     }
     chosen->LastUse = ++uses;
     const uint64_t generation = TileCollisionGeneration();
-    if (same && chosen->Generation == generation) return chosen->Flags;
-    chosen->Flags.clear();
-    for (const auto& tile : layer.TileData.Tiles())
-        chosen->Flags.push_back(!tile ? CELL_MISSING : BlocksAsCollision(*tile, blockingTypes) ? CELL_WALL : 0);
+    if (same && chosen->Generation == generation) return chosen->Steps;
+    MakeSteps(*chosen, layer.TileData, blockingTypes);
     chosen->Layer = self;
     chosen->Generation = generation;
     chosen->BlockingTypes = blockingTypes;
-    return chosen->Flags;
+    return chosen->Steps;
 }
 
-// The search keeps its own data in one dense array of cells. A cell's entry belongs to the
-// current search when its stamp matches; it is filled from the wall flags the first time the
-// search looks at it.
-struct TSearchCell {
-    uint32_t Stamp;
-    int32_t G;
-    uint32_t Sequence;
-    uint16_t Weight;
-    uint8_t Flags;
-    uint8_t ParentStep;  // i * 3 + j of the step [i][j] that reached the cell; NO_STEP for none
-};
-
-constexpr uint8_t NO_STEP = 4;
+constexpr uint8_t CELL_BLOCKED = 1, CELL_OPEN = 2, CELL_CLOSED = 4;
+constexpr uint8_t NO_STEP = 4;  // the parent step of the start cell: [1][1], the cell itself
 constexpr uint32_t CLOCK_READ_INTERVAL = 4;
 
 // The open list, ordered by F, then by when the cell first joined the list: that is the
@@ -103,6 +125,7 @@ struct TOpenEntry {
     uint32_t Sequence;
     int32_t Cell;
     int32_t G;
+    int32_t Column, Row;  // of the cell, so no division finds them again
 };
 
 class TOpenList {
@@ -121,7 +144,8 @@ public:
         size_ = 0;
     }
 
-    void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g)
+    // Inlined: the search pushes from one place in its inner loop.
+    [[gnu::always_inline]] void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g, int32_t column, int32_t row)
     {
         const auto index = static_cast<std::size_t>(f);
         if (index >= buckets_.size()) {
@@ -130,7 +154,7 @@ public:
         }
         TBucket& bucket = buckets_[index];
         const auto at = static_cast<int32_t>(pool_.size());
-        pool_.push_back({{sequence, cell, g}, NONE});
+        pool_.push_back({{sequence, cell, g, column, row}, NONE});
         if (bucket.Head == NONE) {
             bucket.Head = bucket.Tail = at;
             occupied_[index / 64] |= uint64_t{1} << (index % 64);
@@ -197,19 +221,27 @@ private:
     std::size_t size_ = 0;
 };
 
-// Kept between searches (main thread only, like the searches).
+// Kept between searches (main thread only, like the searches). The search's data lies in
+// arrays by cell, each only as wide as it must be, so the cells a search walks stay in the
+// cache: the marks are cleared for each search; G, sequence number and parent step count only
+// while the cell is marked open or closed.
 struct TSearchCells {
-    std::vector<TSearchCell> Cells;
+    std::vector<uint8_t> Marks;
+    std::vector<int32_t> G;
+    std::vector<uint32_t> Sequence;
+    std::vector<uint8_t> ParentStep;  // i * 3 + j of the step [i][j] that reached the cell
     TOpenList Open;
-    uint32_t Stamp = 0;
 
-    void Begin(std::size_t count)
+    // Marks has a margin of pad cells on either side, so the marks around any cell of the grid
+    // can be read before its steps are known to stay inside.
+    void Begin(std::size_t count, std::size_t pad)
     {
-        if (Cells.size() < count) Cells.resize(count, TSearchCell{});
-        if (++Stamp == 0) {
-            for (auto& cell : Cells) cell.Stamp = 0;
-            Stamp = 1;
+        if (G.size() < count) {
+            G.resize(count);
+            Sequence.resize(count);
+            ParentStep.resize(count);
         }
+        Marks.assign(count + 2 * pad, 0);
         Open.Clear();
     }
 };
@@ -267,25 +299,23 @@ void Touch(const std::shared_ptr<TMapTile>& tile, int32_t cell)
 // reset of it after the search.
 class TPathWeights {
 public:
+    // Paths cover a good part of a crowded map, so clearing the whole row is the cheaper way.
     void Begin(std::size_t cellCount)
     {
-        for (const int32_t cell : marked_) weights_[static_cast<std::size_t>(cell)] = 0;
-        marked_.clear();
-        if (weights_.size() < cellCount) weights_.resize(cellCount, 0);
+        if (weights_.size() < cellCount) weights_.resize(cellCount);
+        std::fill_n(weights_.begin(), cellCount, uint16_t{0});
     }
-    // The sum is truncated and kept in 16 bits, as a tile keeps it.
-    void Add(int32_t cell, double weight)
+    // The sum of the drawn numbers' whole parts, kept in 16 bits as a tile keeps it: a drawn
+    // number's fraction never carries into a sum of whole numbers this small.
+    void Add(int32_t cell, int32_t weight)
     {
         uint16_t& sum = weights_[static_cast<std::size_t>(cell)];
-        if (sum == 0) marked_.push_back(cell);
-        sum = static_cast<uint16_t>(static_cast<int64_t>(sum + weight));
+        sum = static_cast<uint16_t>(sum + weight);
     }
-    const std::vector<int32_t>& Marked() const { return marked_; }
-    uint16_t At(int32_t cell) const { return weights_[static_cast<std::size_t>(cell)]; }
+    const uint16_t* Data() const { return weights_.data(); }
 
 private:
     std::vector<uint16_t> weights_;
-    std::vector<int32_t> marked_;
 };
 
 TPathWeights& PathWeights()
@@ -301,6 +331,7 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
     TPathWeights& weights = PathWeights();
     weights.Begin(layer.TileData.Tiles().size());
     const uint64_t generation = TileCollisionGeneration();
+    static std::vector<int32_t> drawn;  // the weights of one path
     EntityList.ForEachKept([&](const TEntity& entity) {
         if (entity.PathBlocker == 1 && entity.IsSolid == 1 && entity.Collision == 0) {
             const float bx = entity.X + static_cast<float>(entity.CollisionBoxX);
@@ -329,19 +360,17 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
         if (entity._currentPath && !entity._currentPath->empty()) {
             // A path tile weighs on the cell of its own column and row when it sits there; the
             // weight is drawn for every tile all the same.
+            const TTilePath& path = *entity._currentPath;
+            if (drawn.size() < path.size()) drawn.resize(path.size());
+            RndFillWhole(80, 150, drawn.data(), path.size());
             const TEntity::TPathCells& known = entity._currentPathCells;
-            if (known.Layer == &layer && known.Generation == generation &&
-                known.Cells.size() == entity._currentPath->size()) {
-                for (const int32_t cell : known.Cells) {
-                    const double weight = Rnd(80, 150);
-                    if (cell >= 0) weights.Add(cell, weight);
-                }
+            if (known.Layer == &layer && known.Generation == generation && known.Cells.size() == path.size()) {
+                for (std::size_t i = 0; i < path.size(); ++i)
+                    if (known.Cells[i] >= 0) weights.Add(known.Cells[i], drawn[i]);
             } else {
-                for (const auto& tile : *entity._currentPath) {
-                    const double weight = Rnd(80, 150);
-                    if (layer.Tile(tile->X, tile->Y) == tile.get())
-                        weights.Add(tile->X * layer.TileData.Height() + tile->Y, weight);
-                }
+                for (std::size_t i = 0; i < path.size(); ++i)
+                    if (layer.Tile(path[i]->X, path[i]->Y) == path[i].get())
+                        weights.Add(path[i]->X * layer.TileData.Height() + path[i]->Y, drawn[i]);
             }
         }
     });
@@ -433,84 +462,70 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     if ((goal->Blocked == 1 || goal->InsideArea == 0) && !ReplacementGoal(*this, *layer, goalColumn, goalRow))
         return std::nullopt;
 
-    const int columns = layer->TileData.Width();
     const int rows = layer->TileData.Height();
     const auto& tiles = layer->TileData.Tiles();
-    const std::vector<uint8_t>& walls = WallFlags(*layer, self, blockingTypes);
+    const std::vector<uint8_t>& steps = WallSteps(*layer, self, blockingTypes);
     TSearchCells& search = SearchCells();
-    search.Begin(tiles.size());
-    std::vector<TSearchCell>& cells = search.Cells;
-    const uint32_t stamp = search.Stamp;
-    // Cells next to each other in the grid are neighbours, as the layer links its tiles; an
-    // empty slot of the grid is no cell at all.
-    auto cellAt = [&](int32_t index) -> TSearchCell& {
-        TSearchCell& cell = cells[static_cast<std::size_t>(index)];
-        if (cell.Stamp != stamp) cell = TSearchCell{stamp, 0, 0, 0, walls[static_cast<std::size_t>(index)], NO_STEP};
-        return cell;
-    };
-    for (const int32_t index : Scratch().TouchedCells) cellAt(index).Flags |= CELL_BLOCKED;
-    for (const int32_t index : PathWeights().Marked()) cellAt(index).Weight = PathWeights().At(index);
+    search.Begin(tiles.size(), static_cast<std::size_t>(rows) + 1);
+    uint8_t* const marks = search.Marks.data() + rows + 1;
+    int32_t* const gs = search.G.data();
+    uint32_t* const sequences = search.Sequence.data();
+    uint8_t* const parents = search.ParentStep.data();
+    const uint16_t* const weights = PathWeights().Data();
+    for (const int32_t index : Scratch().TouchedCells) marks[index] |= CELL_BLOCKED;
 
+    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
+    int32_t offsets[STEP_COUNT];
+    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
     const int32_t goalIndex = goalColumn * rows + goalRow;
-    const int32_t goalWeight = cellAt(goalIndex).Weight;
-    uint32_t nextSequence = 0;
-    auto push = [&](int32_t index, int32_t column, int32_t row, const TSearchCell& cell) {
+    const int32_t goalWeight = weights[goalIndex];
+    auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
         const int32_t dx = std::abs(column - goalColumn);
         const int32_t dy = std::abs(row - goalRow);
         const int32_t low = std::min(dx, dy);
-        const int32_t heuristic = 14 * low + 10 * (std::max(dx, dy) - low) + cell.Weight + goalWeight;
-        search.Open.Push(cell.G + heuristic, cell.Sequence, index, cell.G);
+        return 14 * low + 10 * (std::max(dx, dy) - low) + weights[index] + goalWeight;
     };
 
     const int32_t startIndex = startColumn * rows + startRow;
-    TSearchCell& startCell = cellAt(startIndex);
-    startCell.Flags |= CELL_OPEN;
-    startCell.Sequence = nextSequence++;
-    push(startIndex, startColumn, startRow, startCell);
+    uint32_t nextSequence = 0;
+    marks[startIndex] = static_cast<uint8_t>(marks[startIndex] | CELL_OPEN);
+    gs[startIndex] = 0;
+    parents[startIndex] = NO_STEP;
+    sequences[startIndex] = nextSequence++;
+    search.Open.Push(heuristic(startIndex, startColumn, startRow), 0, startIndex, 0, startColumn, startRow);
     bool found = false;
     // Reading the clock costs about as much as a step of the search, so it is read every few.
     for (uint32_t round = 0; !search.Open.Empty(); ++round) {
         if (round % CLOCK_READ_INTERVAL == 0 && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
             return std::nullopt;
         const TOpenEntry entry = search.Open.Pop();
-        TSearchCell& current = cells[static_cast<std::size_t>(entry.Cell)];
-        if (!(current.Flags & CELL_OPEN) || entry.G != current.G) continue;
-        if (entry.Cell == goalIndex) {
+        const int32_t cell = entry.Cell;
+        if (!(marks[cell] & CELL_OPEN) || entry.G != gs[cell]) continue;
+        if (cell == goalIndex) {
             found = true;
             break;
         }
-        current.Flags = static_cast<uint8_t>((current.Flags & ~CELL_OPEN) | CELL_CLOSED);
-
-        // The same neighbour rule as FindPathNeighborNodes, over the wall map: first what
-        // stands around the cell (no cell, outside the grid or an empty slot, or a wall).
-        const int column = entry.Cell / rows, row = entry.Cell % rows;
-        uint8_t around[3][3];
-        for (int i = 0; i < 3; ++i) {
-            const bool columnInGrid = column + i - 1 >= 0 && column + i - 1 < columns;
-            for (int j = 0; j < 3; ++j) {
-                const bool inGrid = columnInGrid && row + j - 1 >= 0 && row + j - 1 < rows;
-                around[i][j] = inGrid ? walls[static_cast<std::size_t>(entry.Cell + (i - 1) * rows + (j - 1))] : CELL_MISSING;
+        marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
+        // The steps to cells that are neither closed nor blocked, sorted out without a branch
+        // per step; then each of those in the grid's order.
+        const uint32_t allowed = steps[static_cast<std::size_t>(cell)];
+        uint32_t candidates = 0;
+        for (int s = 0; s < STEP_COUNT; ++s)
+            candidates |= static_cast<uint32_t>((marks[cell + offsets[s]] & (CELL_BLOCKED | CELL_CLOSED)) == 0) << s;
+        for (candidates &= allowed; candidates != 0; candidates &= candidates - 1) {
+            const int s = std::countr_zero(candidates);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = entry.G + ((DIAGONAL_STEPS >> s) & 1 ? 14 : 10);
+            if (marks[index] & CELL_OPEN) {
+                if (tentative >= gs[index]) continue;
+            } else {
+                marks[index] |= CELL_OPEN;
+                sequences[index] = nextSequence++;
             }
-        }
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 3; ++j) {
-                if ((i == 1 && j == 1) || around[i][j] != 0) continue;
-                const bool diagonal = i != 1 && j != 1;
-                if (diagonal && ((around[i][1] | around[1][j]) & CELL_WALL)) continue;
-                const int32_t index = entry.Cell + (i - 1) * rows + (j - 1);
-                TSearchCell& neighbour = cellAt(index);
-                if (neighbour.Flags & (CELL_BLOCKED | CELL_CLOSED)) continue;
-                const int32_t tentative = current.G + (diagonal ? 14 : 10);
-                const bool joining = !(neighbour.Flags & CELL_OPEN);
-                if (!joining && tentative >= neighbour.G) continue;
-                neighbour.ParentStep = static_cast<uint8_t>(i * 3 + j);
-                neighbour.G = tentative;
-                if (joining) {
-                    neighbour.Flags |= CELL_OPEN;
-                    neighbour.Sequence = nextSequence++;
-                }
-                push(index, column + i - 1, row + j - 1, neighbour);
-            }
+            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
+            gs[index] = tentative;
+            const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
+            search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
         }
     }
 
@@ -523,7 +538,7 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     TTilePath path;
     for (int32_t index = goalIndex;;) {
         path.push_back(tiles[static_cast<std::size_t>(index)]);
-        const int step = cells[static_cast<std::size_t>(index)].ParentStep;
+        const int step = parents[index];
         if (step == NO_STEP) break;
         index -= (step / 3 - 1) * rows + (step % 3 - 1);
     }

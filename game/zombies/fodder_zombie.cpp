@@ -1,4 +1,5 @@
 #include "game/zombies/fodder_zombie.h"
+#include "game/zombies/zombie_crowd_cells.h"
 
 #include "engine/geometry.h"
 #include "engine/graphics/image.h"
@@ -175,6 +176,8 @@ void TFodderZombie::Load(TStream& stream)
 
 void TFodderZombie::Update()
 {
+    // A client's jump to the host's place comes after the zombie's own update.
+    const TReportMoveWhenDone report(*this);
     _dontUpdateZombie = DoNotUpdatePaths = _isSpawned == 1 ? 0 : 1;
     Visible = _isSpawned;
     TZombie::Update();

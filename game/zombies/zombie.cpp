@@ -1,4 +1,5 @@
 #include "game/zombies/zombie.h"
+#include "game/zombies/zombie_crowd_cells.h"
 
 #include "engine/graphics/animation.h"
 #include "engine/graphics/draw_helpers.h"
@@ -149,10 +150,23 @@ void TZombie::PaintCollision(int32_t mask)
                 static_cast<float>(CollisionBoxHeight), 1, mask, shared_from_this());
 }
 
+namespace {
+
+// The entities that may stand in a zombie's way: zombies and survivors never do, so they are
+// not even painted (every shape an entity paints is its own).
+bool MayBlockZombies(const TEntity& entity)
+{
+    if (IsKindOf<TZombie>(entity)) return false;
+    const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
+    return !(survivorTarget && survivorTarget(entity).has_value());
+}
+
+}  // namespace
+
 int TZombie::CanMoveTo(float x, float y)
 {
     const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
-    for (const auto& owner : OwnersUnderBoxAt(x, y)) {
+    for (const auto& owner : OwnersUnderBoxAt(x, y, MayBlockZombies)) {
         if (!owner || owner.get() == this) continue;
         if (const auto* tile = KindCast<TMapTile>(owner.get())) {
             if (tile->CollisionMode == 0) return 0;
@@ -193,6 +207,8 @@ void TZombie::Render()
 void TZombie::Update()
 {
     const TPhaseScope phase(TPhase::AI);
+    // Whatever moved the zombie in its update, its crowd cell follows.
+    const TReportMoveWhenDone report(*this);
     if (_dontUpdateZombie == 1) {
         TNetworkEntity::Update();
         return;
@@ -251,6 +267,7 @@ void TZombie::UpdateWalkAnimation()
 
 void TZombie::LoadFromSnapshot(const TNetworkEntitySnapshot& snapshot)
 {
+    const TReportMoveWhenDone report(*this);
     const int32_t direction = _direction;
     TNetworkEntity::LoadFromSnapshot(snapshot);
     if (_direction < 0 || _direction > 7) _direction = direction;
@@ -258,6 +275,8 @@ void TZombie::LoadFromSnapshot(const TNetworkEntitySnapshot& snapshot)
 
 void TZombie::InterpolateState()
 {
+    // Also for a zombie the map does not update but only lets follow the snapshots.
+    const TReportMoveWhenDone report(*this);
     const int32_t direction = _direction;
     TNetworkEntity::InterpolateState();
     if (_direction < 0 || _direction > 7) _direction = direction;

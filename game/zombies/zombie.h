@@ -162,6 +162,8 @@ public:
 
     // Whether this zombie is in play among its kind (a despawned fodder zombie is not).
     virtual bool TakesPartInCrowd() const { return true; }
+    // Where the crowd cells keep this zombie (zombie_crowd_cells.cpp), which they check first.
+    int32_t CrowdCellSlot = -1;
     std::shared_ptr<TZombie> SharedZombie() { return std::static_pointer_cast<TZombie>(shared_from_this()); }
 
     // The eight-direction and rise animations of the image.

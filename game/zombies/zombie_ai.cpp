@@ -10,6 +10,7 @@
 #include "game/objects/zombie_barricade.h"
 #include "game/player.h"
 #include "game/zombies/zombie.h"
+#include "game/zombies/zombie_crowd_cells.h"
 #include "platform/class_test.h"
 #include "platform/clock.h"
 #include "platform/random.h"
@@ -257,8 +258,9 @@ void TZombie::PushAwayFromZombies()
 {
     const std::type_info& ownClass = typeid(*this);
     TCrowdPush push(*this, PUSH_AWAY_DISTANCE);
-    ZombieList.ForEachKept([&](const TZombie& other) {
-        if (&other != this && typeid(other) == ownClass && other.TakesPartInCrowd()) push.Consider(other);
-    });
+    // In list order, as the pushes are summed in that order.
+    for (const TZombie* other : ZombiesNear(*this, PUSH_AWAY_DISTANCE))
+        if (typeid(*other) == ownClass && other->TakesPartInCrowd()) push.Consider(*other);
     push.Apply(*this);
+    ZombieMoved(*this);
 }

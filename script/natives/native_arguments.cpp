@@ -15,6 +15,6 @@ void RegisterNatives(std::initializer_list<TNativeEntry> natives)
             const auto* handler = existing->Callback.target<void (*)(TScriptThread&)>();
             if (handler && *handler == native.Handler) continue;
         }
-        TVirtualMachine::RegisterFunction(native.Name, native.Handler);
+        TVirtualMachine::RegisterFunction(native.Name, native.Handler, native.Shortcut);
     }
 }

@@ -48,6 +48,7 @@ std::shared_ptr<TScriptList> NewScriptList();
 struct TNativeEntry {
     const char* Name;
     void (*Handler)(TScriptThread&);
+    TNativeShortcut Shortcut{};
 };
 
 // Registers each native under its name, in the order given. A native already registered with

@@ -28,6 +28,14 @@ void sf_ListAddLast(TScriptThread& thread)
     ListArgument(thread, 0).Values.push_back(thread.GetParameter(1));
 }
 
+bool ShortListAddLast(const TScriptValue* const* arguments, TScriptValue&)
+{
+    TScriptList* const list = arguments[0]->List();
+    if (!list) return false;
+    list->Values.push_back(*arguments[1]);
+    return true;
+}
+
 void sf_ListAddFirst(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
@@ -45,6 +53,14 @@ void sf_CountList(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
     thread.SetReturnValueInteger(static_cast<int32_t>(ListArgument(thread, 0).Values.size()));
+}
+
+bool ShortCountList(const TScriptValue* const* arguments, TScriptValue& result)
+{
+    const TScriptList* const list = arguments[0]->List();
+    if (!list) return false;
+    result.SetInt(static_cast<int32_t>(list->Values.size()));
+    return true;
 }
 
 void sf_ListContains(TScriptThread& thread)
@@ -97,6 +113,17 @@ void sf_ListAtIndex(TScriptThread& thread)
     thread.SetReturnValue(list.Values[index]);
 }
 
+// An index of another kind than an int converts, and one out of range is an error: the native.
+bool ShortListAtIndex(const TScriptValue* const* arguments, TScriptValue& result)
+{
+    const TScriptList* const list = arguments[0]->List();
+    if (!list || !arguments[1]->Is(TDataType::Int)) return false;
+    const int32_t index = arguments[1]->Int();
+    if (index < 0 || index >= static_cast<int32_t>(list->Values.size())) return false;
+    result = list->Values[static_cast<size_t>(index)];
+    return true;
+}
+
 void sf_ListIndexOf(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
@@ -135,16 +162,16 @@ void RegisterListNatives()
 {
     RegisterNatives({
         {"CreateList", sf_CreateList},
-        {"ListAddLast", sf_ListAddLast},
+        {"ListAddLast", sf_ListAddLast, {ShortListAddLast, 2}},
         {"ListAddFirst", sf_ListAddFirst},
         {"ClearList", sf_ClearList},
-        {"CountList", sf_CountList},
+        {"CountList", sf_CountList, {ShortCountList, 1, true}},
         {"ListContains", sf_ListContains},
         {"ListIsEmpty", sf_ListIsEmpty},
         {"ListRemove", sf_ListRemove},
         {"ListLast", sf_ListLast},
         {"ListFirst", sf_ListFirst},
-        {"ListAtIndex", sf_ListAtIndex},
+        {"ListAtIndex", sf_ListAtIndex, {ShortListAtIndex, 2, true}},
         {"ListIndexOf", sf_ListIndexOf},
         {"ListCopy", sf_ListCopy},
         {"SwapLists", sf_SwapLists},

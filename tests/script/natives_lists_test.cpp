@@ -2,6 +2,7 @@
 // registers once however often it is registered, and list arguments must be lists; and the
 // list's elements in their order whichever end they are added at or removed from.
 #include "natives_test_support.h"
+#include "script/decoded_code.h"
 #include "script/script_list.h"
 
 #include <algorithm>
@@ -43,6 +44,46 @@ TEST_F(ListNativesTest, RegisteringTwiceRegistersOnce)
     EXPECT_EQ(TVirtualMachine::FindFunction("CountList"), nullptr);
     RegisterListNatives();
     EXPECT_NE(TVirtualMachine::FindFunction("CountList"), nullptr);
+}
+
+// Straight code runs the list natives it calls without a call; what they give, and every error
+// they raise, are those of the natives as plain steps call them.
+TEST_F(ListNativesTest, StraightCodeGetsWhatTheNativeCallsGive)
+{
+    const std::string fill = "var l = CreateList(); var i; for (i = 0; i < 40; i++) { ListAddLast(l, i * 3); }\n";
+    const struct {
+        const char* Name;
+        std::string Body;  // of f(), after the list l of 0, 3, ..., 117 is made
+    } cases[] = {
+        {"sum", "var t = 0; for (i = 0; i < 200; i++) { t = t + ListAtIndex(l, i % 40) + CountList(l); } return t;"},
+        {"growing while read", "for (i = 0; i < 50; i++) { ListAddLast(l, ListAtIndex(l, i)); } return CountList(l);"},
+        {"index past the end", "for (i = 0; i < 50; i++) { ListAtIndex(l, i); } return 0;"},
+        {"index below the start", "for (i = 3; i > -3; i--) { ListAtIndex(l, i); } return 0;"},
+        {"float index", "var t = 0; for (i = 0; i < 30; i++) { t = t + ListAtIndex(l, i * 1.0); } return t;"},
+        {"text index", "var t = 0; for (i = 0; i < 30; i++) { t = t + ListAtIndex(l, \"7\"); } return t;"},
+        {"text element", "ListAddLast(l, \"x\"); var t = \"\"; for (i = 38; i < 41; i++) { t = t + ListAtIndex(l, i); } return t;"},
+        {"no list to count", "var m = l; var t = 0; for (i = 0; i < 30; i++) { t = t + CountList(m); if (i == 20) m = null; } return t;"},
+        {"no list to add to", "var m = l; for (i = 0; i < 30; i++) { ListAddLast(m, i); if (i == 20) m = 5; } return 0;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto script = TCompiler::CompileString("function f() { " + fill + c.Body + " }\n");
+        ASSERT_TRUE(script) << TCompiler::GetError();
+        std::string outcomes[2];
+        for (const bool fastPaths : {true, false}) {
+            const auto process = TVirtualMachine::CreateProcess(script);
+            process->_code = DecodeInstructions(*script, fastPaths);
+            const auto thread = process->CreateThread();
+            try {
+                thread->Invoke("f", 0);
+                outcomes[fastPaths] = "returned " + thread->GetReturnValueString();
+            } catch (const TScriptError& error) {
+                outcomes[fastPaths] = error.what();
+            }
+            TVirtualMachine::DestroyProcess(process.get());
+        }
+        EXPECT_EQ(outcomes[true], outcomes[false]);
+    }
 }
 
 TEST_F(ListNativesTest, EmptyListHasNoFirstOrLastElement)

@@ -30,14 +30,15 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 
 // Natives the random code calls, and how many arguments each takes: one that reads its
 // arguments as ints, one that changes a register and a global behind the code's back, one
-// that fails on a 7, one that starts a script function on top of the calling code, and one
-// that queues that function as a timeout due at once, which the next check fires.
+// that fails on a 7, one that starts a script function on top of the calling code, one
+// that queues that function as a timeout due at once, which the next check fires, and one
+// with a pure shortcut, which straight code runs among its operations while it has ints.
 struct TTestNative {
     const char* Name;
     int32_t Parameters;
 };
 const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0},
-                                  {"FastPathTimeout", 0}};
+                                  {"FastPathTimeout", 0}, {"FastPathPick", 2}};
 
 // The instruction count each native call saw, in the order of the calls.
 std::vector<int64_t> countsAtNativeCalls;
@@ -436,6 +437,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("float operation");
             if (op.Code == TCode::IntOf) paths.insert("starting int checked");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
+            if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
         }
@@ -474,6 +476,17 @@ protected:
             count(thread);
             thread.Timeout(0, "Interrupting");
         });
+        // The first or the second argument as the second one's int is even or odd; the shortcut
+        // takes an int second argument only. Neither counts, as the shortcut makes no call.
+        Register(
+            "FastPathPick",
+            [](TScriptThread& thread) { thread.SetReturnValue(thread.GetParameter(thread.GetParameterInteger(1) & 1)); },
+            {[](const TScriptValue* const* arguments, TScriptValue& result) {
+                 if (!arguments[1]->Is(TDataType::Int)) return false;
+                 result = *arguments[arguments[1]->Int() & 1];
+                 return true;
+             },
+             2, true});
     }
 };
 
@@ -490,7 +503,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
-                             "float operation", "starting int checked", "native called inside", "division by a constant"})
+                             "float operation", "starting int checked", "native called inside", "division by a constant",
+                             "native's shortcut among the operations"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 

@@ -119,6 +119,24 @@ TEST_F(VmRegistry, ALoopOfOnlyJumpsStillMeetsTheDeadline)
     EXPECT_EQ(thread->Execute(-1), 0);
 }
 
+// Calls and returns look at no clock of their own: the checks among the loop's jumps do.
+TEST_F(VmRegistry, ALoopOfCallsStillMeetsTheDeadline)
+{
+    SetClockSource([this] { return now += 100; });
+    TScriptBuilder b;
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& nothing = b.Function("nothing", 0, 0);
+    b.Emit(TOpCode::RETURN);
+    b.Function("call", 0, 0);
+    const int32_t loop = b.Emit(TOpCode::CALL, {b.Y(nothing)});
+    b.Emit(TOpCode::JMP, {J(loop)});
+    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+    thread->Invoke("call", 1);
+    EXPECT_EQ(thread->Execute(10), 0);
+    EXPECT_EQ(thread->Execute(-1), 0);
+    EXPECT_EQ(thread->_callStackDepth, 1);
+}
+
 int openSections = 0;
 int sectionsOpened = 0;
 

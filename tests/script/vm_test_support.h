@@ -102,9 +102,9 @@ protected:
         SetClockSource({});
     }
 
-    void Register(const std::string& name, std::function<void(TScriptThread&)> callback)
+    void Register(const std::string& name, std::function<void(TScriptThread&)> callback, TNativeShortcut shortcut = {})
     {
-        TVirtualMachine::RegisterFunction(name, std::move(callback));
+        TVirtualMachine::RegisterFunction(name, std::move(callback), shortcut);
         natives.push_back(name);
     }
 

@@ -3,21 +3,28 @@
 #include "world/map_functions.h"
 #include "collision_fixture.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
+
+const std::vector<std::string> COLLISION_TEST_ROWS = {
+    "........",
+    ".#..../.",
+    "........",
+    "..w.2...",
+    "......p.",
+    "........",
+};
 
 class CollisionTest : public WorldTest {
 protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        map = AsciiMap({
-            "........",
-            ".#..../.",
-            "........",
-            "..w.2...",
-            "......p.",
-            "........",
-        });
+        map = AsciiMap(COLLISION_TEST_ROWS);
         CurrentMap = map;
     }
     void TearDown() override
@@ -188,6 +195,63 @@ TEST_F(CollisionTest, SightBetweenEntitiesUsesFourCornerLines)
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
     EXPECT_EQ(TEntity::InLineOfSightEntityRect(*a, 0, 48, 16, 16, {}, 0), 1);
     EXPECT_EQ(TEntity::InLineOfSightEntityRect(*a, 32, 48, 16, 16, {}, 0), 0);
+}
+
+// Queries keep what they know of the tiles between calls: a change after a first query must
+// show in the next, whichever way it came.
+TEST_F(CollisionTest, QueriesSeeTilesChangedAfterAnEarlierQuery)
+{
+    auto viewer = Box(0, 84, 4, 4, 1, 1, 0);
+    struct TTileChangeCase {
+        const char* What;
+        float X1, Y1, X2, Y2;  // a line, and a 4 x 4 rectangle at its end
+        std::function<void(TMap&)> Change;
+        int ClearBefore, ClearAfter;
+        bool HitBefore, HitAfter;
+    };
+    const TTileChangeCase cases[] = {
+        {"a typeless tile given a type", 8, 56, 40, 56, [](TMap& m) { m.Layer(0)->Tile(2, 3)->CollisionMode = 0; },
+         1, 0, true, true},
+        {"a wall losing its frame", 8, 24, 24, 24, [](TMap& m) { m.Layer(0)->Tile(1, 1)->CollisionFrame = -1; }, 0,
+         1, true, false},
+        {"a tile set into an empty cell", 8, 8, 40, 8,
+         [](TMap& m) {
+             auto tile = std::make_shared<TMapTile>();
+             tile->CollisionFrame = 0;
+             tile->CollisionMode = 0;
+             m.Layer(0)->TileData.Set(2, 0, tile);
+         },
+         1, 0, false, true},
+        {"a tileset without the frame", 110, 78, 110, 78,
+         [](TMap& m) { m.Tileset->FrameCount = 2; },
+         0, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        map->Dispose();
+        map = AsciiMap(COLLISION_TEST_ROWS);
+        CurrentMap = map;
+        auto probe = [&] {
+            return std::pair{viewer->InLineOfSight(c.X1, c.Y1, c.X2, c.Y2, {}, 0),
+                             !map->RectCollide(c.X2 - 2, c.Y2 - 2, 4, 4, 0, 0, 1).empty()};
+        };
+        EXPECT_EQ(probe(), std::pair(c.ClearBefore, c.HitBefore)) << c.What;
+        c.Change(*map);
+        EXPECT_EQ(probe(), std::pair(c.ClearAfter, c.HitAfter)) << c.What;
+    }
+}
+
+TEST_F(CollisionTest, SightBetweenBoxesIsBlockedByAnEntityOnOneCornerLineOnly)
+{
+    auto a = Box(0, 80, 16, 8, 1, 1, 0);
+    auto b = Box(96, 80, 16, 8, 1, 1, 0);
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 1);
+    auto post = Box(50, 80, 2, 2, 5);  // crosses the two upper lines (y 81) only
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {0}, 0), 1) << "its type is not listed";
+    post->Y = 83;  // between the upper and the lower lines
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 1);
+    post->Y = 86;  // on the lower lines (y 86)
+    EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
 }
 
 TEST(CollisionMask, CutFromAlphaAcrossWordBoundaries)

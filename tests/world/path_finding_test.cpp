@@ -465,3 +465,72 @@ TEST_F(PathFindingTest, SearchesMatchThePlainSearchAmongWeightedPaths)
         DisposeAllEntities();
     }
 }
+
+TEST_F(PathFindingTest, SearchesAcrossRowsOfWallsMatchThePlainSearch)
+{
+    // Rows of walls with one gap each, a few pillars (two touch only at a corner), crowded
+    // paths whose weights reach thousands, and one walked over so often that its cell's
+    // weight wraps past 16 bits.
+    constexpr int COLUMNS = 40, ROWS = 33;
+    std::vector<std::string> rows(ROWS, std::string(COLUMNS, '.'));
+    for (int row = 8; row < ROWS; row += 8)
+        for (int column = 0; column < COLUMNS; ++column)
+            if (std::abs(column - (row * 13) % (COLUMNS - 4) - 2) > 1) rows[row][column] = '#';
+    for (const auto& [column, row] : {std::pair{5, 3}, {6, 4}, {20, 12}, {30, 27}}) rows[row][column] = '#';
+    rows[1][1] = 'I';
+    auto map = MakeAsciiMap(rows);
+    map->CalculateAreas();
+    CurrentMap = map;
+    TMapLayer& layer = *map->Layer(0);
+
+    std::mt19937 random(7);
+    std::vector<std::shared_ptr<TEntity>> walkers;
+    for (int w = 0; w < 30; ++w) {
+        int column = static_cast<int>(random() % COLUMNS), row = static_cast<int>(random() % ROWS);
+        TTilePath path;
+        for (int step = 0; step < 120; ++step) {
+            path.push_back(layer.TileData.At(column, row));
+            column = std::clamp(column + static_cast<int>(random() % 3) - 1, 0, COLUMNS - 1);
+            row = std::clamp(row + static_cast<int>(random() % 3) - 1, 0, ROWS - 1);
+        }
+        auto walker = NewEntity<TEntity>();
+        walker->SetPath(path, 1.0f, walker, 0);
+        walkers.push_back(walker);
+    }
+    auto pacer = NewEntity<TEntity>();
+    pacer->_currentPath = TTilePath(700, layer.TileData.At(10, 20));
+    walkers.push_back(pacer);
+
+    struct TPair {
+        int C0, R0, C1, R1;
+    };
+    const TPair pairs[] = {
+        {1, 1, 38, 31},  {38, 31, 1, 1},  {0, 0, 39, 31}, {20, 4, 20, 28}, {2, 30, 37, 2},
+        {10, 19, 10, 21}, {10, 20, 30, 5}, {7, 7, 7, 7},   {7, 7, 8, 6},   {4, 4, 7, 3},
+    };
+    for (const TPair& pair : pairs) {
+        const std::string where = std::to_string(pair.C0) + "," + std::to_string(pair.R0) + " to " +
+                                  std::to_string(pair.C1) + "," + std::to_string(pair.R1);
+        // The weights the search draws: one number per path tile, walkers in list order.
+        SeedRnd(pair.C0 * 1000 + pair.R1 + 1);
+        std::map<TMapTile*, uint16_t> weights;
+        for (const auto& walker : walkers)
+            for (const auto& tile : *walker->_currentPath) {
+                const double weight = Rnd(80, 150);
+                weights[tile.get()] = static_cast<uint16_t>(static_cast<int64_t>(weights[tile.get()] + weight));
+            }
+        const int32_t drawn = RndSeed();
+        SeedRnd(pair.C0 * 1000 + pair.R1 + 1);
+        const auto found = Search(*map, pair.C0, pair.R0, pair.C1, pair.R1);
+        EXPECT_EQ(RndSeed(), drawn) << where << ": one number per path tile";
+        for (const auto& [tile, weight] : weights) tile->Weight = weight;
+        const auto plain = PlainSearch(layer, pair.C0, pair.R0, pair.C1, pair.R1);
+        for (const auto& [tile, weight] : weights) tile->Weight = 0;
+        ASSERT_TRUE(plain.has_value()) << where;
+        ASSERT_TRUE(found.has_value()) << where;
+        EXPECT_EQ(CellsOf(*found), *plain) << where;
+    }
+    CurrentMap.reset();
+    DisposeAllEntities();
+}
+

@@ -1,0 +1,112 @@
+// Zombies keeping apart through the cells of where they stand: the same pushes, in the same
+// order, as a walk over every zombie, and moves the cells were not told of are seen once the
+// world says that such moves happened.
+#include "game/zombies/zombie_crowd_cells.h"
+#include "world/entity_moves.h"
+#include "zombie_test_support.h"
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+namespace {
+
+class ZombieCrowdTest : public ZombieTest {
+protected:
+    void TearDown() override
+    {
+        ZombieCrowdCellsOn = true;
+        ZombieTest::TearDown();
+    }
+
+    static uint64_t Bits(float x, float y)
+    {
+        uint32_t bx = 0, by = 0;
+        std::memcpy(&bx, &x, sizeof bx);
+        std::memcpy(&by, &y, sizeof by);
+        return (static_cast<uint64_t>(bx) << 32) | by;
+    }
+
+    // A crowd of plain and fodder zombies (some despawned) on a 96-pixel square, rounds of each
+    // stepping a little and keeping apart in list order; along the way some are carried off by
+    // hand (and the world says so), one stands beyond every cell, one leaves and one joins.
+    // Every position after every push, as bits.
+    std::vector<uint64_t> RunCrowd(bool cells, int& pushes)
+    {
+        ZombieCrowdCellsOn = cells;
+        for (const auto& fodder : FodderZombieList.ToVector()) fodder->RealDispose();
+        for (const auto& zombie : ZombieList.ToVector()) zombie->Dispose();
+        std::mt19937 random(99);
+        auto spot = [&] { return static_cast<float>(std::uniform_int_distribution<int>(0, 96)(random)); };
+        auto step = [&] { return static_cast<float>(std::uniform_int_distribution<int>(-20, 20)(random)) / 10.0f; };
+        auto join = [&](int i) {
+            if (i % 3 == 0) {
+                auto fodder = ZombieAt<TFodderZombie>(spot(), spot());
+                fodder->_isSpawned = i % 2;
+            } else {
+                ZombieAt(spot(), spot());
+            }
+        };
+        for (int i = 0; i < 40; ++i) join(i);
+        std::vector<uint64_t> positions;
+        pushes = 0;
+        for (int round = 0; round < 40; ++round) {
+            if (round % 7 == 3) {
+                const auto crowd = ZombieList.ToVector();
+                MoveCentreTo(*crowd[random() % crowd.size()], spot(), spot());
+                NoteUntoldEntityMoves();
+            }
+            if (round == 10) ZombieList.First()->X = 2.0e7f;  // beyond every cell
+            if (round == 20) ZombieList.First()->X = spot();
+            if (round % 9 == 5) {
+                ZombieList.Last()->Dispose();
+                join(round);
+            }
+            for (const auto& zombie : ZombieList.ToVector()) {
+                // Its own step, as its update would make it, then the push.
+                zombie->X += step();
+                zombie->Y += step();
+                const uint64_t before = Bits(zombie->X, zombie->Y);
+                zombie->PushAwayFromZombies();
+                const uint64_t after = Bits(zombie->X, zombie->Y);
+                if (after != before) ++pushes;
+                positions.push_back(after);
+            }
+        }
+        return positions;
+    }
+};
+
+TEST_F(ZombieCrowdTest, CellsPushExactlyAsAWalkOverEveryZombie)
+{
+    int pushesWithCells = 0, pushesWithWalk = 0;
+    const auto withCells = RunCrowd(true, pushesWithCells);
+    const auto withWalk = RunCrowd(false, pushesWithWalk);
+    EXPECT_GT(pushesWithWalk, 200) << "the crowd must be dense enough to push";
+    EXPECT_EQ(pushesWithCells, pushesWithWalk);
+    ASSERT_EQ(withCells.size(), withWalk.size());
+    std::size_t firstDifference = withCells.size();
+    for (std::size_t i = 0; i < withCells.size() && firstDifference == withCells.size(); ++i)
+        if (withCells[i] != withWalk[i]) firstDifference = i;
+    EXPECT_EQ(firstDifference, withCells.size()) << "positions part at push " << firstDifference;
+}
+
+TEST_F(ZombieCrowdTest, AZombieCarriedOffUntoldIsSeenOnceTheWorldSaysMovesWentUntold)
+{
+    auto zombie = ZombieAt(0, 0);
+    auto other = ZombieAt(100, 0);
+    zombie->PushAwayFromZombies();  // the cells are made with the other far off
+    float x = 0, y = 0;
+    zombie->Centre(x, y);
+    EXPECT_FLOAT_EQ(x, 0.0f);
+
+    MoveCentreTo(*other, 10, 0);  // by the network or a rule, between passes of the map's update
+    zombie->Enabled = other->Enabled = 0;  // the pass is to move neither
+    TMap().Update();
+    zombie->Enabled = other->Enabled = 1;
+    zombie->PushAwayFromZombies();
+    zombie->Centre(x, y);
+    EXPECT_FLOAT_EQ(x, -1.0f) << "pushed one unit away from the other";
+}
+
+}  // namespace
