@@ -15,7 +15,7 @@ namespace {
 constexpr int LABEL_TEXT_INSET = 3;
 constexpr int SMALLEST_LABEL_TEXT_SIZE = 8;
 
-void ItemChosen(Fl_Widget* widget, void* gadget)
+void ComboItemChosen(Fl_Widget* widget, void* gadget)
 {
     PostGuiEvent({EVENT_GADGETACTION, static_cast<TGadget*>(gadget), static_cast<Fl_Choice*>(widget)->value()});
 }
@@ -82,7 +82,7 @@ std::shared_ptr<TGuiComboBox> TGuiComboBox::Create(int x, int y, int width, int 
     auto* choice = new Fl_Choice(0, 0, 0, 0);
     choice->textsize(12);
     std::shared_ptr<TGuiComboBox> combo(new TGuiComboBox(choice, &parent, x, y, width, height));
-    choice->callback(ItemChosen, combo.get());
+    choice->callback(ComboItemChosen, combo.get());
     return combo;
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-void ItemChosen(Fl_Widget* bar, void* id)
+void MenuItemChosen(Fl_Widget* bar, void* id)
 {
     auto* window = static_cast<TGuiWindow*>(bar->user_data());
     PostGuiEvent({EVENT_MENUACTION, window, static_cast<int>(reinterpret_cast<intptr_t>(id))});
@@ -43,7 +43,7 @@ TMenuBar::~TMenuBar()
 void TMenuBar::AddItem(const std::string& path, int id, int key, int mods, const TPixmap* icon, bool checkable)
 {
     if (refreshed_) throw std::logic_error("menu items are added before the menu bar is refreshed");
-    bar_->add(path.c_str(), key ? ToolkitShortcut(key, mods) : 0, ItemChosen, reinterpret_cast<void*>(intptr_t{id}),
+    bar_->add(path.c_str(), key ? ToolkitShortcut(key, mods) : 0, MenuItemChosen, reinterpret_cast<void*>(intptr_t{id}),
               checkable ? FL_MENU_TOGGLE : 0);
     paths_[id] = path;
     if (icon) icons_[id] = icon->Copy();

@@ -8,6 +8,7 @@
 #include "world_event_peers.h"
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -50,7 +51,8 @@ TEST_F(PickupSessionTest, ClientsCannotTakeBuyOrMovePickupsAndOneTakingReachesEv
     TLogCapture log;
     TLoopbackSession session(3);
     DefineWeapon("Shotgun", 1, "semi", 40, 16);
-    auto [player, floor, mounted] = session.Host.Act([&] {
+    // Named one by one: the clang the tests build with cannot capture structured bindings.
+    const auto made = session.Host.Act([&] {
         auto avatar = PlayerAt(0, 400, 400);
         avatar->UniqueID = 50;
         auto onFloor = PickupAt<TShotgunPickup>(64, 64);
@@ -60,6 +62,9 @@ TEST_F(PickupSessionTest, ClientsCannotTakeBuyOrMovePickupsAndOneTakingReachesEv
         forSale->_mounted = 1;
         return std::make_tuple(avatar, onFloor, forSale);
     });
+    const auto player = std::get<0>(made);
+    const auto floor = std::get<1>(made);
+    const auto mounted = std::get<2>(made);
     session.Host.Act([&] { state_->_score = 5000; });
 
     std::vector<std::shared_ptr<TPacket>> forged;

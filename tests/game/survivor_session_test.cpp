@@ -62,13 +62,16 @@ protected:
 TEST_F(SurvivorSessionTest, ASurvivorAskedOnTheHostFollowsAndIsSavedOnBothMachines)
 {
     TLoopbackSession session(1);
-    auto [hostSurvivor, hostAvatar] = session.Host.Act([&] {
+    // Named one by one: the clang the tests build with cannot capture structured bindings.
+    const auto onHost = session.Host.Act([&] {
         auto survivor = SurvivorCopy();
         auto avatar = GiveAvatar(TNetworkClient::FindByID(0));
         PlaceAvatar(*avatar, 130, 96);
         return std::make_pair(survivor, avatar);
     });
-    auto [clientSurvivor, clientAvatar] = session.Client(0).Act([&] {
+    const auto hostSurvivor = onHost.first;
+    const auto hostAvatar = onHost.second;
+    const auto onClient = session.Client(0).Act([&] {
         auto survivor = SurvivorCopy();
         const auto self = CurrentNetwork().LocalClient;
         if (!TNetworkClient::FindByID(self->_id)) CurrentNetwork().ClientList.AddLast(self);
@@ -76,6 +79,8 @@ TEST_F(SurvivorSessionTest, ASurvivorAskedOnTheHostFollowsAndIsSavedOnBothMachin
         PlaceAvatar(*avatar, 130, 96);
         return std::make_pair(survivor, avatar);
     });
+    const auto clientSurvivor = onClient.first;
+    const auto clientAvatar = onClient.second;
     auto zone = NewEntity<TSurvivorSafeZone>();
     zone->X = 300, zone->Y = 60;
     zone->CollisionBoxWidth = zone->CollisionBoxHeight = 64;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <map>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -47,12 +46,13 @@ protected:
     }
 
     // Lets every machine take its updates until the condition holds.
-    void Settle(const std::function<bool()>& done, std::source_location where = std::source_location::current())
+    // The caller's line comes from the builtin: the standard header's own needs a newer clang.
+    void Settle(const std::function<bool()>& done, int line = __builtin_LINE())
     {
         ASSERT_TRUE(PumpUntil(done, [this] {
             ENet_UpdateSockets();
             session_->UpdateAll();
-        })) << "waited in vain at line " << where.line() << DescribeShown();
+        })) << "waited in vain at line " << line << DescribeShown();
     }
     std::string DescribeShown() const
     {

@@ -9,9 +9,9 @@
 
 namespace {
 
-using V = TRuntimeValue;
+using RuntimeValue = TRuntimeValue;
 
-TInstruction MakeInstruction(TOpCode opcode, std::vector<V> operands, int32_t line = 1, const std::string& file = "a.mc")
+TInstruction MakeInstruction(TOpCode opcode, std::vector<RuntimeValue> operands, int32_t line = 1, const std::string& file = "a.mc")
 {
     TInstruction instruction;
     instruction.OpCode = opcode;
@@ -22,11 +22,11 @@ TInstruction MakeInstruction(TOpCode opcode, std::vector<V> operands, int32_t li
     return instruction;
 }
 
-V Reg(int32_t n) { return V::CreateRegister(n); }
-V Slot(int32_t n) { return V::CreateStackIndex(n); }
-V Jump(int32_t n)
+RuntimeValue Reg(int32_t n) { return RuntimeValue::CreateRegister(n); }
+RuntimeValue Slot(int32_t n) { return RuntimeValue::CreateStackIndex(n); }
+RuntimeValue Jump(int32_t n)
 {
-    V v;
+    RuntimeValue v;
     v.DataType = TDataType::InstructionIndex;
     v.InstructionIndex = n;
     return v;
@@ -51,22 +51,22 @@ TCompiledScript SampleScript()
     script._symbols = {global, score, function, a, b, t, label, literal, print, placeholder};
 
     auto symbol = [&](std::size_t index) {
-        V v = V::CreateSymbol(script._symbols[index].get());
+        RuntimeValue v = RuntimeValue::CreateSymbol(script._symbols[index].get());
         v.SymbolIndex = static_cast<int32_t>(index);
         return v;
     };
     script._instructions = {
-        MakeInstruction(TOpCode::LOAD_INT, {Reg(0), V::CreateInteger(5)}, 1, "header.mc"),
+        MakeInstruction(TOpCode::LOAD_INT, {Reg(0), RuntimeValue::CreateInteger(5)}, 1, "header.mc"),
         MakeInstruction(TOpCode::STORE, {Reg(0), Slot(0)}, 1, "header.mc"),
         MakeInstruction(TOpCode::RETURN, {}, 2),
         MakeInstruction(TOpCode::LOAD, {Reg(0), Slot(-5)}, 4),
-        MakeInstruction(TOpCode::LOAD_FLOAT, {Reg(1), V::CreateFloat(2.5)}, 4),
+        MakeInstruction(TOpCode::LOAD_FLOAT, {Reg(1), RuntimeValue::CreateFloat(2.5)}, 4),
         MakeInstruction(TOpCode::ADD, {Reg(0), Reg(1)}, 4),
         MakeInstruction(TOpCode::STORE, {Reg(0), Slot(-2)}, 4),
         MakeInstruction(TOpCode::LOAD_STR, {Reg(0), symbol(7)}, 5),
         MakeInstruction(TOpCode::PUSH, {Reg(0)}, 5),
         MakeInstruction(TOpCode::CALL, {symbol(8)}, 5),
-        MakeInstruction(TOpCode::NULLIFY, {Reg(1), V::CreateInteger(1)}, 6),
+        MakeInstruction(TOpCode::NULLIFY, {Reg(1), RuntimeValue::CreateInteger(1)}, 6),
         MakeInstruction(TOpCode::CMP, {Reg(0), Reg(1)}, 6),
         MakeInstruction(TOpCode::JMP_EQ, {Jump(14)}, 6),
         MakeInstruction(TOpCode::ENUM_ITM, {Reg(2), Reg(1), Slot(-4)}, 7),
@@ -91,7 +91,7 @@ bool LoadFromBytes(TCompiledScript& script, const std::vector<uint8_t>& bytes)
     return script.Load(stream, "test.mc.c");
 }
 
-void ExpectSameOperand(const V& loaded, const V& saved, const std::string& where)
+void ExpectSameOperand(const RuntimeValue& loaded, const RuntimeValue& saved, const std::string& where)
 {
     EXPECT_EQ(loaded.DataType, saved.DataType) << where;
     switch (saved.DataType) {
@@ -167,7 +167,7 @@ TEST(CompiledScriptTest, RoundTripKeepsCodeAndSymbols)
 TEST(CompiledScriptTest, UnusedSlotsAndByteFieldsKeepTheFileFormat)
 {
     TCompiledScript saved = SampleScript();
-    V marker;
+    RuntimeValue marker;
     marker.DataType = TDataType::FrameMarker;
     marker.InstructionIndex = 77;
     saved._instructions[2].Operands[0] = marker;  // RETURN reads no operand
@@ -218,8 +218,8 @@ TEST(CompiledScriptTest, UnsoundContentIsRejected)
         {"call of a string", [](TCompiledScript& s) {
              s._instructions[9].Operands[0] = s._instructions[7].Operands[1];
          }},
-        {"operand of the wrong kind", [](TCompiledScript& s) { s._instructions[7].Operands[1] = V::CreateInteger(7); }},
-        {"missing operand", [](TCompiledScript& s) { s._instructions[8].Operands[0] = V::Cleared(); }},
+        {"operand of the wrong kind", [](TCompiledScript& s) { s._instructions[7].Operands[1] = RuntimeValue::CreateInteger(7); }},
+        {"missing operand", [](TCompiledScript& s) { s._instructions[8].Operands[0] = RuntimeValue::Cleared(); }},
         {"unknown opcode", [](TCompiledScript& s) { s._instructions[8].OpCode = static_cast<TOpCode>(49); }},
         {"function falls off its end", [](TCompiledScript& s) { s._instructions[14].OpCode = TOpCode::PUSH_NULL; }},
         {"global code falls into F", [](TCompiledScript& s) { s._instructions[2].OpCode = TOpCode::PUSH_NULL; }},

@@ -8,16 +8,16 @@
 
 namespace {
 
-using V = TRuntimeValue;
+using RuntimeValue = TRuntimeValue;
 
 std::shared_ptr<TObject> AnObject() { return std::make_shared<TObject>(); }
 
 TEST(RuntimeValueTest, NewAndClearedValues)
 {
-    const V fresh;
+    RuntimeValue fresh;
     EXPECT_EQ(fresh.DataType, TDataType::Float);
     EXPECT_EQ(fresh.ToString(), "0.0000000000000000");
-    V cleared = V::CreateRealString("text");
+    RuntimeValue cleared = RuntimeValue::CreateRealString("text");
     cleared.Clear();
     EXPECT_EQ(cleared.DataType, TDataType::Null);
     EXPECT_EQ(cleared.ToString(), "null");
@@ -30,29 +30,29 @@ TEST(RuntimeValueTest, ConversionTable)
 {
     const auto object = AnObject();
     struct TCase {
-        V Value;
+        RuntimeValue Value;
         double Float;
         int32_t Int;
         std::string Text;
     };
     const std::vector<TCase> cases{
-        {V::CreateFloat(1.5), 1.5, 1, "1.5000000000000000"},
-        {V::CreateFloat(0.1), 0.1, 0, "0.10000000000000001"},
-        {V::CreateFloat(-0.5), -0.5, 0, "-0.50000000000000000"},
-        {V::CreateFloat(2.7), 2.7, 2, "2.7000000000000002"},
-        {V::CreateFloat(-2.7), -2.7, -2, "-2.7000000000000002"},
-        {V::CreateInteger(-2147483647 - 1), -2147483648.0, -2147483647 - 1, "-2147483648"},
-        {V::CreateInteger(42), 42.0, 42, "42"},
-        {V::CreateObject(object), 1.0, 1, "1"},
-        {V::CreateObject(nullptr), 0.0, 0, "0"},
-        {V::CreateRealString("12abc"), 12.0, 12, "12abc"},
-        {V::CreateRealString("abc"), 0.0, 0, "abc"},
-        {V::CreateRealString("  -$ff"), 0.0, -255, "  -$ff"},
-        {V::CreateRealString("%101"), 0.0, 5, "%101"},
-        {V::CreateRealString("1e3"), 1000.0, 1, "1e3"},
-        {V::CreateStackIndex(-3), 0.0, 0, "0"},
-        {V::CreateRegister(2), 0.0, 0, "0"},
-        {V::Cleared(), 0.0, 0, "null"},
+        {RuntimeValue::CreateFloat(1.5), 1.5, 1, "1.5000000000000000"},
+        {RuntimeValue::CreateFloat(0.1), 0.1, 0, "0.10000000000000001"},
+        {RuntimeValue::CreateFloat(-0.5), -0.5, 0, "-0.50000000000000000"},
+        {RuntimeValue::CreateFloat(2.7), 2.7, 2, "2.7000000000000002"},
+        {RuntimeValue::CreateFloat(-2.7), -2.7, -2, "-2.7000000000000002"},
+        {RuntimeValue::CreateInteger(-2147483647 - 1), -2147483648.0, -2147483647 - 1, "-2147483648"},
+        {RuntimeValue::CreateInteger(42), 42.0, 42, "42"},
+        {RuntimeValue::CreateObject(object), 1.0, 1, "1"},
+        {RuntimeValue::CreateObject(nullptr), 0.0, 0, "0"},
+        {RuntimeValue::CreateRealString("12abc"), 12.0, 12, "12abc"},
+        {RuntimeValue::CreateRealString("abc"), 0.0, 0, "abc"},
+        {RuntimeValue::CreateRealString("  -$ff"), 0.0, -255, "  -$ff"},
+        {RuntimeValue::CreateRealString("%101"), 0.0, 5, "%101"},
+        {RuntimeValue::CreateRealString("1e3"), 1000.0, 1, "1e3"},
+        {RuntimeValue::CreateStackIndex(-3), 0.0, 0, "0"},
+        {RuntimeValue::CreateRegister(2), 0.0, 0, "0"},
+        {RuntimeValue::Cleared(), 0.0, 0, "null"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.Value.ToFloat(), c.Float) << c.Text;
@@ -64,16 +64,16 @@ TEST(RuntimeValueTest, ConversionTable)
 
 TEST(RuntimeValueTest, TextReadsAsANumberAtFloatPrecision)
 {
-    EXPECT_EQ(V::CreateRealString("0.1").ToFloat(), static_cast<double>(0.1f));
-    EXPECT_NE(V::CreateRealString("0.1").ToFloat(), 0.1);
-    EXPECT_EQ(V::CreateRealString("  +2.5xyz").ToFloat(), 2.5);
-    EXPECT_EQ(V::CreateRealString("-.5").ToFloat(), -0.5);
-    EXPECT_EQ(V::CreateRealString("+-1").ToFloat(), 0.0);
-    EXPECT_EQ(V::CreateRealString("1e300").ToFloat(), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(V::CreateRealString("-1e999").ToFloat(), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(V::CreateRealString("1e-999").ToFloat(), 0.0);
-    EXPECT_EQ(V::CreateRealString("0." + std::string(400, '0') + "1").ToFloat(), 0.0);
-    EXPECT_EQ(V::CreateRealString("1" + std::string(400, '0')).ToFloat(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RuntimeValue::CreateRealString("0.1").ToFloat(), static_cast<double>(0.1f));
+    EXPECT_NE(RuntimeValue::CreateRealString("0.1").ToFloat(), 0.1);
+    EXPECT_EQ(RuntimeValue::CreateRealString("  +2.5xyz").ToFloat(), 2.5);
+    EXPECT_EQ(RuntimeValue::CreateRealString("-.5").ToFloat(), -0.5);
+    EXPECT_EQ(RuntimeValue::CreateRealString("+-1").ToFloat(), 0.0);
+    EXPECT_EQ(RuntimeValue::CreateRealString("1e300").ToFloat(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RuntimeValue::CreateRealString("-1e999").ToFloat(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(RuntimeValue::CreateRealString("1e-999").ToFloat(), 0.0);
+    EXPECT_EQ(RuntimeValue::CreateRealString("0." + std::string(400, '0') + "1").ToFloat(), 0.0);
+    EXPECT_EQ(RuntimeValue::CreateRealString("1" + std::string(400, '0')).ToFloat(), std::numeric_limits<double>::infinity());
 }
 
 TEST(RuntimeValueTest, OutOfRangeConversionsHaveDefinedResults)
@@ -99,24 +99,24 @@ TEST(RuntimeValueTest, OutOfRangeConversionsHaveDefinedResults)
     EXPECT_EQ(ScriptTextToInt("-"), 0);
     EXPECT_EQ(ScriptTextToInt("$"), 0);
     EXPECT_EQ(ScriptTextToInt("+7"), 7);
-    EXPECT_EQ(V::CreateFloat(nan).ToInt(), 0);
+    EXPECT_EQ(RuntimeValue::CreateFloat(nan).ToInt(), 0);
 }
 
 TEST(RuntimeValueTest, CoercionChangesTheKindAndOneField)
 {
-    V value = V::CreateFloat(2.0);
+    RuntimeValue value = RuntimeValue::CreateFloat(2.0);
     value.CoerceToString();
     EXPECT_EQ(value.DataType, TDataType::String);
     EXPECT_EQ(value.StringValue, "2.0000000000000000");
     EXPECT_EQ(value.FloatValue, 2.0);
 
-    V text = V::CreateRealString("7");
+    RuntimeValue text = RuntimeValue::CreateRealString("7");
     text.CoerceToInt();
     EXPECT_EQ(text.DataType, TDataType::Int);
     EXPECT_EQ(text.IntegerValue, 7);
     EXPECT_EQ(text.StringValue, "7");
 
-    V number = V::CreateInteger(3);
+    RuntimeValue number = RuntimeValue::CreateInteger(3);
     number.CoerceToFloat();
     EXPECT_EQ(number.DataType, TDataType::Float);
     EXPECT_EQ(number.FloatValue, 3.0);
@@ -130,28 +130,28 @@ TEST(RuntimeValueTest, Equality)
     const auto object = AnObject();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct TCase {
-        V Left;
-        V Right;
+        RuntimeValue Left;
+        RuntimeValue Right;
         bool Equal;
     };
     const std::vector<TCase> cases{
-        {V::CreateInteger(1), V::CreateFloat(1.0), false},
-        {V::CreateInteger(1), V::CreateInteger(1), true},
-        {V::CreateFloat(1.0), V::CreateFloat(1.0), true},
-        {V::CreateFloat(nan), V::CreateFloat(5.0), true},
-        {V::Cleared(), V::Cleared(), true},
-        {V::CreateObject(object), V::CreateObject(object), true},
-        {V::CreateObject(object), V::CreateObject(AnObject()), false},
-        {V::CreateObject(nullptr), V::CreateObject(nullptr), true},
-        {V::CreateRealString("a"), V::CreateRealString("a"), true},
-        {V::CreateRealString("a"), V::CreateRealString("A"), false},
-        {V::CreateRegister(2), V::CreateRegister(2), true},
-        {V::CreateStackIndex(-2), V::CreateStackIndex(-3), false},
+        {RuntimeValue::CreateInteger(1), RuntimeValue::CreateFloat(1.0), false},
+        {RuntimeValue::CreateInteger(1), RuntimeValue::CreateInteger(1), true},
+        {RuntimeValue::CreateFloat(1.0), RuntimeValue::CreateFloat(1.0), true},
+        {RuntimeValue::CreateFloat(nan), RuntimeValue::CreateFloat(5.0), true},
+        {RuntimeValue::Cleared(), RuntimeValue::Cleared(), true},
+        {RuntimeValue::CreateObject(object), RuntimeValue::CreateObject(object), true},
+        {RuntimeValue::CreateObject(object), RuntimeValue::CreateObject(AnObject()), false},
+        {RuntimeValue::CreateObject(nullptr), RuntimeValue::CreateObject(nullptr), true},
+        {RuntimeValue::CreateRealString("a"), RuntimeValue::CreateRealString("a"), true},
+        {RuntimeValue::CreateRealString("a"), RuntimeValue::CreateRealString("A"), false},
+        {RuntimeValue::CreateRegister(2), RuntimeValue::CreateRegister(2), true},
+        {RuntimeValue::CreateStackIndex(-2), RuntimeValue::CreateStackIndex(-3), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.Left.EqualTo(c.Right), c.Equal) << c.Left.ToString() << " vs " << c.Right.ToString();
     }
-    V boundary;
+    RuntimeValue boundary;
     boundary.DataType = TDataType::SyncBoundary;
     EXPECT_FALSE(boundary.EqualTo(boundary));
 }
@@ -159,38 +159,38 @@ TEST(RuntimeValueTest, Equality)
 TEST(RuntimeValueTest, Truth)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_TRUE(V::CreateFloat(0.5).IsTrue());
-    EXPECT_FALSE(V::CreateFloat(0.0).IsTrue());
-    EXPECT_FALSE(V::CreateFloat(nan).IsTrue());
-    EXPECT_TRUE(V::CreateInteger(-1).IsTrue());
-    EXPECT_FALSE(V::CreateInteger(0).IsTrue());
-    EXPECT_TRUE(V::CreateRealString("0").IsTrue());
-    EXPECT_FALSE(V::CreateRealString("").IsTrue());
-    EXPECT_TRUE(V::CreateObject(AnObject()).IsTrue());
-    EXPECT_FALSE(V::CreateObject(nullptr).IsTrue());
-    EXPECT_FALSE(V::Cleared().IsTrue());
-    EXPECT_FALSE(V::CreateRegister(1).IsTrue());
+    EXPECT_TRUE(RuntimeValue::CreateFloat(0.5).IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateFloat(0.0).IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateFloat(nan).IsTrue());
+    EXPECT_TRUE(RuntimeValue::CreateInteger(-1).IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateInteger(0).IsTrue());
+    EXPECT_TRUE(RuntimeValue::CreateRealString("0").IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateRealString("").IsTrue());
+    EXPECT_TRUE(RuntimeValue::CreateObject(AnObject()).IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateObject(nullptr).IsTrue());
+    EXPECT_FALSE(RuntimeValue::Cleared().IsTrue());
+    EXPECT_FALSE(RuntimeValue::CreateRegister(1).IsTrue());
 }
 
 TEST(RuntimeValueTest, Balancing)
 {
     const auto object = AnObject();
     struct TCase {
-        V Left;
-        V Right;
+        RuntimeValue Left;
+        RuntimeValue Right;
         TDataType LeftAfter;
         TDataType RightAfter;
     };
     const std::vector<TCase> cases{
-        {V::CreateFloat(1.5), V::CreateInteger(2), TDataType::Float, TDataType::Int},
-        {V::CreateInteger(2), V::CreateFloat(1.5), TDataType::Float, TDataType::Float},
-        {V::CreateInteger(2), V::CreateRealString("x"), TDataType::String, TDataType::String},
-        {V::CreateFloat(2.0), V::CreateRealString("x"), TDataType::String, TDataType::String},
-        {V::CreateInteger(2), V::CreateObject(object), TDataType::Int, TDataType::Object},
-        {V::CreateObject(object), V::CreateRealString("x"), TDataType::Object, TDataType::String},
-        {V::CreateRealString("x"), V::CreateObject(object), TDataType::String, TDataType::String},
-        {V::CreateRealString("x"), V::Cleared(), TDataType::String, TDataType::String},
-        {V::Cleared(), V::CreateInteger(1), TDataType::Null, TDataType::Int},
+        {RuntimeValue::CreateFloat(1.5), RuntimeValue::CreateInteger(2), TDataType::Float, TDataType::Int},
+        {RuntimeValue::CreateInteger(2), RuntimeValue::CreateFloat(1.5), TDataType::Float, TDataType::Float},
+        {RuntimeValue::CreateInteger(2), RuntimeValue::CreateRealString("x"), TDataType::String, TDataType::String},
+        {RuntimeValue::CreateFloat(2.0), RuntimeValue::CreateRealString("x"), TDataType::String, TDataType::String},
+        {RuntimeValue::CreateInteger(2), RuntimeValue::CreateObject(object), TDataType::Int, TDataType::Object},
+        {RuntimeValue::CreateObject(object), RuntimeValue::CreateRealString("x"), TDataType::Object, TDataType::String},
+        {RuntimeValue::CreateRealString("x"), RuntimeValue::CreateObject(object), TDataType::String, TDataType::String},
+        {RuntimeValue::CreateRealString("x"), RuntimeValue::Cleared(), TDataType::String, TDataType::String},
+        {RuntimeValue::Cleared(), RuntimeValue::CreateInteger(1), TDataType::Null, TDataType::Int},
     };
     for (auto c : cases) {
         BalanceTypes(c.Left, c.Right);
@@ -198,22 +198,22 @@ TEST(RuntimeValueTest, Balancing)
         EXPECT_EQ(c.Right.DataType, c.RightAfter);
     }
 
-    V left = V::CreateInteger(2);
-    V right = V::CreateFloat(0.5);
+    RuntimeValue left = RuntimeValue::CreateInteger(2);
+    RuntimeValue right = RuntimeValue::CreateFloat(0.5);
     BalanceTypes(left, right);
     EXPECT_EQ(left.FloatValue, 2.0);
 
-    V text = V::CreateRealString("a");
-    V set = V::CreateObject(object);
+    RuntimeValue text = RuntimeValue::CreateRealString("a");
+    RuntimeValue set = RuntimeValue::CreateObject(object);
     BalanceTypes(text, set);
     EXPECT_EQ(set.StringValue, "1");
-    V unset = V::CreateObject(nullptr);
+    RuntimeValue unset = RuntimeValue::CreateObject(nullptr);
     BalanceTypes(text, unset);
     EXPECT_EQ(unset.StringValue, "0");
-    V cleared = V::Cleared();
+    RuntimeValue cleared = RuntimeValue::Cleared();
     BalanceTypes(text, cleared);
     EXPECT_EQ(cleared.StringValue, "null");
-    V number = V::CreateFloat(0.25);
+    RuntimeValue number = RuntimeValue::CreateFloat(0.25);
     BalanceTypes(text, number);
     EXPECT_EQ(number.StringValue, "0.25000000000000000");
 }

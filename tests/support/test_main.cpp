@@ -4,6 +4,14 @@
 
 #include <cstdlib>
 
+// The desktop libraries under the toolkit's text keep their caches until the process is gone,
+// in the test programs as in the programs they start (clang's leak checker reports
+// fontconfig's); a suppressions file named in LSAN_OPTIONS from outside wins.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" DROVASK_TEST_SUPPORT_DIR "/system_library_leaks.supp:print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
     // Mesa's software renderer starts a rasteriser thread per core for each GL context; many

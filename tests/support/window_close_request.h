@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-// Xlib's Status and Success macros would rename members of those names in test files of the
-// same batch.
+#include <X11/Xutil.h>
+// Xlib's Status, Success and None macros would rename members of those names in test files of
+// the same batch (its headers that use them come in above, before they go).
 #undef Status
 #undef Success
+#undef None
 
 #include <string>
 

@@ -37,7 +37,7 @@ std::string ReadModFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::shared_ptr<TBank> BankOf(const std::string& text)
+std::shared_ptr<TBank> ModBankOf(const std::string& text)
 {
     auto bank = std::make_shared<TBank>();
     bank->Bytes.assign(text.begin(), text.end());
@@ -61,9 +61,9 @@ protected:
         RegisterPakClasses();
         RegisterMasterClasses();
         auto game = TPakFile::Create();
-        game->AddFile("Bin\\Same.txt", BankOf("same"));
-        game->AddFile("Bin\\Changed.txt", BankOf("old"));
-        game->AddFile("bin\\graphics\\door.ini", BankOf("[Image]"));
+        game->AddFile("Bin\\Same.txt", ModBankOf("same"));
+        game->AddFile("Bin\\Changed.txt", ModBankOf("old"));
+        game->AddFile("bin\\graphics\\door.ini", ModBankOf("[Image]"));
         std::filesystem::create_directories("data");
         ASSERT_EQ(game->Save("data/game.dat"), 1);
         game->Dispose();
@@ -218,7 +218,7 @@ TEST_F(ModBuilderTest, AMasterLostDuringTheUploadIsANotice)
 TEST(ModUploadChunks, ChunksOf4096WithTheLastOneCompleted)
 {
     for (const auto& [size, expected] : std::vector<std::pair<int, int>>{{4096, 1}, {8192, 2}, {8193, 3}, {10, 1}}) {
-        auto bank = BankOf(NoiseBytes(static_cast<std::size_t>(size)));
+        auto bank = ModBankOf(NoiseBytes(static_cast<std::size_t>(size)));
         TBankStream stream(bank);
         std::vector<std::pair<std::string, int>> sent;
         EXPECT_TRUE(SendModChunks(

@@ -3,6 +3,7 @@
 // snapping, and a press that selects the entity under the pointer or places a new one.
 #include "engine/graphics/image.h"
 #include "platform/gui/gui_events.h"
+#include "platform/gui/gui_keys.h"
 #include "platform/text.h"
 #include "tools/editor/editor_palette.h"
 #include "tools/editor/editor_session.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_RETURN = 13;
 constexpr int RESIZE_HANDLE = 7;
 
 bool InsideRect(int x, int y, float left, float top, float width, float height)
@@ -67,7 +66,7 @@ void TEditorSession::TypeIntoNote()
     if (character == 0) return;
     if (character == KEY_BACKSPACE)
         RemoveLastCharacter(note->_text);
-    else if (character == KEY_RETURN)
+    else if (character == KEY_ENTER)
         note->_text += '\n';
     else
         AppendUtf8(note->_text, static_cast<char32_t>(character));
