@@ -59,6 +59,11 @@ void VectorToPoint(float x1, float y1, float x2, float y2, float& x, float& y)
 {
     const float dx = x2 - x1, dy = y2 - y1;
     const float length = std::sqrt(dx * dx + dy * dy);
+    // Coincident points give no direction; dividing by zero would make the mover's position NaN.
+    if (length == 0) {
+        x = y = 0;
+        return;
+    }
     x = dx / length;
     y = dy / length;
 }

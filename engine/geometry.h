@@ -27,7 +27,7 @@ void ContainRectangle(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t cx
 
 // The Euclidean distance; 9999999 when it is not a finite number.
 float DistanceBetweenPoints(float x1, float y1, float x2, float y2);
-// The unit vector from the first point towards the second.
+// The unit vector from the first point towards the second; (0, 0) when the points coincide.
 void VectorToPoint(float x1, float y1, float x2, float y2, float& x, float& y);
 // The direction from the first point to the second, in [0, 360).
 float AngleBetweenPoints(float x1, float y1, float x2, float y2);

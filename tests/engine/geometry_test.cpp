@@ -37,10 +37,18 @@ TEST(GeometryTest, DistancesAndDirections)
     EXPECT_FLOAT_EQ(DistanceBetweenPoints(0, 0, 3, 4), 5);
     EXPECT_FLOAT_EQ(DistanceBetweenPoints(0, 0, kInf, 0), 9999999.0f);
     EXPECT_FLOAT_EQ(DistanceBetweenPoints(kNaN, 0, 0, 0), 9999999.0f);
-    float x = 0, y = 0;
-    VectorToPoint(1, 1, 4, 5, x, y);
-    EXPECT_FLOAT_EQ(x, 0.6f);
-    EXPECT_FLOAT_EQ(y, 0.8f);
+    const struct {
+        float x1, y1, x2, y2, x, y;
+    } vectors[] = {{1, 1, 4, 5, 0.6f, 0.8f},
+                   // A coin that reached its player's centre: no direction, not NaN.
+                   {7, 3, 7, 3, 0, 0},
+                   {0, 0, 0, 0, 0, 0}};
+    for (const auto& c : vectors) {
+        float x = kNaN, y = kNaN;
+        VectorToPoint(c.x1, c.y1, c.x2, c.y2, x, y);
+        EXPECT_FLOAT_EQ(x, c.x) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        EXPECT_FLOAT_EQ(y, c.y) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
 }
 
 TEST(GeometryTest, BezierCurvesByRepeatedInterpolation)

@@ -52,7 +52,7 @@ std::string ServerStory(TGameServerProcess& server)
     server.Collect();
     std::string story;
     for (const auto& line : server.Lines)
-        for (const char* words : {"player", "Survivor", "interacted", "bought", "urret"})
+        for (const char* words : {"player", "Survivor", "interacted", "bought", "urret", "isconnect"})
             if (line.find(words) != std::string::npos) {
                 story += line + "\n";
                 break;
@@ -439,6 +439,8 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         if (!fired) fetchAZombie();
     }
     EXPECT_TRUE(fired || until(turretFired)) << "our turret fired at a zombie, state " << turret->_state;
+    // Leaving the game disposes the turret here too; that is no shot, and the game state is gone.
+    ASSERT_TRUE(InGameState()) << "still in the game\n" << ServerStory(*server);
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired")) << bee.Output();
     guard.Reach = TZombieGuard().Reach;
 
