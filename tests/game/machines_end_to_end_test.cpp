@@ -144,7 +144,9 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();
     const int32_t ourID = session.LocalClient->_id;
-    TWitnessPlayer bee(GAME_PORT, "Bee");
+    // Bee stays until the test ends it: its turret and score reports come after waits that can
+    // take minutes under load, past a witness's usual two minutes.
+    TWitnessPlayer bee(GAME_PORT, "Bee", 600);
     TZombieGuard guard;
     guard.Enabled = true;
     const auto play = [&] {
