@@ -227,7 +227,9 @@ TEST_F(Reliability, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
     // The bag Cid carries is off the floor on Ann's machine too.
     std::string bag;
     ASSERT_TRUE(PumpUntil([&] {
-        for (const auto& line : ann.Lines)
+        // A copy: Last reads new lines into ann.Lines, which would move the lines walked here.
+        const std::vector<std::string> lines = ann.Lines;
+        for (const auto& line : lines)
             if (line.rfind("CARRIED ", 0) == 0 && ann.Last(line.substr(0, line.rfind(' '))) == "0")
                 bag = line.substr(8, line.rfind(' ') - 8);
         return cid.Last("INVENTORY") == "1 0" && ann.Last("INVENTORY") == "0 1" && !bag.empty();
