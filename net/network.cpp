@@ -144,11 +144,30 @@ void TNetwork::UpdateClient()
     }
     Stream->Update(0);
     while (auto packet = Stream->PopPacket()) {
+        if (packet->ID == PACKET_WORLD_STATE && SyncStateReceived == 0) {
+            HoldSnapshotBeforeSync(packet);
+            continue;
+        }
         ProcessPacket(*packet);
         if (!Socket || !ENet_SocketConnected(Socket)) return;
+        while (SyncStateReceived == 1 && !SnapshotsBeforeSync.empty()) {
+            const auto held = SnapshotsBeforeSync.front();
+            SnapshotsBeforeSync.pop_front();
+            ProcessPacket(*held);
+            if (!Socket || !ENet_SocketConnected(Socket)) return;
+        }
     }
     ApplyWorldEvents();
     if (MilliSecs() > NextPingTime) SendPing();
+}
+
+// A host that never sends its game state cannot make the client keep more snapshots than it
+// keeps in the game.
+void TNetwork::HoldSnapshotBeforeSync(const std::shared_ptr<TPacket>& packet)
+{
+    const auto most = static_cast<std::size_t>(std::max(1, NetworkConfig().Game_MaxSnaps));
+    if (SnapshotsBeforeSync.size() >= most) SnapshotsBeforeSync.pop_front();
+    SnapshotsBeforeSync.push_back(packet);
 }
 
 void TNetwork::LeaveWithError(int type, const std::string& text, const std::string& downloadLocation,

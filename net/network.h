@@ -87,6 +87,10 @@ public:
     int32_t SpawnDelay = -1;
     int32_t SpawnTimeslot = 45000;
     int32_t SyncStateReceived = 0;
+    // Client: snapshots that came before the join's game state. They travel on a channel of
+    // their own and can overtake it on a lossy network, and their short game-state block needs
+    // the game mode that the join's state brings; they are read right after it.
+    std::deque<std::shared_ptr<TPacket>> SnapshotsBeforeSync;
     int64_t NextListenPacketTime = 0;
 
     // The running vote (one at a time). The caller is null on the caller's own machine; the
@@ -219,6 +223,7 @@ private:
     friend void SetCurrentNetwork(std::shared_ptr<TNetwork> session);
     void UpdateHost();
     void UpdateClient();
+    void HoldSnapshotBeforeSync(const std::shared_ptr<TPacket>& packet);
     void AcceptNewConnections();
     void UpdatePendingSockets();
     void UpdateClients();

@@ -1,6 +1,7 @@
 // A joined client: what it does with the host's packets, how it leaves when the host goes or
 // kicks it, and how a join that finds no host ends.
 #include "engine/core/engine_services.h"
+#include "engine/core/game_engine.h"
 #include "engine/game_ini_file.h"
 #include "engine/log_capture.h"
 #include "net/game_info.h"
@@ -41,6 +42,8 @@ protected:
     void TearDown() override
     {
         EngineServices().Menus = TMenuServices{};
+        EngineServices().Gameplay.IsGameState = nullptr;
+        GameEngine.reset();
         NetworkGameServices() = TNetworkGameServices{};
         SetCameraTarget(nullptr);
         for (const auto& entity : EntityList.ToVector()) entity->Dispose();
@@ -134,6 +137,31 @@ TEST_F(ClientSession, TheHostsNoticesReachTheRecordsAndTheGame)
     EXPECT_EQ(blocks_, std::vector<int32_t>{42});
     EXPECT_EQ(Client().Act([] { return CurrentNetwork().SyncStateReceived; }), 1);
     EXPECT_TRUE(log_.Contains("Notified of client 5 (Renamed) disconnection."));
+}
+
+// Snapshots travel on a channel of their own and can overtake the join's game state on a lossy
+// network; their short block needs the game mode that state brings.
+TEST_F(ClientSession, SnapshotsThatOvertakeTheJoinsGameStateAreReadRightAfterIt)
+{
+    // In the game, as a joining client is while it waits for the host's game state.
+    GameEngine = std::make_shared<TGameEngine>();
+    GameEngine->_state = std::make_shared<TState>();
+    EngineServices().Gameplay.IsGameState = [](const TState*) { return true; };
+    const auto snapshotWithBlock = [](int32_t block) {
+        return [block](TStream& out) {
+            out.WriteInt(0);  // no records
+            out.WriteInt(1000);
+            out.WriteInt(block);
+        };
+    };
+    HostSends(PACKET_WORLD_STATE, snapshotWithBlock(7));
+    HostSends(PACKET_WORLD_STATE, snapshotWithBlock(8));
+    EXPECT_TRUE(blocks_.empty()) << "held until the game state came";
+    HostSends(PACKET_SYNC_STATE, [](TStream& out) { out.WriteInt(42); });
+    EXPECT_EQ(blocks_, (std::vector<int32_t>{42, 7, 8}));
+    EXPECT_EQ(Client().Act([] { return CurrentNetwork().Snapshots.size(); }), 2u);
+    HostSends(PACKET_WORLD_STATE, snapshotWithBlock(9));
+    EXPECT_EQ(blocks_, (std::vector<int32_t>{42, 7, 8, 9})) << "read as it comes once synchronised";
 }
 
 TEST_F(ClientSession, ACountBeyondThePacketIsRefusedAndTheSessionGoesOn)
