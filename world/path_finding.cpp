@@ -110,7 +110,12 @@ const std::vector<uint8_t>& WallSteps(const TMapLayer& layer, const std::shared_
 
 constexpr uint8_t CELL_BLOCKED = 1, CELL_OPEN = 2, CELL_CLOSED = 4;
 constexpr uint8_t NO_STEP = 4;  // the parent step of the start cell: [1][1], the cell itself
-constexpr uint32_t CLOCK_READ_INTERVAL = 4;
+
+// Reading the clock costs many rounds of the search, so it is read every few rounds only:
+// every 4th while a search is young, so a short one still meets a clock that has run out,
+// then every 64th, rounds that take microseconds against the clock's whole milliseconds.
+constexpr uint32_t CLOCK_YOUNG_ROUNDS = 256;
+bool ClockReadDue(uint32_t round) { return round % (round < CLOCK_YOUNG_ROUNDS ? 4 : 64) == 0; }
 
 // The open list, ordered by F, then by when the cell first joined the list: that is the
 // order a scan of the list in insertion order for the strictly lowest F would find. F is a
@@ -494,9 +499,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     sequences[startIndex] = nextSequence++;
     search.Open.Push(heuristic(startIndex, startColumn, startRow), 0, startIndex, 0, startColumn, startRow);
     bool found = false;
-    // Reading the clock costs about as much as a step of the search, so it is read every few.
     for (uint32_t round = 0; !search.Open.Empty(); ++round) {
-        if (round % CLOCK_READ_INTERVAL == 0 && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
             return std::nullopt;
         const TOpenEntry entry = search.Open.Pop();
         const int32_t cell = entry.Cell;
