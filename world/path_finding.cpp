@@ -112,20 +112,37 @@ const std::vector<uint8_t>& WallSteps(const TMapLayer& layer, const std::shared_
 
 constexpr uint8_t CELL_BLOCKED = 1, CELL_OPEN = 2, CELL_CLOSED = 4;
 
-// Of the three cells from marks[0] to marks[2] (one column's rows around a cell), those neither
-// closed nor blocked, as bits 0 to 2: all three are tested at once, a mark to a byte. Reads
-// marks[3] too, and ignores it.
-uint32_t FreeOfThree(const uint8_t* marks)
+// The marks of the three cells from marks[0] to marks[2] (one column's rows around a cell), a
+// byte each, read at once; marks[3] is read too, and left out.
+uint32_t ThreeMarks(const uint8_t* marks)
 {
-    static_assert((CELL_BLOCKED | CELL_CLOSED) == 5);
     uint32_t bytes;
     if constexpr (std::endian::native == std::endian::little) std::memcpy(&bytes, marks, sizeof bytes);
     else bytes = static_cast<uint32_t>(marks[0] | marks[1] << 8 | marks[2] << 16);
-    bytes &= 0x050505u;
-    const uint32_t taken = (bytes | bytes >> 2) & 0x010101u;
-    // Bits 0, 8 and 16 to bits 16, 17 and 18; no two partial products meet on a bit, so
-    // nothing carries into those three.
-    return ~(taken * (1u << 16 | 1u << 9 | 1u << 2)) >> 16 & 7u;
+    return bytes & 0xFFFFFFu;
+}
+
+// Bits 0, 8 and 16 to bits 0, 1 and 2: no two partial products meet on a bit, so nothing
+// carries into the three taken.
+uint32_t PackThree(uint32_t lowBits) { return (lowBits * (1u << 16 | 1u << 9 | 1u << 2)) >> 16 & 7u; }
+
+// Of three marks, those closed or blocked, and those open, as bits 0 to 2.
+uint32_t TakenOfThree(uint32_t marks)
+{
+    static_assert(CELL_BLOCKED == 1 && CELL_CLOSED == 4);
+    return PackThree((marks | marks >> 2) & 0x010101u);
+}
+uint32_t OpenOfThree(uint32_t marks)
+{
+    static_assert(CELL_OPEN == 2);
+    return PackThree(marks >> 1 & 0x010101u);
+}
+
+// The bits of three columns' cells around a cell, in the order of the steps; the cell itself
+// is left out.
+uint32_t StepBits(uint32_t before, uint32_t own, uint32_t after)
+{
+    return before | (own & 1u) << 3 | (own & 4u) << 2 | after << 5;
 }
 constexpr uint8_t NO_STEP = 4;  // the parent step of the start cell: [1][1], the cell itself
 
@@ -531,24 +548,33 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
         }
         marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
         // The steps to cells that are neither closed nor blocked, sorted out a column at a
-        // time without a branch per step; then each of those in the grid's order.
-        const uint32_t own = FreeOfThree(marks + cell - 1);
-        uint32_t candidates = FreeOfThree(marks + cell - rows - 1) | (own & 1u) << 3 | (own & 4u) << 2 |
-                              FreeOfThree(marks + cell + rows - 1) << 5;
-        for (candidates &= steps[static_cast<std::size_t>(cell)]; candidates != 0; candidates &= candidates - 1) {
-            const int s = std::countr_zero(candidates);
-            const int32_t index = cell + offsets[s];
-            const int32_t tentative = entry.G + STEP_COST[s];
-            if (marks[index] & CELL_OPEN) {
-                if (tentative >= gs[index]) continue;
-            } else {
-                marks[index] |= CELL_OPEN;
-                sequences[index] = nextSequence++;
-            }
+        // time without a branch per step, into cells already open and cells reached first.
+        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
+                       after = ThreeMarks(marks + cell + rows - 1);
+        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
+                                    steps[static_cast<std::size_t>(cell)];
+        const uint32_t open = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
+        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
             parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
             gs[index] = tentative;
             const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
             search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
+        };
+        // The open list orders its entries by F and sequence number whatever the order of the
+        // pushes, so the open cells may come first; cells reached first take their sequence
+        // numbers in the grid's order.
+        for (uint32_t better = candidates & open; better != 0; better &= better - 1) {
+            const int s = std::countr_zero(better);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = entry.G + STEP_COST[s];
+            if (tentative < gs[index]) reach(s, index, tentative);
+        }
+        for (uint32_t fresh = candidates & ~open; fresh != 0; fresh &= fresh - 1) {
+            const int s = std::countr_zero(fresh);
+            const int32_t index = cell + offsets[s];
+            marks[index] |= CELL_OPEN;
+            sequences[index] = nextSequence++;
+            reach(s, index, entry.G + STEP_COST[s]);
         }
     }
 
