@@ -33,6 +33,16 @@ constexpr int64_t MultiplyModulo(int64_t a, int64_t b)
     return folded >= kModulus ? folded - kModulus : folded;
 }
 
+// a * b modulo 2^31 - 1 for a and b below it, one fold only: a * b stays below (2^31 - 2)^2,
+// so the fold is less than twice the modulus, and never a multiple of it (the modulus is
+// prime).
+int64_t StepModulo(int64_t a, int64_t b)
+{
+    const int64_t product = a * b;
+    const int64_t folded = (product & kModulus) + (product >> 31);
+    return folded >= kModulus ? folded - kModulus : folded;
+}
+
 double Unit(int32_t value) { return static_cast<double>(value - 1) / static_cast<double>(kModulus - 1); }
 
 // Rounding may land exactly on the larger bound, which the range leaves out.
@@ -81,10 +91,17 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
         return static_cast<int32_t>(
             std::floor(Between(Unit(x), static_cast<double>(low), static_cast<double>(low + span))));
     };
+    // Division by 2^31 - 2 without a divide: scaled = q 2^31 + rest = q (2^31 - 2) + rest + 2 q,
+    // and rest + 2 q stays below twice the divisor for bounds this small.
     auto whole = [&](int32_t x) {
         const int64_t scaled = span * (x - 1);
-        const int64_t quotient = scaled / (kModulus - 1);
-        if (quotient * (kModulus - 1) == scaled) [[unlikely]]
+        int64_t quotient = scaled >> 31;
+        int64_t remainder = (scaled & kModulus) + 2 * quotient;
+        if (remainder >= kModulus - 1) {
+            ++quotient;
+            remainder -= kModulus - 1;
+        }
+        if (remainder == 0) [[unlikely]]
             return fromDouble(x);
         return static_cast<int32_t>(low + quotient);
     };
@@ -105,7 +122,7 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
     for (; i + LANES <= count; i += LANES) {
         int32_t states[LANES];
         for (std::size_t lane = 0; lane < LANES; ++lane)
-            states[lane] = static_cast<int32_t>(MultiplyModulo(state, powers[lane]));
+            states[lane] = static_cast<int32_t>(StepModulo(state, powers[lane]));
         for (std::size_t lane = 0; lane < LANES; ++lane) out[i + lane] = whole(states[lane]);
         state = states[LANES - 1];
     }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,8 @@ constexpr int STEP_COUNT = 8;
 // The neighbour [i][j] of each step; the cell itself is [1][1].
 constexpr int STEP_I[STEP_COUNT] = {0, 0, 0, 1, 1, 2, 2, 2};
 constexpr int STEP_J[STEP_COUNT] = {0, 1, 2, 0, 2, 0, 1, 2};
-constexpr uint8_t DIAGONAL_STEPS = 1 << 0 | 1 << 2 | 1 << 5 | 1 << 7;
+// What each step adds to G: 14 on a diagonal, 10 along the grid.
+constexpr int32_t STEP_COST[STEP_COUNT] = {14, 10, 14, 10, 10, 14, 10, 14};
 
 struct TStepMap {
     std::weak_ptr<TObject> Layer;
@@ -109,8 +111,46 @@ const std::vector<uint8_t>& WallSteps(const TMapLayer& layer, const std::shared_
 }
 
 constexpr uint8_t CELL_BLOCKED = 1, CELL_OPEN = 2, CELL_CLOSED = 4;
+
+// The marks of the three cells from marks[0] to marks[2] (one column's rows around a cell), a
+// byte each, read at once; marks[3] is read too, and left out.
+uint32_t ThreeMarks(const uint8_t* marks)
+{
+    uint32_t bytes;
+    if constexpr (std::endian::native == std::endian::little) std::memcpy(&bytes, marks, sizeof bytes);
+    else bytes = static_cast<uint32_t>(marks[0] | marks[1] << 8 | marks[2] << 16);
+    return bytes & 0xFFFFFFu;
+}
+
+// Bits 0, 8 and 16 to bits 0, 1 and 2: no two partial products meet on a bit, so nothing
+// carries into the three taken.
+uint32_t PackThree(uint32_t lowBits) { return (lowBits * (1u << 16 | 1u << 9 | 1u << 2)) >> 16 & 7u; }
+
+// Of three marks, those closed or blocked, and those open, as bits 0 to 2.
+uint32_t TakenOfThree(uint32_t marks)
+{
+    static_assert(CELL_BLOCKED == 1 && CELL_CLOSED == 4);
+    return PackThree((marks | marks >> 2) & 0x010101u);
+}
+uint32_t OpenOfThree(uint32_t marks)
+{
+    static_assert(CELL_OPEN == 2);
+    return PackThree(marks >> 1 & 0x010101u);
+}
+
+// The bits of three columns' cells around a cell, in the order of the steps; the cell itself
+// is left out.
+uint32_t StepBits(uint32_t before, uint32_t own, uint32_t after)
+{
+    return before | (own & 1u) << 3 | (own & 4u) << 2 | after << 5;
+}
 constexpr uint8_t NO_STEP = 4;  // the parent step of the start cell: [1][1], the cell itself
-constexpr uint32_t CLOCK_READ_INTERVAL = 4;
+
+// Reading the clock costs many rounds of the search, so it is read every few rounds only:
+// every 4th while a search is young, so a short one still meets a clock that has run out,
+// then every 64th, rounds that take microseconds against the clock's whole milliseconds.
+constexpr uint32_t CLOCK_YOUNG_ROUNDS = 256;
+bool ClockReadDue(uint32_t round) { return (round & (round < CLOCK_YOUNG_ROUNDS ? 3u : 63u)) == 0; }
 
 // The open list, ordered by F, then by when the cell first joined the list: that is the
 // order a scan of the list in insertion order for the strictly lowest F would find. F is a
@@ -233,7 +273,7 @@ struct TSearchCells {
     TOpenList Open;
 
     // Marks has a margin of pad cells on either side, so the marks around any cell of the grid
-    // can be read before its steps are known to stay inside.
+    // (a word at a time) can be read before its steps are known to stay inside.
     void Begin(std::size_t count, std::size_t pad)
     {
         if (G.size() < count) {
@@ -365,8 +405,10 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
             RndFillWhole(80, 150, drawn.data(), path.size());
             const TEntity::TPathCells& known = entity._currentPathCells;
             if (known.Layer == &layer && known.Generation == generation && known.Cells.size() == path.size()) {
-                for (std::size_t i = 0; i < path.size(); ++i)
-                    if (known.Cells[i] >= 0) weights.Add(known.Cells[i], drawn[i]);
+                const int32_t* const cells = known.Cells.data();
+                const int32_t* const numbers = drawn.data();
+                for (std::size_t i = 0, count = path.size(); i < count; ++i)
+                    if (cells[i] >= 0) weights.Add(cells[i], numbers[i]);
             } else {
                 for (std::size_t i = 0; i < path.size(); ++i)
                     if (layer.Tile(path[i]->X, path[i]->Y) == path[i].get())
@@ -466,8 +508,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const auto& tiles = layer->TileData.Tiles();
     const std::vector<uint8_t>& steps = WallSteps(*layer, self, blockingTypes);
     TSearchCells& search = SearchCells();
-    search.Begin(tiles.size(), static_cast<std::size_t>(rows) + 1);
-    uint8_t* const marks = search.Marks.data() + rows + 1;
+    search.Begin(tiles.size(), static_cast<std::size_t>(rows) + 2);
+    uint8_t* const marks = search.Marks.data() + rows + 2;
     int32_t* const gs = search.G.data();
     uint32_t* const sequences = search.Sequence.data();
     uint8_t* const parents = search.ParentStep.data();
@@ -494,9 +536,8 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     sequences[startIndex] = nextSequence++;
     search.Open.Push(heuristic(startIndex, startColumn, startRow), 0, startIndex, 0, startColumn, startRow);
     bool found = false;
-    // Reading the clock costs about as much as a step of the search, so it is read every few.
     for (uint32_t round = 0; !search.Open.Empty(); ++round) {
-        if (round % CLOCK_READ_INTERVAL == 0 && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
             return std::nullopt;
         const TOpenEntry entry = search.Open.Pop();
         const int32_t cell = entry.Cell;
@@ -506,26 +547,34 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
             break;
         }
         marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
-        // The steps to cells that are neither closed nor blocked, sorted out without a branch
-        // per step; then each of those in the grid's order.
-        const uint32_t allowed = steps[static_cast<std::size_t>(cell)];
-        uint32_t candidates = 0;
-        for (int s = 0; s < STEP_COUNT; ++s)
-            candidates |= static_cast<uint32_t>((marks[cell + offsets[s]] & (CELL_BLOCKED | CELL_CLOSED)) == 0) << s;
-        for (candidates &= allowed; candidates != 0; candidates &= candidates - 1) {
-            const int s = std::countr_zero(candidates);
-            const int32_t index = cell + offsets[s];
-            const int32_t tentative = entry.G + ((DIAGONAL_STEPS >> s) & 1 ? 14 : 10);
-            if (marks[index] & CELL_OPEN) {
-                if (tentative >= gs[index]) continue;
-            } else {
-                marks[index] |= CELL_OPEN;
-                sequences[index] = nextSequence++;
-            }
+        // The steps to cells that are neither closed nor blocked, sorted out a column at a
+        // time without a branch per step, into cells already open and cells reached first.
+        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
+                       after = ThreeMarks(marks + cell + rows - 1);
+        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
+                                    steps[static_cast<std::size_t>(cell)];
+        const uint32_t open = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
+        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
             parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
             gs[index] = tentative;
             const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
             search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
+        };
+        // The open list orders its entries by F and sequence number whatever the order of the
+        // pushes, so the open cells may come first; cells reached first take their sequence
+        // numbers in the grid's order.
+        for (uint32_t better = candidates & open; better != 0; better &= better - 1) {
+            const int s = std::countr_zero(better);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = entry.G + STEP_COST[s];
+            if (tentative < gs[index]) reach(s, index, tentative);
+        }
+        for (uint32_t fresh = candidates & ~open; fresh != 0; fresh &= fresh - 1) {
+            const int s = std::countr_zero(fresh);
+            const int32_t index = cell + offsets[s];
+            marks[index] |= CELL_OPEN;
+            sequences[index] = nextSequence++;
+            reach(s, index, entry.G + STEP_COST[s]);
         }
     }
 

@@ -309,6 +309,30 @@ TEST_F(PathFindingTest, TheTimeLimitEndsASearchUncounted)
     EXPECT_TRUE(Search(*map, 0, 0, 19, 2, {0}, 1000));
 }
 
+TEST_F(PathFindingTest, ALongSearchEndsWhenTheClockRunsOut)
+{
+    // The goal sits in a walled pocket of its own area: the search walks all of the map's
+    // 4,000 cells before it fails, reading the clock less often once it has run a while.
+    std::vector<std::string> rows(64, std::string(64, '.'));
+    rows[0][0] = 'I';
+    rows[61].replace(61, 3, "###");
+    rows[62][61] = rows[63][61] = '#';
+    rows[63][63] = 'I';
+    auto map = MakeAsciiMap(rows);
+    map->CalculateAreas();
+    struct TCase {
+        float Limit;
+        bool Finishes;
+    };
+    for (const TCase& c : {TCase{100, false}, TCase{100000, true}}) {
+        ClearFramePathStatistics();
+        int64_t now = 1000;
+        SetClockSource([&] { return now++; });  // every look at the clock takes a millisecond
+        EXPECT_FALSE(Search(*map, 0, 0, 62, 62, {0}, c.Limit)) << c.Limit;
+        EXPECT_EQ(PathSearchFailures, c.Finishes ? 1 : 0) << c.Limit;
+    }
+}
+
 TEST_F(PathFindingTest, ScoresFollowTheGrid)
 {
     TMapTile a, b;
