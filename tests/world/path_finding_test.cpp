@@ -483,7 +483,9 @@ TEST_F(PathFindingTest, SearchesMatchThePlainSearchAmongWeightedPaths)
             const auto plain = PlainSearch(layer, c0, r0, c1, r1);
             for (const auto& [tile, weight] : weights) tile->Weight = 0;
             ASSERT_EQ(found.has_value(), plain.has_value()) << where;
-            if (found) EXPECT_EQ(CellsOf(*found), *plain) << where;
+            if (found) {
+                EXPECT_EQ(CellsOf(*found), *plain) << where;
+            }
         }
         CurrentMap.reset();
         DisposeAllEntities();
