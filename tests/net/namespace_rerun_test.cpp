@@ -9,7 +9,8 @@
 
 TEST(TestNamespace, ABackgroundProcessEndsWithTheRunThatStartedIt)
 {
-    if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
+    if (!NetworkNamespacesAvailable() || !TestNamespaceHasItsOwnProcesses())
+        GTEST_SKIP() << "no namespaces with their own process ids here";
     // The background child shares the run's output: outside a namespace of its own it would
     // hold the output open and write its line two seconds after the run ended.
     std::vector<std::string> command = TestNamespaceCommand();

@@ -18,19 +18,35 @@
 #include <string>
 #include <vector>
 
-// The start of a command that runs the rest in a new test namespace.
+inline bool CommandSucceeds(const std::vector<std::string>& command)
+{
+    auto process = TProcess::Create(command);
+    return process && process->Wait() == 0;
+}
+
+// The start of a command that runs the rest in a new test namespace. Where the process ids
+// cannot have a namespace of their own (a container may refuse the new /proc), the network
+// namespace alone.
 inline std::vector<std::string> TestNamespaceCommand()
 {
-    return {"setpriv", "--pdeathsig", "KILL", "--", "unshare", "-rn", "--pid", "--fork", "--kill-child", "--mount-proc"};
+    static const std::vector<std::string> command = [] {
+        const std::vector<std::string> withProcesses = {"setpriv", "--pdeathsig", "KILL", "--",     "unshare",
+                                                        "-rn",     "--pid",       "--fork", "--kill-child", "--mount-proc"};
+        std::vector<std::string> probe = withProcesses;
+        probe.push_back("true");
+        return OnPath("setpriv") && CommandSucceeds(probe) ? withProcesses : std::vector<std::string>{"unshare", "-rn"};
+    }();
+    return command;
 }
+
+inline bool TestNamespaceHasItsOwnProcesses() { return TestNamespaceCommand().front() == "setpriv"; }
 
 inline bool NetworkNamespacesAvailable()
 {
-    if (!OnPath("setpriv") || !OnPath("unshare") || !OnPath("ip")) return false;
+    if (!OnPath("unshare") || !OnPath("ip")) return false;
     std::vector<std::string> command = TestNamespaceCommand();
     command.push_back("true");
-    auto probe = TProcess::Create(command);
-    return probe && probe->Wait() == 0;
+    return CommandSucceeds(command);
 }
 
 inline bool InsideTestNamespace(const char* variable) { return std::getenv(variable) != nullptr; }
