@@ -152,9 +152,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
-        &&Shortcut_,       &&CallScript_,
+        &&Shortcut_,       &&CallScript_,       &&ReturnAfter,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::CallScript) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ReturnAfter) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -662,6 +662,12 @@ CallScript_:
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
     goto pushFrame;
+ReturnAfter:
+    budget -= o->Value;
+    taken += o->Left;
+    top = blockTop + block->FinalDepth;
+    s = fast + o->Index;
+    DISPATCH();
 ArgumentAt:
     arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
     NEXT_OPERATION();

@@ -146,6 +146,7 @@ public:
             ++at;
         }
         const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
+        const bool returns = block_.JumpOrders == 0 && steps_[block_.Otherwise].Op == TStepOp::Return;
         std::vector<TBlockOp> writes;
         if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
         block_.FinalDepth = depth_;
@@ -158,6 +159,7 @@ public:
                                  steps_[block_.Otherwise].Call->FrameSize > 0;
         block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave
                                       : callsScript          ? TCode::CallScript
+                                      : returns              ? TCode::ReturnAfter
                                                              : TCode::Exit,
                               .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
                               .Index = block_.Otherwise,

@@ -69,6 +69,8 @@ struct TBlockOp {
         // As Exit, where the block falls through to the CALL at Index of a script function
         // with a frame: the call made at once.
         CallScript,
+        // As Exit, where the block falls through to the RETURN at Index: the return made at once.
+        ReturnAfter,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

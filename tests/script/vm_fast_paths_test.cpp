@@ -439,6 +439,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
+            if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
         }
@@ -505,7 +506,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
-                             "native's shortcut among the operations", "script function called at the end"})
+                             "native's shortcut among the operations", "script function called at the end",
+                             "return made at the end"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
