@@ -16,13 +16,23 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
 
+// Eight bytes at a time: every text native asks it of every text it is given.
 bool IsAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    uint64_t bytes = 0;
+    size_t at = 0;
+    for (; text.size() - at >= sizeof bytes; at += sizeof bytes) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        bytes |= word;
+    }
+    for (; at < text.size(); ++at) bytes |= static_cast<unsigned char>(text[at]);
+    return (bytes & 0x8080808080808080u) == 0;
 }
 
 // Runs the edit on the text as characters: on its bytes when it is plain ASCII, otherwise on
