@@ -152,9 +152,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
-        &&Shortcut_,       &&CallScript_,       &&ReturnAfter,
+        &&Shortcut_,       &&CallScript_,       &&ReturnAfter,      &&TextOf,           &&TextRelation,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ReturnAfter) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::TextRelation) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -536,6 +536,19 @@ IntOf:
     }
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
+TextOf:
+    if (!LOCATION().Is(TDataType::String)) {
+        s = plain + o->Value;
+        top = blockTop + o->Right;
+        DISPATCH();
+    }
+    NEXT_OPERATION();
+TextRelation: {
+    const std::string_view text = LOCATION().Text();
+    const std::string_view constant = block->Constants[o->Value].Text();
+    ints[o->Target] = Ordered(o->Operation, o->Left ? CompareScriptText(constant, text) : CompareScriptText(text, constant));
+    NEXT_OPERATION();
+}
 IntConstant: INT(o->Value);
 FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);

@@ -177,6 +177,7 @@ private:
     std::vector<TLocation> locations_;
     std::vector<TValue> values_;        // per location
     std::vector<int16_t> startingInt_;  // per location: the temporary with its starting int, or -1
+    std::vector<bool> checkedText_;     // per location: its starting value is checked to be a text
     std::vector<TBlockOp> reads_;       // the starting ints and the constants
     std::vector<TBlockOp> ops_;
     int16_t compared_ = -1;  // CMP's result, in register 5's int slot
@@ -227,6 +228,7 @@ private:
         locations_.clear();
         values_.clear();
         startingInt_.clear();
+        checkedText_.clear();
         reads_.clear();
         ops_.clear();
         compared_ = -1;
@@ -295,6 +297,7 @@ private:
         locations_.push_back({place, index});
         values_.push_back({TFrom::Start, location});
         startingInt_.push_back(-1);
+        checkedText_.push_back(false);
         return location;
     }
 
@@ -421,6 +424,28 @@ private:
         return ints_++;
     }
 
+    bool IsTextConstant(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::String);
+    }
+
+    // The relation of the text the location starts with and the constant, its location checked
+    // to hold a text first.
+    int16_t TextRelation(uint8_t operation, int16_t location, int16_t constant, bool constantFirst)
+    {
+        const TLocation& where = locations_[location];
+        if (!checkedText_[location]) {
+            // A shortcut's result is there only once the shortcut ran.
+            (where.Place == TPlace::Result ? ops_ : reads_)
+                .push_back({.Code = TCode::TextOf, .Place = where.Place, .Right = static_cast<int16_t>(resumeDepth_),
+                            .Index = where.Index, .Value = resumeAt_});
+            checkedText_[location] = true;
+        }
+        ops_.push_back({.Code = TCode::TextRelation, .Operation = operation, .Place = where.Place, .Target = ints_,
+                        .Left = constantFirst, .Index = where.Index, .Value = constant});
+        return ints_++;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -474,7 +499,15 @@ private:
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, IntOf(a))};
             return true;
         case TStepOp::Relation:
-            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            if (IsTextConstant(a) != IsTextConstant(b)) {
+                const bool constantFirst = IsTextConstant(a);
+                const TValue& value = constantFirst ? b : a;
+                if (value.From != TFrom::Start) return false;
+                Push({TFrom::Int, TextRelation(step.Operation, value.Index, (constantFirst ? a : b).Index, constantFirst)});
+                return true;
+            }
+            if (!Numbers(step.A, a, b, floats, left, right)) return false;
             Push({TFrom::Int,
                   AddOp(floats ? TCode::FloatRelation : IntCode(TCode::IntIsEqual, TOpCode::IS_EQ, step.Operation), step.Operation, ints_++, left, right)});
             return true;
@@ -569,7 +602,10 @@ private:
     // A loop whose next round is known before its writes: see TStraightBlock::Ops.
     void PlanLoop(std::vector<TBlockOp>& writes, int32_t segment)
     {
-        if (block_.FinalDepth != 0) return;
+        // A text relation reads its location, checked at the start of every round, as the last
+        // round wrote it: only a round that writes everything and checks again may hold one.
+        if (block_.FinalDepth != 0 || std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
+            return;
         int16_t branch = -1;
         if (block_.JumpOrders != 0b111) {
             const TValue& register5 = Register(5);
