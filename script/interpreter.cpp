@@ -153,8 +153,15 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
         &&Shortcut_,       &&CallScript_,       &&ReturnAfter,      &&TextOf,           &&TextRelation,
+        &&IntAddK,         &&IntSubK,           &&IntMulK,          &&IntDivK,          &&IntIncrementK,
+        &&IntDecrementK,   &&IntNegateK,        &&IntAbsoluteK,     &&IntModK,          nullptr,
+        &&IntOrK,          &&IntXorK,           &&IntAndK,          &&IntComplementK,   &&IntShlK,
+        &&IntShrK,
+        &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
+        &&IntIsNotEqualK,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::TextRelation) + 1);
+    static_assert(sizeof operations / sizeof operations[0] ==
+                  static_cast<size_t>(TBlockOp::TCode::IntIsNotEqualConstant) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -268,6 +275,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 #define NEXT_OPERATION() goto*(++o)->Handler
 #define GO_TO(index) do { o = block->Ops.data() + (index); goto* o->Handler; } while (0)
 #define INT(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = ints[o->Right]; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define INT_K(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = o->Value; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[o->Left], y = floats[o->Right]; temporaries[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]
 
@@ -574,6 +582,27 @@ IntIsLessOrEqual: INT(left <= right);
 IntIsGreaterOrEqual: INT(left >= right);
 IntIsNotEqual: INT(left != right);
 IntNot: INT(left == 0);
+IntAddK: INT_K(WrapAdd(left, right));
+IntSubK: INT_K(WrapSub(left, right));
+IntMulK: INT_K(WrapMul(left, right));
+IntDivK: INT_K(IntDivide(left, right));
+IntIncrementK: INT_K(WrapAdd(left, 1));
+IntDecrementK: INT_K(WrapSub(left, 1));
+IntNegateK: INT_K(WrapNeg(left));
+IntAbsoluteK: INT_K(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
+IntModK: INT_K(IntRemainder(left, right));
+IntOrK: INT_K(left | right);
+IntXorK: INT_K(left ^ right);
+IntAndK: INT_K(left & right);
+IntComplementK: INT_K(~left);
+IntShlK: INT_K(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
+IntShrK: INT_K(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
+IntIsEqualK: INT_K(left == right);
+IntIsLessK: INT_K(left < right);
+IntIsGreaterK: INT_K(left > right);
+IntIsLessOrEqualK: INT_K(left <= right);
+IntIsGreaterOrEqualK: INT_K(left >= right);
+IntIsNotEqualK: INT_K(left != right);
 IntDivideByConstant_: INT(IntDivideByConstant(left, o->Value, block->Multipliers[o->Index]));
 IntRemainderByConstant_: INT(IntRemainderByConstant(left, o->Value, block->Multipliers[o->Index]));
 FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
@@ -757,6 +786,7 @@ grow:
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT
+#undef INT_K
 #undef FLOAT_TO
 #undef LOCATION
 #undef DISPATCH

@@ -424,6 +424,18 @@ private:
         return ints_++;
     }
 
+    bool IsIntConstant(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Int);
+    }
+
+    // An int operation whose right operand is an int constant, which the operation carries.
+    int16_t WithConstant(TCode code, int16_t left, const TValue& constant)
+    {
+        ops_.push_back({.Code = code, .Target = ints_, .Left = left, .Value = block_.Constants[constant.Index].Int()});
+        return ints_++;
+    }
+
     bool IsTextConstant(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::String);
@@ -489,6 +501,10 @@ private:
                 Written(step.A) = {TFrom::Int, DivideByConstant(step.Operation, IntOf(a), divisor)};
                 return true;
             }
+            if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
+                Written(step.A) = {TFrom::Int, WithConstant(IntCode(TCode::IntAddConstant, TOpCode::ADD, step.Operation), IntOf(a), b)};
+                return true;
+            }
             if (!Numbers(step.A, a, b, floats, left, right)) return false;
             if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, left, right)};
@@ -507,6 +523,10 @@ private:
                 Push({TFrom::Int, TextRelation(step.Operation, value.Index, (constantFirst ? a : b).Index, constantFirst)});
                 return true;
             }
+            if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
+                Push({TFrom::Int, WithConstant(IntCode(TCode::IntIsEqualConstant, TOpCode::IS_EQ, step.Operation), IntOf(a), b)});
+                return true;
+            }
             if (!Numbers(step.A, a, b, floats, left, right)) return false;
             Push({TFrom::Int,
                   AddOp(floats ? TCode::FloatRelation : IntCode(TCode::IntIsEqual, TOpCode::IS_EQ, step.Operation), step.Operation, ints_++, left, right)});
@@ -518,6 +538,8 @@ private:
                 // An int against a float 0.0 (a condition's test) compares as the int itself.
                 result = IntOf(a);
                 Written(step.A) = {TFrom::IntAsFloat, result};
+            } else if (KindOf(a) == TKnown::Int && IsIntConstant(b)) {
+                result = WithConstant(TCode::IntSubConstant, IntOf(a), b);
             } else {
                 if (!Numbers(step.A, a, b, floats, left, right)) return false;
                 result = floats ? AddOp(TCode::FloatCompare, 0, ints_++, left, right)

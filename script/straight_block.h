@@ -80,6 +80,13 @@ struct TBlockOp {
         // Target := the relation Operation (IS_EQ to IS_NE) of the text the location starts with
         // and the text Constants[Value], the constant on the left when Left is 1; 1 or 0.
         TextRelation,
+        // As IntAdd to IntShr and IntIsEqual to IntIsNotEqual, the right operand the constant
+        // Value.
+        IntAddConstant, IntSubConstant, IntMulConstant, IntDivConstant, IntIncrementConstant, IntDecrementConstant,
+        IntNegateConstant, IntAbsoluteConstant, IntModConstant, IntUnusedConstant, IntOrConstant, IntXorConstant,
+        IntAndConstant, IntComplementConstant, IntShlConstant, IntShrConstant,
+        IntIsEqualConstant, IntIsLessConstant, IntIsGreaterConstant, IntIsLessOrEqualConstant,
+        IntIsGreaterOrEqualConstant, IntIsNotEqualConstant,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -441,6 +441,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
+            if (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant)
+                paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
         }
@@ -508,7 +510,7 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
-                             "return made at the end", "text relation"})
+                             "return made at the end", "text relation", "int operation with a constant"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
