@@ -21,17 +21,22 @@
 
 namespace {
 
-// Eight bytes at a time: every text native asks it of every text it is given.
+// Eight bytes at a time, the last eight overlapping what came before: every text native asks
+// it of every text it is given.
 bool IsAscii(std::string_view text)
 {
     uint64_t bytes = 0;
-    size_t at = 0;
-    for (; text.size() - at >= sizeof bytes; at += sizeof bytes) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        bytes |= word;
+    const auto word = [&](size_t at) {
+        uint64_t eight;
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        return eight;
+    };
+    if (text.size() >= sizeof bytes) {
+        for (size_t at = 0; text.size() - at > sizeof bytes; at += sizeof bytes) bytes |= word(at);
+        bytes |= word(text.size() - sizeof bytes);
+    } else {
+        for (const char c : text) bytes |= static_cast<unsigned char>(c);
     }
-    for (; at < text.size(); ++at) bytes |= static_cast<unsigned char>(text[at]);
     return (bytes & 0x8080808080808080u) == 0;
 }
 
