@@ -15,6 +15,7 @@
 #include "script/natives/native_library.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -87,7 +88,9 @@ void sf_Instr(TScriptThread& thread)
     const int64_t position = IsAscii(text) && IsAscii(part)
                                  ? FirstOccurrence(text, part, start)
                                  : FirstOccurrence(Utf8ToCodePoints(text), Utf8ToCodePoints(part), start);
-    thread.SetReturnValueString(std::to_string(position));
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, position);
+    thread.SetReturnValueString(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
 }
 
 void sf_Lset(TScriptThread& thread)
