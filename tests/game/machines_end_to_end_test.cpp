@@ -25,6 +25,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -242,7 +243,9 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     CollisionCentre(*westKey, keyX, keyY);
     bee.Command("GOTOXY " + Words(keyX - 6, keyY));
     ASSERT_TRUE(until([&] { return ChestKeyHolders(state) == std::multiset<std::string>{"Bee"}; }))
-        << "Bee holds one key, " << state._inventory.size() << " items in the inventory";
+        << "Bee holds one key, " << state._inventory.size() << " items in the inventory; Bee placed at " << keyX - 6 << ","
+        << keyY << "\n"
+        << bee.Output();
     CollisionCentre(*eastKey, keyX, keyY);
     standAt(keyX + 6, keyY);
     ASSERT_TRUE(until([&] { return ChestKeyHolders(state) == std::multiset<std::string>{"Bee", "Player"}; }))
@@ -379,9 +382,10 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     ASSERT_TRUE(armed) << "we hold the turret";
     EXPECT_TRUE(server->WaitForLine("interacted with object " + std::to_string(turretPickup->UniqueID) + " at cost of", REACTION_DEADLINE_MS, play));
 
-    // In the west, away from the goal's turrets, where zombies come for us; we only shoot those
-    // about to strike.
-    guard.Reach = 48;
+    // In the west, away from the goal's turrets, where zombies come for us. We leave them to the
+    // turret (our health is kept full): a guard that shot those about to strike killed them on
+    // their way in, and a turret that faces one of eight ways in turn often missed their way.
+    guard.Enabled = false;
     Ref<TTurret> turret;
     const auto ourTurret = [&] {
         for (const auto& placed : LiveEntitiesOf<TTurret>())
@@ -417,6 +421,9 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     float homeX = 0, homeY = 0, turretX = 0, turretY = 0;
     CollisionCentre(*avatar, homeX, homeY);
     CollisionCentre(*turret, turretX, turretY);
+    // A zombie fetched once that still does not draw a shot (one stuck behind a wall) is passed
+    // over: the next fetch takes another.
+    std::set<int32_t> fetched;
     const auto fetchAZombie = [&] {
         Ref<TZombie> closest;
         float closestDistance = 0;
@@ -424,27 +431,47 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
             float zx = 0, zy = 0;
             CollisionCentre(*zombie, zx, zy);
             const float distance = std::hypot(zx - turretX, zy - turretY);
-            if (zombie->_dead == 0 && (!closest || distance < closestDistance)) closest = zombie, closestDistance = distance;
+            if (zombie->_dead == 0 && !fetched.contains(zombie->UniqueID) && (!closest || distance < closestDistance))
+                closest = zombie, closestDistance = distance;
         }
         if (!closest) return;
+        fetched.insert(closest->UniqueID);
         float zx = 0, zy = 0;
         CollisionCentre(*closest, zx, zy);
-        guard.Enabled = false;
         standAt(zx, zy);
         until(turretFired, 1500);
         standAt(homeX, homeY);
-        guard.Enabled = true;
+    };
+    // What the turret had around it, for a failure's message.
+    const auto turretScene = [&] {
+        std::ostringstream scene;
+        float ax = 0, ay = 0;
+        CollisionCentre(*avatar, ax, ay);
+        scene << "turret at " << turretX << "," << turretY << " dir " << turret->_direction << " state " << turret->_state
+              << " ammo " << turret->_ammo << "/" << turret->_startAmmo << " radius " << turret->_radius << "; we at " << ax
+              << "," << ay << "; zombies:";
+        for (const auto& zombie : LiveEntitiesOf<TZombie>()) {
+            float zx = 0, zy = 0;
+            CollisionCentre(*zombie, zx, zy);
+            const float distance = std::hypot(zx - turretX, zy - turretY);
+            if (distance < 400) scene << " " << zombie->UniqueID << "@" << static_cast<int>(distance) << (zombie->_dead ? "dead" : "");
+        }
+        return scene.str();
     };
     bool fired = false;
+    std::string scenes;
     for (const int64_t start = MilliSecs(); !fired && MilliSecs() - start < REACTION_DEADLINE_MS;) {
         fired = until(turretFired, 8000);
-        if (!fired) fetchAZombie();
+        if (fired) break;
+        scenes += turretScene() + "\n";
+        fetchAZombie();
+        scenes += "  after a fetch: " + turretScene() + "\n";
     }
-    EXPECT_TRUE(fired || until(turretFired)) << "our turret fired at a zombie, state " << turret->_state;
+    EXPECT_TRUE(fired || until(turretFired)) << "our turret fired at a zombie, state " << turret->_state << "\n" << scenes;
     // Leaving the game disposes the turret here too; that is no shot, and the game state is gone.
     ASSERT_TRUE(InGameState()) << "still in the game\n" << ServerStory(*server);
     EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired")) << bee.Output();
-    guard.Reach = TZombieGuard().Reach;
+    guard.Enabled = true;
 
     // The server holds the turret, and its score is one both players showed as it joined.
     std::set<int32_t> ourScores{ShownScore(state)};

@@ -37,8 +37,9 @@ int RunInNamespace(const std::string& mode, const std::string& filter, std::stri
 {
     TTempDir work;
     const std::string script = std::string(DROVASK_TEST_DATA_DIR) + "/../upnp_namespace.sh";
-    return RerunInTestNamespace(INSIDE_VARIABLE, filter, output,
-                                {"unshare", "-rn", "sh", script, mode, work.Path().string()});
+    std::vector<std::string> command = TestNamespaceCommand();
+    command.insert(command.end(), {"sh", script, mode, work.Path().string()});
+    return RerunInTestNamespace(INSIDE_VARIABLE, filter, output, command);
 }
 
 TEST(UpnpNamespace, MiniupnpdGateway)

@@ -3,6 +3,11 @@
 // namespace of its own (`unshare -rn`) that holds only loopback: servers started there, their
 // discovery multicasts and firewall rules set there touch nothing outside. The inner tests
 // find the variable set and run; anywhere else they skip.
+//
+// The namespace also has its own process ids, with the shell as its first process: when the
+// inner run ends, however it ends (a sanitizer's abort skips every destructor), the kernel ends
+// every server it started, and none of them keeps the test's output open for ctest to wait on.
+// The namespace in turn ends with the outer test program.
 #include "platform/process.h"
 #include "support/x_server.h"
 
@@ -13,10 +18,18 @@
 #include <string>
 #include <vector>
 
+// The start of a command that runs the rest in a new test namespace.
+inline std::vector<std::string> TestNamespaceCommand()
+{
+    return {"setpriv", "--pdeathsig", "KILL", "--", "unshare", "-rn", "--pid", "--fork", "--kill-child", "--mount-proc"};
+}
+
 inline bool NetworkNamespacesAvailable()
 {
-    if (!OnPath("unshare") || !OnPath("ip")) return false;
-    auto probe = TProcess::Create({"unshare", "-rn", "true"});
+    if (!OnPath("setpriv") || !OnPath("unshare") || !OnPath("ip")) return false;
+    std::vector<std::string> command = TestNamespaceCommand();
+    command.push_back("true");
+    auto probe = TProcess::Create(command);
     return probe && probe->Wait() == 0;
 }
 
@@ -27,7 +40,12 @@ inline int RerunInTestNamespace(const char* variable, const std::string& filter,
                                 std::vector<std::string> command = {})
 {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    if (command.empty()) command = {"unshare", "-rn", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\""};
+    // The shell stays the namespace's first process: the test program, as its child, keeps
+    // the usual handling of signals.
+    if (command.empty()) {
+        command = TestNamespaceCommand();
+        command.insert(command.end(), {"sh", "-c", "ip link set lo up && \"$0\" \"$@\""});
+    }
     command.insert(command.end(), {self, "--gtest_filter=" + filter, "--gtest_brief=1"});
     setenv(variable, "1", 1);
     auto process = TProcess::Create(command);
