@@ -560,49 +560,31 @@ TextRelation: {
 IntConstant: INT(o->Value);
 FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);
-IntAdd: INT(WrapAdd(left, right));
-IntSub: INT(WrapSub(left, right));
-IntMul: INT(WrapMul(left, right));
-IntDiv: INT(IntDivide(left, right));
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntNegate: INT(WrapNeg(left));
-IntAbsolute: INT(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
-IntMod: INT(IntRemainder(left, right));
-IntOr: INT(left | right);
-IntXor: INT(left ^ right);
-IntAnd: INT(left & right);
-IntComplement: INT(~left);
-IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqual: INT(left == right);
-IntIsLess: INT(left < right);
-IntIsGreater: INT(left > right);
-IntIsLessOrEqual: INT(left <= right);
-IntIsGreaterOrEqual: INT(left >= right);
-IntIsNotEqual: INT(left != right);
+// Each int operation twice: on two temporaries, and on a temporary and the constant it carries.
+#define INT_OPERATION(name, expression) name: INT(expression); name##K: INT_K(expression);
+INT_OPERATION(IntAdd, WrapAdd(left, right))
+INT_OPERATION(IntSub, WrapSub(left, right))
+INT_OPERATION(IntMul, WrapMul(left, right))
+INT_OPERATION(IntDiv, IntDivide(left, right))
+INT_OPERATION(IntIncrement, WrapAdd(left, 1))
+INT_OPERATION(IntDecrement, WrapSub(left, 1))
+INT_OPERATION(IntNegate, WrapNeg(left))
+INT_OPERATION(IntAbsolute, IntUnary(static_cast<uint8_t>(TOpCode::ABS), left))
+INT_OPERATION(IntMod, IntRemainder(left, right))
+INT_OPERATION(IntOr, left | right)
+INT_OPERATION(IntXor, left ^ right)
+INT_OPERATION(IntAnd, left & right)
+INT_OPERATION(IntComplement, ~left)
+INT_OPERATION(IntShl, IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right))
+INT_OPERATION(IntShr, IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right))
+INT_OPERATION(IntIsEqual, left == right)
+INT_OPERATION(IntIsLess, left < right)
+INT_OPERATION(IntIsGreater, left > right)
+INT_OPERATION(IntIsLessOrEqual, left <= right)
+INT_OPERATION(IntIsGreaterOrEqual, left >= right)
+INT_OPERATION(IntIsNotEqual, left != right)
+#undef INT_OPERATION
 IntNot: INT(left == 0);
-IntAddK: INT_K(WrapAdd(left, right));
-IntSubK: INT_K(WrapSub(left, right));
-IntMulK: INT_K(WrapMul(left, right));
-IntDivK: INT_K(IntDivide(left, right));
-IntIncrementK: INT_K(WrapAdd(left, 1));
-IntDecrementK: INT_K(WrapSub(left, 1));
-IntNegateK: INT_K(WrapNeg(left));
-IntAbsoluteK: INT_K(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
-IntModK: INT_K(IntRemainder(left, right));
-IntOrK: INT_K(left | right);
-IntXorK: INT_K(left ^ right);
-IntAndK: INT_K(left & right);
-IntComplementK: INT_K(~left);
-IntShlK: INT_K(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShrK: INT_K(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqualK: INT_K(left == right);
-IntIsLessK: INT_K(left < right);
-IntIsGreaterK: INT_K(left > right);
-IntIsLessOrEqualK: INT_K(left <= right);
-IntIsGreaterOrEqualK: INT_K(left >= right);
-IntIsNotEqualK: INT_K(left != right);
 IntDivideByConstant_: INT(IntDivideByConstant(left, o->Value, block->Multipliers[o->Index]));
 IntRemainderByConstant_: INT(IntRemainderByConstant(left, o->Value, block->Multipliers[o->Index]));
 FloatArithmetic_: FLOAT_TO(floats, FloatArithmetic(o->Operation, x, y));
