@@ -15,15 +15,17 @@
 // Steadiness: every program does enough work to take Lua at least about 0.3 s, so the clock's
 // granularity, the start-up's spread and short bursts of other load are small beside it. The
 // runs go in rounds: each round runs every program once on each side, the two sides one after
-// the other, so both meet the same conditions however the machine's load drifts over the whole
-// run, and each side's best over all rounds counts. The start-up program runs just before
-// every run, so it meets the same load, and its best over all those runs is taken off: a
-// program's best, which holds a start-up too, can then not fall below it by load alone.
+// the other, so a pair meets the same conditions however the machine's load drifts over the
+// whole run. A program's ratio is the median of its rounds' ratios, each of a pair run side by
+// side, and its times are each side's best over all rounds. The start-up program runs just
+// before every run, so it meets the same load, and its best over all those runs is taken off:
+// a program's time, which holds a start-up too, can then not fall below it by load alone.
 #include "platform/process.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -151,11 +153,10 @@ double TimedAfterStart(const std::vector<std::string>& command, const std::strin
     return seconds;
 }
 
-// Keeps the smaller time; a failed run (NaN) stays failed.
-void KeepBest(double& best, double seconds, bool& failed)
+double Median(std::vector<double> values)
 {
-    if (std::isnan(seconds)) failed = true;
-    else if (std::isnan(best) || seconds < best) best = seconds;
+    std::sort(values.begin(), values.end());
+    return values.empty() ? NAN : values[values.size() / 2];
 }
 
 }  // namespace
@@ -179,25 +180,25 @@ int main()
     double luaStartBest = NAN;
 
     struct TTimes {
-        double Script = NAN;
-        double Lua = NAN;
+        std::vector<double> Script;  // a round's time each
+        std::vector<double> Lua;
         bool Failed = false;
     };
     std::vector<TTimes> times(std::size(programs));
     for (int round = 0; round < Rounds; ++round) {
         for (size_t i = 0; i < times.size(); ++i) {
             const TProgram& program = programs[i];
-            TTimes& best = times[i];
-            if (best.Failed) continue;
+            TTimes& runs = times[i];
+            if (runs.Failed) continue;
             const std::string source = (folder / ("program" + std::to_string(i) + ".mc")).string();
             if (round == 0) std::ofstream(source) << program.Script << "\n";
             const std::string printed = std::string("Script: ") + program.Result;
-            KeepBest(best.Script,
-                     TimedAfterStart(withFile(mcrun, source), printed, scriptStart, "Script: 1", scriptStartBest),
-                     best.Failed);
-            KeepBest(best.Lua,
-                     TimedAfterStart({"lua5.4", "-e", program.Lua}, program.Result, luaStart, "1", luaStartBest),
-                     best.Failed);
+            const double script =
+                TimedAfterStart(withFile(mcrun, source), printed, scriptStart, "Script: 1", scriptStartBest);
+            const double lua = TimedAfterStart({"lua5.4", "-e", program.Lua}, program.Result, luaStart, "1", luaStartBest);
+            runs.Failed = std::isnan(script) || std::isnan(lua);
+            runs.Script.push_back(script);
+            runs.Lua.push_back(lua);
         }
     }
     std::printf("%-21s script %.3f s  lua %.3f s  (taken off the times below)\n", "start-up", scriptStartBest,
@@ -206,11 +207,15 @@ int main()
     double worst = NAN;
     bool complete = true;
     for (size_t i = 0; i < times.size(); ++i) {
-        const double script = times[i].Script - scriptStartBest;
-        const double lua = times[i].Lua - luaStartBest;
-        const double ratio = script / lua;
+        const TTimes& runs = times[i];
+        std::vector<double> ratios;
+        for (size_t round = 0; round < runs.Script.size(); ++round)
+            ratios.push_back((runs.Script[round] - scriptStartBest) / (runs.Lua[round] - luaStartBest));
+        const double script = *std::min_element(runs.Script.begin(), runs.Script.end()) - scriptStartBest;
+        const double lua = *std::min_element(runs.Lua.begin(), runs.Lua.end()) - luaStartBest;
+        const double ratio = Median(ratios);
         std::printf("%-21s script %.3f s  lua %.3f s  ratio %.3f\n", programs[i].Name, script, lua, ratio);
-        if (times[i].Failed || !std::isfinite(ratio) || script <= 0 || lua <= 0) complete = false;
+        if (runs.Failed || !std::isfinite(ratio) || script <= 0 || lua <= 0) complete = false;
         else if (std::isnan(worst) || ratio > worst) worst = ratio;
     }
     std::filesystem::remove_all(folder);
