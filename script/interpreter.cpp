@@ -152,9 +152,16 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&WriteCompare,    &&Decide,            &&Repeat,           &&CallNative_,
         &&BlockExit,       &&Leave,
         &&ArgumentAt,      &&ArgumentConstant,  &&ArgumentInt,      &&ArgumentFloat,    &&ArgumentIntAsFloat,
-        &&Shortcut_,       &&CallScript_,
+        &&Shortcut_,       &&CallScript_,       &&ReturnAfter,      &&TextOf,           &&TextRelation,
+        &&IntAddK,         &&IntSubK,           &&IntMulK,          &&IntDivK,          &&IntIncrementK,
+        &&IntDecrementK,   &&IntNegateK,        &&IntAbsoluteK,     &&IntModK,          nullptr,
+        &&IntOrK,          &&IntXorK,           &&IntAndK,          &&IntComplementK,   &&IntShlK,
+        &&IntShrK,
+        &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
+        &&IntIsNotEqualK,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::CallScript) + 1);
+    static_assert(sizeof operations / sizeof operations[0] ==
+                  static_cast<size_t>(TBlockOp::TCode::IntIsNotEqualConstant) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -268,6 +275,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 #define NEXT_OPERATION() goto*(++o)->Handler
 #define GO_TO(index) do { o = block->Ops.data() + (index); goto* o->Handler; } while (0)
 #define INT(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = ints[o->Right]; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
+#define INT_K(expression) do { [[maybe_unused]] const int32_t left = ints[o->Left], right = o->Value; ints[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define FLOAT_TO(temporaries, expression) do { [[maybe_unused]] const double x = floats[o->Left], y = floats[o->Right]; temporaries[o->Target] = (expression); NEXT_OPERATION(); } while (0)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]
 
@@ -536,30 +544,46 @@ IntOf:
     }
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
+TextOf:
+    if (!LOCATION().Is(TDataType::String)) {
+        s = plain + o->Value;
+        top = blockTop + o->Right;
+        DISPATCH();
+    }
+    NEXT_OPERATION();
+TextRelation: {
+    const std::string_view text = LOCATION().Text();
+    const std::string_view constant = block->Constants[o->Value].Text();
+    ints[o->Target] = Ordered(o->Operation, o->Left ? CompareScriptText(constant, text) : CompareScriptText(text, constant));
+    NEXT_OPERATION();
+}
 IntConstant: INT(o->Value);
 FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);
-IntAdd: INT(WrapAdd(left, right));
-IntSub: INT(WrapSub(left, right));
-IntMul: INT(WrapMul(left, right));
-IntDiv: INT(IntDivide(left, right));
-IntIncrement: INT(WrapAdd(left, 1));
-IntDecrement: INT(WrapSub(left, 1));
-IntNegate: INT(WrapNeg(left));
-IntAbsolute: INT(IntUnary(static_cast<uint8_t>(TOpCode::ABS), left));
-IntMod: INT(IntRemainder(left, right));
-IntOr: INT(left | right);
-IntXor: INT(left ^ right);
-IntAnd: INT(left & right);
-IntComplement: INT(~left);
-IntShl: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right));
-IntShr: INT(IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right));
-IntIsEqual: INT(left == right);
-IntIsLess: INT(left < right);
-IntIsGreater: INT(left > right);
-IntIsLessOrEqual: INT(left <= right);
-IntIsGreaterOrEqual: INT(left >= right);
-IntIsNotEqual: INT(left != right);
+// Each int operation twice: on two temporaries, and on a temporary and the constant it carries.
+#define INT_OPERATION(name, expression) name: INT(expression); name##K: INT_K(expression);
+INT_OPERATION(IntAdd, WrapAdd(left, right))
+INT_OPERATION(IntSub, WrapSub(left, right))
+INT_OPERATION(IntMul, WrapMul(left, right))
+INT_OPERATION(IntDiv, IntDivide(left, right))
+INT_OPERATION(IntIncrement, WrapAdd(left, 1))
+INT_OPERATION(IntDecrement, WrapSub(left, 1))
+INT_OPERATION(IntNegate, WrapNeg(left))
+INT_OPERATION(IntAbsolute, IntUnary(static_cast<uint8_t>(TOpCode::ABS), left))
+INT_OPERATION(IntMod, IntRemainder(left, right))
+INT_OPERATION(IntOr, left | right)
+INT_OPERATION(IntXor, left ^ right)
+INT_OPERATION(IntAnd, left & right)
+INT_OPERATION(IntComplement, ~left)
+INT_OPERATION(IntShl, IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHL), left, right))
+INT_OPERATION(IntShr, IntArithmetic(static_cast<uint8_t>(TOpCode::BIT_SHR), left, right))
+INT_OPERATION(IntIsEqual, left == right)
+INT_OPERATION(IntIsLess, left < right)
+INT_OPERATION(IntIsGreater, left > right)
+INT_OPERATION(IntIsLessOrEqual, left <= right)
+INT_OPERATION(IntIsGreaterOrEqual, left >= right)
+INT_OPERATION(IntIsNotEqual, left != right)
+#undef INT_OPERATION
 IntNot: INT(left == 0);
 IntDivideByConstant_: INT(IntDivideByConstant(left, o->Value, block->Multipliers[o->Index]));
 IntRemainderByConstant_: INT(IntRemainderByConstant(left, o->Value, block->Multipliers[o->Index]));
@@ -662,6 +686,12 @@ CallScript_:
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
     goto pushFrame;
+ReturnAfter:
+    budget -= o->Value;
+    taken += o->Left;
+    top = blockTop + block->FinalDepth;
+    s = fast + o->Index;
+    DISPATCH();
 ArgumentAt:
     arguments[o->Target] = &places[static_cast<int>(o->SourcePlace)][o->Value];
     NEXT_OPERATION();
@@ -738,6 +768,7 @@ grow:
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT
+#undef INT_K
 #undef FLOAT_TO
 #undef LOCATION
 #undef DISPATCH

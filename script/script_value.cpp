@@ -4,6 +4,7 @@
 #include "script/number_conversion.h"
 #include "script/script_list.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -20,6 +21,18 @@ TScriptValue::TScriptValue(const TRuntimeValue& value)
     case TDataType::Null: *this = Cleared(); break;
     default: *this = TScriptValue(Head(value.DataType, value.InstructionIndex), reinterpret_cast<uintptr_t>(value.Symbol)); break;
     }
+}
+
+void TScriptValue::CoerceToString()
+{
+    // An int, the usual operand beside a text, is written straight into the text's buffer.
+    if (Is(TDataType::Int)) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, Int());
+        *this = FromText(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+        return;
+    }
+    *this = FromText(ToString());
 }
 
 TScriptValue TScriptValue::FromText(TSharedText text)

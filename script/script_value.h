@@ -127,7 +127,7 @@ public:
     operator TRuntimeValue() const { return ToRuntimeValue(); }
 
     void CoerceToFloat() { *this = FromFloat(ToFloat()); }
-    void CoerceToString() { *this = FromText(ToString()); }
+    void CoerceToString();
     // A text's end gets the tail, in place when no other holder sees that far.
     void AppendText(std::string_view tail);
 

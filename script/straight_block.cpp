@@ -146,6 +146,7 @@ public:
             ++at;
         }
         const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
+        const bool returns = block_.JumpOrders == 0 && steps_[block_.Otherwise].Op == TStepOp::Return;
         std::vector<TBlockOp> writes;
         if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
         block_.FinalDepth = depth_;
@@ -158,6 +159,7 @@ public:
                                  steps_[block_.Otherwise].Call->FrameSize > 0;
         block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave
                                       : callsScript          ? TCode::CallScript
+                                      : returns              ? TCode::ReturnAfter
                                                              : TCode::Exit,
                               .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
                               .Index = block_.Otherwise,
@@ -175,6 +177,7 @@ private:
     std::vector<TLocation> locations_;
     std::vector<TValue> values_;        // per location
     std::vector<int16_t> startingInt_;  // per location: the temporary with its starting int, or -1
+    std::vector<bool> checkedText_;     // per location: its starting value is checked to be a text
     std::vector<TBlockOp> reads_;       // the starting ints and the constants
     std::vector<TBlockOp> ops_;
     int16_t compared_ = -1;  // CMP's result, in register 5's int slot
@@ -225,6 +228,7 @@ private:
         locations_.clear();
         values_.clear();
         startingInt_.clear();
+        checkedText_.clear();
         reads_.clear();
         ops_.clear();
         compared_ = -1;
@@ -293,6 +297,7 @@ private:
         locations_.push_back({place, index});
         values_.push_back({TFrom::Start, location});
         startingInt_.push_back(-1);
+        checkedText_.push_back(false);
         return location;
     }
 
@@ -419,6 +424,40 @@ private:
         return ints_++;
     }
 
+    bool IsIntConstant(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Int);
+    }
+
+    // An int operation whose right operand is an int constant, which the operation carries.
+    int16_t WithConstant(TCode code, int16_t left, const TValue& constant)
+    {
+        ops_.push_back({.Code = code, .Target = ints_, .Left = left, .Value = block_.Constants[constant.Index].Int()});
+        return ints_++;
+    }
+
+    bool IsTextConstant(const TValue& value) const
+    {
+        return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::String);
+    }
+
+    // The relation of the text the location starts with and the constant, its location checked
+    // to hold a text first.
+    int16_t TextRelation(uint8_t operation, int16_t location, int16_t constant, bool constantFirst)
+    {
+        const TLocation& where = locations_[location];
+        if (!checkedText_[location]) {
+            // A shortcut's result is there only once the shortcut ran.
+            (where.Place == TPlace::Result ? ops_ : reads_)
+                .push_back({.Code = TCode::TextOf, .Place = where.Place, .Right = static_cast<int16_t>(resumeDepth_),
+                            .Index = where.Index, .Value = resumeAt_});
+            checkedText_[location] = true;
+        }
+        ops_.push_back({.Code = TCode::TextRelation, .Operation = operation, .Place = where.Place, .Target = ints_,
+                        .Left = constantFirst, .Index = where.Index, .Value = constant});
+        return ints_++;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -462,6 +501,10 @@ private:
                 Written(step.A) = {TFrom::Int, DivideByConstant(step.Operation, IntOf(a), divisor)};
                 return true;
             }
+            if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
+                Written(step.A) = {TFrom::Int, WithConstant(IntCode(TCode::IntAddConstant, TOpCode::ADD, step.Operation), IntOf(a), b)};
+                return true;
+            }
             if (!Numbers(step.A, a, b, floats, left, right)) return false;
             if (floats) Written(step.A) = {TFrom::Float, AddOp(TCode::FloatArithmetic, step.Operation, floats_++, left, right)};
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, left, right)};
@@ -472,7 +515,19 @@ private:
             else Written(step.A) = {TFrom::Int, AddOp(IntCode(TCode::IntAdd, TOpCode::ADD, step.Operation), 0, ints_++, IntOf(a))};
             return true;
         case TStepOp::Relation:
-            if (!Read(step.A, a) || !Read(step.B, b) || !Numbers(step.A, a, b, floats, left, right)) return false;
+            if (!Read(step.A, a) || !Read(step.B, b)) return false;
+            if (IsTextConstant(a) != IsTextConstant(b)) {
+                const bool constantFirst = IsTextConstant(a);
+                const TValue& value = constantFirst ? b : a;
+                if (value.From != TFrom::Start) return false;
+                Push({TFrom::Int, TextRelation(step.Operation, value.Index, (constantFirst ? a : b).Index, constantFirst)});
+                return true;
+            }
+            if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
+                Push({TFrom::Int, WithConstant(IntCode(TCode::IntIsEqualConstant, TOpCode::IS_EQ, step.Operation), IntOf(a), b)});
+                return true;
+            }
+            if (!Numbers(step.A, a, b, floats, left, right)) return false;
             Push({TFrom::Int,
                   AddOp(floats ? TCode::FloatRelation : IntCode(TCode::IntIsEqual, TOpCode::IS_EQ, step.Operation), step.Operation, ints_++, left, right)});
             return true;
@@ -483,6 +538,8 @@ private:
                 // An int against a float 0.0 (a condition's test) compares as the int itself.
                 result = IntOf(a);
                 Written(step.A) = {TFrom::IntAsFloat, result};
+            } else if (KindOf(a) == TKnown::Int && IsIntConstant(b)) {
+                result = WithConstant(TCode::IntSubConstant, IntOf(a), b);
             } else {
                 if (!Numbers(step.A, a, b, floats, left, right)) return false;
                 result = floats ? AddOp(TCode::FloatCompare, 0, ints_++, left, right)
@@ -567,7 +624,10 @@ private:
     // A loop whose next round is known before its writes: see TStraightBlock::Ops.
     void PlanLoop(std::vector<TBlockOp>& writes, int32_t segment)
     {
-        if (block_.FinalDepth != 0) return;
+        // A text relation reads its location, checked at the start of every round, as the last
+        // round wrote it: only a round that writes everything and checks again may hold one.
+        if (block_.FinalDepth != 0 || std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
+            return;
         int16_t branch = -1;
         if (block_.JumpOrders != 0b111) {
             const TValue& register5 = Register(5);

@@ -8,6 +8,9 @@
 // operations read are ints, as the decoding assumed; otherwise the code runs instruction by
 // instruction, so errors and checks fall where they always do.
 //
+// A relation of a value and a text constant takes the value for a text, which the run checks
+// first as it checks ints.
+//
 // A native whose shortcut is pure runs among the operations, its result a location of its own.
 // Any other call of a native splits the block in segments: everything the native may look at is written
 // before it, and what comes after reads its values afresh, checked again, as a native may change
@@ -69,6 +72,21 @@ struct TBlockOp {
         // As Exit, where the block falls through to the CALL at Index of a script function
         // with a frame: the call made at once.
         CallScript,
+        // As Exit, where the block falls through to the RETURN at Index: the return made at once.
+        ReturnAfter,
+        // The location starts with a text; not a text: plain steps go on from instruction Value,
+        // the stack at depth Right.
+        TextOf,
+        // Target := the relation Operation (IS_EQ to IS_NE) of the text the location starts with
+        // and the text Constants[Value], the constant on the left when Left is 1; 1 or 0.
+        TextRelation,
+        // As IntAdd to IntShr and IntIsEqual to IntIsNotEqual, the right operand the constant
+        // Value.
+        IntAddConstant, IntSubConstant, IntMulConstant, IntDivConstant, IntIncrementConstant, IntDecrementConstant,
+        IntNegateConstant, IntAbsoluteConstant, IntModConstant, IntUnusedConstant, IntOrConstant, IntXorConstant,
+        IntAndConstant, IntComplementConstant, IntShlConstant, IntShrConstant,
+        IntIsEqualConstant, IntIsLessConstant, IntIsGreaterConstant, IntIsLessOrEqualConstant,
+        IntIsGreaterOrEqualConstant, IntIsNotEqualConstant,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -15,14 +15,30 @@
 #include "script/natives/native_library.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
 
+// Eight bytes at a time, the last eight overlapping what came before: every text native asks
+// it of every text it is given.
 bool IsAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    uint64_t bytes = 0;
+    const auto word = [&](size_t at) {
+        uint64_t eight;
+        std::memcpy(&eight, text.data() + at, sizeof eight);
+        return eight;
+    };
+    if (text.size() >= sizeof bytes) {
+        for (size_t at = 0; text.size() - at > sizeof bytes; at += sizeof bytes) bytes |= word(at);
+        bytes |= word(text.size() - sizeof bytes);
+    } else {
+        for (const char c : text) bytes |= static_cast<unsigned char>(c);
+    }
+    return (bytes & 0x8080808080808080u) == 0;
 }
 
 // Runs the edit on the text as characters: on its bytes when it is plain ASCII, otherwise on
@@ -72,7 +88,9 @@ void sf_Instr(TScriptThread& thread)
     const int64_t position = IsAscii(text) && IsAscii(part)
                                  ? FirstOccurrence(text, part, start)
                                  : FirstOccurrence(Utf8ToCodePoints(text), Utf8ToCodePoints(part), start);
-    thread.SetReturnValueString(std::to_string(position));
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, position);
+    thread.SetReturnValueString(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
 }
 
 void sf_Lset(TScriptThread& thread)

@@ -439,6 +439,10 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
+            if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
+            if (op.Code == TCode::TextRelation) paths.insert("text relation");
+            if (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant)
+                paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
         }
@@ -505,7 +509,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
-                             "native's shortcut among the operations", "script function called at the end"})
+                             "native's shortcut among the operations", "script function called at the end",
+                             "return made at the end", "text relation", "int operation with a constant"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -561,6 +566,84 @@ TEST_F(VmFastPaths, ALocalReadBeforeItIsWrittenHoldsWhatAnUnsetGlobalHolds)
         TVirtualMachine::DestroyProcess(process.get());
     }
     ExpectFastPathsRunAsPlainSteps(b.Script, 2);
+}
+
+// A variable's value against a text constant, in either order, with every relation: inside a
+// block the same 1 or 0 as single steps give for texts that order either way, and a value of
+// another kind (compared as single steps compare it) as single steps too.
+TEST_F(VmFastPaths, ATextRelationInsideABlockOrdersAsSingleSteps)
+{
+    const TScriptValue starts[] = {TScriptValue::FromText(""),    TScriptValue::FromText("abc"),
+                                   TScriptValue::FromText("abd"), TScriptValue::FromText("ab"),
+                                   TScriptValue::FromText("3"),   TScriptValue::FromText("\xc3\xa9"),
+                                   TScriptValue::FromInt(3),      TScriptValue::FromFloat(0.5),
+                                   TScriptValue::Cleared()};
+    for (const TOpCode relation : Relations) {
+        for (const bool constantFirst : {false, true}) {
+            TScriptBuilder b(2);
+            b.Emit(TOpCode::RETURN);
+            b.Function("Straight", Locals, 0);
+            const auto load = [&](bool constant) {
+                if (constant) b.Emit(TOpCode::LOAD_STR, {R(0), b.Y(b.Literal("abc"))});
+                else b.Emit(TOpCode::LOAD, {R(0), V(0)});
+            };
+            load(constantFirst);
+            b.Emit(TOpCode::PUSH, {R(0)});
+            load(!constantFirst);
+            b.Emit(TOpCode::MOV, {R(1), R(0)});
+            b.Emit(TOpCode::POP, {R(0)});
+            b.Emit(relation, {R(0), R(1)});
+            b.Emit(TOpCode::POP, {R(2)});
+            b.Emit(TOpCode::STORE, {R(2), V(1)});
+            b.Emit(TOpCode::RETURN);
+            ASSERT_TRUE(FastPathsOf(b.Script).contains("text relation"));
+            for (const TScriptValue& start : starts) {
+                SCOPED_TRACE(std::string(OpCodeToString(static_cast<int>(relation))) + (constantFirst ? " abc, " : " ") +
+                             start.ToString() + (constantFirst ? "" : ", abc"));
+                TScriptValue results[2];
+                for (const bool fastPaths : {true, false}) {
+                    auto process = ProcessDecoded(b.Script, fastPaths);
+                    process->_globalHeap[0] = start;
+                    auto thread = process->CreateThread();
+                    ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+                    results[fastPaths] = process->_globalHeap[1];
+                    TVirtualMachine::DestroyProcess(process.get());
+                }
+                EXPECT_EQ(Difference(results[true], results[false]), "");
+            }
+        }
+    }
+}
+
+// A loop compares a variable with a text and then stores an int in it: from the second round
+// on the int is compared (as a text, "7" before "abc"), not the text the loop started with.
+TEST_F(VmFastPaths, ATextRelationInALoopComparesWhatTheLastRoundStored)
+{
+    TScriptBuilder b(Globals + 1);
+    b.Emit(TOpCode::RETURN);
+    b.Function("Straight", Locals, 0);
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD_STR, {R(0), b.Y(b.Literal("abc"))});
+    b.Emit(TOpCode::MOV, {R(1), R(0)});
+    b.Emit(TOpCode::POP, {R(0)});
+    b.Emit(TOpCode::IS_L, {R(0), R(1)});
+    b.Emit(TOpCode::POP, {R(2)});
+    b.Emit(TOpCode::STORE, {R(2), V(1)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    EmitLoopEnd(b, loop);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(b.Script, fastPaths);
+        process->_globalHeap[0] = TScriptValue::FromText("b");
+        process->_globalHeap[LoopCounter].SetInt(3);
+        auto thread = process->CreateThread();
+        ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+        EXPECT_EQ(process->_globalHeap[1].ToString(), "1");
+        TVirtualMachine::DestroyProcess(process.get());
+    }
 }
 
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.
