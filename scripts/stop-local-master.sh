@@ -11,7 +11,7 @@ if [ ! -f "$pid_file" ]; then
 fi
 pid=$(cat "$pid_file")
 # Only the master itself: the id may have gone to another program since.
-if [[ "$pid" =~ ^[0-9]+$ ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "drovask-master"; then
+if [[ "$pid" =~ ^[0-9]+$ ]] && tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -q "drovask-master"; then
   kill "$pid"
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
