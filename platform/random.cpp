@@ -11,36 +11,20 @@ constexpr int32_t kStallSeedReplacement = 4660;
 
 int32_t state = kStallSeedReplacement;
 
-// The product stays below 2^46, and 2^31 is 1 modulo 2^31 - 1: folding the high bits onto
-// the low ones gives the remainder without a division (path searches draw a number per
-// weighted tile).
-int32_t Next()
-{
-    const int64_t product = state * kMultiplier;
-    int64_t folded = (product & kModulus) + (product >> 31);
-    if (folded >= kModulus) folded -= kModulus;
-    state = static_cast<int32_t>(folded);
-    return state;
-}
-
-// a * b modulo 2^31 - 1 for a and b below it: the product stays below 2^62, so two folds
-// bring it to at most the modulus plus one.
+// a * b modulo 2^31 - 1 for a and b below it, without a division (path searches draw a number
+// per weighted tile): 2^31 is 1 modulo 2^31 - 1, so the high bits fold onto the low ones. The
+// product stays below (2^31 - 2)^2, so one fold leaves less than twice the modulus.
 constexpr int64_t MultiplyModulo(int64_t a, int64_t b)
-{
-    const int64_t product = a * b;
-    int64_t folded = (product & kModulus) + (product >> 31);
-    folded = (folded & kModulus) + (folded >> 31);
-    return folded >= kModulus ? folded - kModulus : folded;
-}
-
-// a * b modulo 2^31 - 1 for a and b below it, one fold only: a * b stays below (2^31 - 2)^2,
-// so the fold is less than twice the modulus, and never a multiple of it (the modulus is
-// prime).
-int64_t StepModulo(int64_t a, int64_t b)
 {
     const int64_t product = a * b;
     const int64_t folded = (product & kModulus) + (product >> 31);
     return folded >= kModulus ? folded - kModulus : folded;
+}
+
+int32_t Next()
+{
+    state = static_cast<int32_t>(MultiplyModulo(state, kMultiplier));
+    return state;
 }
 
 double Unit(int32_t value) { return static_cast<double>(value - 1) / static_cast<double>(kModulus - 1); }
@@ -122,7 +106,7 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
     for (; i + LANES <= count; i += LANES) {
         int32_t states[LANES];
         for (std::size_t lane = 0; lane < LANES; ++lane)
-            states[lane] = static_cast<int32_t>(StepModulo(state, powers[lane]));
+            states[lane] = static_cast<int32_t>(MultiplyModulo(state, powers[lane]));
         for (std::size_t lane = 0; lane < LANES; ++lane) out[i + lane] = whole(states[lane]);
         state = states[LANES - 1];
     }
