@@ -44,9 +44,8 @@ inline bool TestNamespaceHasItsOwnProcesses() { return TestNamespaceCommand().fr
 inline bool NetworkNamespacesAvailable()
 {
     if (!OnPath("unshare") || !OnPath("ip")) return false;
-    std::vector<std::string> command = TestNamespaceCommand();
-    command.push_back("true");
-    return CommandSucceeds(command);
+    // The command with its own process ids was chosen only once it ran.
+    return TestNamespaceHasItsOwnProcesses() || CommandSucceeds({"unshare", "-rn", "true"});
 }
 
 inline bool InsideTestNamespace(const char* variable) { return std::getenv(variable) != nullptr; }
