@@ -158,10 +158,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOrK,          &&IntXorK,           &&IntAndK,          &&IntComplementK,   &&IntShlK,
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
-        &&IntIsNotEqualK,
+        &&IntIsNotEqualK,  &&Branch,
     };
-    static_assert(sizeof operations / sizeof operations[0] ==
-                  static_cast<size_t>(TBlockOp::TCode::IntIsNotEqualConstant) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Branch) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -665,23 +664,29 @@ BlockExit: {
     budget -= o->Value;
     taken += o->Left;
     // Branches, not selections: the processor goes on at the predicted next step at once.
-    if (AmongOrders(block->JumpOrders, r[5].Int())) {
+    if (AmongOrders(o->Operation, r[5].Int())) {
         ++taken;
-        blockNext = block->Target;
+        blockNext = o->Next;
     } else {
-        blockNext = block->Otherwise;
+        blockNext = o->Index;
     }
+    top = blockTop + o->Right;
     // A loop of the block alone goes round here while the budget allows.
-    if (blockNext == block->Start && block->FinalDepth == 0 && budget >= block->Budget) GO_TO(0);
+    if (blockNext == block->Start && o->Right == 0 && budget >= block->Budget) GO_TO(0);
+    s = fast + blockNext;
+    DISPATCH();
 }
 Leave:
     top = blockTop + block->FinalDepth;
     s = fast + blockNext;
     DISPATCH();
+Branch:
+    if (AmongOrders(o->Operation, ints[o->Left])) GO_TO(o->Index);
+    NEXT_OPERATION();
 CallScript_:
     budget -= o->Value;
     taken += o->Left;
-    top = blockTop + block->FinalDepth;
+    top = blockTop + o->Right;
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
@@ -689,7 +694,7 @@ CallScript_:
 ReturnAfter:
     budget -= o->Value;
     taken += o->Left;
-    top = blockTop + block->FinalDepth;
+    top = blockTop + o->Right;
     s = fast + o->Index;
     DISPATCH();
 ArgumentAt:

@@ -109,8 +109,72 @@ public:
     std::shared_ptr<TStraightBlock> Build()
     {
         std::vector<bool> visited(steps_.size(), false);
-        int32_t body = 0;
-        for (int32_t at = start_;;) {
+        const int32_t body = Walk(start_, visited, 0);
+        const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
+        if (body < MinimumBody && !loops && !calls_) return nullptr;
+        if (!loops && BranchBothWays(visited, body)) return std::make_shared<TStraightBlock>(std::move(block_));
+        std::vector<TBlockOp> writes;
+        if (!OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
+        block_.FinalDepth = depth_;
+        block_.Budget = std::max(block_.Budget, block_.Length);
+        const int32_t segment = EmitSegment();
+        if (loops && !calls_) PlanLoop(writes, segment);
+        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
+        block_.Ops.push_back(ExitOp());
+        return std::make_shared<TStraightBlock>(std::move(block_));
+    }
+
+    // Where other blocks may start after this one's fall-throughs.
+    std::vector<int32_t> Continues;
+
+private:
+    // What following one way of a conditional jump changes, kept to follow the other from the
+    // same point.
+    struct TWay {
+        std::vector<TLocation> Locations;
+        std::vector<TValue> Values;
+        std::vector<int16_t> StartingInt;
+        std::vector<bool> CheckedText;
+        std::vector<TBlockOp> Reads;
+        std::vector<TBlockOp> Ops;
+        int16_t Compared;
+        int16_t Ints;
+        int16_t Floats;
+        int32_t Depth;
+        int32_t Calls;
+        int16_t Results;
+        int32_t Jumps;
+    };
+
+    TWay Fork() const
+    {
+        return {locations_, values_, startingInt_, checkedText_, reads_, ops_, compared_, ints_, floats_, depth_,
+                calls_, results_, block_.Jumps};
+    }
+
+    void Resume(const TWay& way)
+    {
+        locations_ = way.Locations;
+        values_ = way.Values;
+        values_.reserve(MaxLocations);
+        startingInt_ = way.StartingInt;
+        checkedText_ = way.CheckedText;
+        reads_ = way.Reads;
+        ops_ = way.Ops;
+        compared_ = way.Compared;
+        ints_ = way.Ints;
+        floats_ = way.Floats;
+        depth_ = way.Depth;
+        calls_ = way.Calls;
+        results_ = way.Results;
+        block_.Jumps = way.Jumps;
+    }
+
+    // Follows straight code from at, body instructions counted so far, up to where the block
+    // (or a way of its conditional jump) ends, which it records; the body counted at the end.
+    int32_t Walk(int32_t at, std::vector<bool>& visited, int32_t body)
+    {
+        for (;;) {
             const TStep& step = steps_[at];
             const bool full = body + block_.Jumps >= MaximumBody || !HasRoom();
             if (step.Op == TStepOp::Jump && !full && step.Target != start_ && !visited[step.Target]) {
@@ -125,52 +189,123 @@ public:
                 block_.Target = step.Target;
                 block_.Otherwise = at + 1;
                 block_.Length = body + block_.Jumps + 1;
-                break;
+                return body;
             }
+            // A native called inside would split a way of a conditional jump in segments.
             if (!full && step.Op == TStepOp::Call &&
-                (Shortcut(step, body + block_.Jumps) || CallNative(step, body + block_.Jumps))) {
+                (Shortcut(step, body + block_.Jumps) || (!branched_ && CallNative(step, body + block_.Jumps)))) {
                 visited[at] = true;
                 ++at;
                 continue;
             }
             if (full || EndsBlock(step) || !Follow(step)) {
+                block_.JumpOrders = 0;
                 block_.Otherwise = at;
                 block_.Length = body + block_.Jumps;
                 // A full block goes on in another; one left out for its values runs alone first.
-                if (full) Continue = at;
-                else if (!EndsBlock(step)) Continue = at + 1;
-                break;
+                if (full) Continues.push_back(at);
+                else if (!EndsBlock(step)) Continues.push_back(at + 1);
+                return body;
             }
             visited[at] = true;
             ++body;
             ++at;
         }
-        const bool loops = block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_);
-        const bool returns = block_.JumpOrders == 0 && steps_[block_.Otherwise].Op == TStepOp::Return;
-        std::vector<TBlockOp> writes;
-        if ((body < MinimumBody && !loops && !calls_) || !OrderWrites(writes, depth_, ScratchReadAfter())) return nullptr;
-        block_.FinalDepth = depth_;
-        block_.Budget = std::max(block_.Budget, block_.Length);
-        const int32_t segment = EmitSegment();
-        if (loops && !calls_) PlanLoop(writes, segment);
-        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
-        // A block that ends at the call of a script function pushes its frame itself.
-        const bool callsScript = block_.JumpOrders == 0 && steps_[block_.Otherwise].Op == TStepOp::Call &&
-                                 steps_[block_.Otherwise].Call->FrameSize > 0;
-        block_.Ops.push_back({.Code = block_.PredictableLoop ? TCode::Leave
-                                      : callsScript          ? TCode::CallScript
-                                      : returns              ? TCode::ReturnAfter
-                                                             : TCode::Exit,
-                              .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
-                              .Index = block_.Otherwise,
-                              .Value = block_.Length - segmentCounted_});
-        return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
-    // Where another block may start after this one's fall-through, or -1.
-    int32_t Continue = -1;
+    // The exit of the block, or of the way just followed, from where it ended.
+    TBlockOp ExitOp() const
+    {
+        // A block that ends at the call of a script function pushes its frame itself.
+        const TStep& next = steps_[block_.Otherwise];
+        const bool callsScript = block_.JumpOrders == 0 && next.Op == TStepOp::Call && next.Call->FrameSize > 0;
+        const bool returns = block_.JumpOrders == 0 && next.Op == TStepOp::Return;
+        return {.Code = block_.PredictableLoop ? TCode::Leave
+                        : callsScript          ? TCode::CallScript
+                        : returns              ? TCode::ReturnAfter
+                                               : TCode::Exit,
+                .Operation = block_.JumpOrders,
+                .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
+                .Right = static_cast<int16_t>(depth_),
+                .Index = block_.Otherwise,
+                .Value = block_.Length - segmentCounted_,
+                .Next = block_.Target};
+    }
 
-private:
+    // A conditional jump whose decision the block knows before its writes: the code followed on
+    // both ways, each way's reads, operations, writes and exit after a Branch, so the decision
+    // needs no exit and no other block. False, and nothing changed but for what only narrows
+    // when the block may run, when a way cannot end with its writes.
+    bool BranchBothWays(const std::vector<bool>& visitedBefore, int32_t body)
+    {
+        if (block_.JumpOrders == 0 || block_.JumpOrders == 0b111 || body + block_.Jumps >= MaximumBody) return false;
+        const TValue& register5 = Register(5);
+        const int16_t decision = compared_ >= 0 ? compared_ : register5.From == TFrom::Int ? register5.Index : -1;
+        if (decision < 0) return false;
+        const TWay fork = Fork();
+        const uint8_t orders = block_.JumpOrders;
+        const int32_t target = block_.Target;
+        const int32_t otherwise = block_.Otherwise;
+        const int32_t length = block_.Length;
+        const size_t continues = Continues.size();
+        branched_ = true;
+        // The way the jump takes counts it as a jump; the other as an instruction run.
+        std::vector<TBlockOp> taken;
+        std::vector<TBlockOp> notTaken;
+        std::vector<bool> visited = visitedBefore;
+        visited[otherwise - 1] = true;
+        ++block_.Jumps;
+        const bool takenEnds = FollowWay(target, visited, body, fork, taken);
+        const int32_t takenLength = block_.Length;
+        const uint8_t takenOrders = block_.JumpOrders;
+        const int32_t takenTarget = block_.Target, takenOtherwise = block_.Otherwise;
+        const int32_t takenDepth = depth_;
+        const int32_t takenJumps = block_.Jumps;
+        Resume(fork);
+        visited = visitedBefore;
+        visited[otherwise - 1] = true;
+        const bool notTakenEnds = takenEnds && FollowWay(otherwise, visited, body + 1, fork, notTaken);
+        branched_ = false;
+        if (!notTakenEnds) {
+            Resume(fork);
+            block_.JumpOrders = orders;
+            block_.Target = target;
+            block_.Otherwise = otherwise;
+            block_.Length = length;
+            Continues.resize(continues);
+            return false;
+        }
+        block_.Branches = true;
+        block_.Length = takenLength;
+        block_.Jumps = takenJumps;
+        block_.JumpOrders = takenOrders;
+        block_.Target = takenTarget;
+        block_.Otherwise = takenOtherwise;
+        block_.FinalDepth = takenDepth;
+        block_.Ops.insert(block_.Ops.end(), fork.Reads.begin(), fork.Reads.end());
+        block_.Ops.insert(block_.Ops.end(), fork.Ops.begin(), fork.Ops.end());
+        const auto takenAt = static_cast<int32_t>(block_.Ops.size() + 1 + notTaken.size());
+        block_.Ops.push_back({.Code = TCode::Branch, .Operation = orders, .Left = decision, .Index = takenAt});
+        block_.Ops.insert(block_.Ops.end(), notTaken.begin(), notTaken.end());
+        block_.Ops.insert(block_.Ops.end(), taken.begin(), taken.end());
+        return true;
+    }
+
+    // Follows one way of a conditional jump from at, as the fork left the block; its own reads
+    // and operations, its writes and its exit into way. False when its writes cannot be ordered.
+    bool FollowWay(int32_t at, std::vector<bool>& visited, int32_t body, const TWay& fork, std::vector<TBlockOp>& way)
+    {
+        Walk(at, visited, body);
+        std::vector<TBlockOp> writes;
+        if (!OrderWrites(writes, depth_, ScratchReadAfter())) return false;
+        block_.Budget = std::max(block_.Budget, block_.Length);
+        way.assign(reads_.begin() + static_cast<std::ptrdiff_t>(fork.Reads.size()), reads_.end());
+        way.insert(way.end(), ops_.begin() + static_cast<std::ptrdiff_t>(fork.Ops.size()), ops_.end());
+        way.insert(way.end(), writes.begin(), writes.end());
+        way.push_back(ExitOp());
+        return true;
+    }
+
     const std::vector<TStep>& steps_;
     const int32_t start_;
     TStraightBlock block_;
@@ -192,6 +327,7 @@ private:
     // Where plain steps take over the current segment, and the stack's depth there.
     int32_t resumeAt_ = start_;
     int32_t resumeDepth_ = 0;
+    bool branched_ = false;  // following a way of a conditional jump
 
     // The current segment's reads and operations appended to the block; where they start.
     int32_t EmitSegment()
@@ -694,7 +830,9 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
         if (!starts[i]) continue;
         TBlockBuilder builder(steps, static_cast<int32_t>(i));
         blocks[i] = builder.Build();
-        if (builder.Continue >= 0 && static_cast<size_t>(builder.Continue) + 1 < steps.size()) starts[builder.Continue] = true;
+        for (const int32_t next : builder.Continues) {
+            if (static_cast<size_t>(next) + 1 < steps.size()) starts[next] = true;
+        }
     }
     return blocks;
 }

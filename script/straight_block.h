@@ -60,7 +60,9 @@ struct TBlockOp {
         // The segment before counted Value instructions and Left jumps; the native of the CALL
         // at Index runs on the arguments pushed up to depth Target, leaving depth Right.
         CallNative,
-        Exit,           // the last segment counted Value and Left; decides on register 5's int
+        // The last segment counted Value and Left, its stack at depth Right; on register 5's int
+        // it goes on at Next when among the orders Operation, else at Index.
+        Exit,
         Leave,          // where a predictable loop's Decide chose to go on
         // A pure shortcut's argument Target: the location (SourcePlace, Value), the constant
         // Constants[Value], or the int or float temporary Left.
@@ -70,7 +72,7 @@ struct TBlockOp {
         // stack at depth Right.
         Shortcut,
         // As Exit, where the block falls through to the CALL at Index of a script function
-        // with a frame: the call made at once.
+        // with a frame: the call made at once (a block ending so decides nothing).
         CallScript,
         // As Exit, where the block falls through to the RETURN at Index: the return made at once.
         ReturnAfter,
@@ -87,6 +89,9 @@ struct TBlockOp {
         IntAndConstant, IntComplementConstant, IntShlConstant, IntShrConstant,
         IntIsEqualConstant, IntIsLessConstant, IntIsGreaterConstant, IntIsLessOrEqualConstant,
         IntIsGreaterOrEqualConstant, IntIsNotEqualConstant,
+        // A conditional jump inside the block: on at operation Index when int Left is among
+        // the orders Operation, else at the next. Both ways end the block in their own exit.
+        Branch,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes
@@ -97,6 +102,7 @@ struct TBlockOp {
     int16_t Right = 0;
     int32_t Index = 0;  // the location
     int32_t Value = 0;
+    int32_t Next = 0;  // an exit's jump target
     mutable const void* Handler = nullptr;  // as TStep::Handler
 };
 
@@ -106,6 +112,10 @@ struct TStraightBlock {
     static constexpr int16_t MaxResults = 8;  // of shortcuts
 
     int32_t Start = 0;   // the block's first instruction
+    // A block that goes on through a conditional jump both ways (Branch) has an exit for each,
+    // which holds that way's ends; Length, Jumps, JumpOrders, Target, Otherwise and FinalDepth
+    // then hold those of the way the jump takes.
+    bool Branches = false;
     int32_t Length = 0;  // instructions counted for the checks, the ending jump included
     int32_t Jumps = 0;   // JMPs followed on the way, counted but not executed
     int32_t Budget = 0;  // counted instructions left before the next check that a run needs

@@ -445,6 +445,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
+            if (op.Code == TCode::Branch) paths.insert("conditional jump followed both ways");
         }
     }
     return paths;
@@ -510,7 +511,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "int carried to the next round", "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
-                             "return made at the end", "text relation", "int operation with a constant"})
+                             "return made at the end", "text relation", "int operation with a constant",
+                             "conditional jump followed both ways"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
