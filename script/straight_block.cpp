@@ -144,12 +144,17 @@ private:
         int32_t Calls;
         int16_t Results;
         int32_t Jumps;
+        int32_t SegmentCounted;
+        int32_t SegmentJumps;
+        int32_t ResumeAt;
+        int32_t ResumeDepth;
     };
 
     TWay Fork() const
     {
-        return {locations_, values_, startingInt_, checkedText_, reads_, ops_, compared_, ints_, floats_, depth_,
-                calls_, results_, block_.Jumps};
+        return {locations_, values_, startingInt_, checkedText_, reads_,         ops_,           compared_,
+                ints_,      floats_, depth_,       calls_,       results_, block_.Jumps, segmentCounted_, segmentJumps_,
+                resumeAt_,  resumeDepth_};
     }
 
     void Resume(const TWay& way)
@@ -168,6 +173,14 @@ private:
         calls_ = way.Calls;
         results_ = way.Results;
         block_.Jumps = way.Jumps;
+        segmentCounted_ = way.SegmentCounted;
+        segmentJumps_ = way.SegmentJumps;
+        resumeAt_ = way.ResumeAt;
+        resumeDepth_ = way.ResumeDepth;
+        // Of the way's first segment, only what follows the fork is its own.
+        wayOps_.clear();
+        readsEmitted_ = way.Reads.size();
+        opsEmitted_ = way.Ops.size();
     }
 
     // Follows straight code from at, body instructions counted so far, up to where the block
@@ -191,9 +204,8 @@ private:
                 block_.Length = body + block_.Jumps + 1;
                 return body;
             }
-            // A native called inside would split a way of a conditional jump in segments.
             if (!full && step.Op == TStepOp::Call &&
-                (Shortcut(step, body + block_.Jumps) || (!branched_ && CallNative(step, body + block_.Jumps)))) {
+                (Shortcut(step, body + block_.Jumps) || CallNative(step, body + block_.Jumps))) {
                 visited[at] = true;
                 ++at;
                 continue;
@@ -243,6 +255,7 @@ private:
         const int16_t decision = compared_ >= 0 ? compared_ : register5.From == TFrom::Int ? register5.Index : -1;
         if (decision < 0) return false;
         const TWay fork = Fork();
+        Resume(fork);
         const uint8_t orders = block_.JumpOrders;
         const int32_t target = block_.Target;
         const int32_t otherwise = block_.Otherwise;
@@ -268,6 +281,7 @@ private:
         branched_ = false;
         if (!notTakenEnds) {
             Resume(fork);
+            readsEmitted_ = opsEmitted_ = 0;
             block_.JumpOrders = orders;
             block_.Target = target;
             block_.Otherwise = otherwise;
@@ -292,15 +306,18 @@ private:
     }
 
     // Follows one way of a conditional jump from at, as the fork left the block; its own reads
-    // and operations, its writes and its exit into way. False when its writes cannot be ordered.
+    // and operations, its writes and its exit into way. False when its writes cannot be ordered,
+    // or when it goes back to the block's start: a loop runs faster as the block of its body
+    // alone, which may carry its ints from round to round, than through the whole condition.
     bool FollowWay(int32_t at, std::vector<bool>& visited, int32_t body, const TWay& fork, std::vector<TBlockOp>& way)
     {
         Walk(at, visited, body);
+        if (block_.JumpOrders != 0 && (block_.Target == start_ || block_.Otherwise == start_)) return false;
         std::vector<TBlockOp> writes;
         if (!OrderWrites(writes, depth_, ScratchReadAfter())) return false;
         block_.Budget = std::max(block_.Budget, block_.Length);
-        way.assign(reads_.begin() + static_cast<std::ptrdiff_t>(fork.Reads.size()), reads_.end());
-        way.insert(way.end(), ops_.begin() + static_cast<std::ptrdiff_t>(fork.Ops.size()), ops_.end());
+        way = wayOps_;
+        EmitSegmentTo(way);
         way.insert(way.end(), writes.begin(), writes.end());
         way.push_back(ExitOp());
         return true;
@@ -328,13 +345,24 @@ private:
     int32_t resumeAt_ = start_;
     int32_t resumeDepth_ = 0;
     bool branched_ = false;  // following a way of a conditional jump
+    // A way's segments before its current one, and what of the current one's reads and
+    // operations the fork's own segment holds.
+    std::vector<TBlockOp> wayOps_;
+    size_t readsEmitted_ = 0;
+    size_t opsEmitted_ = 0;
+
+    // The current segment's reads and operations not emitted yet appended to out.
+    void EmitSegmentTo(std::vector<TBlockOp>& out) const
+    {
+        out.insert(out.end(), reads_.begin() + static_cast<std::ptrdiff_t>(readsEmitted_), reads_.end());
+        out.insert(out.end(), ops_.begin() + static_cast<std::ptrdiff_t>(opsEmitted_), ops_.end());
+    }
 
     // The current segment's reads and operations appended to the block; where they start.
     int32_t EmitSegment()
     {
         const auto start = static_cast<int32_t>(block_.Ops.size());
-        block_.Ops.insert(block_.Ops.end(), reads_.begin(), reads_.end());
-        block_.Ops.insert(block_.Ops.end(), ops_.begin(), ops_.end());
+        EmitSegmentTo(block_.Ops);
         return start;
     }
 
@@ -347,15 +375,17 @@ private:
         if (function.IsDeclared || function.ParameterCount < 0 ||
             !OrderWrites(writes, depth_, ScratchRegistersRead(steps_, step.At + 1)))
             return false;
-        EmitSegment();
-        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
-        block_.Ops.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
+        std::vector<TBlockOp>& out = branched_ ? wayOps_ : block_.Ops;
+        EmitSegmentTo(out);
+        readsEmitted_ = opsEmitted_ = 0;
+        out.insert(out.end(), writes.begin(), writes.end());
+        out.push_back({.Code = TCode::CallNative, .Target = static_cast<int16_t>(depth_),
                               .Left = static_cast<int16_t>(block_.Jumps - segmentJumps_),
                               .Right = static_cast<int16_t>(depth_ - function.ParameterCount), .Index = step.At,
                               .Value = counted - segmentCounted_});
         depth_ -= function.ParameterCount;
         block_.LowestStack = std::min(block_.LowestStack, depth_);
-        block_.Budget = counted + 1;  // a CALL with no budget left meets the check first
+        block_.Budget = std::max(block_.Budget, counted + 1);  // a CALL with no budget left meets the check first
         segmentCounted_ = counted;
         segmentJumps_ = block_.Jumps;
         resumeAt_ = step.At + 1;

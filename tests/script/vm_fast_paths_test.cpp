@@ -430,6 +430,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
         if (!block->Carries.empty()) paths.insert("int carried to the next round");
+        bool branched = false;
         for (const TBlockOp& op : block->Ops) {
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
@@ -445,7 +446,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
                 paths.insert("division by a constant");
-            if (op.Code == TCode::Branch) paths.insert("conditional jump followed both ways");
+            if (op.Code == TCode::Branch) paths.insert("conditional jump followed both ways"), branched = true;
+            if (op.Code == TCode::CallNative && branched) paths.insert("native called on a way of a conditional jump");
         }
     }
     return paths;
@@ -512,7 +514,7 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
                              "return made at the end", "text relation", "int operation with a constant",
-                             "conditional jump followed both ways"})
+                             "conditional jump followed both ways", "native called on a way of a conditional jump"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
