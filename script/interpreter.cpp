@@ -158,9 +158,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOrK,          &&IntXorK,           &&IntAndK,          &&IntComplementK,   &&IntShlK,
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
-        &&IntIsNotEqualK,  &&Branch,
+        &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::Branch) + 1);
+    static_assert(sizeof operations / sizeof operations[0] ==
+                  static_cast<size_t>(TBlockOp::TCode::WriteIntOverInt) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -414,9 +415,9 @@ pushFrame:
     }
     // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
     r[4].Clear();
-    cells[top] = TScriptValue::ReturnAddress(s->At + 1);
-    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell] = TScriptValue();
-    cells[top + frameSize] = TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame);
+    cells[top].Replace(TScriptValue::ReturnAddress(s->At + 1));
+    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell].Replace(TScriptValue());
+    cells[top + frameSize].Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
     frame = top = top + 1 + frameSize;
     _callStack.push_back(site.Function);
     ++_callStackDepth;
@@ -599,6 +600,9 @@ WriteConstant:
     NEXT_OPERATION();
 WriteInt:
     LOCATION().SetInt(ints[o->Left]);
+    NEXT_OPERATION();
+WriteIntOverInt:
+    LOCATION().SetIntOverInt(ints[o->Left]);
     NEXT_OPERATION();
 WriteFloat:
     LOCATION().SetFloat(floats[o->Left]);

@@ -60,6 +60,14 @@ public:
         return *this;
     }
 
+    // A value made for this cell, what the cell held let go of: a move without the check for
+    // a move of itself, which a new value cannot be.
+    void Replace(TScriptValue&& made) noexcept
+    {
+        Store(made.head_, made.payload_);
+        made.Forget();
+    }
+
     static TScriptValue FromInt(int32_t value) noexcept { return TScriptValue(Head(TDataType::Int, value), 0); }
     static TScriptValue FromFloat(double value) noexcept
     {
@@ -83,6 +91,12 @@ public:
     void SetInt(int32_t value) noexcept { Store(Head(TDataType::Int, value), 0); }
     void SetFloat(double value) noexcept { Store(Head(TDataType::Float, 0), std::bit_cast<uint64_t>(value)); }
     void Clear() noexcept { Store(Head(TDataType::Null, 0), 0); }
+    // An int where the value is known to hold an int, which has nothing to let go of.
+    void SetIntOverInt(int32_t value) noexcept
+    {
+        head_ = Head(TDataType::Int, value);
+        payload_ = 0;
+    }
 
     TDataType Kind() const { return static_cast<TDataType>(head_ & 0xFF); }
     bool Is(TDataType kind) const { return (head_ & 0xFF) == static_cast<uint8_t>(kind); }

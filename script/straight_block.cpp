@@ -772,6 +772,9 @@ private:
             if (value.From == TFrom::Start && startingInt_[value.Index] >= 0) value = {TFrom::Int, startingInt_[value.Index]};
             if (value.From == TFrom::Start) copies.emplace_back(location, value);
             else others.push_back(WriteOf(location, value));
+            // Nothing but the block's own write changes a location between its check and its
+            // write: it still holds that int.
+            if (value.From == TFrom::Int && startingInt_[i] >= 0) others.back().Code = TCode::WriteIntOverInt;
         }
         while (!copies.empty()) {
             const auto ready = std::find_if(copies.begin(), copies.end(), [&](const auto& candidate) {

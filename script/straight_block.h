@@ -92,6 +92,7 @@ struct TBlockOp {
         // A conditional jump inside the block: on at operation Index when int Left is among
         // the orders Operation, else at the next. Both ways end the block in their own exit.
         Branch,
+        WriteIntOverInt,  // as WriteInt, where the location started with an int the block checked
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

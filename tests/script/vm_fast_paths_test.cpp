@@ -437,6 +437,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
             if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+            if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
@@ -514,7 +515,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
                              "return made at the end", "text relation", "int operation with a constant",
-                             "conditional jump followed both ways", "native called on a way of a conditional jump"})
+                             "conditional jump followed both ways", "native called on a way of a conditional jump",
+                             "int written over its checked int"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
