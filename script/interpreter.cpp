@@ -185,21 +185,20 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t frame = 0;
     int32_t capacity = 0;
     // Counted instructions left before the next check; at mark the counts were last added to
-    // _instructionsExecuted, less the taken jumps since, which count for the checks only.
+    // _instructionsExecuted, less the taken jumps since, which count for the checks only (each
+    // takes one off the mark, which leaves one fewer variable to keep in a register).
     int32_t budget = CheckWindow;
     int32_t mark = CheckWindow;
-    int32_t taken = 0;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
     bool clearsFrame = true;  // the returning step clears every cell of the frame
-    // The running block: its operation, the stack's top and frame when it started, and where it
+    // The running block: its operation, the stack's top when it started, and where it
     // goes on.
     const TStraightBlock* block = nullptr;
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
-    int32_t blockFrame = 0;
     int32_t blockNext = 0;
     // Its shortcuts' results, the arguments of the next, and those made of its numbers.
     TScriptValue results[TStraightBlock::MaxResults];
@@ -222,9 +221,8 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         _stack.FrameIndex = frame;
     };
     const auto flush = [&]() __attribute__((always_inline)) {
-        _instructionsExecuted += (mark - budget) - taken;
+        _instructionsExecuted += mark - budget;
         mark = budget;
-        taken = 0;
     };
     // A local's cell, null when it lies outside the frame.
     const auto local = [&](int32_t index) __attribute__((always_inline)) -> TScriptValue* {
@@ -266,7 +264,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 #define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
 #define COUNT() if (__builtin_expect(budget <= 0, 0)) goto overflow; else --budget
-#define JUMP(target) do { ++taken; s = fast + (target); DISPATCH(); } while (0)
+#define JUMP(target) do { --mark; s = fast + (target); DISPATCH(); } while (0)
 // Before a transfer: the instruction pointer, the stack and the counts where others see them.
 #define LEAVE_AT(instruction) do { _instructionPointer = (instruction); store(); flush(); } while (0)
 // A plain step that fails does not count as executed.
@@ -527,7 +525,6 @@ Block: {
         frame + block->HighestLocal >= lowestCell)
         goto plainBlock;
     blockTop = top;
-    blockFrame = frame;
     places[2] = cells + frame;
     places[3] = cells + top;
     GO_TO(0);
@@ -616,9 +613,9 @@ WriteCompare:
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
     budget -= block->Length;
-    taken += block->Jumps;
+    mark -= block->Jumps;
     if (AmongOrders(block->JumpOrders, block->BranchTemporary < 0 ? 0 : ints[block->BranchTemporary])) {
-        ++taken;
+        --mark;
         blockNext = block->Target;
     } else {
         blockNext = block->Otherwise;
@@ -632,7 +629,7 @@ Repeat:
 CallNative_: {
     // Everything the native may look at is written; its errors name the instruction after.
     budget -= o->Value;
-    taken += o->Left;
+    mark -= o->Left;
     const TStep& step = plain[o->Index];
     TNativeFunction* const native = nativeOf(step);
     // A native's shortcut sees nothing but its arguments and the result: no call to make, but
@@ -651,6 +648,8 @@ CallNative_: {
         if (shortcut(arguments, r[4])) NEXT_OPERATION();
     }
     top = blockTop + o->Target;
+    // No operation of a block moves the frame: it is the block's own.
+    const int32_t blockFrame = frame;
     LEAVE_AT(step.At + 1);
     CallNative(*step.Call->Function, native);
     load();
@@ -666,10 +665,10 @@ CallNative_: {
 }
 BlockExit: {
     budget -= o->Value;
-    taken += o->Left;
+    mark -= o->Left;
     // Branches, not selections: the processor goes on at the predicted next step at once.
     if (AmongOrders(o->Operation, r[5].Int())) {
-        ++taken;
+        --mark;
         blockNext = o->Next;
     } else {
         blockNext = o->Index;
@@ -689,7 +688,7 @@ Branch:
     NEXT_OPERATION();
 CallScript_:
     budget -= o->Value;
-    taken += o->Left;
+    mark -= o->Left;
     top = blockTop + o->Right;
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
@@ -697,7 +696,7 @@ CallScript_:
     goto pushFrame;
 ReturnAfter:
     budget -= o->Value;
-    taken += o->Left;
+    mark -= o->Left;
     top = blockTop + o->Right;
     s = fast + o->Index;
     DISPATCH();
