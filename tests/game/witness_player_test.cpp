@@ -70,6 +70,13 @@ void Report(const std::string& line)
     std::fflush(stdout);
 }
 
+// The damage this client has judged on its own avatars so far (the profile's statistic of it).
+float& DamageJudgedHere()
+{
+    static float judged = 0;
+    return judged;
+}
+
 class WitnessPlayerInNamespace : public GameMachineTest {
 protected:
     void SetUp() override
@@ -81,6 +88,9 @@ protected:
             if (TGameState* state = CurrentGameState()) state->AddXP(amount);
         };
         GameProfileServices().AddXP = [](int32_t amount) { EarnedExperience() += amount; };
+        GameProfileServices().IncreaseStat = [](const std::string& name, float amount) {
+            if (name == "player::damage_amount") DamageJudgedHere() += amount;
+        };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
         // The profile as the program keeps it: coins from score notices, autosaved to its file,
@@ -213,6 +223,42 @@ void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
     }
 }
 
+// The health the host will keep for the avatar once it has taken every blow this client judged
+// on it. The host lowers the health as the damage events reach it and sends the result back in
+// its snapshots, so on a loaded machine the newest health this client has trails its own blows
+// by a round trip or more: the judged damage that the host's health and armour have not yet
+// shown falling is taken off. A heal that lands together with a blow hides part of the fall,
+// which only makes the reckoning lower than the host's.
+class THostHealthReckoning {
+public:
+    float Health(const Ref<TPlayer>& avatar)
+    {
+        if (avatar != avatar_) {
+            avatar_ = avatar;
+            judgedBefore_ = DamageJudgedHere();
+            shownFall_ = 0;
+            known_ = false;
+        }
+        TNetwork& session = CurrentNetwork();
+        const auto record =
+            std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, session.GetLastSnapshot()));
+        if (record) {
+            const float total = record->_health + record->_armour;
+            if (known_ && total < shownTotal_) shownFall_ += shownTotal_ - total;
+            shownTotal_ = total;
+            shownHealth_ = record->_health;
+            known_ = true;
+        }
+        const float unshown = std::max(0.0f, DamageJudgedHere() - judgedBefore_ - shownFall_);
+        return (known_ ? shownHealth_ : avatar->_health) - unshown;
+    }
+
+private:
+    Ref<TPlayer> avatar_;
+    float judgedBefore_ = 0, shownFall_ = 0, shownTotal_ = 0, shownHealth_ = 0;
+    bool known_ = false;
+};
+
 // The built-in bots at the avatar's controls: the movement bot roams the map, or walks the path
 // it is given, and the aimbot aims and fires.
 class TWitnessBot {
@@ -258,16 +304,16 @@ public:
         }
         if (playing_) avatar->_aimbotEnabled = 1;
         if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
-        if (Mortal && avatar->_health - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
+        if (Mortal && reckoning_.Health(avatar) - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
     }
     // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
     bool Mortal = false;
 
 private:
     // Two plain bots do not outlast the last waves' crowds, and a team that dies starts the map
-    // again: where the crowd's next slashes could bring it below this health, its own machine,
-    // which judges the blows on it, lets no zombie here slash it (each one's next slash is put
-    // off), so the health the host keeps stays above it.
+    // again: where the crowd's next slashes could bring the health the host will keep
+    // (THostHealthReckoning) below this, its own machine, which judges the blows on it, lets no
+    // zombie here slash it (each one's next slash is put off), so the host's stays above it.
     static constexpr float SPARED_BELOW_HEALTH = 40.0f;
     // The most the zombies around could take in the coming update: a crowd that reaches the
     // avatar together slashes in one update, and a late update lets them close in further.
@@ -289,6 +335,7 @@ private:
     }
     bool playing_ = false;
     std::string walkingTo_;
+    THostHealthReckoning reckoning_;
 };
 
 void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& guard, bool& leaving,
@@ -357,6 +404,8 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
             RestAfterPass();
             continue;
         }
+        // The blows the last update judged count once the session has applied their events.
+        PumpNetwork();
         bot.Drive(avatar);
         Step();
         TNetwork& session = CurrentNetwork();
