@@ -57,6 +57,7 @@
 #include "world/objects/object_services.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
+#include "net/world_snapshot.h"
 #include "support/driver_lines.h"
 
 #include <map>
@@ -226,36 +227,44 @@ void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
 // The health the host will keep for the avatar once it has taken every blow this client judged
 // on it. The host lowers the health as the damage events reach it and sends the result back in
 // its snapshots, so on a loaded machine the newest health this client has trails its own blows
-// by a round trip or more: the judged damage that the host's health and armour have not yet
-// shown falling is taken off. A heal that lands together with a blow hides part of the fall,
-// which only makes the reckoning lower than the host's.
+// by a round trip or more: the judged damage that the host's records have not yet shown as a
+// fall of health or armour is taken off. A heal that lands in the same snapshot as a blow hides
+// part of the fall, which only makes the reckoning lower than the host's.
 class THostHealthReckoning {
 public:
     float Health(const Ref<TPlayer>& avatar)
     {
+        TNetwork& session = CurrentNetwork();
+        const auto& kept = session.Snapshots;  // oldest first; the oldest go first
+        auto next = kept.begin();
         if (avatar != avatar_) {
+            // From the newest record on: the blows judged before it are in it or not counted.
             avatar_ = avatar;
             judgedBefore_ = DamageJudgedHere();
             shownFall_ = 0;
             known_ = false;
+            if (!kept.empty()) next = kept.end() - 1;
+        } else if (const auto seen = lastSeen_.lock()) {
+            if (const auto at = std::find(kept.begin(), kept.end(), seen); at != kept.end()) next = at + 1;
         }
-        TNetwork& session = CurrentNetwork();
-        const auto record =
-            std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, session.GetLastSnapshot()));
-        if (record) {
-            const float total = record->_health + record->_armour;
-            if (known_ && total < shownTotal_) shownFall_ += shownTotal_ - total;
-            shownTotal_ = total;
-            shownHealth_ = record->_health;
+        for (; next != kept.end(); ++next) {
+            const auto record = std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, *next));
+            if (!record) continue;
+            if (known_)
+                shownFall_ += std::max(0.0f, health_ - record->_health) + std::max(0.0f, armour_ - record->_armour);
+            health_ = record->_health;
+            armour_ = record->_armour;
             known_ = true;
         }
+        if (!kept.empty()) lastSeen_ = kept.back();
         const float unshown = std::max(0.0f, DamageJudgedHere() - judgedBefore_ - shownFall_);
-        return (known_ ? shownHealth_ : avatar->_health) - unshown;
+        return (known_ ? health_ : avatar->_health) - unshown;
     }
 
 private:
     Ref<TPlayer> avatar_;
-    float judgedBefore_ = 0, shownFall_ = 0, shownTotal_ = 0, shownHealth_ = 0;
+    std::weak_ptr<TWorldSnapshot> lastSeen_;
+    float judgedBefore_ = 0, shownFall_ = 0, health_ = 0, armour_ = 0;
     bool known_ = false;
 };
 
