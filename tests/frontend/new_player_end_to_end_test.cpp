@@ -40,7 +40,8 @@ constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
 constexpr int EXIT_WALK_TIMEOUT = 480000;
 constexpr int MAP_CHANGE_TIMEOUT = 15000;
-constexpr int COINS_TIMEOUT = 180000;
+// Kills at the player's feet bring coins; a death or two may come first.
+constexpr int COINS_TIMEOUT = 300000;
 constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.map'";
 constexpr const char* SPAWNED = "Player(id:0) changed picked up weapon";
 constexpr const char* NEXT_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\wave.map'";
@@ -209,6 +210,14 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
     fightUntil([&] { return kills() >= 3; }, THREE_KILLS_TIMEOUT);
+    // Coins that flew to the player reach the profile when their notices land on the score (or
+    // when their map goes); those still on the floor when the player dies go with the map.
+    const bool coinsTaken = fightUntil([&] { return game.HasLine(COINS_TAKEN); }, COINS_TIMEOUT);
+    EXPECT_TRUE(coinsTaken) << std::count_if(game.Lines.begin(), game.Lines.end(),
+                                             [](const std::string& line) {
+                                                 return line.find("Created object TCoin") != std::string::npos;
+                                             })
+                            << " coins came to the game, " << deaths() << " deaths";
 
     // On to the exit, the aimbot still on; after a death the same way again from the first start.
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
@@ -228,15 +237,17 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
     const auto spawnedThere = [&] { return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos; };
     EXPECT_TRUE(WaitUntil(spawnedThere, IN_GAME_TIMEOUT)) << "the player plays on in the next map";
-    // Picked-up coins reach the profile when their notices land on the score, or go with their
-    // map: the first map's have by now. Should none of its coins have flown to the player, the
-    // next map's first wave brings more to the feet of its new avatar, aimed as the others.
-    const bool coinsTaken = fightUntil([&] { return game.HasLine(COINS_TAKEN); }, COINS_TIMEOUT);
-    EXPECT_TRUE(coinsTaken) << std::count_if(game.Lines.begin(), game.Lines.end(),
-                                             [](const std::string& line) {
-                                                 return line.find("Created object TCoin") != std::string::npos;
-                                             })
-                            << " coins came to the game";
+    // The game takes keys in the next map once it shows the avatar there.
+    const auto shownInNextMap = [&] {
+        game.Collect();
+        const auto loaded = std::find_if(game.Lines.rbegin(), game.Lines.rend(), [](const std::string& line) {
+            return line.find(NEXT_MAP_LOADING) != std::string::npos;
+        });
+        return std::any_of(game.Lines.rbegin(), loaded, [](const std::string& line) {
+            return line.find("Created object TPlayer with UID") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(WaitUntil(shownInNextMap, IN_GAME_TIMEOUT)) << "the game shows the player in the next map";
 
     game.Press({"Escape"});
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TSubMenuScreen takes keys", "Up"));  // round to "Exit To Menu"
