@@ -36,6 +36,7 @@ void TProfile::AddCoins(int32_t amount)
 void TProfile::SpendCoins(int32_t amount)
 {
     SpentCoins = std::min(SaturatedInt(int64_t{SpentCoins} - amount), PickedUpCoins);
+    Log("Profile coins changed by " + std::to_string(amount) + " to " + std::to_string(Coins()) + ".", 3);
 }
 
 int32_t TProfile::Coins() const

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -30,16 +32,20 @@ constexpr const char* NEW_PLAYER_NAMESPACE_VARIABLE = "DROVASK_NEW_PLAYER_NAMESP
 constexpr int GAME_START_TIMEOUT = 180000;
 constexpr int HOSTING_TIMEOUT = 180000;
 constexpr int IN_GAME_TIMEOUT = 120000;
-constexpr int FIRST_KILL_TIMEOUT = 180000;
+// A death or two, and the restarts of the map they bring, fit in.
+constexpr int FIRST_KILL_TIMEOUT = 300000;
 constexpr int THREE_KILLS_TIMEOUT = 30000;
 constexpr int SERVER_LINE_TIMEOUT = 30000;
 constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
 constexpr int EXIT_WALK_TIMEOUT = 480000;
 constexpr int MAP_CHANGE_TIMEOUT = 15000;
+// Kills at the player's feet bring coins; a death or two may come first.
+constexpr int COINS_TIMEOUT = 300000;
 constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.map'";
 constexpr const char* SPAWNED = "Player(id:0) changed picked up weapon";
 constexpr const char* NEXT_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\wave.map'";
+constexpr const char* COINS_TAKEN = "Profile coins changed by";
 
 // The way from the floor pickups to the exit, by hand: every leg walks into a wall or a corner,
 // so it ends in the same place wherever the fight left the player. East along the pickups to the
@@ -170,46 +176,60 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     EXPECT_TRUE(game.WaitForServerLine("Player(id:0) picked up pickup", SERVER_LINE_TIMEOUT)) << "walked onto a pickup";
 
     // The aimbot goes on once the first zombie claws the player: the zombies die at the
-    // player's feet, where their coins fly to the player. An avatar that dies comes back at the
-    // first start when the team-dead restart replays the map, with the aimbot off: F12 again.
-    const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
-    const auto mapStarts = [&] { return Occurrences(game.ServerLog(), FIRST_MAP_LOADING); };
-    const auto comeBackAndAim = [&](int startsBeforeDeath) {
-        WaitUntil(
-            [&] {
-                const std::string log = game.ServerLog();
-                return Occurrences(log, FIRST_MAP_LOADING) > startsBeforeDeath &&
-                       log.find(SPAWNED, log.rfind(FIRST_MAP_LOADING)) != std::string::npos;
-            },
-            IN_GAME_TIMEOUT);
-        PauseFor(3000);
+    // player's feet, where their coins fly to the player. Every avatar comes with the aimbot off,
+    // and F12 reaches only an avatar the game shows: one that dies comes back at the first start
+    // when the team-dead restart replays the map, and F12 goes again once the game has made it.
+    std::size_t linesSeen = 0;
+    int avatarsShown = 0, aimedAvatars = 0;
+    const auto avatars = [&] {
+        game.Collect();
+        for (; linesSeen < game.Lines.size(); ++linesSeen)
+            if (game.Lines[linesSeen].find("Created object TPlayer with UID") != std::string::npos) ++avatarsShown;
+        return avatarsShown;
+    };
+    const auto aimNewAvatar = [&] {
+        if (avatars() == aimedAvatars) return;
+        aimedAvatars = avatarsShown;
         game.Press({"F12"});
     };
+    // Waits for the condition while the player fights on.
+    const auto fightUntil = [&](const std::function<bool()>& condition, int timeoutMs) {
+        return WaitUntil(
+            [&] {
+                if (condition()) return true;
+                aimNewAvatar();
+                return false;
+            },
+            timeoutMs);
+    };
+    const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
     ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
-    game.Press({"F12"});
-    int died = deaths(), starts = mapStarts();
-    const bool unlocked = game.WaitForLine("Unlocked achievement: First Blood", FIRST_KILL_TIMEOUT, [&] {
-        PauseFor(500);
-        if (deaths() == died) return;
-        comeBackAndAim(starts);
-        died = deaths(), starts = mapStarts();
-    });
-    ASSERT_TRUE(unlocked);
+    const bool unlocked = fightUntil([&] { return game.HasLine("Unlocked achievement: First Blood"); }, FIRST_KILL_TIMEOUT);
+    ASSERT_TRUE(unlocked) << deaths() << " deaths, " << avatarsShown << " avatars";
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
-    WaitUntil([&] { return kills() >= 3; }, THREE_KILLS_TIMEOUT);
+    fightUntil([&] { return kills() >= 3; }, THREE_KILLS_TIMEOUT);
+    // Coins that flew to the player reach the profile when their notices land on the score (or
+    // when their map goes); those still on the floor when the player dies go with the map.
+    const bool coinsTaken = fightUntil([&] { return game.HasLine(COINS_TAKEN); }, COINS_TIMEOUT);
+    EXPECT_TRUE(coinsTaken) << std::count_if(game.Lines.begin(), game.Lines.end(),
+                                             [](const std::string& line) {
+                                                 return line.find("Created object TCoin") != std::string::npos;
+                                             })
+                            << " coins came to the game, " << deaths() << " deaths";
 
     // On to the exit, the aimbot still on; after a death the same way again from the first start.
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
     while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
-        died = deaths(), starts = mapStarts();
+        aimNewAvatar();
+        const int died = deaths();
         for (const TLeg& leg : WAY_TO_THE_EXIT) {
             if (deaths() != died) break;
             game.Hold(leg.Keys, leg.Ms);
         }
         if (game.WaitForLine(NEXT_MAP_LOADING, MAP_CHANGE_TIMEOUT) || deaths() == died) continue;
-        comeBackAndAim(starts);
+        WaitUntil([&] { return avatars() > aimedAvatars; }, IN_GAME_TIMEOUT);
     }
     ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit";
     const std::string serverLog = game.ServerLog();
@@ -217,7 +237,17 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
     const auto spawnedThere = [&] { return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos; };
     EXPECT_TRUE(WaitUntil(spawnedThere, IN_GAME_TIMEOUT)) << "the player plays on in the next map";
-    PauseFor(5000);  // the last coins' notices fly to the score
+    // The game takes keys in the next map once it shows the avatar there.
+    const auto shownInNextMap = [&] {
+        game.Collect();
+        const auto loaded = std::find_if(game.Lines.rbegin(), game.Lines.rend(), [](const std::string& line) {
+            return line.find(NEXT_MAP_LOADING) != std::string::npos;
+        });
+        return std::any_of(game.Lines.rbegin(), loaded, [](const std::string& line) {
+            return line.find("Created object TPlayer with UID") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(WaitUntil(shownInNextMap, IN_GAME_TIMEOUT)) << "the game shows the player in the next map";
 
     game.Press({"Escape"});
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TSubMenuScreen takes keys", "Up"));  // round to "Exit To Menu"

@@ -44,6 +44,24 @@ inline std::vector<std::string> KilledOnHost(TGameServerProcess& server)
     return killed;
 }
 
+// The host's lines on the players' deaths (with the obituaries it broadcast) and the last of
+// those on their damage: what took a player that died.
+inline std::string PlayersHurtOnHost(TGameServerProcess& server, std::size_t lastDamage = 30)
+{
+    server.Collect();
+    std::vector<std::string> damage;
+    std::string deaths;
+    for (const auto& line : server.Lines) {
+        if (line.find("Damaged player (id:") != std::string::npos) damage.push_back(line);
+        if (line.find("Killed player(id:") != std::string::npos || line.find("(Broadcast):") != std::string::npos)
+            deaths += line + "\n";
+    }
+    std::string text = "the host's player deaths:\n" + deaths + "its last player damage:\n";
+    for (std::size_t i = damage.size() > lastDamage ? damage.size() - lastDamage : 0; i < damage.size(); ++i)
+        text += damage[i] + "\n";
+    return text;
+}
+
 // The score and the game mode's values of a shown line, without the players.
 inline std::string GamePart(const std::string& shown) { return shown.substr(0, shown.find(" player ")); }
 

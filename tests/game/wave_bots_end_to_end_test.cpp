@@ -51,8 +51,9 @@ TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
     }, Idle(), WAVES_TIMEOUT_MS);
     ASSERT_TRUE(playing) << "a bot ended early\nAnn:\n" << ann.Output() << "\nBob:\n" << bob.Output();
     ASSERT_EQ(ShownWave(ann).State, WAVE_FINISHED) << "Ann: " << ann.Last("WAVE") << ", Bob: " << bob.Last("WAVE") << ", "
-                                              << KilledOnHost(*server_).size() << " killed on the host";
-    ASSERT_EQ(ShownWave(bob).State, WAVE_FINISHED);
+                                              << KilledOnHost(*server_).size() << " killed on the host\n"
+                                              << PlayersHurtOnHost(*server_);
+    ASSERT_EQ(ShownWave(bob).State, WAVE_FINISHED) << PlayersHurtOnHost(*server_);
     for (auto& bot : bots_) bot->Command("BOT off");
 
     // Every wave's zombies for two players were killed, and each rose and fell on both players.

@@ -57,6 +57,7 @@
 #include "world/objects/object_services.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
+#include "net/world_snapshot.h"
 #include "support/driver_lines.h"
 
 #include <map>
@@ -70,6 +71,13 @@ void Report(const std::string& line)
     std::fflush(stdout);
 }
 
+// The damage this client has judged on its own avatars so far (the profile's statistic of it).
+float& DamageJudgedHere()
+{
+    static float judged = 0;
+    return judged;
+}
+
 class WitnessPlayerInNamespace : public GameMachineTest {
 protected:
     void SetUp() override
@@ -81,6 +89,9 @@ protected:
             if (TGameState* state = CurrentGameState()) state->AddXP(amount);
         };
         GameProfileServices().AddXP = [](int32_t amount) { EarnedExperience() += amount; };
+        GameProfileServices().IncreaseStat = [](const std::string& name, float amount) {
+            if (name == "player::damage_amount") DamageJudgedHere() += amount;
+        };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
         // The profile as the program keeps it: coins from score notices, autosaved to its file,
@@ -213,6 +224,50 @@ void ReportWhatIsShown(TChangeReporter& reporter, const Ref<TPlayer>& avatar)
     }
 }
 
+// The health the host will keep for the avatar once it has taken every blow this client judged
+// on it. The host lowers the health as the damage events reach it and sends the result back in
+// its snapshots, so on a loaded machine the newest health this client has trails its own blows
+// by a round trip or more: the judged damage that the host's records have not yet shown as a
+// fall of health or armour is taken off. A heal that lands in the same snapshot as a blow hides
+// part of the fall, which only makes the reckoning lower than the host's.
+class THostHealthReckoning {
+public:
+    float Health(const Ref<TPlayer>& avatar)
+    {
+        TNetwork& session = CurrentNetwork();
+        const auto& kept = session.Snapshots;  // oldest first; the oldest go first
+        auto next = kept.begin();
+        if (avatar != avatar_) {
+            // From the newest record on: the blows judged before it are in it or not counted.
+            avatar_ = avatar;
+            judgedBefore_ = DamageJudgedHere();
+            shownFall_ = 0;
+            known_ = false;
+            if (!kept.empty()) next = kept.end() - 1;
+        } else if (const auto seen = lastSeen_.lock()) {
+            if (const auto at = std::find(kept.begin(), kept.end(), seen); at != kept.end()) next = at + 1;
+        }
+        for (; next != kept.end(); ++next) {
+            const auto record = std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, *next));
+            if (!record) continue;
+            if (known_)
+                shownFall_ += std::max(0.0f, health_ - record->_health) + std::max(0.0f, armour_ - record->_armour);
+            health_ = record->_health;
+            armour_ = record->_armour;
+            known_ = true;
+        }
+        if (!kept.empty()) lastSeen_ = kept.back();
+        const float unshown = std::max(0.0f, DamageJudgedHere() - judgedBefore_ - shownFall_);
+        return (known_ ? health_ : avatar->_health) - unshown;
+    }
+
+private:
+    Ref<TPlayer> avatar_;
+    std::weak_ptr<TWorldSnapshot> lastSeen_;
+    float judgedBefore_ = 0, shownFall_ = 0, health_ = 0, armour_ = 0;
+    bool known_ = false;
+};
+
 // The built-in bots at the avatar's controls: the movement bot roams the map, or walks the path
 // it is given, and the aimbot aims and fires.
 class TWitnessBot {
@@ -258,16 +313,16 @@ public:
         }
         if (playing_) avatar->_aimbotEnabled = 1;
         if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
-        if (Mortal && avatar->_health - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
+        if (Mortal && reckoning_.Health(avatar) - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
     }
     // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
     bool Mortal = false;
 
 private:
     // Two plain bots do not outlast the last waves' crowds, and a team that dies starts the map
-    // again: where the crowd's next slashes could bring it below this health, its own machine,
-    // which judges the blows on it, lets no zombie here slash it (each one's next slash is put
-    // off), so the health the host keeps stays above it.
+    // again: where the crowd's next slashes could bring the health the host will keep
+    // (THostHealthReckoning) below this, its own machine, which judges the blows on it, lets no
+    // zombie here slash it (each one's next slash is put off), so the host's stays above it.
     static constexpr float SPARED_BELOW_HEALTH = 40.0f;
     // The most the zombies around could take in the coming update: a crowd that reaches the
     // avatar together slashes in one update, and a late update lets them close in further.
@@ -289,6 +344,7 @@ private:
     }
     bool playing_ = false;
     std::string walkingTo_;
+    THostHealthReckoning reckoning_;
 };
 
 void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& guard, bool& leaving,
@@ -357,6 +413,8 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
             RestAfterPass();
             continue;
         }
+        // The blows the last update judged count once the session has applied their events.
+        PumpNetwork();
         bot.Drive(avatar);
         Step();
         TNetwork& session = CurrentNetwork();
