@@ -150,7 +150,10 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     TWitnessPlayer bee(GAME_PORT, "Bee", 600);
     TZombieGuard guard;
     guard.Enabled = true;
+    // No zombie slashes us: the server keeps our health by the slashes our machine judges, and
+    // under load a crowd could kill us there, and our turret with us, while the guard is off.
     const auto play = [&] {
+        PutOffZombieSlashes();
         Step();
         if (avatar->_dead == 0) avatar->_health = avatar->_maxHealth;
         guard.Update(*avatar);
@@ -470,7 +473,9 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     EXPECT_TRUE(fired || until(turretFired)) << "our turret fired at a zombie, state " << turret->_state << "\n" << scenes;
     // Leaving the game disposes the turret here too; that is no shot, and the game state is gone.
     ASSERT_TRUE(InGameState()) << "still in the game\n" << ServerStory(*server);
-    EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired")) << bee.Output();
+    EXPECT_TRUE(beeSaid("TURRET " + turretUID + " " + std::to_string(ourID) + " fired"))
+        << "our turret disposed " << turret->Disposed << ", ammo " << turret->_ammo << "/" << turret->_startAmmo << "\n"
+        << ServerStory(*server) << "\nBee:\n" << bee.Output();
     guard.Enabled = true;
 
     // The server holds the turret, and its score is one both players showed as it joined.
