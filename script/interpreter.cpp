@@ -158,10 +158,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOrK,          &&IntXorK,           &&IntAndK,          &&IntComplementK,   &&IntShlK,
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
-        &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,
+        &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,  &&ListElement,      &&ListCount,
     };
-    static_assert(sizeof operations / sizeof operations[0] ==
-                  static_cast<size_t>(TBlockOp::TCode::WriteIntOverInt) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ListCount) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -726,6 +725,31 @@ Shortcut_: {
     if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] &&
         native->Shortcut.Run(arguments, results[o->Target]))
         NEXT_OPERATION();
+    s = plain + o->Value;
+    top = blockTop + o->Right;
+    DISPATCH();
+}
+ListElement: {
+    // The shortcut's own reading, as it declines where it does.
+    const TNativeFunction* native = nativeOf(plain[o->Index]);
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    const int32_t index = ints[o->Operation];
+    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] && list &&
+        static_cast<uint32_t>(index) < list->Values.size()) {
+        results[o->Target] = list->Values[static_cast<uint32_t>(index)];
+        NEXT_OPERATION();
+    }
+    s = plain + o->Value;
+    top = blockTop + o->Right;
+    DISPATCH();
+}
+ListCount: {
+    const TNativeFunction* native = nativeOf(plain[o->Index]);
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] && list) {
+        results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
+        NEXT_OPERATION();
+    }
     s = plain + o->Value;
     top = blockTop + o->Right;
     DISPATCH();

@@ -20,6 +20,11 @@ struct TNativeShortcut {
     // It changes nothing at all, so straight code may run it among its own operations and run
     // the whole native again should anything after it not be as that code assumed.
     bool Pure = false;
+    // What a pure shortcut of a list reads, which straight code then reads itself, sparing the
+    // call: a list's element at an int index in range (declining otherwise), or its count. Both
+    // decline for anything but a list.
+    enum class TListRead : uint8_t { None, Element, Count };
+    TListRead Reads = TListRead::None;
 };
 
 class TNativeFunction : public TObject {

@@ -414,6 +414,26 @@ private:
         if (count != native->Shortcut.Parameters || count < 0 || count > TStraightBlock::MaxShortcutArguments ||
             results_ >= TStraightBlock::MaxResults || locations_.size() + count + 2 > MaxLocations || ints_ + 1 > MaxTemporaries)
             return false;
+        block_.Shortcuts.push_back(native->Shortcut.Run);
+        TBlockOp call{.Code = TCode::Shortcut, .Target = results_,
+                      .Left = static_cast<int16_t>(block_.Shortcuts.size() - 1),
+                      .Right = static_cast<int16_t>(resumeDepth_), .Index = step.At, .Value = resumeAt_};
+        if (!ListRead(native->Shortcut.Reads, count, call)) {
+            ArgumentsOf(count);
+            ops_.push_back(call);
+        }
+        depth_ -= count;
+        block_.LowestStack = std::min(block_.LowestStack, depth_);
+        // A CALL with no budget left meets the check first, as a plain step.
+        block_.Budget = std::max(block_.Budget, counted + 1);
+        Written(4) = {TFrom::Start, Location(TPlace::Result, results_++)};
+        ++calls_;
+        return true;
+    }
+
+    // A shortcut's arguments, each from where the block has it.
+    void ArgumentsOf(int32_t count)
+    {
         for (int32_t argument = 0; argument < count; ++argument) {
             const TValue value = values_[Location(TPlace::Stack, depth_ - count + argument)];
             static constexpr TCode codes[] = {TCode::ArgumentAt, TCode::ArgumentConstant, TCode::ArgumentInt,
@@ -426,16 +446,40 @@ private:
             }
             ops_.push_back(op);
         }
-        block_.Shortcuts.push_back(native->Shortcut.Run);
-        ops_.push_back({.Code = TCode::Shortcut, .Target = results_,
-                        .Left = static_cast<int16_t>(block_.Shortcuts.size() - 1),
-                        .Right = static_cast<int16_t>(resumeDepth_), .Index = step.At, .Value = resumeAt_});
-        depth_ -= count;
-        block_.LowestStack = std::min(block_.LowestStack, depth_);
-        // A CALL with no budget left meets the check first, as a plain step.
-        block_.Budget = std::max(block_.Budget, counted + 1);
-        Written(4) = {TFrom::Start, Location(TPlace::Result, results_++)};
-        ++calls_;
+    }
+
+    // The shortcut call as a list read of the block's own, when the list is a starting value
+    // and an element's index an int: a temporary, an int constant, or a starting value checked
+    // here to be one (declining as the shortcut does). False when it cannot be one.
+    bool ListRead(TNativeShortcut::TListRead reads, int32_t count, TBlockOp call)
+    {
+        using TListRead = TNativeShortcut::TListRead;
+        const int32_t needed = reads == TListRead::Element ? 2 : reads == TListRead::Count ? 1 : 0;
+        if (needed == 0 || count != needed || ints_ + 1 > MaxTemporaries) return false;
+        const TValue list = values_[Location(TPlace::Stack, depth_ - count)];
+        if (list.From != TFrom::Start) return false;
+        call.SourcePlace = locations_[list.Index].Place;
+        call.Next = locations_[list.Index].Index;
+        call.Code = TCode::ListCount;
+        if (reads == TListRead::Element) {
+            const TValue index = values_[Location(TPlace::Stack, depth_ - 1)];
+            if (index.From == TFrom::Start && startingInt_[index.Index] >= 0) {
+                call.Operation = static_cast<uint8_t>(startingInt_[index.Index]);
+            } else if (index.From == TFrom::Start) {
+                call.Operation = static_cast<uint8_t>(ints_);
+                ops_.push_back({.Code = TCode::IntOf, .Place = locations_[index.Index].Place, .Target = ints_++,
+                                .Right = call.Right, .Index = locations_[index.Index].Index, .Value = call.Value});
+            } else if (index.From == TFrom::Int) {
+                call.Operation = static_cast<uint8_t>(index.Index);
+            } else if (index.From == TFrom::Constant && block_.Constants[index.Index].Is(TDataType::Int)) {
+                call.Operation = static_cast<uint8_t>(ints_);
+                ops_.push_back({.Code = TCode::IntConstant, .Target = ints_++, .Value = block_.Constants[index.Index].Int()});
+            } else {
+                return false;
+            }
+            call.Code = TCode::ListElement;
+        }
+        ops_.push_back(call);
         return true;
     }
 

@@ -93,6 +93,9 @@ struct TBlockOp {
         // the orders Operation, else at the next. Both ways end the block in their own exit.
         Branch,
         WriteIntOverInt,  // as WriteInt, where the location started with an int the block checked
+        // As Shortcut, the shortcut's list read done here: the list the location (SourcePlace,
+        // Next) starts with, at the index int temporary Operation for an element.
+        ListElement, ListCount,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -56,6 +56,9 @@ TEST_F(ListNativesTest, StraightCodeGetsWhatTheNativeCallsGive)
         std::string Body;  // of f(), after the list l of 0, 3, ..., 117 is made
     } cases[] = {
         {"sum", "var t = 0; for (i = 0; i < 200; i++) { t = t + ListAtIndex(l, i % 40) + CountList(l); } return t;"},
+        {"index from a variable", "var t = 0; for (i = 0; i < 40; i++) { t = t * 7 + ListAtIndex(l, i); } return t;"},
+        {"constant index", "var t = 0; for (i = 0; i < 30; i++) { t = t + ListAtIndex(l, 5) + ListAtIndex(l, 39) * i; } return t;"},
+        {"constant index past the end", "var t = 0; for (i = 0; i < 30; i++) { t = t + ListAtIndex(l, 40); } return t;"},
         {"growing while read", "for (i = 0; i < 50; i++) { ListAddLast(l, ListAtIndex(l, i)); } return CountList(l);"},
         {"index past the end", "for (i = 0; i < 50; i++) { ListAtIndex(l, i); } return 0;"},
         {"index below the start", "for (i = 3; i > -3; i--) { ListAtIndex(l, i); } return 0;"},

@@ -6,7 +6,9 @@
 // and then followed by a JMP, calls of a script function that reads its unwritten locals) and
 // from single instructions, over values of every kind, run once as decoded and once as plain
 // steps. Natives queue timeouts that fall due inside loops.
+#include "script/natives/native_library.h"
 #include "script/script_arithmetic.h"
+#include "script/script_list.h"
 #include "vm_test_support.h"
 
 #include <cmath>
@@ -16,11 +18,13 @@
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
 constexpr int32_t Globals = 3;
 constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
+constexpr int32_t ListGlobal = Globals + 1;  // holds a list; the random code only reads it
 constexpr int32_t Locals = 3;
 
 const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD,    TOpCode::SUB,     TOpCode::MUL,     TOpCode::DIV,
@@ -32,13 +36,14 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 // arguments as ints, one that changes a register and a global behind the code's back, one
 // that fails on a 7, one that starts a script function on top of the calling code, one
 // that queues that function as a timeout due at once, which the next check fires, and one
-// with a pure shortcut, which straight code runs among its operations while it has ints.
+// with a pure shortcut, which straight code runs among its operations while it has ints; and
+// the list natives whose reads straight code makes itself.
 struct TTestNative {
     const char* Name;
     int32_t Parameters;
 };
 const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0},
-                                  {"FastPathTimeout", 0}, {"FastPathPick", 2}};
+                                  {"FastPathTimeout", 0}, {"FastPathPick", 2}, {"ListAtIndex", 2}, {"CountList", 1}};
 
 // The instruction count each native call saw, in the order of the calls.
 std::vector<int64_t> countsAtNativeCalls;
@@ -48,6 +53,19 @@ const std::shared_ptr<TObject>& SharedObject()
 {
     static const auto object = std::make_shared<TObject>();
     return object;
+}
+
+// A list of elements of several kinds, which the random code only reads.
+const std::shared_ptr<TScriptList>& SharedList()
+{
+    static const auto list = [] {
+        auto made = std::make_shared<TScriptList>();
+        for (const TScriptValue& element : {TScriptValue::FromInt(5), TScriptValue::FromText("abc"),
+                                            TScriptValue::FromFloat(0.5), TScriptValue::FromInt(-1)})
+            made->Values.push_back(element);
+        return made;
+    }();
+    return list;
 }
 
 // Counts the loop counter down and goes back to loop while it is above 0, then returns.
@@ -68,7 +86,7 @@ public:
 
     std::shared_ptr<TCompiledScript> Build()
     {
-        TScriptBuilder b(Globals + 1);
+        TScriptBuilder b(Globals + 2);
         Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
@@ -103,7 +121,7 @@ public:
     std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false)
     {
         intsOnly_ = intsOnly;
-        TScriptBuilder b(Globals + 1);
+        TScriptBuilder b(Globals + 2);
         Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
@@ -128,12 +146,13 @@ public:
                                        std::numeric_limits<int32_t>::max()};
         static const double floats[] = {0.0, 0.5, 1.5, -2.5, std::nan("")};
         static const char* const texts[] = {"", "3", "abc"};
-        switch (Pick(14)) {
+        switch (Pick(15)) {
         case 0:
         case 1: return TScriptValue::FromFloat(floats[Pick(5)]);
         case 2: return TScriptValue::FromText(texts[Pick(3)]);
         case 3: return TScriptValue::FromObject(Pick(2) == 0 ? SharedObject() : nullptr);
         case 4: return TScriptValue::Cleared();
+        case 5: return TScriptValue::FromObject(SharedList());
         default: return TScriptValue::FromInt(ints[Pick(8)]);
         }
     }
@@ -179,10 +198,29 @@ private:
     void EmitNativeCall(TScriptBuilder& b)
     {
         const size_t which = Pick(static_cast<uint32_t>(natives_.size()));
-        for (int32_t i = 0; i < TestNatives[which].Parameters; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        if (TestNatives[which].Name == std::string_view("ListAtIndex") ||
+            TestNatives[which].Name == std::string_view("CountList")) {
+            EmitListArguments(b, TestNatives[which].Parameters);
+        } else {
+            for (int32_t i = 0; i < TestNatives[which].Parameters; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        }
         b.Emit(TOpCode::CALL, {b.Y(*natives_[which])});
         // What it returned, used now and then as the compiler does.
         if (Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+    }
+
+    // Mostly the list, and an index that is a constant, an int worked out or any register.
+    void EmitListArguments(TScriptBuilder& b, int32_t parameters)
+    {
+        const TRuntimeValue list = AnyRegister();
+        if (Pick(4) != 0) b.Emit(TOpCode::LOAD, {list, V(ListGlobal)});
+        b.Emit(TOpCode::PUSH, {list});
+        if (parameters < 2) return;
+        const TRuntimeValue index = AnyRegister();
+        const uint32_t way = Pick(3);
+        if (way < 2) b.Emit(TOpCode::LOAD_INT, {index, I(static_cast<int32_t>(Pick(6)) - 1)});
+        if (way == 1) b.Emit(TOpCode::INC, {index});
+        b.Emit(TOpCode::PUSH, {index});
     }
 
     TRuntimeValue AnyRegister()
@@ -379,6 +417,8 @@ TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPat
     outcome.Thread = outcome.Process->CreateThread();
     for (auto& cell : outcome.Thread->_stack.Stack) cell = values.Value();
     for (auto& value : outcome.Thread->_registers) value = values.Value();
+    if (outcome.Process->_globalHeap.size() > ListGlobal)
+        outcome.Process->_globalHeap[ListGlobal] = TScriptValue::FromObject(SharedList());
     outcome.Thread->Invoke("Straight", 1);
     outcome.Error = ErrorOf([&] {
         while (outcome.Thread->_callStackDepth > 0) {
@@ -440,6 +480,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
+            if (op.Code == TCode::ListElement) paths.insert("list element read among the operations");
+            if (op.Code == TCode::ListCount) paths.insert("list count read among the operations");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
@@ -496,6 +538,10 @@ protected:
                  return true;
              },
              2, true});
+        RegisterListNatives();
+        natives.insert(natives.end(), {"CreateList", "ListAddLast", "ListAddFirst", "ClearList", "CountList",
+                                       "ListContains", "ListIsEmpty", "ListRemove", "ListLast", "ListFirst",
+                                       "ListAtIndex", "ListIndexOf", "ListCopy", "SwapLists", "ReverseList"});
     }
 };
 
@@ -516,7 +562,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "native's shortcut among the operations", "script function called at the end",
                              "return made at the end", "text relation", "int operation with a constant",
                              "conditional jump followed both ways", "native called on a way of a conditional jump",
-                             "int written over its checked int"})
+                             "int written over its checked int", "list element read among the operations",
+                             "list count read among the operations"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
