@@ -259,6 +259,13 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         return site.Native;
     };
     const auto callNative = [&](const TStep& step) { CallNative(*step.Call->Function, nativeOf(step)); };
+    // A block's shortcut operation may stand for its native's call: the run is not past its
+    // deadline (which plain steps meet at the native call) and the native has the shortcut the
+    // block was built with.
+    const auto shortcutHolds = [&](const TBlockOp& op) __attribute__((always_inline)) {
+        const TNativeFunction* native = nativeOf(plain[op.Index]);
+        return clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[op.Left];
+    };
 
 #define DISPATCH() goto* s->Handler
 #define NEXT() do { ++s; DISPATCH(); } while (0)
@@ -717,43 +724,32 @@ ArgumentIntAsFloat:
     numbers[o->Target].SetFloat(ints[o->Left]);
     arguments[o->Target] = &numbers[o->Target];
     NEXT_OPERATION();
-Shortcut_: {
-    // Nothing of the segment is written yet and the shortcut changes nothing: plain steps may
-    // run it all again, the native called as a plain step calls it.
-    // A run past its deadline ends at the next native call, which plain steps make.
-    const TNativeFunction* native = nativeOf(plain[o->Index]);
-    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] &&
-        native->Shortcut.Run(arguments, results[o->Target]))
-        NEXT_OPERATION();
-    s = plain + o->Value;
-    top = blockTop + o->Right;
-    DISPATCH();
-}
+Shortcut_:
+    if (shortcutHolds(*o) && block->Shortcuts[o->Left](arguments, results[o->Target])) NEXT_OPERATION();
+    goto shortcutDeclined;
 ListElement: {
     // The shortcut's own reading, as it declines where it does.
-    const TNativeFunction* native = nativeOf(plain[o->Index]);
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
     const int32_t index = ints[o->Operation];
-    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] && list &&
-        static_cast<uint32_t>(index) < list->Values.size()) {
+    if (shortcutHolds(*o) && list && static_cast<uint32_t>(index) < list->Values.size()) {
         results[o->Target] = list->Values[static_cast<uint32_t>(index)];
         NEXT_OPERATION();
     }
-    s = plain + o->Value;
-    top = blockTop + o->Right;
-    DISPATCH();
+    goto shortcutDeclined;
 }
 ListCount: {
-    const TNativeFunction* native = nativeOf(plain[o->Index]);
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
-    if (clockSeen < deadline && native && native->Shortcut.Run == block->Shortcuts[o->Left] && list) {
+    if (shortcutHolds(*o) && list) {
         results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
         NEXT_OPERATION();
     }
+}
+shortcutDeclined:
+    // Nothing of the segment is written yet and a shortcut changes nothing: plain steps run it
+    // all again, the native called as a plain step calls it.
     s = plain + o->Value;
     top = blockTop + o->Right;
     DISPATCH();
-}
 
 overflow:
     if (budget == 0) {
