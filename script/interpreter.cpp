@@ -411,7 +411,9 @@ Call: {
 pushFrame:
     const TCallSite& site = *s->Call;
     const int32_t frameSize = site.FrameSize;  // the locals and the marker
-    if (frameSize <= 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
+    // Room for the frame and what its code's first block pushes, and the block's cells below
+    // the frame there: else the call as a transfer.
+    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) {
         LEAVE_AT(s->At + 1);
         if (site.Function->IsDeclared) CallFunction(*site.Function);
         else callNative(*s);
@@ -431,7 +433,11 @@ pushFrame:
         LEAVE_AT(site.EntryPoint);
         return 0;
     }
-    DISPATCH();
+    // The frame settles all its first block checks but the budget.
+    block = site.EntryBlock;
+    if (!block) DISPATCH();
+    if (budget < block->Budget) goto overflow;
+    goto enterBlock;
 }
 ReturnReleasing: {
     if (budget == 0) goto overflow;
@@ -530,11 +536,12 @@ Block: {
     if (lowestCell < 0 || top + block->HighestStack > capacity || frame + block->LowestLocal < 0 ||
         frame + block->HighestLocal >= lowestCell)
         goto plainBlock;
+}
+enterBlock:
     blockTop = top;
     places[2] = cells + frame;
     places[3] = cells + top;
     GO_TO(0);
-}
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
