@@ -190,6 +190,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t mark = CheckWindow;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
+    // The thread paused or stopped or the deadline seen reached: a return ends the run. Only a
+    // transfer or a check (which fires timeouts) changes that, and each sets it again.
+    bool ends = false;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
     bool clearsFrame = true;  // the returning step clears every cell of the frame
@@ -284,6 +287,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]
 
     FireDueTimeouts();
+    ends = _isPaused || !_isRunning || clockSeen >= deadline;
     load();
     s = fast + _instructionPointer;
     DISPATCH();
@@ -459,10 +463,11 @@ ReturnReleasing: {
     top = static_cast<int32_t>(returnCell - parameters);
     TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
     _callStack.pop_back();
-    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    const bool last = --_callStackDepth <= 0;
+    if (last && _timeouts.empty()) _isRunning = 0;
     if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
     s = fast + returnTo;
-    if (returnEnds()) {
+    if (last || ends) {
         LEAVE_AT(returnTo);
         return 0;
     }
@@ -667,6 +672,7 @@ CallNative_: {
     CallNative(*step.Call->Function, native);
     load();
     if (runEnds()) return 0;
+    ends = false;
     // A native that ran script code on this thread may have left the stack otherwise.
     if (top != blockTop + o->Right || frame != blockFrame) {
         s = fast + _instructionPointer;
@@ -768,6 +774,7 @@ overflow:
         clockSeen = MilliSecs();
         if (clockSeen >= deadline) return 0;
         FireDueTimeouts();
+        ends = _isPaused || !_isRunning;
         load();
         s = fast + _instructionPointer;
         DISPATCH();
@@ -778,6 +785,7 @@ overflow:
 transfer:
     load();
     if (runEnds()) return 0;
+    ends = false;
     s = fast + _instructionPointer;
     DISPATCH();
 

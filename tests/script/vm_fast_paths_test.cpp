@@ -852,6 +852,38 @@ TEST_F(VmFastPaths, AFunctionsFirstBlockReachingBelowTheStackRunsAsPlainSteps)
     }
 }
 
+// A thread stopped before its slice runs up to its first return, which ends the slice, as
+// plain steps do; a fast return knows that from the slice's start.
+TEST_F(VmFastPaths, AStoppedThreadEndsItsSliceAtItsFirstReturn)
+{
+    TScriptBuilder b(2);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& inner = b.Function("Inner", 0, 0);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::CALL, {b.Y(inner)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(2)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    inner.EntryPoint = b.Here();
+    for (int i = 0; i < 3; ++i) b.Emit(TOpCode::MOV, {R(1), R(0)});
+    b.Emit(TOpCode::STORE, {R(1), V(1)});
+    b.Emit(TOpCode::RETURN);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(b.Script, fastPaths);
+        auto thread = process->CreateThread();
+        ASSERT_EQ(thread->Invoke("Straight", 1), 1);
+        thread->Stop();
+        thread->Execute(-1);
+        EXPECT_EQ(thread->_callStackDepth, 1);
+        EXPECT_EQ(process->_globalHeap[0].Int(), 1);
+        EXPECT_EQ(process->_globalHeap[1].Int(), 1);
+        EXPECT_EQ(thread->_instructionPointer, 4);
+    }
+}
+
 // A loop whose body turns an int it reads into a float: the second time round the fast path
 // cannot run, and the float arithmetic runs as single steps.
 TEST_F(VmFastPaths, ALoopThatChangesAKindLeavesTheFastPath)
