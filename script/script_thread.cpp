@@ -60,7 +60,8 @@ void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)
     // Entries above this frame were left by a run that ended in an error.
     while (!_interrupted.empty() && _interrupted.back().MarkerCell > markerCell) _interrupted.pop_back();
     if (!_interrupted.empty() && _interrupted.back().MarkerCell == markerCell) {
-        _registers = std::move(_interrupted.back().Registers);
+        // A copy, not a move: numbers copy without counting, and a move writes both sides.
+        _registers = _interrupted.back().Registers;
         _interrupted.pop_back();
     }
 }
@@ -108,7 +109,8 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     const bool interrupts = async && _callStackDepth > 0;
     const bool keptUntilReturn = interrupts && function->IsDeclared;
     std::optional<std::array<TScriptValue, RegisterCount>> interrupted;
-    if (keptUntilReturn) _interrupted.push_back({0, _registers});
+    // Copied in place: a script's registers are mostly numbers, which copy without counting.
+    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
     else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
@@ -149,7 +151,10 @@ void TScriptThread::Pause(int32_t ms)
     _isPaused = 1;
 }
 
-void TScriptThread::Timeout(int32_t ms, const std::string& name) { _timeouts.push_back(TScriptTimeout::Create(ms, name)); }
+void TScriptThread::Timeout(int32_t ms, std::string name)
+{
+    _timeouts.push_back(TScriptTimeout::Create(ms, std::move(name)));
+}
 
 void TScriptThread::FireDueTimeouts()
 {
@@ -158,6 +163,8 @@ void TScriptThread::FireDueTimeouts()
     std::vector<std::string> due;
     std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
         if (now < timeout.Timer) return false;
+        // Room for all at the first due one: timeouts mostly fall due in batches.
+        if (due.empty()) due.reserve(_timeouts.size());
         due.push_back(std::move(timeout.FunctionName));
         return true;
     });
