@@ -153,7 +153,10 @@ void TScriptThread::Pause(int32_t ms)
 
 void TScriptThread::Timeout(int32_t ms, std::string name)
 {
-    _timeouts.push_back(TScriptTimeout::Create(ms, std::move(name)));
+    // Made in place: a name moved twice more costs more than the rest of the call.
+    TScriptTimeout& timeout = _timeouts.emplace_back();
+    timeout.Timer = MilliSecs() + ms;
+    timeout.FunctionName = std::move(name);
 }
 
 void TScriptThread::FireDueTimeouts()
