@@ -163,15 +163,22 @@ void TScriptThread::FireDueTimeouts()
 {
     if (_timeouts.empty()) return;
     const int64_t now = MilliSecs();
-    std::vector<std::string> due;
-    std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
-        if (now < timeout.Timer) return false;
-        // Room for all at the first due one: timeouts mostly fall due in batches.
-        if (due.empty()) due.reserve(_timeouts.size());
-        due.push_back(std::move(timeout.FunctionName));
-        return true;
-    });
-    for (const auto& name : due) Invoke(name, 1);
+    const auto isDue = [now](const TScriptTimeout& timeout) { return now >= timeout.Timer; };
+    // The queue and the spare trade places: the next batch queues into the last one's room.
+    std::vector<TScriptTimeout> due = std::move(_spareTimeouts);
+    due.clear();
+    if (std::all_of(_timeouts.begin(), _timeouts.end(), isDue)) {
+        due.swap(_timeouts);
+    } else {
+        std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
+            if (!isDue(timeout)) return false;
+            due.push_back(std::move(timeout));
+            return true;
+        });
+    }
+    for (const TScriptTimeout& timeout : due) Invoke(timeout.FunctionName, 1);
+    due.clear();
+    _spareTimeouts = std::move(due);
 }
 
 float TScriptThread::GetIPS() const

@@ -40,6 +40,7 @@ public:
     int64_t _instructionsExecuted = 0;
     int64_t _instructionsExecutedTimer = 0;
     std::vector<TScriptTimeout> _timeouts;
+    std::vector<TScriptTimeout> _spareTimeouts;  // empty: the room of the last batch fired
 
     static std::shared_ptr<TScriptThread> Create(TScriptProcess* process);
     void Initialize();
