@@ -437,17 +437,18 @@ pushFrame:
         LEAVE_AT(site.EntryPoint);
         return 0;
     }
-    // The frame settles all its first block checks but the budget.
+    // The frame settles all its first block checks but the budget; the frame is the top.
     block = site.EntryBlock;
     if (!block) DISPATCH();
     if (budget < block->Budget) goto overflow;
-    goto enterBlock;
+    blockTop = top;
+    places[2] = places[3] = cells + top;
+    GO_TO(0);
 }
 ReturnReleasing: {
     if (budget == 0) goto overflow;
-    clearsFrame = false;
     const TCallSite* const own = s->Call;
-    if (!own) goto returns;
+    if (!own) goto returnsReleasing;
     // The frame of its own function, as the last call pushed it; anything else is looked at in
     // full below.
     const int32_t markerCell = top - 1;
@@ -456,9 +457,9 @@ ReturnReleasing: {
     if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
         cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
         !cells[returnCell].Is(TDataType::ReturnAddress))
-        goto returns;
+        goto returnsReleasing;
     const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returns;
+    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returnsReleasing;
     frame = cells[markerCell].InstructionIndex();
     top = static_cast<int32_t>(returnCell - parameters);
     TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
@@ -475,6 +476,9 @@ ReturnReleasing: {
 }
 Return:
     clearsFrame = true;
+    goto returns;
+returnsReleasing:
+    clearsFrame = false;
 returns: {
     // The marker popped, then the frame's locals, return address and arguments popped and
     // cleared, and the caller's frame and instruction back.
@@ -541,12 +545,11 @@ Block: {
     if (lowestCell < 0 || top + block->HighestStack > capacity || frame + block->LowestLocal < 0 ||
         frame + block->HighestLocal >= lowestCell)
         goto plainBlock;
-}
-enterBlock:
     blockTop = top;
     places[2] = cells + frame;
     places[3] = cells + top;
     GO_TO(0);
+}
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
