@@ -104,6 +104,7 @@ public:
             function.EntryPoint < count) {
             site.FrameSize = static_cast<int32_t>(frameSize);
             site.EntryPoint = function.EntryPoint;
+            site.Reach = frameSize + 2 <= INT32_MAX ? static_cast<int32_t>(frameSize + 2) : INT32_MAX;
         }
         return site;
     }
@@ -130,6 +131,24 @@ private:
         return step;
     }
 };
+
+// A call's frame makes the top of the stack its frame: a block at the function's start then
+// touches its locals below its stack cells whatever the stack, and the rest of what the block
+// checks comes down to the stack's top at the call and the room above it.
+void EnterBlockAtOnce(TCallSite& site, const std::vector<std::shared_ptr<const TStraightBlock>>& blocks)
+{
+    if (site.FrameSize <= 0) return;
+    const TStraightBlock* block = blocks[static_cast<size_t>(site.EntryPoint)].get();
+    if (!block || block->HighestLocal >= block->LowestStack) return;
+    const int64_t above = static_cast<int64_t>(site.FrameSize) + 1;  // the new top over the call's
+    const int64_t minimumTop = std::max<int64_t>({0, -static_cast<int64_t>(block->LowestLocal) - above,
+                                                  -static_cast<int64_t>(block->LowestStack) - above});
+    const int64_t reach = above + std::max(block->HighestStack, 1);
+    if (minimumTop > INT32_MAX || reach > INT32_MAX) return;
+    site.EntryBlock = block;
+    site.MinimumTop = static_cast<int32_t>(minimumTop);
+    site.Reach = static_cast<int32_t>(reach);
+}
 
 }  // namespace
 
@@ -177,5 +196,6 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
         code.Fast[at].Op = TStepOp::Block;
         code.Fast[at].Block = code.Blocks[at].get();
     }
+    for (TCallSite& site : code.CallSites) EnterBlockAtOnce(site, code.Blocks);
     return code;
 }

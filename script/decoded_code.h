@@ -67,6 +67,13 @@ struct TCallSite {
     uint32_t Generation = 0;
     int32_t FrameSize = 0;
     int32_t EntryPoint = 0;
+    // Such a call pushes the frame itself when the stack's top is at least MinimumTop and Reach
+    // cells above it (the frame, one more, and what EntryBlock pushes) lie inside the stack;
+    // Reach is out of reach for any other call. EntryBlock, the block the function's code
+    // starts with, then runs without checks of its own but for the budget.
+    int32_t MinimumTop = 0;
+    int32_t Reach = INT32_MAX;
+    const TStraightBlock* EntryBlock = nullptr;
 };
 
 struct TStep {

@@ -190,6 +190,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     int32_t mark = CheckWindow;
     int64_t clockSeen = now;
     int32_t transfersUnclocked = 0;
+    // The thread paused or stopped or the deadline seen reached: a return ends the run. Only a
+    // transfer or a check (which fires timeouts) changes that, and each sets it again.
+    bool ends = false;
     const TStep* s = nullptr;
     std::string failure;  // the error of a failing step
     bool clearsFrame = true;  // the returning step clears every cell of the frame
@@ -284,6 +287,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
 #define LOCATION() places[static_cast<int>(o->Place)][o->Index]
 
     FireDueTimeouts();
+    ends = _isPaused || !_isRunning || clockSeen >= deadline;
     load();
     s = fast + _instructionPointer;
     DISPATCH();
@@ -411,7 +415,9 @@ Call: {
 pushFrame:
     const TCallSite& site = *s->Call;
     const int32_t frameSize = site.FrameSize;  // the locals and the marker
-    if (frameSize <= 0 || static_cast<int64_t>(top) + 1 + frameSize >= capacity) {
+    // Room for the frame and what its code's first block pushes, and the block's cells below
+    // the frame there: else the call as a transfer.
+    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) {
         LEAVE_AT(s->At + 1);
         if (site.Function->IsDeclared) CallFunction(*site.Function);
         else callNative(*s);
@@ -431,13 +437,18 @@ pushFrame:
         LEAVE_AT(site.EntryPoint);
         return 0;
     }
-    DISPATCH();
+    // The frame settles all its first block checks but the budget; the frame is the top.
+    block = site.EntryBlock;
+    if (!block) DISPATCH();
+    if (budget < block->Budget) goto overflow;
+    blockTop = top;
+    places[2] = places[3] = cells + top;
+    GO_TO(0);
 }
 ReturnReleasing: {
     if (budget == 0) goto overflow;
-    clearsFrame = false;
     const TCallSite* const own = s->Call;
-    if (!own) goto returns;
+    if (!own) goto returnsReleasing;
     // The frame of its own function, as the last call pushed it; anything else is looked at in
     // full below.
     const int32_t markerCell = top - 1;
@@ -446,17 +457,18 @@ ReturnReleasing: {
     if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
         cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
         !cells[returnCell].Is(TDataType::ReturnAddress))
-        goto returns;
+        goto returnsReleasing;
     const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returns;
+    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returnsReleasing;
     frame = cells[markerCell].InstructionIndex();
     top = static_cast<int32_t>(returnCell - parameters);
     TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
     _callStack.pop_back();
-    if (--_callStackDepth <= 0 && _timeouts.empty()) _isRunning = 0;
+    const bool last = --_callStackDepth <= 0;
+    if (last && _timeouts.empty()) _isRunning = 0;
     if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
     s = fast + returnTo;
-    if (returnEnds()) {
+    if (last || ends) {
         LEAVE_AT(returnTo);
         return 0;
     }
@@ -464,6 +476,9 @@ ReturnReleasing: {
 }
 Return:
     clearsFrame = true;
+    goto returns;
+returnsReleasing:
+    clearsFrame = false;
 returns: {
     // The marker popped, then the frame's locals, return address and arguments popped and
     // cleared, and the caller's frame and instruction back.
@@ -660,6 +675,7 @@ CallNative_: {
     CallNative(*step.Call->Function, native);
     load();
     if (runEnds()) return 0;
+    ends = false;
     // A native that ran script code on this thread may have left the stack otherwise.
     if (top != blockTop + o->Right || frame != blockFrame) {
         s = fast + _instructionPointer;
@@ -761,6 +777,7 @@ overflow:
         clockSeen = MilliSecs();
         if (clockSeen >= deadline) return 0;
         FireDueTimeouts();
+        ends = _isPaused || !_isRunning;
         load();
         s = fast + _instructionPointer;
         DISPATCH();
@@ -771,6 +788,7 @@ overflow:
 transfer:
     load();
     if (runEnds()) return 0;
+    ends = false;
     s = fast + _instructionPointer;
     DISPATCH();
 

@@ -1,7 +1,5 @@
 #include "script/script_stack.h"
 
-#include "platform/clock.h"
-
 #include <algorithm>
 
 TScriptStack TScriptStack::Create(int32_t cells)
@@ -25,12 +23,4 @@ void TScriptStack::Underflow() { throw TScriptStackFault("Script stack underflow
 void TScriptStack::OutOfRange(int32_t index)
 {
     throw TScriptStackFault("Stack index " + std::to_string(index) + " lies outside the script stack.");
-}
-
-TScriptTimeout TScriptTimeout::Create(int64_t ms, std::string name)
-{
-    TScriptTimeout timeout;
-    timeout.Timer = MilliSecs() + ms;
-    timeout.FunctionName = std::move(name);
-    return timeout;
 }

@@ -99,6 +99,4 @@ class TScriptTimeout {
 public:
     int64_t Timer = 0;
     std::string FunctionName;
-
-    static TScriptTimeout Create(int64_t ms, std::string name);
 };

@@ -60,7 +60,8 @@ void TScriptThread::RestoreInterruptedRegisters(int32_t markerCell)
     // Entries above this frame were left by a run that ended in an error.
     while (!_interrupted.empty() && _interrupted.back().MarkerCell > markerCell) _interrupted.pop_back();
     if (!_interrupted.empty() && _interrupted.back().MarkerCell == markerCell) {
-        _registers = std::move(_interrupted.back().Registers);
+        // A copy, not a move: numbers copy without counting, and a move writes both sides.
+        _registers = _interrupted.back().Registers;
         _interrupted.pop_back();
     }
 }
@@ -108,7 +109,8 @@ int32_t TScriptThread::Invoke(const std::string& name, int32_t async)
     const bool interrupts = async && _callStackDepth > 0;
     const bool keptUntilReturn = interrupts && function->IsDeclared;
     std::optional<std::array<TScriptValue, RegisterCount>> interrupted;
-    if (keptUntilReturn) _interrupted.push_back({0, _registers});
+    // Copied in place: a script's registers are mostly numbers, which copy without counting.
+    if (keptUntilReturn) _interrupted.emplace_back().Registers = _registers;
     else if (interrupts) interrupted = _registers;
     try {
         CallFunction(*function);
@@ -149,19 +151,34 @@ void TScriptThread::Pause(int32_t ms)
     _isPaused = 1;
 }
 
-void TScriptThread::Timeout(int32_t ms, const std::string& name) { _timeouts.push_back(TScriptTimeout::Create(ms, name)); }
+void TScriptThread::Timeout(int32_t ms, std::string name)
+{
+    // Made in place: a name moved twice more costs more than the rest of the call.
+    TScriptTimeout& timeout = _timeouts.emplace_back();
+    timeout.Timer = MilliSecs() + ms;
+    timeout.FunctionName = std::move(name);
+}
 
 void TScriptThread::FireDueTimeouts()
 {
     if (_timeouts.empty()) return;
     const int64_t now = MilliSecs();
-    std::vector<std::string> due;
-    std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
-        if (now < timeout.Timer) return false;
-        due.push_back(std::move(timeout.FunctionName));
-        return true;
-    });
-    for (const auto& name : due) Invoke(name, 1);
+    const auto isDue = [now](const TScriptTimeout& timeout) { return now >= timeout.Timer; };
+    // The queue and the spare trade places: the next batch queues into the last one's room.
+    std::vector<TScriptTimeout> due = std::move(_spareTimeouts);
+    due.clear();
+    if (std::all_of(_timeouts.begin(), _timeouts.end(), isDue)) {
+        due.swap(_timeouts);
+    } else {
+        std::erase_if(_timeouts, [&](TScriptTimeout& timeout) {
+            if (!isDue(timeout)) return false;
+            due.push_back(std::move(timeout));
+            return true;
+        });
+    }
+    for (const TScriptTimeout& timeout : due) Invoke(timeout.FunctionName, 1);
+    due.clear();
+    _spareTimeouts = std::move(due);
 }
 
 float TScriptThread::GetIPS() const

@@ -40,6 +40,7 @@ public:
     int64_t _instructionsExecuted = 0;
     int64_t _instructionsExecutedTimer = 0;
     std::vector<TScriptTimeout> _timeouts;
+    std::vector<TScriptTimeout> _spareTimeouts;  // empty: the room of the last batch fired
 
     static std::shared_ptr<TScriptThread> Create(TScriptProcess* process);
     void Initialize();
@@ -55,7 +56,7 @@ public:
     void Resume() { _isPaused = 0; }
     void Stop() { _isRunning = 0; }
     void Start() { _isRunning = 1; }
-    void Timeout(int32_t ms, const std::string& name);
+    void Timeout(int32_t ms, std::string name);
     bool IsPaused() const { return _isPaused != 0; }
     bool IsRunning() const { return _isRunning != 0; }
     std::vector<TFunctionSymbol*> GetCallStack() const { return _callStack; }

@@ -8,7 +8,9 @@ namespace {
 void sf_Timeout(TScriptThread& thread)
 {
     thread.CheckParameterCount(2);
-    thread.Timeout(thread.GetParameterInteger(0), thread.GetParameterString(1));
+    std::string spare;
+    const std::string_view name = thread.GetParameterText(1, spare);
+    thread.Timeout(thread.GetParameterInteger(0), std::string(name));
 }
 
 void sf_Sleep(TScriptThread& thread)

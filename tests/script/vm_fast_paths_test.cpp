@@ -3,7 +3,8 @@
 // top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
 // any error. Random programs built from the sequences the compiler emits (operands, operations
 // on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
-// and then followed by a JMP, calls of a script function that reads its unwritten locals) and
+// and then followed by a JMP, calls of a script function that reads its unwritten locals and
+// its argument, if it takes one, and may go on with straight code of its own) and
 // from single instructions, over values of every kind, run once as decoded and once as plain
 // steps. Natives queue timeouts that fall due inside loops.
 #include "script/natives/native_library.h"
@@ -167,12 +168,13 @@ private:
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
     std::vector<const TFunctionSymbol*> natives_;
     TFunctionSymbol* reader_ = nullptr;
+    bool inReader_ = false;  // the reader's own code calls no reader
 
     void Declare(TScriptBuilder& b)
     {
         literal_ = &b.Literal("abc");
         for (const TTestNative& native : TestNatives) natives_.push_back(&b.Native(native.Name, native.Parameters));
-        reader_ = &b.Function("Reader", Locals, 0);
+        reader_ = &b.Function("Reader", Locals, static_cast<int32_t>(Pick(2)));
     }
 
     // The function FastPathInterrupt starts: it changes a global and a register and returns.
@@ -185,13 +187,34 @@ private:
     }
 
     // The function the code calls now and then: it copies one of its locals, which nothing
-    // wrote, into a global.
+    // wrote, into a global, and its argument (below its return address) into another, then
+    // mostly goes on with straight code, which makes its first block longer.
     void EmitReader(TScriptBuilder& b)
     {
         reader_->EntryPoint = b.Here();
         b.Emit(TOpCode::LOAD, {R(3), V(-2 - static_cast<int32_t>(Pick(Locals)))});
         b.Emit(TOpCode::STORE, {R(3), V(2)});
+        if (reader_->ParameterCount > 0) {
+            b.Emit(TOpCode::LOAD, {R(2), V(-Locals - 3)});
+            b.Emit(TOpCode::STORE, {R(2), V(1)});
+        }
+        if (Pick(3) != 0) {
+            const int32_t callerDepth = depth_;
+            depth_ = 0;
+            inReader_ = true;
+            EmitBody(b);
+            inReader_ = false;
+            for (; depth_ > 0; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
+            for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
+            depth_ = callerDepth;
+        }
         b.Emit(TOpCode::RETURN);
+    }
+
+    void EmitReaderCall(TScriptBuilder& b)
+    {
+        for (int32_t i = 0; i < reader_->ParameterCount; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        b.Emit(TOpCode::CALL, {b.Y(*reader_)});
     }
 
     // A native's arguments pushed, then its CALL, which pops them.
@@ -369,7 +392,7 @@ private:
         case 15: EmitNativeCall(b); break;
         case 16:
             // Not in an ints-only loop body, which stays one straight block.
-            if (!intsOnly_) b.Emit(TOpCode::CALL, {b.Y(*reader_)});
+            if (!intsOnly_ && !inReader_) EmitReaderCall(b);
             break;
         default: b.Emit(static_cast<TOpCode>(12)); break;
         }
@@ -464,6 +487,9 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
     using TCode = TBlockOp::TCode;
     const auto code = DecodeInstructions(*script, true);
     std::set<std::string> paths;
+    for (const TStep& step : code.Plain) {
+        if (step.Op == TStepOp::Call && step.Call->EntryBlock) paths.insert("function's first block entered by its call");
+    }
     for (const auto& block : code.Blocks) {
         if (!block) continue;
         paths.insert("block");
@@ -563,7 +589,7 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "return made at the end", "text relation", "int operation with a constant",
                              "conditional jump followed both ways", "native called on a way of a conditional jump",
                              "int written over its checked int", "list element read among the operations",
-                             "list count read among the operations"})
+                             "list count read among the operations", "function's first block entered by its call"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -759,6 +785,102 @@ TEST_F(VmFastPaths, PoppingBelowTheFrameReachesItsLocals)
             EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
         }
         ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    }
+}
+
+// A function whose first block pushes, called ever deeper across the stack's growth: where
+// the frame and the pushes do not fit, the block is not entered at once but checks the stack
+// itself, and both ways grow it alike.
+TEST_F(VmFastPaths, AFunctionsFirstBlockPushingAtTheStacksEdgeRunsAsPlainSteps)
+{
+    for (const int32_t pushes : {0, 1, 2, 5, 9}) {
+        SCOPED_TRACE(std::to_string(pushes) + " pushes");
+        TScriptBuilder b(1);
+        b.Emit(TOpCode::RETURN);
+        TFunctionSymbol& deep = b.Function("Deep", 1, 0);
+        b.Function("Straight", Locals, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(120)});  // three cells a call, across 256, 288, 320 and 352
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        b.Emit(TOpCode::CALL, {b.Y(deep)});
+        b.Emit(TOpCode::RETURN);
+        deep.EntryPoint = b.Here();
+        b.Emit(TOpCode::LOAD, {R(0), V(0)});
+        b.Emit(TOpCode::DEC, {R(0)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        for (int32_t i = 0; i < pushes; ++i) b.Emit(TOpCode::PUSH, {R(0)});
+        for (int32_t i = 0; i < pushes; ++i) b.Emit(TOpCode::POP, {R(1)});
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+        b.Emit(TOpCode::CMP, {R(0), R(1)});
+        const int32_t done = b.Emit(TOpCode::JMP_EQ, {J(0)});
+        b.Emit(TOpCode::CALL, {b.Y(deep)});
+        b.Script->_instructions[done].Operands[0] = J(b.Here());
+        b.Emit(TOpCode::RETURN);
+        EXPECT_TRUE(FastPathsOf(b.Script).contains("function's first block entered by its call"));
+        for (const uint32_t seed : {1u, 2u}) ExpectFastPathsRunAsPlainSteps(b.Script, seed);
+    }
+}
+
+// A function's first block that reaches below its frame, by a local or by pops, called just
+// above the stack's bottom: the cells down to the bottom are the caller's, one further is an
+// error, both ways.
+TEST_F(VmFastPaths, AFunctionsFirstBlockReachingBelowTheStackRunsAsPlainSteps)
+{
+    for (const bool pops : {false, true}) {
+        // The caller's frame ends at cell 5 and the callee's at 8: 8 cells down is the bottom.
+        for (int32_t below = 6; below <= 10; ++below) {
+            SCOPED_TRACE((pops ? "pops: " : "local: ") + std::to_string(below));
+            TScriptBuilder b(1);
+            b.Emit(TOpCode::RETURN);
+            TFunctionSymbol& far = b.Function("Far", 1, 0);
+            b.Function("Straight", Locals, 0);
+            b.Emit(TOpCode::CALL, {b.Y(far)});
+            b.Emit(TOpCode::RETURN);
+            far.EntryPoint = b.Here();
+            if (pops) {
+                for (int32_t i = 0; i < below; ++i) b.Emit(TOpCode::POP, {R(i % 3)});
+            } else {
+                b.Emit(TOpCode::LOAD, {R(0), V(-below)});
+            }
+            b.Emit(TOpCode::STORE, {R(0), V(0)});
+            b.Emit(TOpCode::MOV, {R(1), R(0)});
+            b.Emit(TOpCode::MOV, {R(2), R(0)});
+            b.Emit(TOpCode::MOV, {R(3), R(0)});
+            b.Emit(TOpCode::RETURN);
+            EXPECT_TRUE(FastPathsOf(b.Script).contains("function's first block entered by its call"));
+            ExpectFastPathsRunAsPlainSteps(b.Script, 2);
+        }
+    }
+}
+
+// A thread stopped before its slice runs up to its first return, which ends the slice, as
+// plain steps do; a fast return knows that from the slice's start.
+TEST_F(VmFastPaths, AStoppedThreadEndsItsSliceAtItsFirstReturn)
+{
+    TScriptBuilder b(2);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& inner = b.Function("Inner", 0, 0);
+    b.Function("Straight", Locals, 0);
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::CALL, {b.Y(inner)});
+    b.Emit(TOpCode::LOAD_INT, {R(0), I(2)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::RETURN);
+    inner.EntryPoint = b.Here();
+    for (int i = 0; i < 3; ++i) b.Emit(TOpCode::MOV, {R(1), R(0)});
+    b.Emit(TOpCode::STORE, {R(1), V(1)});
+    b.Emit(TOpCode::RETURN);
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(b.Script, fastPaths);
+        auto thread = process->CreateThread();
+        ASSERT_EQ(thread->Invoke("Straight", 1), 1);
+        thread->Stop();
+        thread->Execute(-1);
+        EXPECT_EQ(thread->_callStackDepth, 1);
+        EXPECT_EQ(process->_globalHeap[0].Int(), 1);
+        EXPECT_EQ(process->_globalHeap[1].Int(), 1);
+        EXPECT_EQ(thread->_instructionPointer, 4);
     }
 }
 

@@ -71,6 +71,54 @@ TEST_F(VmTimeouts, FireOnlyWhileTheThreadIsBusy)
     EXPECT_TRUE(thread->IsRunning());         // a timeout is still pending
 }
 
+// Timeouts due together start in the order they were set, each on top of the one before, so
+// the last set runs first; those not due yet stay queued in their order and fire later, whether
+// all of the queue falls due at once or only some of it.
+TEST_F(VmTimeouts, DueTimeoutsStartInTheirOrderAndTheRestWait)
+{
+    TScriptBuilder b(1);
+    b.Emit(TOpCode::RETURN);
+    for (int32_t digit = 1; digit <= 4; ++digit) {
+        // The global's digits tell the order the functions ran in.
+        b.Function("mark" + std::to_string(digit), 0, 0);
+        b.Emit(TOpCode::LOAD, {R(0), V(0)});
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(10)});
+        b.Emit(TOpCode::MUL, {R(0), R(1)});
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(digit)});
+        b.Emit(TOpCode::ADD, {R(0), R(1)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        b.Emit(TOpCode::RETURN);
+    }
+    b.Function("idle", 0, 0);
+    b.Emit(TOpCode::RETURN);
+    struct TCase {
+        int32_t Delays[4];  // of mark1 to mark4, in the order set
+        const char* AtFirst;
+        size_t Waiting;
+        const char* Later;
+    };
+    const TCase cases[] = {
+        {{0, 0, 0, 0}, "4321", 0, "4321"},
+        {{0, 50, 0, 50}, "31", 2, "3142"},
+        {{50, 0, 50, 50}, "2", 3, "2431"},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(std::string("first ") + test.AtFirst);
+        auto process = TVirtualMachine::CreateProcess(b.Script);
+        auto thread = process->CreateThread();
+        process->_globalHeap[0].SetInt(0);
+        for (int32_t digit = 1; digit <= 4; ++digit) thread->Timeout(test.Delays[digit - 1], "mark" + std::to_string(digit));
+        thread->Invoke("idle", 0);
+        EXPECT_EQ(process->_globalHeap[0].ToString(), test.AtFirst);
+        EXPECT_EQ(thread->_timeouts.size(), test.Waiting);
+        now += 50;
+        thread->Invoke("idle", 0);
+        EXPECT_EQ(process->_globalHeap[0].ToString(), test.Later);
+        EXPECT_TRUE(thread->_timeouts.empty());
+        TVirtualMachine::DestroyProcess(process.get());
+    }
+}
+
 TEST_F(VmTimeouts, PauseInsideASynchronousInvokeReturnsAtOnce)
 {
     Register("time_Sleep", SleepNative);
