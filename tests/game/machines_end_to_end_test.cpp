@@ -431,10 +431,17 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     };
     const auto holdingTurret = [&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; };
     ASSERT_TRUE(until(holdingTurret));
+    const auto serverHasUsHere = [&] {
+        if (session.Snapshots.empty()) return false;
+        const auto shown = std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, session.Snapshots.back()));
+        return shown && shown->X == avatar->X && shown->Y == avatar->Y && shown->_direction == avatar->_direction;
+    };
     // A turret set down leaves our hands at once but shows here only once the server made it.
     for (int attempt = 0; attempt < 3 && !turret && holdingTurret(); ++attempt) {
         ASSERT_TRUE(PlaceableSpot(*avatar, ourID, 72, 72)) << "room for the turret";
-        for (int i = 0; i < 20; ++i) play();
+        // The server judges the placing where it has us: a set-down it refused there would
+        // still have left our hands.
+        ASSERT_TRUE(until(serverHasUsHere)) << "the server has us where we stand";
         // The first press shows where it goes, the second sets it down.
         tap(FIRE_KEY_CODE);
         tap(FIRE_KEY_CODE);
