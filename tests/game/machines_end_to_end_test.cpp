@@ -53,7 +53,7 @@ std::string ServerStory(TGameServerProcess& server)
     server.Collect();
     std::string story;
     for (const auto& line : server.Lines)
-        for (const char* words : {"player", "Survivor", "interacted", "bought", "urret", "isconnect"})
+        for (const char* words : {"player", "Survivor", "interacted", "picked up", "bought", "urret", "isconnect"})
             if (line.find(words) != std::string::npos) {
                 story += line + "\n";
                 break;
@@ -93,6 +93,14 @@ std::vector<Ref<TChestKeyPickup>> FloorChestKeys()
     auto keys = LiveEntitiesOf<TChestKeyPickup>();
     std::erase_if(keys, [](const Ref<TChestKeyPickup>& key) { return key->_isSpawned == 0; });
     return keys;
+}
+
+// The collision centre of a pickup where it lies on the server: a client bobs it up to ten
+// pixels above that, and an avatar put beside where it showed then could miss it there.
+void RestingCentre(const TPickup& pickup, float& x, float& y)
+{
+    x = pickup._originalX + static_cast<float>(pickup.CollisionBoxX + pickup.CollisionBoxWidth / 2);
+    y = pickup._originalY + static_cast<float>(pickup.CollisionBoxY + pickup.CollisionBoxHeight / 2);
 }
 
 // The shared inventory's chest keys here, by the name of their holder ("" when unknown).
@@ -243,16 +251,42 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     const auto westKey = keys[0]->X < keys[1]->X ? keys[0] : keys[1];
     const auto eastKey = westKey == keys[0] ? keys[1] : keys[0];
     float keyX = 0, keyY = 0;
-    CollisionCentre(*westKey, keyX, keyY);
+    RestingCentre(*westKey, keyX, keyY);
     bee.Command("GOTOXY " + Words(keyX - 6, keyY));
+    // Where the keys and the players are here, on Bee's machine and in the server's story.
+    const auto keysScene = [&] {
+        std::ostringstream scene;
+        for (const auto& key : LiveEntitiesOf<TChestKeyPickup>()) {
+            float x = 0, y = 0, restingX = 0, restingY = 0;
+            CollisionCentre(*key, x, y);
+            RestingCentre(*key, restingX, restingY);
+            const auto holder = key->Holder();
+            scene << "key " << key->UniqueID << " shown at " << x << "," << y << ", lying at " << restingX << "," << restingY
+                  << ", on the floor " << key->_isSpawned << ", held by "
+                  << (holder ? holder->_clientID : -1) << "; ";
+        }
+        for (const auto& player : PlayerList.ToVector()) {
+            float x = 0, y = 0;
+            CollisionCentre(*player, x, y);
+            scene << "player " << player->_clientID << " at " << x << "," << y << " health " << player->_health << " dead "
+                  << player->_dead << " disposed " << player->Disposed << "; ";
+        }
+        const std::size_t shown = bee.Count("SHOWN_END");
+        bee.Command("SHOW");
+        until([&] { return bee.Count("SHOWN_END") > shown; });
+        scene << "\nBee shows: " << bee.Last("SHOWN") << "\nThe server:\n" << ServerStory(*server);
+        return scene.str();
+    };
     ASSERT_TRUE(until([&] { return ChestKeyHolders(state) == std::multiset<std::string>{"Bee"}; }))
         << "Bee holds one key, " << state._inventory.size() << " items in the inventory; Bee placed at " << keyX - 6 << ","
         << keyY << "\n"
+        << keysScene() << "\nBee:\n"
         << bee.Output();
-    CollisionCentre(*eastKey, keyX, keyY);
+    RestingCentre(*eastKey, keyX, keyY);
     standAt(keyX + 6, keyY);
     ASSERT_TRUE(until([&] { return ChestKeyHolders(state) == std::multiset<std::string>{"Bee", "Player"}; }))
-        << "and we the other";
+        << "and we the other\n"
+        << keysScene();
 
     // Bee opens the key chest with its own key; the coins pour out in portions, on both.
     const auto keyChest = Named<TChest>("key_chest");
@@ -397,10 +431,17 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     };
     const auto holdingTurret = [&] { return avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Turret"; };
     ASSERT_TRUE(until(holdingTurret));
+    const auto serverHasUsHere = [&] {
+        if (session.Snapshots.empty()) return false;
+        const auto shown = std::dynamic_pointer_cast<TPlayerSnapshot>(session.GetEntitySnapshot(avatar, session.Snapshots.back()));
+        return shown && shown->X == avatar->X && shown->Y == avatar->Y && shown->_direction == avatar->_direction;
+    };
     // A turret set down leaves our hands at once but shows here only once the server made it.
     for (int attempt = 0; attempt < 3 && !turret && holdingTurret(); ++attempt) {
         ASSERT_TRUE(PlaceableSpot(*avatar, ourID, 72, 72)) << "room for the turret";
-        for (int i = 0; i < 20; ++i) play();
+        // The server judges the placing where it has us: a set-down it refused there would
+        // still have left our hands.
+        ASSERT_TRUE(until(serverHasUsHere)) << "the server has us where we stand";
         // The first press shows where it goes, the second sets it down.
         tap(FIRE_KEY_CODE);
         tap(FIRE_KEY_CODE);

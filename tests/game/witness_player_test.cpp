@@ -39,8 +39,9 @@
 //                              "SHOWN_END"
 //   ZOMBIES                    "ZOMBIES_AT" and each live zombie it shows as "uid x y" (its centre)
 //   TAKE class                 its avatar onto the first pickup of the class that lies on the floor
-// It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most. With DROVASK_WITNESS_PROFILE
-// set, its profile autosaves to that file, as the program's does.
+// It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most, and says "TIME_UP" when that
+// ended its play. With DROVASK_WITNESS_PROFILE set, its profile autosaves to that file, as the
+// program's does.
 #include "engine/states/main_menu_state.h"
 #include "game/buffs.h"
 #include "game/carried_pickups.h"
@@ -407,7 +408,8 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     TWitnessBot bot;
     const char* seconds = std::getenv(WITNESS_SECONDS_VARIABLE);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 120);
-    while (CurrentNetwork().Socket && !leaving && std::chrono::steady_clock::now() < deadline) {
+    const auto timeUp = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    while (CurrentNetwork().Socket && !leaving && !timeUp()) {
         if (!UpdateDue()) {
             PumpNetwork();
             RestAfterPass();
@@ -446,6 +448,7 @@ TEST_F(WitnessPlayerInNamespace, ReportsWhatItsMachineShows)
     }
     // A session that closed under it (the host gone) left it on the main menu.
     if (!leaving && GameEngine && dynamic_cast<TMainMenuState*>(GameEngine->_state.get())) Report("MENU");
+    if (!leaving && timeUp()) Report("TIME_UP");
     CurrentNetwork().Close();
 }
 
