@@ -159,8 +159,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
         &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,  &&ListElement,      &&ListCount,
+        &&RelationToIntConstant, &&WriteBalancedConstant,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ListCount) + 1);
+    static_assert(sizeof operations / sizeof operations[0] ==
+                  static_cast<size_t>(TBlockOp::TCode::WriteBalancedConstant) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -560,6 +562,33 @@ TextRelation: {
     ints[o->Target] = Ordered(o->Operation, o->Left ? CompareScriptText(constant, text) : CompareScriptText(text, constant));
     NEXT_OPERATION();
 }
+RelationToIntConstant: {
+    // As a relation balances its operands; the constant's register takes the form it gives.
+    const TScriptValue& value = LOCATION();
+    const int32_t constant = block->Constants[o->Next].Int();
+    int holds;
+    int32_t form = 0;
+    if (value.Is(TDataType::Int)) {
+        holds = Ordered(o->Operation, o->Left ? Order(constant, value.Int()) : Order(value.Int(), constant));
+    } else if (value.Is(TDataType::String)) {
+        const std::string_view digits = block->Constants[o->Next + 1].Text();
+        holds = Ordered(o->Operation, o->Left ? CompareScriptText(digits, value.Text()) : CompareScriptText(value.Text(), digits));
+        form = 1;
+    } else if (value.Is(TDataType::Float)) {
+        holds = o->Left ? FloatRelation(o->Operation, constant, value.Float()) : FloatRelation(o->Operation, value.Float(), constant);
+        form = o->Left ? 2 : 0;
+    } else {
+        s = plain + o->Value;
+        top = blockTop + o->Right;
+        DISPATCH();
+    }
+    ints[o->Target] = holds;
+    ints[o->Target + 1] = form;
+    NEXT_OPERATION();
+}
+WriteBalancedConstant:
+    LOCATION() = block->Constants[o->Value + ints[o->Left]];
+    NEXT_OPERATION();
 IntConstant: INT(o->Value);
 FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);

@@ -84,11 +84,13 @@ struct TLocation {
 };
 
 // A value while the block is followed: what a location held at the start, a constant, an int
-// or float temporary, or an int temporary that became a float.
+// or float temporary, an int temporary that became a float, or an int constant in the form a
+// relation balanced it to (see TCode::RelationToIntConstant), which the block only writes.
 struct TValue {
-    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat };
+    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat, BalancedConstant };
     TFrom From = TFrom::Start;
     int16_t Index = 0;  // the location, constant or temporary
+    int16_t Form = 0;   // a balanced constant's temporary that tells its form
 
     bool operator==(const TValue&) const = default;
 };
@@ -345,6 +347,7 @@ private:
     int32_t resumeAt_ = start_;
     int32_t resumeDepth_ = 0;
     bool branched_ = false;  // following a way of a conditional jump
+    bool relatesReturned_ = false;  // a relation reads a returned value where it lies
     // A way's segments before its current one, and what of the current one's reads and
     // operations the fork's own segment holds.
     std::vector<TBlockOp> wayOps_;
@@ -523,7 +526,7 @@ private:
     bool Read(uint8_t index, TValue& value)
     {
         value = Register(index);
-        return index != 5 || compared_ < 0;
+        return (index != 5 || compared_ < 0) && value.From != TFrom::BalancedConstant;
     }
     TValue& Variable(const TStep& step)
     {
@@ -549,6 +552,7 @@ private:
         case TFrom::Int: return TKnown::Int;
         case TFrom::Float:
         case TFrom::IntAsFloat: return TKnown::Float;
+        case TFrom::BalancedConstant: return TKnown::Other;
         case TFrom::Constant: {
             const TScriptValue& constant = block_.Constants[value.Index];
             if (constant.Is(TDataType::Int)) return TKnown::Int;
@@ -668,6 +672,39 @@ private:
         return ints_++;
     }
 
+    // A value a call returned, which may be of any kind: register 4 or a shortcut's result as
+    // the block has them from the start, not checked to be an int.
+    bool IsReturned(const TValue& value) const
+    {
+        if (value.From != TFrom::Start || startingInt_[value.Index] >= 0) return false;
+        const TLocation& where = locations_[value.Index];
+        return where.Place == TPlace::Result || (where.Place == TPlace::Register && where.Index == 4);
+    }
+
+    // The relation of a value a call returned and an int constant, balanced as the run finds
+    // the value; the constant's register takes the form balancing gives it.
+    int16_t ReturnedRelation(const TStep& step, bool constantFirst, const TValue& a, const TValue& b)
+    {
+        const TValue& value = constantFirst ? b : a;
+        const TScriptValue constant = block_.Constants[(constantFirst ? a : b).Index];
+        TScriptValue digits = constant;
+        digits.CoerceToString();
+        TScriptValue asFloat = constant;
+        asFloat.CoerceToFloat();
+        const int16_t forms = Constant(constant).Index;
+        Constant(digits);
+        Constant(asFloat);
+        const TLocation& where = locations_[value.Index];
+        const int16_t result = ints_;
+        ops_.push_back({.Code = TCode::RelationToIntConstant, .Operation = step.Operation, .Place = where.Place,
+                        .Target = result, .Left = constantFirst, .Right = static_cast<int16_t>(resumeDepth_),
+                        .Index = where.Index, .Value = resumeAt_, .Next = forms});
+        ints_ += 2;
+        Written(constantFirst ? step.A : step.B) = {TFrom::BalancedConstant, forms, static_cast<int16_t>(result + 1)};
+        relatesReturned_ = true;
+        return result;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -733,6 +770,10 @@ private:
                 Push({TFrom::Int, TextRelation(step.Operation, value.Index, (constantFirst ? a : b).Index, constantFirst)});
                 return true;
             }
+            if (IsIntConstant(a) != IsIntConstant(b) && IsReturned(IsIntConstant(a) ? b : a)) {
+                Push({TFrom::Int, ReturnedRelation(step, IsIntConstant(a), a, b)});
+                return true;
+            }
             if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
                 Push({TFrom::Int, WithConstant(IntCode(TCode::IntIsEqualConstant, TOpCode::IS_EQ, step.Operation), IntOf(a), b)});
                 return true;
@@ -786,10 +827,11 @@ private:
     // The write of a location's end value.
     TBlockOp WriteOf(int16_t location, const TValue& value)
     {
-        static constexpr TCode codes[] = {TCode::WriteCopy, TCode::WriteConstant, TCode::WriteInt, TCode::WriteFloat,
-                                          TCode::WriteIntAsFloat};
+        static constexpr TCode codes[] = {TCode::WriteCopy,       TCode::WriteConstant,  TCode::WriteInt,
+                                          TCode::WriteFloat,      TCode::WriteIntAsFloat, TCode::WriteBalancedConstant};
         TBlockOp write{.Code = codes[static_cast<int>(value.From)], .Place = locations_[location].Place,
-                       .Left = value.Index, .Index = locations_[location].Index, .Value = value.Index};
+                       .Left = value.From == TFrom::BalancedConstant ? value.Form : value.Index,
+                       .Index = locations_[location].Index, .Value = value.Index};
         if (value.From == TFrom::Start) {
             write.SourcePlace = locations_[value.Index].Place;
             write.Value = locations_[value.Index].Index;
@@ -837,9 +879,11 @@ private:
     // A loop whose next round is known before its writes: see TStraightBlock::Ops.
     void PlanLoop(std::vector<TBlockOp>& writes, int32_t segment)
     {
-        // A text relation reads its location, checked at the start of every round, as the last
-        // round wrote it: only a round that writes everything and checks again may hold one.
-        if (block_.FinalDepth != 0 || std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
+        // A text relation, or one of a returned value, reads its location, checked at the start
+        // of every round, as the last round wrote it: only a round that writes everything and
+        // checks again may hold one.
+        if (block_.FinalDepth != 0 || relatesReturned_ ||
+            std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
             return;
         int16_t branch = -1;
         if (block_.JumpOrders != 0b111) {

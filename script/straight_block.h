@@ -9,7 +9,8 @@
 // instruction, so errors and checks fall where they always do.
 //
 // A relation of a value and a text constant takes the value for a text, which the run checks
-// first as it checks ints.
+// first as it checks ints. A relation of a value a call returned and an int constant takes the
+// value for an int, a float or a text (natives return numbers as texts too), as balancing does.
 //
 // A native whose shortcut is pure runs among the operations, its result a location of its own.
 // Any other call of a native splits the block in segments: everything the native may look at is written
@@ -96,6 +97,15 @@ struct TBlockOp {
         // As Shortcut, the shortcut's list read done here: the list the location (SourcePlace,
         // Next) starts with, at the index int temporary Operation for an element.
         ListElement, ListCount,
+        // Target := the relation Operation (IS_EQ to IS_NE) of the value the location starts
+        // with and the int constant Constants[Next], the constant on the left when Left is 1,
+        // balanced as a relation balances them: ints, floats, or a text and the constant's
+        // digits Constants[Next + 1]. Temporary Target + 1 := which form the constant's register
+        // takes by that balancing, an offset from Next: 0 the int, 1 its digits, 2 its float
+        // Constants[Next + 2]. Any other kind: plain steps go on from instruction Value, the stack
+        // at depth Right.
+        RelationToIntConstant,
+        WriteBalancedConstant,  // the location := Constants[Value + int Left]
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -2,10 +2,11 @@
 // single steps leave: every register (after an error, registers 4 and 5), stack cell below the
 // top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
 // any error. Random programs built from the sequences the compiler emits (operands, operations
-// on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
-// and then followed by a JMP, calls of a script function that reads its unwritten locals) and
-// from single instructions, over values of every kind, run once as decoded and once as plain
-// steps. Natives queue timeouts that fall due inside loops.
+// on them, conditions, assignments, counting up, moves with pops, calls of natives and their
+// results related to int constants, each now and then followed by a JMP, calls of a script
+// function that reads its unwritten locals) and from single instructions, over values of every
+// kind, run once as decoded and once as plain steps. Natives queue timeouts that fall due
+// inside loops.
 #include "script/natives/native_library.h"
 #include "script/script_arithmetic.h"
 #include "script/script_list.h"
@@ -35,15 +36,17 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 // Natives the random code calls, and how many arguments each takes: one that reads its
 // arguments as ints, one that changes a register and a global behind the code's back, one
 // that fails on a 7, one that starts a script function on top of the calling code, one
-// that queues that function as a timeout due at once, which the next check fires, and one
-// with a pure shortcut, which straight code runs among its operations while it has ints; and
-// the list natives whose reads straight code makes itself.
+// that queues that function as a timeout due at once, which the next check fires, one that
+// returns an int as its digits (as Instr returns a position), and one with a pure shortcut,
+// which straight code runs among its operations while it has ints; and the list natives whose
+// reads straight code makes itself.
 struct TTestNative {
     const char* Name;
     int32_t Parameters;
 };
 const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0},
-                                  {"FastPathTimeout", 0}, {"FastPathPick", 2}, {"ListAtIndex", 2}, {"CountList", 1}};
+                                  {"FastPathTimeout", 0}, {"FastPathDigits", 1}, {"FastPathPick", 2}, {"ListAtIndex", 2},
+                                  {"CountList", 1}};
 
 // The instruction count each native call saw, in the order of the calls.
 std::vector<int64_t> countsAtNativeCalls;
@@ -194,8 +197,9 @@ private:
         b.Emit(TOpCode::RETURN);
     }
 
-    // A native's arguments pushed, then its CALL, which pops them.
-    void EmitNativeCall(TScriptBuilder& b)
+    // A native's arguments pushed, then its CALL, which pops them; with used, what it returned
+    // now and then used as the compiler does.
+    void EmitNativeCall(TScriptBuilder& b, bool used = true)
     {
         const size_t which = Pick(static_cast<uint32_t>(natives_.size()));
         if (TestNatives[which].Name == std::string_view("ListAtIndex") ||
@@ -205,8 +209,34 @@ private:
             for (int32_t i = 0; i < TestNatives[which].Parameters; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
         }
         b.Emit(TOpCode::CALL, {b.Y(*natives_[which])});
-        // What it returned, used now and then as the compiler does.
-        if (Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+        if (used && Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+    }
+
+    // What a native returned related to an int constant, as the compiler emits `Native() > k`
+    // and `k < Native()`: the result may be a number, a text or anything else.
+    void EmitReturnedRelation(TScriptBuilder& b)
+    {
+        const TRuntimeValue a = AnyRegister();
+        const TRuntimeValue other = AnyRegister();
+        const TRuntimeValue constant = I(static_cast<int32_t>(Pick(12)) - 2);
+        if (Pick(2) == 0) {
+            EmitNativeCall(b, false);
+            b.Emit(TOpCode::PUSH, {R(4)});
+            b.Emit(TOpCode::LOAD_INT, {a, constant});
+            b.Emit(TOpCode::MOV, {other, a});
+        } else {
+            b.Emit(TOpCode::LOAD_INT, {a, constant});
+            b.Emit(TOpCode::PUSH, {a});
+            EmitNativeCall(b, false);
+            b.Emit(TOpCode::MOV, {other, R(4)});
+        }
+        b.Emit(TOpCode::POP, {a});
+        if (!intsOnly_) {
+            EmitCondition(b, a, other);
+            return;
+        }
+        b.Emit(Relations[Pick(6)], {a, other});
+        b.Emit(TOpCode::POP, {AnyRegister()});
     }
 
     // Mostly the list, and an index that is a constant, an int worked out or any register.
@@ -365,8 +395,8 @@ private:
             break;
         case 12:
         case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
-        case 14:
-        case 15: EmitNativeCall(b); break;
+        case 14: EmitNativeCall(b); break;
+        case 15: EmitReturnedRelation(b); break;
         case 16:
             // Not in an ints-only loop body, which stays one straight block.
             if (!intsOnly_) b.Emit(TOpCode::CALL, {b.Y(*reader_)});
@@ -485,6 +515,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
+            if (op.Code == TCode::RelationToIntConstant) paths.insert("relation of a returned value and an int constant");
+            if (op.Code == TCode::WriteBalancedConstant) paths.insert("constant written as a relation balanced it");
             if (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant)
                 paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
@@ -527,6 +559,14 @@ protected:
             count(thread);
             thread.Timeout(0, "Interrupting");
         });
+        Register("FastPathDigits", [count](TScriptThread& thread) {
+            count(thread);
+            thread.SetReturnValueString(std::to_string(thread.GetParameterInteger(0)));
+        });
+        Register("FastPathEcho", [count](TScriptThread& thread) {
+            count(thread);
+            thread.SetReturnValue(thread.GetParameter(0));
+        });
         // The first or the second argument as the second one's int is even or odd; the shortcut
         // takes an int second argument only. Neither counts, as the shortcut makes no call.
         Register(
@@ -563,7 +603,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "return made at the end", "text relation", "int operation with a constant",
                              "conditional jump followed both ways", "native called on a way of a conditional jump",
                              "int written over its checked int", "list element read among the operations",
-                             "list count read among the operations"})
+                             "list count read among the operations", "relation of a returned value and an int constant",
+                             "constant written as a relation balanced it"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -696,6 +737,77 @@ TEST_F(VmFastPaths, ATextRelationInALoopComparesWhatTheLastRoundStored)
         ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
         EXPECT_EQ(process->_globalHeap[1].ToString(), "1");
         TVirtualMachine::DestroyProcess(process.get());
+    }
+}
+
+// A value a call returned, after a native's call or a pure shortcut, related to an int constant
+// either way round: whatever kind it has (an int, a float, a text such as a native's digits,
+// null, an object) orders as single steps order it, the constant's register ends in the form
+// balancing gave it (its digits beside a text, a float left of a float), or the same error is
+// raised. "12" against 3 orders as a text.
+TEST_F(VmFastPaths, ARelationOfAReturnedValueAndAnIntConstantBalancesAsSingleSteps)
+{
+    const TScriptValue returned[] = {TScriptValue::FromInt(3),      TScriptValue::FromInt(-7),
+                                     TScriptValue::FromFloat(2.5),  TScriptValue::FromFloat(std::nan("")),
+                                     TScriptValue::FromText("3"),   TScriptValue::FromText("12"),
+                                     TScriptValue::FromText("abc"), TScriptValue::FromText(""),
+                                     TScriptValue::Cleared(),       TScriptValue::FromObject(SharedObject())};
+    for (const TOpCode relation : Relations) {
+        for (const bool constantFirst : {false, true}) {
+            for (const bool shortcut : {false, true}) {
+                TScriptBuilder b(3);
+                b.Emit(TOpCode::RETURN);
+                TFunctionSymbol& echo = b.Native("FastPathEcho", 1);
+                TFunctionSymbol& pick = b.Native("FastPathPick", 2);
+                b.Function("Straight", Locals, 0);
+                if (constantFirst) {
+                    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+                    b.Emit(TOpCode::PUSH, {R(0)});
+                }
+                b.Emit(TOpCode::LOAD, {R(1), V(0)});
+                b.Emit(TOpCode::PUSH, {R(1)});
+                if (shortcut) {
+                    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+                    b.Emit(TOpCode::PUSH, {R(1)});
+                }
+                b.Emit(TOpCode::CALL, {b.Y(shortcut ? pick : echo)});
+                if (constantFirst) {
+                    b.Emit(TOpCode::MOV, {R(1), R(4)});
+                } else {
+                    b.Emit(TOpCode::PUSH, {R(4)});
+                    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+                    b.Emit(TOpCode::MOV, {R(1), R(0)});
+                }
+                b.Emit(TOpCode::POP, {R(0)});
+                b.Emit(relation, {R(0), R(1)});
+                b.Emit(TOpCode::POP, {R(2)});
+                b.Emit(TOpCode::STORE, {R(2), V(1)});
+                b.Emit(TOpCode::STORE, {constantFirst ? R(0) : R(1), V(2)});
+                b.Emit(TOpCode::RETURN);
+                // A constant pushed before a native's call is a stack cell the block starts with.
+                if (shortcut || !constantFirst)
+                    ASSERT_TRUE(FastPathsOf(b.Script).contains("relation of a returned value and an int constant"));
+                for (const TScriptValue& value : returned) {
+                    SCOPED_TRACE(std::string(OpCodeToString(static_cast<int>(relation))) +
+                                 (constantFirst ? " 3, " : " ") + value.ToString() + (constantFirst ? "" : ", 3") +
+                                 (shortcut ? " from a shortcut" : " from a native"));
+                    TScriptValue results[2][2];
+                    std::string errors[2];
+                    for (const bool fastPaths : {true, false}) {
+                        auto process = ProcessDecoded(b.Script, fastPaths);
+                        process->_globalHeap[0] = value;
+                        auto thread = process->CreateThread();
+                        errors[fastPaths] = ErrorOf([&] { thread->Invoke("Straight", 0); });
+                        results[fastPaths][0] = process->_globalHeap[1];
+                        results[fastPaths][1] = process->_globalHeap[2];
+                        TVirtualMachine::DestroyProcess(process.get());
+                    }
+                    EXPECT_EQ(errors[true], errors[false]);
+                    EXPECT_EQ(Difference(results[true][0], results[false][0]), "") << "the relation";
+                    EXPECT_EQ(Difference(results[true][1], results[false][1]), "") << "the constant's register";
+                }
+            }
+        }
     }
 }
 
