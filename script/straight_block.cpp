@@ -19,6 +19,57 @@ constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
 using TPlace = TBlockOp::TPlace;
 using TCode = TBlockOp::TCode;
 
+// Int operations, IntAdd to IntNot and their forms with a constant: each makes int Target of
+// int Left, and of int Right when it takes two ints.
+bool IsIntOperation(TCode code)
+{
+    return (code >= TCode::IntAdd && code <= TCode::IntNot) ||
+           (code >= TCode::IntAddConstant && code <= TCode::IntIsNotEqualConstant);
+}
+
+bool TakesTwoInts(TCode code)
+{
+    switch (code) {
+    case TCode::IntAdd: case TCode::IntSub: case TCode::IntMul: case TCode::IntDiv: case TCode::IntMod:
+    case TCode::IntOr: case TCode::IntXor: case TCode::IntAnd: case TCode::IntShl: case TCode::IntShr:
+    case TCode::IntIsEqual: case TCode::IntIsLess: case TCode::IntIsGreater: case TCode::IntIsLessOrEqual:
+    case TCode::IntIsGreaterOrEqual: case TCode::IntIsNotEqual: return true;
+    default: return false;
+    }
+}
+
+// Whether the operation makes int temporary Target.
+bool MakesInt(TCode code)
+{
+    switch (code) {
+    case TCode::IntOf: case TCode::IntConstant: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
+    case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot: return true;
+    default: return IsIntOperation(code);
+    }
+}
+
+// The fields naming the int temporaries an operation of a predictable loop reads (Decide's
+// own, the block's BranchTemporary, aside); false for a code such a loop does not hold.
+bool IntReads(TBlockOp& op, std::vector<int16_t*>& reads)
+{
+    reads.clear();
+    switch (op.Code) {
+    case TCode::IntToFloat: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
+    case TCode::WriteInt: case TCode::WriteIntOverInt: case TCode::WriteIntAsFloat: case TCode::WriteCompare:
+        reads = {&op.Left};
+        return true;
+    case TCode::IntOf: case TCode::IntConstant: case TCode::FloatConstant: case TCode::FloatArithmetic:
+    case TCode::FloatUnary: case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot:
+    case TCode::WriteCopy: case TCode::WriteConstant: case TCode::WriteFloat: case TCode::Decide:
+    case TCode::Repeat: case TCode::Leave: return true;
+    default:
+        if (TakesTwoInts(op.Code)) reads = {&op.Left, &op.Right};
+        else if (IsIntOperation(op.Code)) reads = {&op.Left};
+        else return false;
+        return true;
+    }
+}
+
 // Steps up to Jump are straight code a block may hold.
 bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
 
@@ -123,6 +174,7 @@ public:
         if (loops && !calls_) PlanLoop(writes, segment);
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back(ExitOp());
+        if (block_.PredictableLoop) CarryInPlace();
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
@@ -921,6 +973,52 @@ private:
         block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
         block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
+    }
+
+    // A predictable loop's carried int whose making operation can write it where the next round
+    // reads it: that operation writes the starting int's temporary itself and whatever reads it
+    // after reads that, so Repeat copies nothing, and Decide goes round without it when nothing
+    // is left to it. Not when anything after the operation still reads the starting int as it
+    // was, or another carry shares the int.
+    void CarryInPlace()
+    {
+        std::vector<TBlockOp>& ops = block_.Ops;
+        const auto decide = static_cast<size_t>(
+            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
+        // Repeat lies just before all writes and goes back to the round's first operation.
+        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        std::vector<int16_t*> reads;
+        std::vector<std::pair<int16_t, int16_t>> kept;
+        for (const auto& carry : block_.Carries) {
+            const int16_t next = carry.first;
+            const int16_t now = carry.second;
+            size_t made = decide;
+            for (size_t i = roundStart; i < decide; ++i) {
+                if (MakesInt(ops[i].Code) && ops[i].Target == now) made = i;
+            }
+            bool inPlace = made < decide && block_.BranchTemporary != next &&
+                           std::count_if(block_.Carries.begin(), block_.Carries.end(),
+                                         [&](const auto& other) { return other.second == now; }) == 1;
+            for (size_t i = made + 1; inPlace && i < ops.size(); ++i) {
+                if (!IntReads(ops[i], reads)) return;
+                inPlace = std::none_of(reads.begin(), reads.end(), [&](const int16_t* read) { return *read == next; });
+            }
+            if (!inPlace) {
+                kept.emplace_back(next, now);
+                continue;
+            }
+            ops[made].Target = next;
+            for (size_t i = made + 1; i < ops.size(); ++i) {
+                IntReads(ops[i], reads);
+                for (int16_t* read : reads) {
+                    if (*read == now) *read = next;
+                }
+            }
+            if (block_.BranchTemporary == now) block_.BranchTemporary = next;
+        }
+        block_.Carries = std::move(kept);
+        // With nothing to write or copy, the next round starts straight after Decide.
+        if (block_.Carries.empty() && ops[decide + 1].Code == TCode::Repeat) ops[decide].Value = ops[decide + 1].Value;
     }
 };
 

@@ -500,6 +500,16 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
         if (!block->Carries.empty()) paths.insert("int carried to the next round");
+        // An int operation of a predictable loop that makes a starting int for the next round.
+        std::set<int16_t> startingInts;
+        for (const TBlockOp& op : block->Ops) {
+            if (op.Code == TCode::IntOf) startingInts.insert(op.Target);
+            const bool makesInt = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
+                                  (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
+                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant;
+            if (block->PredictableLoop && makesInt && startingInts.contains(op.Target))
+                paths.insert("int made in place for the next round");
+        }
         bool branched = false;
         for (const TBlockOp& op : block->Ops) {
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
@@ -597,7 +607,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     }
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
-                             "int carried to the next round", "comparison kept beside a value", "starting value copied",
+                             "int carried to the next round", "int made in place for the next round",
+                             "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
                              "return made at the end", "text relation", "int operation with a constant",
@@ -871,6 +882,48 @@ TEST_F(VmFastPaths, PoppingBelowTheFrameReachesItsLocals)
             EXPECT_EQ(process->_globalHeap[0].ToString(), "5");
         }
         ExpectFastPathsRunAsPlainSteps(b.Script, 1);
+    }
+}
+
+// A loop counting a variable up where something after the count still reads the value it had:
+// a copy written at the end, or an operation. The next round's int is made in place only where
+// nothing reads the old one after it, so each round sees the old value where it reads it.
+TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
+{
+    enum class TOldRead { Copied, Multiplied };
+    for (const TOldRead read : {TOldRead::Copied, TOldRead::Multiplied}) {
+        SCOPED_TRACE(read == TOldRead::Copied ? "g1 = g0; g0++" : "r1 = g0; g0++; g1 = r1 * 3");
+        TScriptBuilder b(Globals + 1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", Locals, 0);
+        const int32_t loop = b.Here();
+        if (read == TOldRead::Copied) {
+            b.Emit(TOpCode::LOAD, {R(0), V(0)});
+            b.Emit(TOpCode::STORE, {R(0), V(1)});
+        } else {
+            b.Emit(TOpCode::LOAD, {R(1), V(0)});
+        }
+        b.Emit(TOpCode::LOAD, {R(0), V(0)});
+        b.Emit(TOpCode::INC, {R(0)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        if (read == TOldRead::Multiplied) {
+            b.Emit(TOpCode::LOAD_INT, {R(2), I(3)});
+            b.Emit(TOpCode::MUL, {R(1), R(2)});
+            b.Emit(TOpCode::STORE, {R(1), V(1)});
+        }
+        EmitLoopEnd(b, loop);
+        ASSERT_TRUE(FastPathsOf(b.Script).contains("loop known before its writes"));
+        for (const bool fastPaths : {true, false}) {
+            SCOPED_TRACE(fastPaths ? "fast" : "plain");
+            auto process = ProcessDecoded(b.Script, fastPaths);
+            process->_globalHeap[0].SetInt(5);
+            process->_globalHeap[LoopCounter].SetInt(4);
+            auto thread = process->CreateThread();
+            ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+            EXPECT_EQ(process->_globalHeap[0].ToString(), "9");
+            EXPECT_EQ(process->_globalHeap[1].ToString(), read == TOldRead::Copied ? "8" : "24");
+            TVirtualMachine::DestroyProcess(process.get());
+        }
     }
 }
 
