@@ -201,6 +201,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
     int32_t blockNext = 0;
+    bool wentRound = false;  // a predictable loop went round, its later rounds' writes left out
     // Its shortcuts' results, the arguments of the next, and those made of its numbers.
     TScriptValue results[TStraightBlock::MaxResults];
     const TScriptValue* arguments[TStraightBlock::MaxShortcutArguments];
@@ -533,16 +534,23 @@ Block: {
         frame + block->HighestLocal >= lowestCell)
         goto plainBlock;
     blockTop = top;
+    wentRound = false;
     places[2] = cells + frame;
     places[3] = cells + top;
     GO_TO(0);
 }
+// A check that declines in a later round of a predictable loop: the last round's writes made,
+// the block starts again, and its first round declines where this one did.
+roundDeclined:
+    blockNext = block->Start;
+    GO_TO(block->AllWrites);
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
     // A value of another kind than the decoding assumed: plain steps go on from where the
     // values were last all written.
     if (!LOCATION().Is(TDataType::Int)) {
+        if (wentRound) goto roundDeclined;
         s = plain + o->Value;
         top = blockTop + o->Right;
         DISPATCH();
@@ -655,7 +663,10 @@ Decide: {
     } else {
         blockNext = block->Otherwise;
     }
-    if (blockNext == block->Start && budget >= block->Budget) GO_TO(o->Value);
+    if (blockNext == block->Start && budget >= block->Budget) {
+        wentRound = true;
+        GO_TO(o->Value);
+    }
     GO_TO(o->Index);
 }
 Repeat:
@@ -776,6 +787,7 @@ ListCount: {
 shortcutDeclined:
     // Nothing of the segment is written yet and a shortcut changes nothing: plain steps run it
     // all again, the native called as a plain step calls it.
+    if (wentRound) goto roundDeclined;
     s = plain + o->Value;
     top = blockTop + o->Right;
     DISPATCH();

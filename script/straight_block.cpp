@@ -48,26 +48,51 @@ bool MakesInt(TCode code)
     }
 }
 
-// The fields naming the int temporaries an operation of a predictable loop reads (Decide's
-// own, the block's BranchTemporary, aside); false for a code such a loop does not hold.
-bool IntReads(TBlockOp& op, std::vector<int16_t*>& reads)
+// Calls read with each field that names an int temporary the operation of a predictable loop
+// reads (Decide's own, the block's BranchTemporary, aside); false for a code such a loop does
+// not hold.
+template <class Read>
+bool ForEachIntRead(TBlockOp& op, Read read)
 {
-    reads.clear();
     switch (op.Code) {
     case TCode::IntToFloat: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
     case TCode::WriteInt: case TCode::WriteIntOverInt: case TCode::WriteIntAsFloat: case TCode::WriteCompare:
-        reads = {&op.Left};
+    case TCode::ArgumentInt: case TCode::ArgumentIntAsFloat:
+        read(op.Left);
         return true;
+    case TCode::ListElement: read(op.Operation); return true;
     case TCode::IntOf: case TCode::IntConstant: case TCode::FloatConstant: case TCode::FloatArithmetic:
     case TCode::FloatUnary: case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot:
     case TCode::WriteCopy: case TCode::WriteConstant: case TCode::WriteFloat: case TCode::Decide:
-    case TCode::Repeat: case TCode::Leave: return true;
+    case TCode::Repeat: case TCode::Leave: case TCode::Shortcut: case TCode::ListCount: case TCode::ArgumentAt:
+    case TCode::ArgumentConstant: case TCode::ArgumentFloat: return true;
     default:
-        if (TakesTwoInts(op.Code)) reads = {&op.Left, &op.Right};
-        else if (IsIntOperation(op.Code)) reads = {&op.Left};
-        else return false;
+        if (TakesTwoInts(op.Code)) {
+            read(op.Left);
+            read(op.Right);
+        } else if (IsIntOperation(op.Code)) {
+            read(op.Left);
+        } else {
+            return false;
+        }
         return true;
     }
+}
+
+// An operation a run may decline at, going on as plain steps.
+bool MayDecline(TCode code)
+{
+    switch (code) {
+    case TCode::IntOf: case TCode::TextOf: case TCode::Shortcut: case TCode::ListElement: case TCode::ListCount:
+    case TCode::RelationToIntConstant: return true;
+    default: return false;
+    }
+}
+
+bool MakesFloat(TCode code)
+{
+    return code == TCode::FloatConstant || code == TCode::IntToFloat || code == TCode::FloatArithmetic ||
+           code == TCode::FloatUnary;
 }
 
 // Steps up to Jump are straight code a block may hold.
@@ -151,7 +176,8 @@ enum class TKnown { Int, Float, Other };
 
 class TBlockBuilder {
 public:
-    TBlockBuilder(const std::vector<TStep>& steps, int32_t start) : steps_(steps), start_(start)
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start, bool predictable = true)
+        : steps_(steps), start_(start), predictable_(predictable)
     {
         block_.Start = start;
         // References to values stay valid while locations are added.
@@ -171,15 +197,23 @@ public:
         block_.FinalDepth = depth_;
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
-        if (loops && !calls_) PlanLoop(writes, segment);
+        if (loops && !nativeCalls_ && predictable_) PlanLoop(writes, segment);
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back(ExitOp());
-        if (block_.PredictableLoop) CarryInPlace();
+        if (block_.PredictableLoop) {
+            CarryInPlace();
+            if (!DeclinesFindTheLastRound()) {
+                Unpredictable = true;
+                return nullptr;
+            }
+        }
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
     // Where other blocks may start after this one's fall-throughs.
     std::vector<int32_t> Continues;
+    // The block cannot be a predictable loop, which Build found too late: build it again without.
+    bool Unpredictable = false;
 
 private:
     // What following one way of a conditional jump changes, kept to follow the other from the
@@ -379,6 +413,7 @@ private:
 
     const std::vector<TStep>& steps_;
     const int32_t start_;
+    const bool predictable_;
     TStraightBlock block_;
     std::vector<TLocation> locations_;
     std::vector<TValue> values_;        // per location
@@ -390,7 +425,8 @@ private:
     int16_t ints_ = 0;
     int16_t floats_ = 0;
     int32_t depth_ = 0;
-    int32_t calls_ = 0;
+    int32_t calls_ = 0;        // of natives, shortcuts too
+    int32_t nativeCalls_ = 0;  // that split the block
     int16_t results_ = 0;  // of shortcuts
     // Counted instructions and followed jumps before the current segment.
     int32_t segmentCounted_ = 0;
@@ -446,6 +482,7 @@ private:
         resumeAt_ = step.At + 1;
         resumeDepth_ = depth_;
         ++calls_;
+        ++nativeCalls_;
         locations_.clear();
         values_.clear();
         startingInt_.clear();
@@ -946,9 +983,12 @@ private:
         }
         std::vector<std::pair<int16_t, int16_t>> carries;
         for (size_t i = 0; i < values_.size(); ++i) {
+            // A CMP changes register 5's int even where its value stays: the next round would
+            // read the int it started with.
+            const bool compared = compared_ >= 0 && locations_[i].Place == TPlace::Register && locations_[i].Index == 5;
+            if (startingInt_[i] >= 0 && compared) return;
             if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
-            if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
-                return;
+            if (values_[i].From != TFrom::Int) return;
             carries.emplace_back(startingInt_[i], values_[i].Index);
         }
         // Carries take effect at once: none may feed on another's starting int.
@@ -956,21 +996,35 @@ private:
             if (std::any_of(carries.begin(), carries.end(), [&](const auto& other) { return other.first == carry.second; }))
                 return;
         }
-        // What the next round reads from its location: the sources of copies.
+        // What the next round reads from its location: the sources of copies, and what the
+        // round's operations read (a list read's list and index, a shortcut's arguments).
+        const auto readsFrom = [](const TBlockOp& write) {
+            return [&write](const TBlockOp& op) {
+                switch (op.Code) {
+                case TCode::WriteCopy:
+                case TCode::ArgumentAt: return op.SourcePlace == write.Place && op.Value == write.Index;
+                case TCode::ListElement:
+                case TCode::ListCount: return op.SourcePlace == write.Place && op.Next == write.Index;
+                case TCode::IntOf: return op.Place == write.Place && op.Index == write.Index;
+                default: return false;
+                }
+            };
+        };
+        const auto round = block_.Ops.begin() + segment + static_cast<std::ptrdiff_t>(reads_.size());
         std::vector<TBlockOp> loop;
         for (const TBlockOp& write : writes) {
-            const bool read = std::any_of(writes.begin(), writes.end(), [&](const TBlockOp& other) {
-                return other.Code == TCode::WriteCopy && other.SourcePlace == write.Place && other.Value == write.Index;
-            });
-            if (read) loop.push_back(write);
+            if (std::any_of(writes.begin(), writes.end(), readsFrom(write)) ||
+                std::any_of(round, block_.Ops.end(), readsFrom(write)))
+                loop.push_back(write);
         }
         block_.PredictableLoop = true;
         block_.BranchTemporary = branch;
         // Decide goes on at the round's writes when it goes round, else at all writes.
-        const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
-        const auto all = round + static_cast<int32_t>(loop.size()) + 1;
+        const auto roundWrites = static_cast<int32_t>(block_.Ops.size()) + 1;
+        const auto all = roundWrites + static_cast<int32_t>(loop.size()) + 1;
         block_.Carries = std::move(carries);
-        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
+        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = roundWrites});
+        block_.AllWrites = all;
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
         block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
     }
@@ -979,7 +1033,7 @@ private:
     // reads it: that operation writes the starting int's temporary itself and whatever reads it
     // after reads that, so Repeat copies nothing, and Decide goes round without it when nothing
     // is left to it. Not when anything after the operation still reads the starting int as it
-    // was, or another carry shares the int.
+    // was, another carry shares the int, or an operation after it in the round may decline.
     void CarryInPlace()
     {
         std::vector<TBlockOp>& ops = block_.Ops;
@@ -987,7 +1041,10 @@ private:
             std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
         // Repeat lies just before all writes and goes back to the round's first operation.
         const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
-        std::vector<int16_t*> reads;
+        // An operation before the round's last that may decline must leave the int as the last
+        // round made it (see AllWrites).
+        const size_t last = LastDecline(roundStart, decide);
+        const size_t firstFree = last == decide ? roundStart : last + 1;
         std::vector<std::pair<int16_t, int16_t>> kept;
         for (const auto& carry : block_.Carries) {
             const int16_t next = carry.first;
@@ -996,12 +1053,11 @@ private:
             for (size_t i = roundStart; i < decide; ++i) {
                 if (MakesInt(ops[i].Code) && ops[i].Target == now) made = i;
             }
-            bool inPlace = made < decide && block_.BranchTemporary != next &&
+            bool inPlace = made < decide && made >= firstFree && block_.BranchTemporary != next &&
                            std::count_if(block_.Carries.begin(), block_.Carries.end(),
                                          [&](const auto& other) { return other.second == now; }) == 1;
             for (size_t i = made + 1; inPlace && i < ops.size(); ++i) {
-                if (!IntReads(ops[i], reads)) return;
-                inPlace = std::none_of(reads.begin(), reads.end(), [&](const int16_t* read) { return *read == next; });
+                if (!ForEachIntRead(ops[i], [&](const auto& read) { inPlace = inPlace && read != next; })) return;
             }
             if (!inPlace) {
                 kept.emplace_back(next, now);
@@ -1009,16 +1065,77 @@ private:
             }
             ops[made].Target = next;
             for (size_t i = made + 1; i < ops.size(); ++i) {
-                IntReads(ops[i], reads);
-                for (int16_t* read : reads) {
-                    if (*read == now) *read = next;
-                }
+                ForEachIntRead(ops[i], [&](auto& read) {
+                    if (read == now) read = static_cast<std::remove_reference_t<decltype(read)>>(next);
+                });
             }
             if (block_.BranchTemporary == now) block_.BranchTemporary = next;
         }
         block_.Carries = std::move(kept);
         // With nothing to write or copy, the next round starts straight after Decide.
         if (block_.Carries.empty() && ops[decide + 1].Code == TCode::Repeat) ops[decide].Value = ops[decide + 1].Value;
+    }
+
+    // The round's last operation that may decline after its first round, or decide when none: a
+    // list's count declines only for what no round changes, a list it does not write. The
+    // writes of everything, which follow AllWrites up to Leave, are all the block writes.
+    size_t LastDecline(size_t roundStart, size_t decide) const
+    {
+        const std::vector<TBlockOp>& ops = block_.Ops;
+        const auto writes = [&](const TBlockOp& op) {
+            return std::any_of(ops.begin() + block_.AllWrites, ops.end(), [&](const TBlockOp& write) {
+                return write.Code != TCode::Leave && write.Place == op.SourcePlace && write.Index == op.Next;
+            }) || op.SourcePlace == TPlace::Result;
+        };
+        size_t last = decide;
+        for (size_t i = roundStart; i < decide; ++i) {
+            if (MayDecline(ops[i].Code) && (ops[i].Code != TCode::ListCount || writes(ops[i]))) last = i;
+        }
+        return last;
+    }
+
+    // Whether a decline in a later round of a predictable loop finds what the writes of
+    // everything read as the last round left them: each int, float and shortcut result they read
+    // made in the round after its last operation that may decline (or by that operation itself,
+    // which makes nothing when it declines), or before the round and not changed by Repeat.
+    bool DeclinesFindTheLastRound()
+    {
+        std::vector<TBlockOp>& ops = block_.Ops;
+        const auto decide = static_cast<size_t>(
+            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
+        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        const size_t last = LastDecline(roundStart, decide);
+        if (last == decide) return true;
+        // Where the round makes a temporary or result, or decide when it does not.
+        const auto made = [&](int32_t target, auto makes) {
+            size_t at = decide;
+            for (size_t i = roundStart; i < decide; ++i) {
+                if (makes(ops[i].Code) && ops[i].Target == target) at = i;
+            }
+            return at;
+        };
+        const auto after = [&](size_t at) { return at >= last; };
+        bool finds = true;
+        for (size_t i = static_cast<size_t>(block_.AllWrites); i < ops.size(); ++i) {
+            TBlockOp& write = ops[i];
+            ForEachIntRead(write, [&](const auto& read) {
+                const size_t at = made(read, MakesInt);
+                const bool carried = std::any_of(block_.Carries.begin(), block_.Carries.end(),
+                                                 [&](const auto& carry) { return carry.first == read; });
+                finds = finds && (at < decide ? after(at) : !carried);
+            });
+            if (write.Code == TCode::WriteFloat) {
+                const size_t at = made(write.Left, MakesFloat);
+                finds = finds && (at == decide || at > last);
+            }
+            if (write.Code == TCode::WriteCopy && write.SourcePlace == TPlace::Result) {
+                const size_t at = made(write.Value, [](TCode code) {
+                    return code == TCode::Shortcut || code == TCode::ListElement || code == TCode::ListCount;
+                });
+                finds = finds && (at == decide || after(at));
+            }
+        }
+        return finds;
     }
 };
 
@@ -1049,6 +1166,7 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
         if (!starts[i]) continue;
         TBlockBuilder builder(steps, static_cast<int32_t>(i));
         blocks[i] = builder.Build();
+        if (builder.Unpredictable) blocks[i] = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
         for (const int32_t next : builder.Continues) {
             if (static_cast<size_t>(next) + 1 < steps.size()) starts[next] = true;
         }

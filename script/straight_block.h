@@ -158,6 +158,10 @@ struct TStraightBlock {
     // A predictable loop's starting ints for the next round, each given this round's int at
     // Repeat: (starting int, this round's int). None feeds on another.
     std::vector<std::pair<int16_t, int16_t>> Carries;
+    // A predictable loop's writes of everything (after its last round). A pure shortcut or a
+    // check that declines in a later round finds the last round's end ints and results still
+    // where they were made: these writes finish that round and the block starts again.
+    int32_t AllWrites = 0;
 };
 
 // The blocks of decoded plain steps: one for each index where one starts, null elsewhere.

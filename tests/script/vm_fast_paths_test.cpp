@@ -120,10 +120,14 @@ public:
     }
 
     // Random code run as a loop body many times, across deadline checks; with intsOnly, code
-    // that loads no floats or texts, which mostly keeps its values ints round after round.
-    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false)
+    // that loads no floats or texts, which mostly keeps its values ints round after round; with
+    // shortcutsOnly too, code that calls only natives with pure shortcuts, reading the list at
+    // an index that moves with the loop, so a loop known before its writes meets elements that
+    // are no ints, or an index past the end, in later rounds.
+    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false, bool shortcutsOnly = false)
     {
-        intsOnly_ = intsOnly;
+        intsOnly_ = intsOnly || shortcutsOnly;
+        shortcutsOnly_ = shortcutsOnly;
         TScriptBuilder b(Globals + 2);
         Declare(b);
         b.Emit(TOpCode::RETURN);
@@ -167,6 +171,7 @@ private:
     int32_t depth_ = 0;
     const TStringSymbol* literal_ = nullptr;
     bool intsOnly_ = false;
+    bool shortcutsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
     std::vector<const TFunctionSymbol*> natives_;
     TFunctionSymbol* reader_ = nullptr;
@@ -201,7 +206,9 @@ private:
     // now and then used as the compiler does.
     void EmitNativeCall(TScriptBuilder& b, bool used = true)
     {
-        const size_t which = Pick(static_cast<uint32_t>(natives_.size()));
+        // The natives with pure shortcuts come last.
+        constexpr uint32_t shortcuts = 3;
+        const size_t which = shortcutsOnly_ ? natives_.size() - 1 - Pick(shortcuts) : Pick(static_cast<uint32_t>(natives_.size()));
         if (TestNatives[which].Name == std::string_view("ListAtIndex") ||
             TestNatives[which].Name == std::string_view("CountList")) {
             EmitListArguments(b, TestNatives[which].Parameters);
@@ -247,9 +254,16 @@ private:
         b.Emit(TOpCode::PUSH, {list});
         if (parameters < 2) return;
         const TRuntimeValue index = AnyRegister();
-        const uint32_t way = Pick(3);
+        const uint32_t way = Pick(shortcutsOnly_ ? 4 : 3);
         if (way < 2) b.Emit(TOpCode::LOAD_INT, {index, I(static_cast<int32_t>(Pick(6)) - 1)});
         if (way == 1) b.Emit(TOpCode::INC, {index});
+        if (way == 3) {
+            // The loop's counter, at most 5 on: the last rounds run through the list and past it.
+            const TRuntimeValue five = AnyRegister();
+            b.Emit(TOpCode::LOAD, {index, V(LoopCounter)});
+            b.Emit(TOpCode::LOAD_INT, {five, I(5)});
+            b.Emit(TOpCode::MOD, {index, five});
+        }
         b.Emit(TOpCode::PUSH, {index});
     }
 
@@ -269,7 +283,8 @@ private:
 
     void EmitBody(TScriptBuilder& b)
     {
-        const uint32_t length = 4 + Pick(24);
+        const uint32_t length = shortcutsOnly_ ? 2 + Pick(8) : 4 + Pick(24);
+        if (shortcutsOnly_) EmitNativeCall(b);
         for (uint32_t i = 0; i < length; ++i) {
             if (Pick(2) == 0) EmitOne(b);
             else EmitSequence(b);
@@ -396,7 +411,10 @@ private:
         case 12:
         case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
         case 14: EmitNativeCall(b); break;
-        case 15: EmitReturnedRelation(b); break;
+        case 15:
+            if (shortcutsOnly_) EmitNativeCall(b);
+            else EmitReturnedRelation(b);
+            break;
         case 16:
             // Not in an ints-only loop body, which stays one straight block.
             if (!intsOnly_) b.Emit(TOpCode::CALL, {b.Y(*reader_)});
@@ -522,6 +540,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::ListElement) paths.insert("list element read among the operations");
             if (op.Code == TCode::ListCount) paths.insert("list count read among the operations");
+            const bool shortcut = op.Code == TCode::Shortcut || op.Code == TCode::ListElement || op.Code == TCode::ListCount;
+            if (shortcut && block->PredictableLoop) paths.insert("native's shortcut in a loop known before its writes");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
@@ -601,7 +621,10 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TRandomProgram program(seed);
-        const auto script = seed % 4 == 0 ? program.BuildLoop() : seed % 4 == 1 ? program.BuildLoop(true) : program.Build();
+        const auto script = seed % 4 == 0   ? program.BuildLoop()
+                            : seed % 4 == 1 ? program.BuildLoop(true)
+                            : seed % 4 == 2 ? program.BuildLoop(true, true)
+                                            : program.Build();
         for (const std::string& path : FastPathsOf(script)) ++programsPerPath[path];
         ExpectFastPathsRunAsPlainSteps(script, seed);
     }
@@ -615,7 +638,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "conditional jump followed both ways", "native called on a way of a conditional jump",
                              "int written over its checked int", "list element read among the operations",
                              "list count read among the operations", "relation of a returned value and an int constant",
-                             "constant written as a relation balanced it"})
+                             "constant written as a relation balanced it",
+                             "native's shortcut in a loop known before its writes"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -924,6 +948,80 @@ TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
             EXPECT_EQ(process->_globalHeap[1].ToString(), read == TOldRead::Copied ? "8" : "24");
             TVirtualMachine::DestroyProcess(process.get());
         }
+    }
+}
+
+// A loop adding up a list's elements by index and keeping its count, which runs as a loop whose
+// next round is known before its writes: an element that is no int, or an index past the end,
+// met in a later round leaves everything as plain steps leave it, the last round's writes made
+// and the error of the native raised where it is raised.
+TEST_F(VmFastPaths, AListReadDecliningInALaterRoundOfALoopLeavesWhatPlainStepsLeave)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TScriptValue> Elements;
+        int32_t FirstIndex;
+    };
+    const TCase cases[] = {
+        {"all ints", {TScriptValue::FromInt(4), TScriptValue::FromInt(-9), TScriptValue::FromInt(7),
+                      TScriptValue::FromInt(1), TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"a text in the second round", {TScriptValue::FromInt(5), TScriptValue::FromText("abc"), TScriptValue::FromInt(1),
+                                        TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"a float in the third round", {TScriptValue::FromInt(5), TScriptValue::FromInt(6), TScriptValue::FromFloat(0.5),
+                                        TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"past the end in the third round", {TScriptValue::FromInt(5), TScriptValue::FromInt(6), TScriptValue::FromInt(7)}, 1},
+    };
+    // total += ListAtIndex(list, index); count = CountList(list); index++
+    TScriptBuilder b(Globals + 2);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& atIndex = b.Native("ListAtIndex", 2);
+    TFunctionSymbol& countList = b.Native("CountList", 1);
+    b.Function("Straight", Locals, 0);
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(ListGlobal)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(1)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(atIndex)});
+    b.Emit(TOpCode::MOV, {R(1), R(4)});
+    b.Emit(TOpCode::POP, {R(0)});
+    b.Emit(TOpCode::ADD, {R(0), R(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(ListGlobal)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(countList)});
+    b.Emit(TOpCode::STORE, {R(4), V(2)});
+    b.Emit(TOpCode::LOAD, {R(0), V(1)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(1)});
+    EmitLoopEnd(b, loop);
+    ASSERT_TRUE(FastPathsOf(b.Script).contains("loop known before its writes"));
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const auto list = std::make_shared<TScriptList>();
+        for (const TScriptValue& element : test.Elements) list->Values.push_back(element);
+        TOutcome outcomes[2];
+        for (const bool fastPaths : {true, false}) {
+            TOutcome& outcome = outcomes[fastPaths];
+            outcome.Process = ProcessDecoded(b.Script, fastPaths);
+            outcome.Process->_globalHeap[0].SetInt(100);
+            outcome.Process->_globalHeap[1].SetInt(test.FirstIndex);
+            outcome.Process->_globalHeap[LoopCounter].SetInt(5);
+            outcome.Process->_globalHeap[ListGlobal] = TScriptValue::FromObject(list);
+            outcome.Thread = outcome.Process->CreateThread();
+            outcome.Error = ErrorOf([&] { outcome.Thread->Invoke("Straight", 0); });
+        }
+        const TOutcome& fast = outcomes[true];
+        const TOutcome& plain = outcomes[false];
+        EXPECT_EQ(fast.Error, plain.Error);
+        EXPECT_EQ(fast.Thread->_instructionsExecuted, plain.Thread->_instructionsExecuted);
+        for (size_t i = 4; i < RegisterCount; ++i)
+            EXPECT_EQ(Difference(fast.Thread->_registers[i], plain.Thread->_registers[i]), "") << "register " << i;
+        for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
+            EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
+        for (TOutcome& outcome : outcomes) TVirtualMachine::DestroyProcess(outcome.Process.get());
     }
 }
 
