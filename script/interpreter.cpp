@@ -159,10 +159,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
         &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,  &&ListElement,      &&ListCount,
-        &&RelationToIntConstant, &&WriteBalancedConstant,
+        &&RelationToIntConstant, &&WriteBalancedConstant, &&EnumCountOf, &&EnumItemOf,
     };
-    static_assert(sizeof operations / sizeof operations[0] ==
-                  static_cast<size_t>(TBlockOp::TCode::WriteBalancedConstant) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::EnumItem) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -783,10 +782,25 @@ ListCount: {
         results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
         NEXT_OPERATION();
     }
+    goto shortcutDeclined;
+}
+EnumCountOf: {
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    if (!list) goto shortcutDeclined;
+    ints[o->Target] = static_cast<int32_t>(list->Values.size());
+    NEXT_OPERATION();
+}
+EnumItemOf: {
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    const int32_t index = ints[o->Operation];
+    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto shortcutDeclined;
+    results[o->Target] = list->Values[static_cast<uint32_t>(index)];
+    NEXT_OPERATION();
 }
 shortcutDeclined:
-    // Nothing of the segment is written yet and a shortcut changes nothing: plain steps run it
-    // all again, the native called as a plain step calls it.
+    // Nothing of the segment is written yet and a shortcut or an enumeration's read changes
+    // nothing: plain steps run it all again, and raise its error, or call the native, as a plain
+    // step does.
     if (wentRound) goto roundDeclined;
     s = plain + o->Value;
     top = blockTop + o->Right;

@@ -43,7 +43,7 @@ bool MakesInt(TCode code)
 {
     switch (code) {
     case TCode::IntOf: case TCode::IntConstant: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
-    case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot: return true;
+    case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot: case TCode::EnumCount: return true;
     default: return IsIntOperation(code);
     }
 }
@@ -60,12 +60,12 @@ bool ForEachIntRead(TBlockOp& op, Read read)
     case TCode::ArgumentInt: case TCode::ArgumentIntAsFloat:
         read(op.Left);
         return true;
-    case TCode::ListElement: read(op.Operation); return true;
+    case TCode::ListElement: case TCode::EnumItem: read(op.Operation); return true;
     case TCode::IntOf: case TCode::IntConstant: case TCode::FloatConstant: case TCode::FloatArithmetic:
     case TCode::FloatUnary: case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot:
     case TCode::WriteCopy: case TCode::WriteConstant: case TCode::WriteFloat: case TCode::Decide:
     case TCode::Repeat: case TCode::Leave: case TCode::Shortcut: case TCode::ListCount: case TCode::ArgumentAt:
-    case TCode::ArgumentConstant: case TCode::ArgumentFloat: return true;
+    case TCode::ArgumentConstant: case TCode::ArgumentFloat: case TCode::EnumCount: return true;
     default:
         if (TakesTwoInts(op.Code)) {
             read(op.Left);
@@ -84,7 +84,7 @@ bool MayDecline(TCode code)
 {
     switch (code) {
     case TCode::IntOf: case TCode::TextOf: case TCode::Shortcut: case TCode::ListElement: case TCode::ListCount:
-    case TCode::RelationToIntConstant: return true;
+    case TCode::RelationToIntConstant: case TCode::EnumCount: case TCode::EnumItem: return true;
     default: return false;
     }
 }
@@ -95,8 +95,11 @@ bool MakesFloat(TCode code)
            code == TCode::FloatUnary;
 }
 
-// Steps up to Jump are straight code a block may hold.
-bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
+// Steps up to Jump, and an enumeration's count and items, are straight code a block may hold.
+bool EndsBlock(const TStep& step)
+{
+    return step.Op > TStepOp::Jump && step.Op != TStepOp::EnumCount && step.Op != TStepOp::EnumItem;
+}
 
 // The code of an int operation, ADD to BIT_SHR or IS_EQ to IS_NE, whose codes follow in the
 // order of the opcodes.
@@ -890,6 +893,29 @@ private:
             else compared_ = result;
             return true;
         }
+        case TStepOp::EnumCount: {
+            // Of the list a location starts with; no list: plain steps, which raise the error.
+            if (!Read(step.A, a) || a.From != TFrom::Start) return false;
+            const TLocation list = locations_[a.Index];
+            ops_.push_back({.Code = TCode::EnumCount, .SourcePlace = list.Place, .Target = ints_,
+                            .Right = static_cast<int16_t>(resumeDepth_), .Value = resumeAt_, .Next = list.Index});
+            Written(step.B) = {TFrom::Int, ints_++};
+            return true;
+        }
+        case TStepOp::EnumItem: {
+            // Into a local, at an int index; the element a result of its own.
+            if (step.Index >= 0 || results_ >= TStraightBlock::MaxResults || !Read(step.A, a) || !Read(step.B, b) ||
+                a.From != TFrom::Start || KindOf(b) != TKnown::Int)
+                return false;
+            const TLocation list = locations_[a.Index];
+            const int16_t index = IntOf(b);
+            ops_.push_back({.Code = TCode::EnumItem, .Operation = static_cast<uint8_t>(index), .SourcePlace = list.Place,
+                            .Target = results_, .Right = static_cast<int16_t>(resumeDepth_), .Value = resumeAt_,
+                            .Next = list.Index});
+            const TValue element{TFrom::Start, Location(TPlace::Result, results_++)};
+            Variable(step) = element;
+            return true;
+        }
         case TStepOp::LogicalNot:
             if (!Read(step.A, a) || KindOf(a) == TKnown::Other) return false;
             if (KindOf(a) == TKnown::Float) Written(step.A) = {TFrom::Int, AddOp(TCode::FloatNot, 0, ints_++, FloatOf(a))};
@@ -1004,7 +1030,9 @@ private:
                 case TCode::WriteCopy:
                 case TCode::ArgumentAt: return op.SourcePlace == write.Place && op.Value == write.Index;
                 case TCode::ListElement:
-                case TCode::ListCount: return op.SourcePlace == write.Place && op.Next == write.Index;
+                case TCode::ListCount:
+                case TCode::EnumCount:
+                case TCode::EnumItem: return op.SourcePlace == write.Place && op.Next == write.Index;
                 case TCode::IntOf: return op.Place == write.Place && op.Index == write.Index;
                 default: return false;
                 }
@@ -1089,7 +1117,8 @@ private:
         };
         size_t last = decide;
         for (size_t i = roundStart; i < decide; ++i) {
-            if (MayDecline(ops[i].Code) && (ops[i].Code != TCode::ListCount || writes(ops[i]))) last = i;
+            const bool count = ops[i].Code == TCode::ListCount || ops[i].Code == TCode::EnumCount;
+            if (MayDecline(ops[i].Code) && (!count || writes(ops[i]))) last = i;
         }
         return last;
     }
@@ -1130,7 +1159,8 @@ private:
             }
             if (write.Code == TCode::WriteCopy && write.SourcePlace == TPlace::Result) {
                 const size_t at = made(write.Value, [](TCode code) {
-                    return code == TCode::Shortcut || code == TCode::ListElement || code == TCode::ListCount;
+                    return code == TCode::Shortcut || code == TCode::ListElement || code == TCode::ListCount ||
+                           code == TCode::EnumItem;
                 });
                 finds = finds && (at == decide || after(at));
             }

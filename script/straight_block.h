@@ -1,6 +1,7 @@
 #pragma once
 // Straight code (loads, stores, moves, pushes, pops, number arithmetic and comparisons, calls of
-// natives, through its JMPs up to a conditional jump) run as one step. Decoding follows the code
+// natives, an enumeration's count and items, through its JMPs up to a conditional jump) run as
+// one step. Decoding follows the code
 // once and keeps only what it computes, as a few int and float operations on temporaries, and
 // the value every touched register, variable and stack cell ends with: one little program of
 // operations that read, compute, write and decide where to go on, which the interpreter runs.
@@ -106,6 +107,10 @@ struct TBlockOp {
         // at depth Right.
         RelationToIntConstant,
         WriteBalancedConstant,  // the location := Constants[Value + int Left]
+        // ENUM_CNT and ENUM_ITM: int Target := the count of the list the location (SourcePlace,
+        // Next) starts with; result Target := its element at int Operation. No list, or no such
+        // element: plain steps go on from instruction Value, the stack at depth Right.
+        EnumCount, EnumItem,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -7,13 +7,16 @@
 // function that reads its unwritten locals) and from single instructions, over values of every
 // kind, run once as decoded and once as plain steps. Natives queue timeouts that fall due
 // inside loops.
+#include "script/compiler.h"
 #include "script/natives/native_library.h"
 #include "script/script_arithmetic.h"
 #include "script/script_list.h"
+#include "support/temp_dir.h"
 #include "vm_test_support.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <random>
@@ -219,6 +222,23 @@ private:
         if (used && Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
     }
 
+    // A step of an enumeration as the compiler emits it: the list's count, the position
+    // compared with it, the item at the position into a variable. Mostly of the list, at a
+    // position that may lie past its end, into a local; now and then of any variable, into a
+    // global.
+    void EmitEnumeration(TScriptBuilder& b)
+    {
+        const TRuntimeValue list = AnyRegister();
+        const TRuntimeValue count = AnyRegister();
+        const TRuntimeValue position = AnyRegister();
+        b.Emit(TOpCode::LOAD, {list, Pick(4) != 0 ? V(ListGlobal) : AnyVariable()});
+        b.Emit(TOpCode::ENUM_CNT, {list, count});
+        if (Pick(2) == 0) b.Emit(TOpCode::LOAD_INT, {position, I(static_cast<int32_t>(Pick(6)) - 1)});
+        else b.Emit(TOpCode::LOAD, {position, AnyVariable()});
+        b.Emit(TOpCode::CMP, {position, count});
+        b.Emit(TOpCode::ENUM_ITM, {list, position, Pick(4) != 0 ? V(-2 - static_cast<int32_t>(Pick(Locals))) : V(0)});
+    }
+
     // What a native returned related to an int constant, as the compiler emits `Native() > k`
     // and `k < Native()`: the result may be a number, a text or anything else.
     void EmitReturnedRelation(TScriptBuilder& b)
@@ -419,7 +439,10 @@ private:
             // Not in an ints-only loop body, which stays one straight block.
             if (!intsOnly_) b.Emit(TOpCode::CALL, {b.Y(*reader_)});
             break;
-        default: b.Emit(static_cast<TOpCode>(12)); break;
+        default:
+            if (Pick(2) == 0) b.Emit(static_cast<TOpCode>(12));
+            else EmitEnumeration(b);
+            break;
         }
     }
 };
@@ -540,6 +563,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::ListElement) paths.insert("list element read among the operations");
             if (op.Code == TCode::ListCount) paths.insert("list count read among the operations");
+            if (op.Code == TCode::EnumCount || op.Code == TCode::EnumItem) paths.insert("list enumerated among the operations");
             const bool shortcut = op.Code == TCode::Shortcut || op.Code == TCode::ListElement || op.Code == TCode::ListCount;
             if (shortcut && block->PredictableLoop) paths.insert("native's shortcut in a loop known before its writes");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
@@ -639,7 +663,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "int written over its checked int", "list element read among the operations",
                              "list count read among the operations", "relation of a returned value and an int constant",
                              "constant written as a relation balanced it",
-                             "native's shortcut in a loop known before its writes"})
+                             "native's shortcut in a loop known before its writes",
+                             "list enumerated among the operations"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -1022,6 +1047,58 @@ TEST_F(VmFastPaths, AListReadDecliningInALaterRoundOfALoopLeavesWhatPlainStepsLe
         for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
             EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
         for (TOutcome& outcome : outcomes) TVirtualMachine::DestroyProcess(outcome.Process.get());
+    }
+}
+
+// A script's walk through a list, as the compiler writes it: lists of ints, of other kinds met
+// on the way, an empty one, and no list at all end with the sum, the count and the error plain
+// steps leave.
+TEST_F(VmFastPaths, AWalkThroughAListEndsAsPlainStepsEndIt)
+{
+    const TTempDir folder;
+    const std::string header = (folder.Path() / "header.mc").string();
+    std::ofstream(header) << "";
+    const std::string usualHeader = TCompiler::CommonHeaderUrl;
+    TCompiler::CommonHeaderUrl = header;
+    const auto script = TCompiler::CompileString(
+        "var l; var t; var n;\n"
+        "function Walk() { t = 0; n = 0; for (var e; eachin l; var k) { t = t + e; n++; } }\n");
+    TCompiler::CommonHeaderUrl = usualHeader;
+    ASSERT_TRUE(script) << TCompiler::GetError();
+    ASSERT_TRUE(FastPathsOf(script).contains("list enumerated among the operations"));
+    const auto listOf = [](std::initializer_list<TScriptValue> elements) {
+        auto list = std::make_shared<TScriptList>();
+        for (const TScriptValue& element : elements) list->Values.push_back(element);
+        return TScriptValue::FromObject(list);
+    };
+    const std::pair<const char*, TScriptValue> lists[] = {
+        {"ints", listOf({TScriptValue::FromInt(4), TScriptValue::FromInt(-9), TScriptValue::FromInt(7)})},
+        {"a text and a float on the way", listOf({TScriptValue::FromInt(5), TScriptValue::FromFloat(0.5),
+                                                  TScriptValue::FromText("abc"), TScriptValue::FromInt(2)})},
+        {"empty", listOf({})},
+        {"null", TScriptValue::FromObject(nullptr)},
+        {"an int", TScriptValue::FromInt(3)},
+    };
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        std::string errors[2];
+        TScriptValue sums[2];
+        TScriptValue counts[2];
+        int64_t executed[2] = {};
+        for (const bool fastPaths : {true, false}) {
+            auto process = ProcessDecoded(script, fastPaths);
+            auto thread = process->CreateThread();
+            *thread->GetVariable("l") = list;
+            errors[fastPaths] = ErrorOf([&] { thread->Invoke("Walk", 0); });
+            sums[fastPaths] = *thread->GetVariable("t");
+            counts[fastPaths] = *thread->GetVariable("n");
+            executed[fastPaths] = thread->_instructionsExecuted;
+            TVirtualMachine::DestroyProcess(process.get());
+        }
+        EXPECT_EQ(errors[true], errors[false]);
+        EXPECT_EQ(Difference(sums[true], sums[false]), "") << "the sum";
+        EXPECT_EQ(Difference(counts[true], counts[false]), "") << "the count";
+        EXPECT_EQ(executed[true], executed[false]);
     }
 }
 
