@@ -159,8 +159,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntShrK,
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
         &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,  &&ListElement,      &&ListCount,
+        &&RelationToIntConstant, &&WriteBalancedConstant, &&EnumCountOf, &&EnumItemOf,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ListCount) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::EnumItem) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -202,6 +203,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
     int32_t blockNext = 0;
+    bool wentRound = false;  // a predictable loop went round, its later rounds' writes left out
     // Its shortcuts' results, the arguments of the next, and those made of its numbers.
     TScriptValue results[TStraightBlock::MaxResults];
     const TScriptValue* arguments[TStraightBlock::MaxShortcutArguments];
@@ -546,16 +548,23 @@ Block: {
         frame + block->HighestLocal >= lowestCell)
         goto plainBlock;
     blockTop = top;
+    wentRound = false;
     places[2] = cells + frame;
     places[3] = cells + top;
     GO_TO(0);
 }
+// A check that declines in a later round of a predictable loop: the last round's writes made,
+// the block starts again, and its first round declines where this one did.
+roundDeclined:
+    blockNext = block->Start;
+    GO_TO(block->AllWrites);
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
     // A value of another kind than the decoding assumed: plain steps go on from where the
     // values were last all written.
     if (!LOCATION().Is(TDataType::Int)) {
+        if (wentRound) goto roundDeclined;
         s = plain + o->Value;
         top = blockTop + o->Right;
         DISPATCH();
@@ -575,6 +584,33 @@ TextRelation: {
     ints[o->Target] = Ordered(o->Operation, o->Left ? CompareScriptText(constant, text) : CompareScriptText(text, constant));
     NEXT_OPERATION();
 }
+RelationToIntConstant: {
+    // As a relation balances its operands; the constant's register takes the form it gives.
+    const TScriptValue& value = LOCATION();
+    const int32_t constant = block->Constants[o->Next].Int();
+    int holds;
+    int32_t form = 0;
+    if (value.Is(TDataType::Int)) {
+        holds = Ordered(o->Operation, o->Left ? Order(constant, value.Int()) : Order(value.Int(), constant));
+    } else if (value.Is(TDataType::String)) {
+        const std::string_view digits = block->Constants[o->Next + 1].Text();
+        holds = Ordered(o->Operation, o->Left ? CompareScriptText(digits, value.Text()) : CompareScriptText(value.Text(), digits));
+        form = 1;
+    } else if (value.Is(TDataType::Float)) {
+        holds = o->Left ? FloatRelation(o->Operation, constant, value.Float()) : FloatRelation(o->Operation, value.Float(), constant);
+        form = o->Left ? 2 : 0;
+    } else {
+        s = plain + o->Value;
+        top = blockTop + o->Right;
+        DISPATCH();
+    }
+    ints[o->Target] = holds;
+    ints[o->Target + 1] = form;
+    NEXT_OPERATION();
+}
+WriteBalancedConstant:
+    LOCATION() = block->Constants[o->Value + ints[o->Left]];
+    NEXT_OPERATION();
 IntConstant: INT(o->Value);
 FloatConstant: FLOAT_TO(floats, block->Constants[o->Value].Float());
 IntToFloat: FLOAT_TO(floats, ints[o->Left]);
@@ -641,7 +677,10 @@ Decide: {
     } else {
         blockNext = block->Otherwise;
     }
-    if (blockNext == block->Start && budget >= block->Budget) GO_TO(o->Value);
+    if (blockNext == block->Start && budget >= block->Budget) {
+        wentRound = true;
+        GO_TO(o->Value);
+    }
     GO_TO(o->Index);
 }
 Repeat:
@@ -759,10 +798,26 @@ ListCount: {
         results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
         NEXT_OPERATION();
     }
+    goto shortcutDeclined;
+}
+EnumCountOf: {
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    if (!list) goto shortcutDeclined;
+    ints[o->Target] = static_cast<int32_t>(list->Values.size());
+    NEXT_OPERATION();
+}
+EnumItemOf: {
+    const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
+    const int32_t index = ints[o->Operation];
+    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto shortcutDeclined;
+    results[o->Target] = list->Values[static_cast<uint32_t>(index)];
+    NEXT_OPERATION();
 }
 shortcutDeclined:
-    // Nothing of the segment is written yet and a shortcut changes nothing: plain steps run it
-    // all again, the native called as a plain step calls it.
+    // Nothing of the segment is written yet and a shortcut or an enumeration's read changes
+    // nothing: plain steps run it all again, and raise its error, or call the native, as a plain
+    // step does.
+    if (wentRound) goto roundDeclined;
     s = plain + o->Value;
     top = blockTop + o->Right;
     DISPATCH();

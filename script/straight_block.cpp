@@ -19,8 +19,87 @@ constexpr int16_t MaxTemporaries = TStraightBlock::MaxTemporaries;
 using TPlace = TBlockOp::TPlace;
 using TCode = TBlockOp::TCode;
 
-// Steps up to Jump are straight code a block may hold.
-bool EndsBlock(const TStep& step) { return step.Op > TStepOp::Jump; }
+// Int operations, IntAdd to IntNot and their forms with a constant: each makes int Target of
+// int Left, and of int Right when it takes two ints.
+bool IsIntOperation(TCode code)
+{
+    return (code >= TCode::IntAdd && code <= TCode::IntNot) ||
+           (code >= TCode::IntAddConstant && code <= TCode::IntIsNotEqualConstant);
+}
+
+bool TakesTwoInts(TCode code)
+{
+    switch (code) {
+    case TCode::IntAdd: case TCode::IntSub: case TCode::IntMul: case TCode::IntDiv: case TCode::IntMod:
+    case TCode::IntOr: case TCode::IntXor: case TCode::IntAnd: case TCode::IntShl: case TCode::IntShr:
+    case TCode::IntIsEqual: case TCode::IntIsLess: case TCode::IntIsGreater: case TCode::IntIsLessOrEqual:
+    case TCode::IntIsGreaterOrEqual: case TCode::IntIsNotEqual: return true;
+    default: return false;
+    }
+}
+
+// Whether the operation makes int temporary Target.
+bool MakesInt(TCode code)
+{
+    switch (code) {
+    case TCode::IntOf: case TCode::IntConstant: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
+    case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot: case TCode::EnumCount: return true;
+    default: return IsIntOperation(code);
+    }
+}
+
+// Calls read with each field that names an int temporary the operation of a predictable loop
+// reads (Decide's own, the block's BranchTemporary, aside); false for a code such a loop does
+// not hold.
+template <class Read>
+bool ForEachIntRead(TBlockOp& op, Read read)
+{
+    switch (op.Code) {
+    case TCode::IntToFloat: case TCode::IntDivideByConstant: case TCode::IntRemainderByConstant:
+    case TCode::WriteInt: case TCode::WriteIntOverInt: case TCode::WriteIntAsFloat: case TCode::WriteCompare:
+    case TCode::ArgumentInt: case TCode::ArgumentIntAsFloat:
+        read(op.Left);
+        return true;
+    case TCode::ListElement: case TCode::EnumItem: read(op.Operation); return true;
+    case TCode::IntOf: case TCode::IntConstant: case TCode::FloatConstant: case TCode::FloatArithmetic:
+    case TCode::FloatUnary: case TCode::FloatRelation: case TCode::FloatCompare: case TCode::FloatNot:
+    case TCode::WriteCopy: case TCode::WriteConstant: case TCode::WriteFloat: case TCode::Decide:
+    case TCode::Repeat: case TCode::Leave: case TCode::Shortcut: case TCode::ListCount: case TCode::ArgumentAt:
+    case TCode::ArgumentConstant: case TCode::ArgumentFloat: case TCode::EnumCount: return true;
+    default:
+        if (TakesTwoInts(op.Code)) {
+            read(op.Left);
+            read(op.Right);
+        } else if (IsIntOperation(op.Code)) {
+            read(op.Left);
+        } else {
+            return false;
+        }
+        return true;
+    }
+}
+
+// An operation a run may decline at, going on as plain steps.
+bool MayDecline(TCode code)
+{
+    switch (code) {
+    case TCode::IntOf: case TCode::TextOf: case TCode::Shortcut: case TCode::ListElement: case TCode::ListCount:
+    case TCode::RelationToIntConstant: case TCode::EnumCount: case TCode::EnumItem: return true;
+    default: return false;
+    }
+}
+
+bool MakesFloat(TCode code)
+{
+    return code == TCode::FloatConstant || code == TCode::IntToFloat || code == TCode::FloatArithmetic ||
+           code == TCode::FloatUnary;
+}
+
+// Steps up to Jump, and an enumeration's count and items, are straight code a block may hold.
+bool EndsBlock(const TStep& step)
+{
+    return step.Op > TStepOp::Jump && step.Op != TStepOp::EnumCount && step.Op != TStepOp::EnumItem;
+}
 
 // The code of an int operation, ADD to BIT_SHR or IS_EQ to IS_NE, whose codes follow in the
 // order of the opcodes.
@@ -84,11 +163,13 @@ struct TLocation {
 };
 
 // A value while the block is followed: what a location held at the start, a constant, an int
-// or float temporary, or an int temporary that became a float.
+// or float temporary, an int temporary that became a float, or an int constant in the form a
+// relation balanced it to (see TCode::RelationToIntConstant), which the block only writes.
 struct TValue {
-    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat };
+    enum class TFrom : uint8_t { Start, Constant, Int, Float, IntAsFloat, BalancedConstant };
     TFrom From = TFrom::Start;
     int16_t Index = 0;  // the location, constant or temporary
+    int16_t Form = 0;   // a balanced constant's temporary that tells its form
 
     bool operator==(const TValue&) const = default;
 };
@@ -98,7 +179,8 @@ enum class TKnown { Int, Float, Other };
 
 class TBlockBuilder {
 public:
-    TBlockBuilder(const std::vector<TStep>& steps, int32_t start) : steps_(steps), start_(start)
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start, bool predictable = true)
+        : steps_(steps), start_(start), predictable_(predictable)
     {
         block_.Start = start;
         // References to values stay valid while locations are added.
@@ -118,14 +200,23 @@ public:
         block_.FinalDepth = depth_;
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
-        if (loops && !calls_) PlanLoop(writes, segment);
+        if (loops && !nativeCalls_ && predictable_) PlanLoop(writes, segment);
         block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
         block_.Ops.push_back(ExitOp());
+        if (block_.PredictableLoop) {
+            CarryInPlace();
+            if (!DeclinesFindTheLastRound()) {
+                Unpredictable = true;
+                return nullptr;
+            }
+        }
         return std::make_shared<TStraightBlock>(std::move(block_));
     }
 
     // Where other blocks may start after this one's fall-throughs.
     std::vector<int32_t> Continues;
+    // The block cannot be a predictable loop, which Build found too late: build it again without.
+    bool Unpredictable = false;
 
 private:
     // What following one way of a conditional jump changes, kept to follow the other from the
@@ -325,6 +416,7 @@ private:
 
     const std::vector<TStep>& steps_;
     const int32_t start_;
+    const bool predictable_;
     TStraightBlock block_;
     std::vector<TLocation> locations_;
     std::vector<TValue> values_;        // per location
@@ -336,7 +428,8 @@ private:
     int16_t ints_ = 0;
     int16_t floats_ = 0;
     int32_t depth_ = 0;
-    int32_t calls_ = 0;
+    int32_t calls_ = 0;        // of natives, shortcuts too
+    int32_t nativeCalls_ = 0;  // that split the block
     int16_t results_ = 0;  // of shortcuts
     // Counted instructions and followed jumps before the current segment.
     int32_t segmentCounted_ = 0;
@@ -345,6 +438,7 @@ private:
     int32_t resumeAt_ = start_;
     int32_t resumeDepth_ = 0;
     bool branched_ = false;  // following a way of a conditional jump
+    bool relatesReturned_ = false;  // a relation reads a returned value where it lies
     // A way's segments before its current one, and what of the current one's reads and
     // operations the fork's own segment holds.
     std::vector<TBlockOp> wayOps_;
@@ -391,6 +485,7 @@ private:
         resumeAt_ = step.At + 1;
         resumeDepth_ = depth_;
         ++calls_;
+        ++nativeCalls_;
         locations_.clear();
         values_.clear();
         startingInt_.clear();
@@ -523,7 +618,7 @@ private:
     bool Read(uint8_t index, TValue& value)
     {
         value = Register(index);
-        return index != 5 || compared_ < 0;
+        return (index != 5 || compared_ < 0) && value.From != TFrom::BalancedConstant;
     }
     TValue& Variable(const TStep& step)
     {
@@ -549,6 +644,7 @@ private:
         case TFrom::Int: return TKnown::Int;
         case TFrom::Float:
         case TFrom::IntAsFloat: return TKnown::Float;
+        case TFrom::BalancedConstant: return TKnown::Other;
         case TFrom::Constant: {
             const TScriptValue& constant = block_.Constants[value.Index];
             if (constant.Is(TDataType::Int)) return TKnown::Int;
@@ -668,6 +764,39 @@ private:
         return ints_++;
     }
 
+    // A value a call returned, which may be of any kind: register 4 or a shortcut's result as
+    // the block has them from the start, not checked to be an int.
+    bool IsReturned(const TValue& value) const
+    {
+        if (value.From != TFrom::Start || startingInt_[value.Index] >= 0) return false;
+        const TLocation& where = locations_[value.Index];
+        return where.Place == TPlace::Result || (where.Place == TPlace::Register && where.Index == 4);
+    }
+
+    // The relation of a value a call returned and an int constant, balanced as the run finds
+    // the value; the constant's register takes the form balancing gives it.
+    int16_t ReturnedRelation(const TStep& step, bool constantFirst, const TValue& a, const TValue& b)
+    {
+        const TValue& value = constantFirst ? b : a;
+        const TScriptValue constant = block_.Constants[(constantFirst ? a : b).Index];
+        TScriptValue digits = constant;
+        digits.CoerceToString();
+        TScriptValue asFloat = constant;
+        asFloat.CoerceToFloat();
+        const int16_t forms = Constant(constant).Index;
+        Constant(digits);
+        Constant(asFloat);
+        const TLocation& where = locations_[value.Index];
+        const int16_t result = ints_;
+        ops_.push_back({.Code = TCode::RelationToIntConstant, .Operation = step.Operation, .Place = where.Place,
+                        .Target = result, .Left = constantFirst, .Right = static_cast<int16_t>(resumeDepth_),
+                        .Index = where.Index, .Value = resumeAt_, .Next = forms});
+        ints_ += 2;
+        Written(constantFirst ? step.A : step.B) = {TFrom::BalancedConstant, forms, static_cast<int16_t>(result + 1)};
+        relatesReturned_ = true;
+        return result;
+    }
+
     bool IsFloatZero(const TValue& value) const
     {
         return value.From == TFrom::Constant && block_.Constants[value.Index].Is(TDataType::Float) &&
@@ -733,6 +862,10 @@ private:
                 Push({TFrom::Int, TextRelation(step.Operation, value.Index, (constantFirst ? a : b).Index, constantFirst)});
                 return true;
             }
+            if (IsIntConstant(a) != IsIntConstant(b) && IsReturned(IsIntConstant(a) ? b : a)) {
+                Push({TFrom::Int, ReturnedRelation(step, IsIntConstant(a), a, b)});
+                return true;
+            }
             if (IsIntConstant(b) && KindOf(a) == TKnown::Int) {
                 Push({TFrom::Int, WithConstant(IntCode(TCode::IntIsEqualConstant, TOpCode::IS_EQ, step.Operation), IntOf(a), b)});
                 return true;
@@ -758,6 +891,29 @@ private:
             // An int in register 5 is its int slot; anything else keeps its value beside it.
             if (Register(5).From == TFrom::Int) Register(5) = {TFrom::Int, result};
             else compared_ = result;
+            return true;
+        }
+        case TStepOp::EnumCount: {
+            // Of the list a location starts with; no list: plain steps, which raise the error.
+            if (!Read(step.A, a) || a.From != TFrom::Start) return false;
+            const TLocation list = locations_[a.Index];
+            ops_.push_back({.Code = TCode::EnumCount, .SourcePlace = list.Place, .Target = ints_,
+                            .Right = static_cast<int16_t>(resumeDepth_), .Value = resumeAt_, .Next = list.Index});
+            Written(step.B) = {TFrom::Int, ints_++};
+            return true;
+        }
+        case TStepOp::EnumItem: {
+            // Into a local, at an int index; the element a result of its own.
+            if (step.Index >= 0 || results_ >= TStraightBlock::MaxResults || !Read(step.A, a) || !Read(step.B, b) ||
+                a.From != TFrom::Start || KindOf(b) != TKnown::Int)
+                return false;
+            const TLocation list = locations_[a.Index];
+            const int16_t index = IntOf(b);
+            ops_.push_back({.Code = TCode::EnumItem, .Operation = static_cast<uint8_t>(index), .SourcePlace = list.Place,
+                            .Target = results_, .Right = static_cast<int16_t>(resumeDepth_), .Value = resumeAt_,
+                            .Next = list.Index});
+            const TValue element{TFrom::Start, Location(TPlace::Result, results_++)};
+            Variable(step) = element;
             return true;
         }
         case TStepOp::LogicalNot:
@@ -786,10 +942,11 @@ private:
     // The write of a location's end value.
     TBlockOp WriteOf(int16_t location, const TValue& value)
     {
-        static constexpr TCode codes[] = {TCode::WriteCopy, TCode::WriteConstant, TCode::WriteInt, TCode::WriteFloat,
-                                          TCode::WriteIntAsFloat};
+        static constexpr TCode codes[] = {TCode::WriteCopy,       TCode::WriteConstant,  TCode::WriteInt,
+                                          TCode::WriteFloat,      TCode::WriteIntAsFloat, TCode::WriteBalancedConstant};
         TBlockOp write{.Code = codes[static_cast<int>(value.From)], .Place = locations_[location].Place,
-                       .Left = value.Index, .Index = locations_[location].Index, .Value = value.Index};
+                       .Left = value.From == TFrom::BalancedConstant ? value.Form : value.Index,
+                       .Index = locations_[location].Index, .Value = value.Index};
         if (value.From == TFrom::Start) {
             write.SourcePlace = locations_[value.Index].Place;
             write.Value = locations_[value.Index].Index;
@@ -837,9 +994,11 @@ private:
     // A loop whose next round is known before its writes: see TStraightBlock::Ops.
     void PlanLoop(std::vector<TBlockOp>& writes, int32_t segment)
     {
-        // A text relation reads its location, checked at the start of every round, as the last
-        // round wrote it: only a round that writes everything and checks again may hold one.
-        if (block_.FinalDepth != 0 || std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
+        // A text relation, or one of a returned value, reads its location, checked at the start
+        // of every round, as the last round wrote it: only a round that writes everything and
+        // checks again may hold one.
+        if (block_.FinalDepth != 0 || relatesReturned_ ||
+            std::find(checkedText_.begin(), checkedText_.end(), true) != checkedText_.end())
             return;
         int16_t branch = -1;
         if (block_.JumpOrders != 0b111) {
@@ -850,9 +1009,12 @@ private:
         }
         std::vector<std::pair<int16_t, int16_t>> carries;
         for (size_t i = 0; i < values_.size(); ++i) {
+            // A CMP changes register 5's int even where its value stays: the next round would
+            // read the int it started with.
+            const bool compared = compared_ >= 0 && locations_[i].Place == TPlace::Register && locations_[i].Index == 5;
+            if (startingInt_[i] >= 0 && compared) return;
             if (startingInt_[i] < 0 || values_[i] == TValue{TFrom::Start, static_cast<int16_t>(i)}) continue;
-            if (values_[i].From != TFrom::Int || (i == static_cast<size_t>(Location(TPlace::Register, 5)) && compared_ >= 0))
-                return;
+            if (values_[i].From != TFrom::Int) return;
             carries.emplace_back(startingInt_[i], values_[i].Index);
         }
         // Carries take effect at once: none may feed on another's starting int.
@@ -860,23 +1022,150 @@ private:
             if (std::any_of(carries.begin(), carries.end(), [&](const auto& other) { return other.first == carry.second; }))
                 return;
         }
-        // What the next round reads from its location: the sources of copies.
+        // What the next round reads from its location: the sources of copies, and what the
+        // round's operations read (a list read's list and index, a shortcut's arguments).
+        const auto readsFrom = [](const TBlockOp& write) {
+            return [&write](const TBlockOp& op) {
+                switch (op.Code) {
+                case TCode::WriteCopy:
+                case TCode::ArgumentAt: return op.SourcePlace == write.Place && op.Value == write.Index;
+                case TCode::ListElement:
+                case TCode::ListCount:
+                case TCode::EnumCount:
+                case TCode::EnumItem: return op.SourcePlace == write.Place && op.Next == write.Index;
+                case TCode::IntOf: return op.Place == write.Place && op.Index == write.Index;
+                default: return false;
+                }
+            };
+        };
+        const auto round = block_.Ops.begin() + segment + static_cast<std::ptrdiff_t>(reads_.size());
         std::vector<TBlockOp> loop;
         for (const TBlockOp& write : writes) {
-            const bool read = std::any_of(writes.begin(), writes.end(), [&](const TBlockOp& other) {
-                return other.Code == TCode::WriteCopy && other.SourcePlace == write.Place && other.Value == write.Index;
-            });
-            if (read) loop.push_back(write);
+            if (std::any_of(writes.begin(), writes.end(), readsFrom(write)) ||
+                std::any_of(round, block_.Ops.end(), readsFrom(write)))
+                loop.push_back(write);
         }
         block_.PredictableLoop = true;
         block_.BranchTemporary = branch;
         // Decide goes on at the round's writes when it goes round, else at all writes.
-        const auto round = static_cast<int32_t>(block_.Ops.size()) + 1;
-        const auto all = round + static_cast<int32_t>(loop.size()) + 1;
+        const auto roundWrites = static_cast<int32_t>(block_.Ops.size()) + 1;
+        const auto all = roundWrites + static_cast<int32_t>(loop.size()) + 1;
         block_.Carries = std::move(carries);
-        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = round});
+        block_.Ops.push_back({.Code = TCode::Decide, .Index = all, .Value = roundWrites});
+        block_.AllWrites = all;
         block_.Ops.insert(block_.Ops.end(), loop.begin(), loop.end());
         block_.Ops.push_back({.Code = TCode::Repeat, .Value = segment + static_cast<int32_t>(reads_.size())});
+    }
+
+    // A predictable loop's carried int whose making operation can write it where the next round
+    // reads it: that operation writes the starting int's temporary itself and whatever reads it
+    // after reads that, so Repeat copies nothing, and Decide goes round without it when nothing
+    // is left to it. Not when anything after the operation still reads the starting int as it
+    // was, another carry shares the int, or an operation after it in the round may decline.
+    void CarryInPlace()
+    {
+        std::vector<TBlockOp>& ops = block_.Ops;
+        const auto decide = static_cast<size_t>(
+            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
+        // Repeat lies just before all writes and goes back to the round's first operation.
+        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        // An operation before the round's last that may decline must leave the int as the last
+        // round made it (see AllWrites).
+        const size_t last = LastDecline(roundStart, decide);
+        const size_t firstFree = last == decide ? roundStart : last + 1;
+        std::vector<std::pair<int16_t, int16_t>> kept;
+        for (const auto& carry : block_.Carries) {
+            const int16_t next = carry.first;
+            const int16_t now = carry.second;
+            size_t made = decide;
+            for (size_t i = roundStart; i < decide; ++i) {
+                if (MakesInt(ops[i].Code) && ops[i].Target == now) made = i;
+            }
+            bool inPlace = made < decide && made >= firstFree && block_.BranchTemporary != next &&
+                           std::count_if(block_.Carries.begin(), block_.Carries.end(),
+                                         [&](const auto& other) { return other.second == now; }) == 1;
+            for (size_t i = made + 1; inPlace && i < ops.size(); ++i) {
+                if (!ForEachIntRead(ops[i], [&](const auto& read) { inPlace = inPlace && read != next; })) return;
+            }
+            if (!inPlace) {
+                kept.emplace_back(next, now);
+                continue;
+            }
+            ops[made].Target = next;
+            for (size_t i = made + 1; i < ops.size(); ++i) {
+                ForEachIntRead(ops[i], [&](auto& read) {
+                    if (read == now) read = static_cast<std::remove_reference_t<decltype(read)>>(next);
+                });
+            }
+            if (block_.BranchTemporary == now) block_.BranchTemporary = next;
+        }
+        block_.Carries = std::move(kept);
+        // With nothing to write or copy, the next round starts straight after Decide.
+        if (block_.Carries.empty() && ops[decide + 1].Code == TCode::Repeat) ops[decide].Value = ops[decide + 1].Value;
+    }
+
+    // The round's last operation that may decline after its first round, or decide when none: a
+    // list's count declines only for what no round changes, a list it does not write. The
+    // writes of everything, which follow AllWrites up to Leave, are all the block writes.
+    size_t LastDecline(size_t roundStart, size_t decide) const
+    {
+        const std::vector<TBlockOp>& ops = block_.Ops;
+        const auto writes = [&](const TBlockOp& op) {
+            return std::any_of(ops.begin() + block_.AllWrites, ops.end(), [&](const TBlockOp& write) {
+                return write.Code != TCode::Leave && write.Place == op.SourcePlace && write.Index == op.Next;
+            }) || op.SourcePlace == TPlace::Result;
+        };
+        size_t last = decide;
+        for (size_t i = roundStart; i < decide; ++i) {
+            const bool count = ops[i].Code == TCode::ListCount || ops[i].Code == TCode::EnumCount;
+            if (MayDecline(ops[i].Code) && (!count || writes(ops[i]))) last = i;
+        }
+        return last;
+    }
+
+    // Whether a decline in a later round of a predictable loop finds what the writes of
+    // everything read as the last round left them: each int, float and shortcut result they read
+    // made in the round after its last operation that may decline (or by that operation itself,
+    // which makes nothing when it declines), or before the round and not changed by Repeat.
+    bool DeclinesFindTheLastRound()
+    {
+        std::vector<TBlockOp>& ops = block_.Ops;
+        const auto decide = static_cast<size_t>(
+            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
+        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        const size_t last = LastDecline(roundStart, decide);
+        if (last == decide) return true;
+        // Where the round makes a temporary or result, or decide when it does not.
+        const auto made = [&](int32_t target, auto makes) {
+            size_t at = decide;
+            for (size_t i = roundStart; i < decide; ++i) {
+                if (makes(ops[i].Code) && ops[i].Target == target) at = i;
+            }
+            return at;
+        };
+        const auto after = [&](size_t at) { return at >= last; };
+        bool finds = true;
+        for (size_t i = static_cast<size_t>(block_.AllWrites); i < ops.size(); ++i) {
+            TBlockOp& write = ops[i];
+            ForEachIntRead(write, [&](const auto& read) {
+                const size_t at = made(read, MakesInt);
+                const bool carried = std::any_of(block_.Carries.begin(), block_.Carries.end(),
+                                                 [&](const auto& carry) { return carry.first == read; });
+                finds = finds && (at < decide ? after(at) : !carried);
+            });
+            if (write.Code == TCode::WriteFloat) {
+                const size_t at = made(write.Left, MakesFloat);
+                finds = finds && (at == decide || at > last);
+            }
+            if (write.Code == TCode::WriteCopy && write.SourcePlace == TPlace::Result) {
+                const size_t at = made(write.Value, [](TCode code) {
+                    return code == TCode::Shortcut || code == TCode::ListElement || code == TCode::ListCount ||
+                           code == TCode::EnumItem;
+                });
+                finds = finds && (at == decide || after(at));
+            }
+        }
+        return finds;
     }
 };
 
@@ -907,6 +1196,7 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
         if (!starts[i]) continue;
         TBlockBuilder builder(steps, static_cast<int32_t>(i));
         blocks[i] = builder.Build();
+        if (builder.Unpredictable) blocks[i] = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
         for (const int32_t next : builder.Continues) {
             if (static_cast<size_t>(next) + 1 < steps.size()) starts[next] = true;
         }

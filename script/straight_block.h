@@ -1,6 +1,7 @@
 #pragma once
 // Straight code (loads, stores, moves, pushes, pops, number arithmetic and comparisons, calls of
-// natives, through its JMPs up to a conditional jump) run as one step. Decoding follows the code
+// natives, an enumeration's count and items, through its JMPs up to a conditional jump) run as
+// one step. Decoding follows the code
 // once and keeps only what it computes, as a few int and float operations on temporaries, and
 // the value every touched register, variable and stack cell ends with: one little program of
 // operations that read, compute, write and decide where to go on, which the interpreter runs.
@@ -9,7 +10,8 @@
 // instruction, so errors and checks fall where they always do.
 //
 // A relation of a value and a text constant takes the value for a text, which the run checks
-// first as it checks ints.
+// first as it checks ints. A relation of a value a call returned and an int constant takes the
+// value for an int, a float or a text (natives return numbers as texts too), as balancing does.
 //
 // A native whose shortcut is pure runs among the operations, its result a location of its own.
 // Any other call of a native splits the block in segments: everything the native may look at is written
@@ -96,6 +98,19 @@ struct TBlockOp {
         // As Shortcut, the shortcut's list read done here: the list the location (SourcePlace,
         // Next) starts with, at the index int temporary Operation for an element.
         ListElement, ListCount,
+        // Target := the relation Operation (IS_EQ to IS_NE) of the value the location starts
+        // with and the int constant Constants[Next], the constant on the left when Left is 1,
+        // balanced as a relation balances them: ints, floats, or a text and the constant's
+        // digits Constants[Next + 1]. Temporary Target + 1 := which form the constant's register
+        // takes by that balancing, an offset from Next: 0 the int, 1 its digits, 2 its float
+        // Constants[Next + 2]. Any other kind: plain steps go on from instruction Value, the stack
+        // at depth Right.
+        RelationToIntConstant,
+        WriteBalancedConstant,  // the location := Constants[Value + int Left]
+        // ENUM_CNT and ENUM_ITM: int Target := the count of the list the location (SourcePlace,
+        // Next) starts with; result Target := its element at int Operation. No list, or no such
+        // element: plain steps go on from instruction Value, the stack at depth Right.
+        EnumCount, EnumItem,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes
@@ -148,6 +163,10 @@ struct TStraightBlock {
     // A predictable loop's starting ints for the next round, each given this round's int at
     // Repeat: (starting int, this round's int). None feeds on another.
     std::vector<std::pair<int16_t, int16_t>> Carries;
+    // A predictable loop's writes of everything (after its last round). A pure shortcut or a
+    // check that declines in a later round finds the last round's end ints and results still
+    // where they were made: these writes finish that round and the block starts again.
+    int32_t AllWrites = 0;
 };
 
 // The blocks of decoded plain steps: one for each index where one starts, null elsewhere.

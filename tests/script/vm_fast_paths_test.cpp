@@ -2,18 +2,21 @@
 // single steps leave: every register (after an error, registers 4 and 5), stack cell below the
 // top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
 // any error. Random programs built from the sequences the compiler emits (operands, operations
-// on them, conditions, assignments, counting up, moves with pops, calls of natives, each now
-// and then followed by a JMP, calls of a script function that reads its unwritten locals and
-// its argument, if it takes one, and may go on with straight code of its own) and
-// from single instructions, over values of every kind, run once as decoded and once as plain
-// steps. Natives queue timeouts that fall due inside loops.
+// on them, conditions, assignments, counting up, moves with pops, calls of natives and their
+// results related to int constants, each now and then followed by a JMP, calls of a script
+// function that reads its unwritten locals and its argument, if it takes one, and may go on
+// with straight code of its own) and from single instructions, over values of every kind, run
+// once as decoded and once as plain steps. Natives queue timeouts that fall due inside loops.
+#include "script/compiler.h"
 #include "script/natives/native_library.h"
 #include "script/script_arithmetic.h"
 #include "script/script_list.h"
+#include "support/temp_dir.h"
 #include "vm_test_support.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <random>
@@ -36,15 +39,17 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 // Natives the random code calls, and how many arguments each takes: one that reads its
 // arguments as ints, one that changes a register and a global behind the code's back, one
 // that fails on a 7, one that starts a script function on top of the calling code, one
-// that queues that function as a timeout due at once, which the next check fires, and one
-// with a pure shortcut, which straight code runs among its operations while it has ints; and
-// the list natives whose reads straight code makes itself.
+// that queues that function as a timeout due at once, which the next check fires, one that
+// returns an int as its digits (as Instr returns a position), and one with a pure shortcut,
+// which straight code runs among its operations while it has ints; and the list natives whose
+// reads straight code makes itself.
 struct TTestNative {
     const char* Name;
     int32_t Parameters;
 };
 const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"FastPathFail", 1}, {"FastPathInterrupt", 0},
-                                  {"FastPathTimeout", 0}, {"FastPathPick", 2}, {"ListAtIndex", 2}, {"CountList", 1}};
+                                  {"FastPathTimeout", 0}, {"FastPathDigits", 1}, {"FastPathPick", 2}, {"ListAtIndex", 2},
+                                  {"CountList", 1}};
 
 // The instruction count each native call saw, in the order of the calls.
 std::vector<int64_t> countsAtNativeCalls;
@@ -118,10 +123,14 @@ public:
     }
 
     // Random code run as a loop body many times, across deadline checks; with intsOnly, code
-    // that loads no floats or texts, which mostly keeps its values ints round after round.
-    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false)
+    // that loads no floats or texts, which mostly keeps its values ints round after round; with
+    // shortcutsOnly too, code that calls only natives with pure shortcuts, reading the list at
+    // an index that moves with the loop, so a loop known before its writes meets elements that
+    // are no ints, or an index past the end, in later rounds.
+    std::shared_ptr<TCompiledScript> BuildLoop(bool intsOnly = false, bool shortcutsOnly = false)
     {
-        intsOnly_ = intsOnly;
+        intsOnly_ = intsOnly || shortcutsOnly;
+        shortcutsOnly_ = shortcutsOnly;
         TScriptBuilder b(Globals + 2);
         Declare(b);
         b.Emit(TOpCode::RETURN);
@@ -165,6 +174,7 @@ private:
     int32_t depth_ = 0;
     const TStringSymbol* literal_ = nullptr;
     bool intsOnly_ = false;
+    bool shortcutsOnly_ = false;
     std::vector<int32_t> pendingJumps_;  // condition jumps to the end of the current body
     std::vector<const TFunctionSymbol*> natives_;
     TFunctionSymbol* reader_ = nullptr;
@@ -217,10 +227,13 @@ private:
         b.Emit(TOpCode::CALL, {b.Y(*reader_)});
     }
 
-    // A native's arguments pushed, then its CALL, which pops them.
-    void EmitNativeCall(TScriptBuilder& b)
+    // A native's arguments pushed, then its CALL, which pops them; with used, what it returned
+    // now and then used as the compiler does.
+    void EmitNativeCall(TScriptBuilder& b, bool used = true)
     {
-        const size_t which = Pick(static_cast<uint32_t>(natives_.size()));
+        // The natives with pure shortcuts come last.
+        constexpr uint32_t shortcuts = 3;
+        const size_t which = shortcutsOnly_ ? natives_.size() - 1 - Pick(shortcuts) : Pick(static_cast<uint32_t>(natives_.size()));
         if (TestNatives[which].Name == std::string_view("ListAtIndex") ||
             TestNatives[which].Name == std::string_view("CountList")) {
             EmitListArguments(b, TestNatives[which].Parameters);
@@ -228,8 +241,51 @@ private:
             for (int32_t i = 0; i < TestNatives[which].Parameters; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
         }
         b.Emit(TOpCode::CALL, {b.Y(*natives_[which])});
-        // What it returned, used now and then as the compiler does.
-        if (Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+        if (used && Pick(2) == 0) b.Emit(TOpCode::MOV, {AnyRegister(), R(4)});
+    }
+
+    // A step of an enumeration as the compiler emits it: the list's count, the position
+    // compared with it, the item at the position into a variable. Mostly of the list, at a
+    // position that may lie past its end, into a local; now and then of any variable, into a
+    // global.
+    void EmitEnumeration(TScriptBuilder& b)
+    {
+        const TRuntimeValue list = AnyRegister();
+        const TRuntimeValue count = AnyRegister();
+        const TRuntimeValue position = AnyRegister();
+        b.Emit(TOpCode::LOAD, {list, Pick(4) != 0 ? V(ListGlobal) : AnyVariable()});
+        b.Emit(TOpCode::ENUM_CNT, {list, count});
+        if (Pick(2) == 0) b.Emit(TOpCode::LOAD_INT, {position, I(static_cast<int32_t>(Pick(6)) - 1)});
+        else b.Emit(TOpCode::LOAD, {position, AnyVariable()});
+        b.Emit(TOpCode::CMP, {position, count});
+        b.Emit(TOpCode::ENUM_ITM, {list, position, Pick(4) != 0 ? V(-2 - static_cast<int32_t>(Pick(Locals))) : V(0)});
+    }
+
+    // What a native returned related to an int constant, as the compiler emits `Native() > k`
+    // and `k < Native()`: the result may be a number, a text or anything else.
+    void EmitReturnedRelation(TScriptBuilder& b)
+    {
+        const TRuntimeValue a = AnyRegister();
+        const TRuntimeValue other = AnyRegister();
+        const TRuntimeValue constant = I(static_cast<int32_t>(Pick(12)) - 2);
+        if (Pick(2) == 0) {
+            EmitNativeCall(b, false);
+            b.Emit(TOpCode::PUSH, {R(4)});
+            b.Emit(TOpCode::LOAD_INT, {a, constant});
+            b.Emit(TOpCode::MOV, {other, a});
+        } else {
+            b.Emit(TOpCode::LOAD_INT, {a, constant});
+            b.Emit(TOpCode::PUSH, {a});
+            EmitNativeCall(b, false);
+            b.Emit(TOpCode::MOV, {other, R(4)});
+        }
+        b.Emit(TOpCode::POP, {a});
+        if (!intsOnly_) {
+            EmitCondition(b, a, other);
+            return;
+        }
+        b.Emit(Relations[Pick(6)], {a, other});
+        b.Emit(TOpCode::POP, {AnyRegister()});
     }
 
     // Mostly the list, and an index that is a constant, an int worked out or any register.
@@ -240,9 +296,16 @@ private:
         b.Emit(TOpCode::PUSH, {list});
         if (parameters < 2) return;
         const TRuntimeValue index = AnyRegister();
-        const uint32_t way = Pick(3);
+        const uint32_t way = Pick(shortcutsOnly_ ? 4 : 3);
         if (way < 2) b.Emit(TOpCode::LOAD_INT, {index, I(static_cast<int32_t>(Pick(6)) - 1)});
         if (way == 1) b.Emit(TOpCode::INC, {index});
+        if (way == 3) {
+            // The loop's counter, at most 5 on: the last rounds run through the list and past it.
+            const TRuntimeValue five = AnyRegister();
+            b.Emit(TOpCode::LOAD, {index, V(LoopCounter)});
+            b.Emit(TOpCode::LOAD_INT, {five, I(5)});
+            b.Emit(TOpCode::MOD, {index, five});
+        }
         b.Emit(TOpCode::PUSH, {index});
     }
 
@@ -262,7 +325,8 @@ private:
 
     void EmitBody(TScriptBuilder& b)
     {
-        const uint32_t length = 4 + Pick(24);
+        const uint32_t length = shortcutsOnly_ ? 2 + Pick(8) : 4 + Pick(24);
+        if (shortcutsOnly_) EmitNativeCall(b);
         for (uint32_t i = 0; i < length; ++i) {
             if (Pick(2) == 0) EmitOne(b);
             else EmitSequence(b);
@@ -388,13 +452,19 @@ private:
             break;
         case 12:
         case 13: b.Emit(TOpCode::CMP, {AnyRegister(), AnyRegister()}); break;
-        case 14:
-        case 15: EmitNativeCall(b); break;
+        case 14: EmitNativeCall(b); break;
+        case 15:
+            if (shortcutsOnly_) EmitNativeCall(b);
+            else EmitReturnedRelation(b);
+            break;
         case 16:
             // Not in an ints-only loop body, which stays one straight block.
             if (!intsOnly_ && !inReader_) EmitReaderCall(b);
             break;
-        default: b.Emit(static_cast<TOpCode>(12)); break;
+        default:
+            if (Pick(2) == 0) b.Emit(static_cast<TOpCode>(12));
+            else EmitEnumeration(b);
+            break;
         }
     }
 };
@@ -496,6 +566,16 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         const bool loops = block->JumpOrders != 0 && (block->Target == block->Start || block->Otherwise == block->Start);
         if (loops) paths.insert(block->PredictableLoop ? "loop known before its writes" : "loop checked each round");
         if (!block->Carries.empty()) paths.insert("int carried to the next round");
+        // An int operation of a predictable loop that makes a starting int for the next round.
+        std::set<int16_t> startingInts;
+        for (const TBlockOp& op : block->Ops) {
+            if (op.Code == TCode::IntOf) startingInts.insert(op.Target);
+            const bool makesInt = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
+                                  (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
+                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant;
+            if (block->PredictableLoop && makesInt && startingInts.contains(op.Target))
+                paths.insert("int made in place for the next round");
+        }
         bool branched = false;
         for (const TBlockOp& op : block->Ops) {
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
@@ -508,9 +588,14 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
             if (op.Code == TCode::ListElement) paths.insert("list element read among the operations");
             if (op.Code == TCode::ListCount) paths.insert("list count read among the operations");
+            if (op.Code == TCode::EnumCount || op.Code == TCode::EnumItem) paths.insert("list enumerated among the operations");
+            const bool shortcut = op.Code == TCode::Shortcut || op.Code == TCode::ListElement || op.Code == TCode::ListCount;
+            if (shortcut && block->PredictableLoop) paths.insert("native's shortcut in a loop known before its writes");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
+            if (op.Code == TCode::RelationToIntConstant) paths.insert("relation of a returned value and an int constant");
+            if (op.Code == TCode::WriteBalancedConstant) paths.insert("constant written as a relation balanced it");
             if (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant)
                 paths.insert("int operation with a constant");
             if (op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant)
@@ -553,6 +638,14 @@ protected:
             count(thread);
             thread.Timeout(0, "Interrupting");
         });
+        Register("FastPathDigits", [count](TScriptThread& thread) {
+            count(thread);
+            thread.SetReturnValueString(std::to_string(thread.GetParameterInteger(0)));
+        });
+        Register("FastPathEcho", [count](TScriptThread& thread) {
+            count(thread);
+            thread.SetReturnValue(thread.GetParameter(0));
+        });
         // The first or the second argument as the second one's int is even or odd; the shortcut
         // takes an int second argument only. Neither counts, as the shortcut makes no call.
         Register(
@@ -577,19 +670,27 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
     for (uint32_t seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         TRandomProgram program(seed);
-        const auto script = seed % 4 == 0 ? program.BuildLoop() : seed % 4 == 1 ? program.BuildLoop(true) : program.Build();
+        const auto script = seed % 4 == 0   ? program.BuildLoop()
+                            : seed % 4 == 1 ? program.BuildLoop(true)
+                            : seed % 4 == 2 ? program.BuildLoop(true, true)
+                                            : program.Build();
         for (const std::string& path : FastPathsOf(script)) ++programsPerPath[path];
         ExpectFastPathsRunAsPlainSteps(script, seed);
     }
     // Every kind of block must be met, and often.
     for (const char* path : {"block", "loop known before its writes", "loop checked each round",
-                             "int carried to the next round", "comparison kept beside a value", "starting value copied",
+                             "int carried to the next round", "int made in place for the next round",
+                             "comparison kept beside a value", "starting value copied",
                              "float operation", "starting int checked", "native called inside", "division by a constant",
                              "native's shortcut among the operations", "script function called at the end",
                              "return made at the end", "text relation", "int operation with a constant",
                              "conditional jump followed both ways", "native called on a way of a conditional jump",
                              "int written over its checked int", "list element read among the operations",
-                             "list count read among the operations", "function's first block entered by its call"})
+                             "list count read among the operations", "function's first block entered by its call",
+                             "relation of a returned value and an int constant",
+                             "constant written as a relation balanced it",
+                             "native's shortcut in a loop known before its writes",
+                             "list enumerated among the operations"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -725,6 +826,77 @@ TEST_F(VmFastPaths, ATextRelationInALoopComparesWhatTheLastRoundStored)
     }
 }
 
+// A value a call returned, after a native's call or a pure shortcut, related to an int constant
+// either way round: whatever kind it has (an int, a float, a text such as a native's digits,
+// null, an object) orders as single steps order it, the constant's register ends in the form
+// balancing gave it (its digits beside a text, a float left of a float), or the same error is
+// raised. "12" against 3 orders as a text.
+TEST_F(VmFastPaths, ARelationOfAReturnedValueAndAnIntConstantBalancesAsSingleSteps)
+{
+    const TScriptValue returned[] = {TScriptValue::FromInt(3),      TScriptValue::FromInt(-7),
+                                     TScriptValue::FromFloat(2.5),  TScriptValue::FromFloat(std::nan("")),
+                                     TScriptValue::FromText("3"),   TScriptValue::FromText("12"),
+                                     TScriptValue::FromText("abc"), TScriptValue::FromText(""),
+                                     TScriptValue::Cleared(),       TScriptValue::FromObject(SharedObject())};
+    for (const TOpCode relation : Relations) {
+        for (const bool constantFirst : {false, true}) {
+            for (const bool shortcut : {false, true}) {
+                TScriptBuilder b(3);
+                b.Emit(TOpCode::RETURN);
+                TFunctionSymbol& echo = b.Native("FastPathEcho", 1);
+                TFunctionSymbol& pick = b.Native("FastPathPick", 2);
+                b.Function("Straight", Locals, 0);
+                if (constantFirst) {
+                    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+                    b.Emit(TOpCode::PUSH, {R(0)});
+                }
+                b.Emit(TOpCode::LOAD, {R(1), V(0)});
+                b.Emit(TOpCode::PUSH, {R(1)});
+                if (shortcut) {
+                    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+                    b.Emit(TOpCode::PUSH, {R(1)});
+                }
+                b.Emit(TOpCode::CALL, {b.Y(shortcut ? pick : echo)});
+                if (constantFirst) {
+                    b.Emit(TOpCode::MOV, {R(1), R(4)});
+                } else {
+                    b.Emit(TOpCode::PUSH, {R(4)});
+                    b.Emit(TOpCode::LOAD_INT, {R(0), I(3)});
+                    b.Emit(TOpCode::MOV, {R(1), R(0)});
+                }
+                b.Emit(TOpCode::POP, {R(0)});
+                b.Emit(relation, {R(0), R(1)});
+                b.Emit(TOpCode::POP, {R(2)});
+                b.Emit(TOpCode::STORE, {R(2), V(1)});
+                b.Emit(TOpCode::STORE, {constantFirst ? R(0) : R(1), V(2)});
+                b.Emit(TOpCode::RETURN);
+                // A constant pushed before a native's call is a stack cell the block starts with.
+                if (shortcut || !constantFirst)
+                    ASSERT_TRUE(FastPathsOf(b.Script).contains("relation of a returned value and an int constant"));
+                for (const TScriptValue& value : returned) {
+                    SCOPED_TRACE(std::string(OpCodeToString(static_cast<int>(relation))) +
+                                 (constantFirst ? " 3, " : " ") + value.ToString() + (constantFirst ? "" : ", 3") +
+                                 (shortcut ? " from a shortcut" : " from a native"));
+                    TScriptValue results[2][2];
+                    std::string errors[2];
+                    for (const bool fastPaths : {true, false}) {
+                        auto process = ProcessDecoded(b.Script, fastPaths);
+                        process->_globalHeap[0] = value;
+                        auto thread = process->CreateThread();
+                        errors[fastPaths] = ErrorOf([&] { thread->Invoke("Straight", 0); });
+                        results[fastPaths][0] = process->_globalHeap[1];
+                        results[fastPaths][1] = process->_globalHeap[2];
+                        TVirtualMachine::DestroyProcess(process.get());
+                    }
+                    EXPECT_EQ(errors[true], errors[false]);
+                    EXPECT_EQ(Difference(results[true][0], results[false][0]), "") << "the relation";
+                    EXPECT_EQ(Difference(results[true][1], results[false][1]), "") << "the constant's register";
+                }
+            }
+        }
+    }
+}
+
 // A float counted up through a variable: 1.5 becomes 2.5, as INC alone makes it.
 TEST_F(VmFastPaths, CountingUpAFloatVariableAddsOne)
 {
@@ -852,6 +1024,48 @@ TEST_F(VmFastPaths, AFunctionsFirstBlockReachingBelowTheStackRunsAsPlainSteps)
     }
 }
 
+// A loop counting a variable up where something after the count still reads the value it had:
+// a copy written at the end, or an operation. The next round's int is made in place only where
+// nothing reads the old one after it, so each round sees the old value where it reads it.
+TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
+{
+    enum class TOldRead { Copied, Multiplied };
+    for (const TOldRead read : {TOldRead::Copied, TOldRead::Multiplied}) {
+        SCOPED_TRACE(read == TOldRead::Copied ? "g1 = g0; g0++" : "r1 = g0; g0++; g1 = r1 * 3");
+        TScriptBuilder b(Globals + 1);
+        b.Emit(TOpCode::RETURN);
+        b.Function("Straight", Locals, 0);
+        const int32_t loop = b.Here();
+        if (read == TOldRead::Copied) {
+            b.Emit(TOpCode::LOAD, {R(0), V(0)});
+            b.Emit(TOpCode::STORE, {R(0), V(1)});
+        } else {
+            b.Emit(TOpCode::LOAD, {R(1), V(0)});
+        }
+        b.Emit(TOpCode::LOAD, {R(0), V(0)});
+        b.Emit(TOpCode::INC, {R(0)});
+        b.Emit(TOpCode::STORE, {R(0), V(0)});
+        if (read == TOldRead::Multiplied) {
+            b.Emit(TOpCode::LOAD_INT, {R(2), I(3)});
+            b.Emit(TOpCode::MUL, {R(1), R(2)});
+            b.Emit(TOpCode::STORE, {R(1), V(1)});
+        }
+        EmitLoopEnd(b, loop);
+        ASSERT_TRUE(FastPathsOf(b.Script).contains("loop known before its writes"));
+        for (const bool fastPaths : {true, false}) {
+            SCOPED_TRACE(fastPaths ? "fast" : "plain");
+            auto process = ProcessDecoded(b.Script, fastPaths);
+            process->_globalHeap[0].SetInt(5);
+            process->_globalHeap[LoopCounter].SetInt(4);
+            auto thread = process->CreateThread();
+            ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+            EXPECT_EQ(process->_globalHeap[0].ToString(), "9");
+            EXPECT_EQ(process->_globalHeap[1].ToString(), read == TOldRead::Copied ? "8" : "24");
+            TVirtualMachine::DestroyProcess(process.get());
+        }
+    }
+}
+
 // A thread stopped before its slice runs up to its first return, which ends the slice, as
 // plain steps do; a fast return knows that from the slice's start.
 TEST_F(VmFastPaths, AStoppedThreadEndsItsSliceAtItsFirstReturn)
@@ -881,6 +1095,132 @@ TEST_F(VmFastPaths, AStoppedThreadEndsItsSliceAtItsFirstReturn)
         EXPECT_EQ(process->_globalHeap[0].Int(), 1);
         EXPECT_EQ(process->_globalHeap[1].Int(), 1);
         EXPECT_EQ(thread->_instructionPointer, 4);
+    }
+}
+
+// A loop adding up a list's elements by index and keeping its count, which runs as a loop whose
+// next round is known before its writes: an element that is no int, or an index past the end,
+// met in a later round leaves everything as plain steps leave it, the last round's writes made
+// and the error of the native raised where it is raised.
+TEST_F(VmFastPaths, AListReadDecliningInALaterRoundOfALoopLeavesWhatPlainStepsLeave)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TScriptValue> Elements;
+        int32_t FirstIndex;
+    };
+    const TCase cases[] = {
+        {"all ints", {TScriptValue::FromInt(4), TScriptValue::FromInt(-9), TScriptValue::FromInt(7),
+                      TScriptValue::FromInt(1), TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"a text in the second round", {TScriptValue::FromInt(5), TScriptValue::FromText("abc"), TScriptValue::FromInt(1),
+                                        TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"a float in the third round", {TScriptValue::FromInt(5), TScriptValue::FromInt(6), TScriptValue::FromFloat(0.5),
+                                        TScriptValue::FromInt(2), TScriptValue::FromInt(3)}, 0},
+        {"past the end in the third round", {TScriptValue::FromInt(5), TScriptValue::FromInt(6), TScriptValue::FromInt(7)}, 1},
+    };
+    // total += ListAtIndex(list, index); count = CountList(list); index++
+    TScriptBuilder b(Globals + 2);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& atIndex = b.Native("ListAtIndex", 2);
+    TFunctionSymbol& countList = b.Native("CountList", 1);
+    b.Function("Straight", Locals, 0);
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(ListGlobal)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(1)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(atIndex)});
+    b.Emit(TOpCode::MOV, {R(1), R(4)});
+    b.Emit(TOpCode::POP, {R(0)});
+    b.Emit(TOpCode::ADD, {R(0), R(1)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::LOAD, {R(0), V(ListGlobal)});
+    b.Emit(TOpCode::PUSH, {R(0)});
+    b.Emit(TOpCode::CALL, {b.Y(countList)});
+    b.Emit(TOpCode::STORE, {R(4), V(2)});
+    b.Emit(TOpCode::LOAD, {R(0), V(1)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(1)});
+    EmitLoopEnd(b, loop);
+    ASSERT_TRUE(FastPathsOf(b.Script).contains("loop known before its writes"));
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const auto list = std::make_shared<TScriptList>();
+        for (const TScriptValue& element : test.Elements) list->Values.push_back(element);
+        TOutcome outcomes[2];
+        for (const bool fastPaths : {true, false}) {
+            TOutcome& outcome = outcomes[fastPaths];
+            outcome.Process = ProcessDecoded(b.Script, fastPaths);
+            outcome.Process->_globalHeap[0].SetInt(100);
+            outcome.Process->_globalHeap[1].SetInt(test.FirstIndex);
+            outcome.Process->_globalHeap[LoopCounter].SetInt(5);
+            outcome.Process->_globalHeap[ListGlobal] = TScriptValue::FromObject(list);
+            outcome.Thread = outcome.Process->CreateThread();
+            outcome.Error = ErrorOf([&] { outcome.Thread->Invoke("Straight", 0); });
+        }
+        const TOutcome& fast = outcomes[true];
+        const TOutcome& plain = outcomes[false];
+        EXPECT_EQ(fast.Error, plain.Error);
+        EXPECT_EQ(fast.Thread->_instructionsExecuted, plain.Thread->_instructionsExecuted);
+        for (size_t i = 4; i < RegisterCount; ++i)
+            EXPECT_EQ(Difference(fast.Thread->_registers[i], plain.Thread->_registers[i]), "") << "register " << i;
+        for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
+            EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
+        for (TOutcome& outcome : outcomes) TVirtualMachine::DestroyProcess(outcome.Process.get());
+    }
+}
+
+// A script's walk through a list, as the compiler writes it: lists of ints, of other kinds met
+// on the way, an empty one, and no list at all end with the sum, the count and the error plain
+// steps leave.
+TEST_F(VmFastPaths, AWalkThroughAListEndsAsPlainStepsEndIt)
+{
+    const TTempDir folder;
+    const std::string header = (folder.Path() / "header.mc").string();
+    std::ofstream(header) << "";
+    const std::string usualHeader = TCompiler::CommonHeaderUrl;
+    TCompiler::CommonHeaderUrl = header;
+    const auto script = TCompiler::CompileString(
+        "var l; var t; var n;\n"
+        "function Walk() { t = 0; n = 0; for (var e; eachin l; var k) { t = t + e; n++; } }\n");
+    TCompiler::CommonHeaderUrl = usualHeader;
+    ASSERT_TRUE(script) << TCompiler::GetError();
+    ASSERT_TRUE(FastPathsOf(script).contains("list enumerated among the operations"));
+    const auto listOf = [](std::initializer_list<TScriptValue> elements) {
+        auto list = std::make_shared<TScriptList>();
+        for (const TScriptValue& element : elements) list->Values.push_back(element);
+        return TScriptValue::FromObject(list);
+    };
+    const std::pair<const char*, TScriptValue> lists[] = {
+        {"ints", listOf({TScriptValue::FromInt(4), TScriptValue::FromInt(-9), TScriptValue::FromInt(7)})},
+        {"a text and a float on the way", listOf({TScriptValue::FromInt(5), TScriptValue::FromFloat(0.5),
+                                                  TScriptValue::FromText("abc"), TScriptValue::FromInt(2)})},
+        {"empty", listOf({})},
+        {"null", TScriptValue::FromObject(nullptr)},
+        {"an int", TScriptValue::FromInt(3)},
+    };
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        std::string errors[2];
+        TScriptValue sums[2];
+        TScriptValue counts[2];
+        int64_t executed[2] = {};
+        for (const bool fastPaths : {true, false}) {
+            auto process = ProcessDecoded(script, fastPaths);
+            auto thread = process->CreateThread();
+            *thread->GetVariable("l") = list;
+            errors[fastPaths] = ErrorOf([&] { thread->Invoke("Walk", 0); });
+            sums[fastPaths] = *thread->GetVariable("t");
+            counts[fastPaths] = *thread->GetVariable("n");
+            executed[fastPaths] = thread->_instructionsExecuted;
+            TVirtualMachine::DestroyProcess(process.get());
+        }
+        EXPECT_EQ(errors[true], errors[false]);
+        EXPECT_EQ(Difference(sums[true], sums[false]), "") << "the sum";
+        EXPECT_EQ(Difference(counts[true], counts[false]), "") << "the count";
+        EXPECT_EQ(executed[true], executed[false]);
     }
 }
 
