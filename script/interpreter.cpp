@@ -124,7 +124,7 @@ int32_t TScriptThread::Execute(int32_t ms)
 }
 
 // Every step that stands for instructions counts them against the budget of the next check
-// first; a block that would reach past it runs as plain steps. The stack's top, frame and cells
+// first; a block that would reach past it meets the check at its start. The stack's top, frame and cells
 // live in locals while the loop runs and go back to the stack before anything else may look
 // at it: a transfer, a check, an error. A block's operations run in this same loop, on its
 // temporaries and the bases of the locations it reads and writes.
@@ -823,7 +823,9 @@ shortcutDeclined:
     DISPATCH();
 
 overflow:
-    if (budget == 0) {
+    // A block the next check falls inside meets it at its start instead, and then runs whole:
+    // the checks come a little earlier, never further apart than the window.
+    if (budget < CheckWindow) {
         // The check: the clock, then the due timeouts, whose calls go on top of this code.
         flush();
         budget = mark = CheckWindow;
@@ -837,7 +839,7 @@ overflow:
         s = fast + _instructionPointer;
         DISPATCH();
     }
-    // A block the next check falls inside runs one instruction at a time.
+    // One longer than the window runs one instruction at a time.
     goto plainBlock;
 
 transfer:

@@ -1,7 +1,8 @@
 // Whatever the decoder runs faster than one instruction at a time must leave exactly what plain
 // single steps leave: every register (after an error, registers 4 and 5), stack cell below the
-// top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every deadline check and native call and
-// any error. Random programs built from the sequences the compiler emits (operands, operations
+// top (nothing reads those above it before a push writes them) and global, kind and payload, the stack top, the instruction count at every native call and
+// any error. A check may come earlier, at a block's start, but never later or further apart
+// than the window; timeouts, which checks run, count what they did where the code never looks. Random programs built from the sequences the compiler emits (operands, operations
 // on them, conditions, assignments, counting up, moves with pops, calls of natives and their
 // results related to int constants, each now and then followed by a JMP, calls of a script
 // function that reads its unwritten locals and its argument, if it takes one, and may go on
@@ -29,6 +30,12 @@ namespace {
 constexpr int32_t Globals = 3;
 constexpr int32_t LoopCounter = Globals;  // a global the random code leaves alone
 constexpr int32_t ListGlobal = Globals + 1;  // holds a list; the random code only reads it
+constexpr int32_t TimeoutsRun = Globals + 2;  // how many timeouts ran; only they touch it
+// The instructions a timeout's run counts: it loads, counts up and stores TimeoutsRun.
+constexpr int64_t TimeoutLength = 3;
+constexpr int32_t GlobalCount = Globals + 3;
+// The checks come at least once per this many counted instructions.
+constexpr int64_t CheckWindow = 1001;
 constexpr int32_t Locals = 3;
 
 const TOpCode ArithmeticOpCodes[] = {TOpCode::ADD,    TOpCode::SUB,     TOpCode::MUL,     TOpCode::DIV,
@@ -39,7 +46,7 @@ const TOpCode Relations[] = {TOpCode::IS_EQ, TOpCode::IS_L, TOpCode::IS_G, TOpCo
 // Natives the random code calls, and how many arguments each takes: one that reads its
 // arguments as ints, one that changes a register and a global behind the code's back, one
 // that fails on a 7, one that starts a script function on top of the calling code, one
-// that queues that function as a timeout due at once, which the next check fires, one that
+// that queues a function as a timeout due at once, which the next check fires, one that
 // returns an int as its digits (as Instr returns a position), and one with a pure shortcut,
 // which straight code runs among its operations while it has ints; and the list natives whose
 // reads straight code makes itself.
@@ -51,8 +58,18 @@ const TTestNative TestNatives[] = {{"FastPathSum", 2}, {"FastPathTouch", 1}, {"F
                                   {"FastPathTimeout", 0}, {"FastPathDigits", 1}, {"FastPathPick", 2}, {"ListAtIndex", 2},
                                   {"CountList", 1}};
 
-// The instruction count each native call saw, in the order of the calls.
+// The instruction count each native call saw, in the order of the calls, less the
+// instructions of the timeouts run before it: a check may come earlier than plain steps'.
 std::vector<int64_t> countsAtNativeCalls;
+int64_t timeoutsQueued = 0;
+bool timeoutsCounted = false;  // the running program is a random one, which counts its timeouts
+
+// The instructions the thread counted, less those of the timeouts it ran.
+int64_t CountBesideTimeouts(const TScriptThread& thread)
+{
+    const int64_t runs = timeoutsCounted ? thread.Process->_globalHeap[TimeoutsRun].Int() : 0;
+    return thread._instructionsExecuted - runs * TimeoutLength;
+}
 
 // Objects shared by both runs, so object values compare equal across them.
 const std::shared_ptr<TObject>& SharedObject()
@@ -92,7 +109,7 @@ public:
 
     std::shared_ptr<TCompiledScript> Build()
     {
-        TScriptBuilder b(Globals + 2);
+        TScriptBuilder b(GlobalCount);
         Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
@@ -118,6 +135,7 @@ public:
         for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {R(0)});
         b.Emit(TOpCode::RETURN);
         EmitInterrupting(b);
+        EmitTimed(b);
         EmitReader(b);
         return b.Script;
     }
@@ -131,7 +149,7 @@ public:
     {
         intsOnly_ = intsOnly || shortcutsOnly;
         shortcutsOnly_ = shortcutsOnly;
-        TScriptBuilder b(Globals + 2);
+        TScriptBuilder b(GlobalCount);
         Declare(b);
         b.Emit(TOpCode::RETURN);
         b.Function("Straight", Locals, 0);
@@ -145,6 +163,7 @@ public:
         for (; depth_ < depth; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
         EmitLoopEnd(b, loop);
         EmitInterrupting(b);
+        EmitTimed(b);
         EmitReader(b);
         return b.Script;
     }
@@ -193,6 +212,18 @@ private:
         b.Function("Interrupting", 0, 0);
         b.Emit(TOpCode::LOAD_INT, {R(1), I(3)});
         b.Emit(TOpCode::STORE, {R(1), V(2)});
+        b.Emit(TOpCode::RETURN);
+    }
+
+    // The function FastPathTimeout queues: it counts its runs where nothing else looks, so
+    // checks that come earlier than plain steps' leave the same state; it changes a register,
+    // which the code it interrupts gets back.
+    static void EmitTimed(TScriptBuilder& b)
+    {
+        b.Function("Timed", 0, 0);
+        b.Emit(TOpCode::LOAD, {R(1), V(TimeoutsRun)});
+        b.Emit(TOpCode::INC, {R(1)});
+        b.Emit(TOpCode::STORE, {R(1), V(TimeoutsRun)});
         b.Emit(TOpCode::RETURN);
     }
 
@@ -319,7 +350,7 @@ private:
     {
         // Mostly locals and globals in range; rarely one outside, whose error must stay. The
         // frame's own marker (-1) and return address are cells too.
-        if (Pick(40) == 0) return V(Pick(2) == 0 ? Globals + 2 : -40);
+        if (Pick(40) == 0) return V(Pick(2) == 0 ? GlobalCount : -40);
         return Pick(2) == 0 ? V(static_cast<int32_t>(Pick(Globals))) : V(-1 - static_cast<int32_t>(Pick(Locals + 1)));
     }
 
@@ -490,8 +521,9 @@ std::string Difference(const TScriptValue& a, const TScriptValue& b)
 
 struct TOutcome {
     std::string Error;
-    std::vector<int64_t> CountAtEachCheck;  // a run given no time ends at the first deadline check
+    std::vector<int64_t> CountAtEachRunsEnd;  // a run given no time ends at the first deadline check
     std::vector<int64_t> CountAtEachNativeCall;
+    int64_t TimeoutsQueued = 0;
     std::shared_ptr<TScriptThread> Thread;
     std::shared_ptr<TScriptProcess> Process;
 };
@@ -502,11 +534,15 @@ struct TOutcome {
 TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPaths, uint32_t seed)
 {
     countsAtNativeCalls.clear();
+    timeoutsQueued = 0;
     TOutcome outcome;
     outcome.Process = ProcessDecoded(script, fastPaths);
     // The same starting values on both sides: globals, registers and the cells the frame takes.
     TRandomProgram values(seed * 7919u + 1u);
-    for (auto& global : outcome.Process->_globalHeap) global = values.Value();
+    auto& globals = outcome.Process->_globalHeap;
+    timeoutsCounted = globals.size() == GlobalCount;
+    for (size_t i = 0; i < globals.size(); ++i)
+        globals[i] = timeoutsCounted && i == TimeoutsRun ? TScriptValue::FromInt(0) : values.Value();
     outcome.Thread = outcome.Process->CreateThread();
     for (auto& cell : outcome.Thread->_stack.Stack) cell = values.Value();
     for (auto& value : outcome.Thread->_registers) value = values.Value();
@@ -516,10 +552,11 @@ TOutcome RunProgram(const std::shared_ptr<TCompiledScript>& script, bool fastPat
     outcome.Error = ErrorOf([&] {
         while (outcome.Thread->_callStackDepth > 0) {
             outcome.Thread->Execute(seed % 2 == 0 ? -1 : 0);
-            outcome.CountAtEachCheck.push_back(outcome.Thread->_instructionsExecuted);
+            outcome.CountAtEachRunsEnd.push_back(outcome.Thread->_instructionsExecuted);
         }
     });
     outcome.CountAtEachNativeCall = countsAtNativeCalls;
+    outcome.TimeoutsQueued = timeoutsQueued;
     return outcome;
 }
 
@@ -531,9 +568,28 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     EXPECT_EQ(fast.Error, plain.Error);
     const TScriptThread& a = *fast.Thread;
     const TScriptThread& b = *plain.Thread;
-    EXPECT_EQ(fast.CountAtEachCheck, plain.CountAtEachCheck);
+    // A block the next check falls inside meets it at its start, so the checks may come
+    // earlier than plain steps' (where runs given no time end, and queued timeouts run), but
+    // never further apart than the window; every queued timeout ran or waits, and what the
+    // code counted beside the timeouts is the same at every native call and at the end.
+    const bool givenNoTime = seed % 2 != 0;
+    for (const TOutcome* outcome : {&fast, &plain}) {
+        int64_t runStart = 0;
+        for (const int64_t count : outcome->CountAtEachRunsEnd) {
+            if (givenNoTime) EXPECT_LE(count - runStart, CheckWindow) << (outcome == &fast ? "fast" : "plain");
+            runStart = count;
+        }
+        if (timeoutsCounted) {
+            EXPECT_EQ(outcome->Process->_globalHeap[TimeoutsRun].Int() + static_cast<int64_t>(outcome->Thread->_timeouts.size()),
+                      outcome->TimeoutsQueued);
+        }
+    }
+    // From the same start a look comes no later than plain steps' (counting taken jumps, which
+    // the instruction count leaves out, the window allows no more).
+    if (givenNoTime && !fast.CountAtEachRunsEnd.empty() && !plain.CountAtEachRunsEnd.empty())
+        EXPECT_LE(fast.CountAtEachRunsEnd.front(), plain.CountAtEachRunsEnd.front());
     EXPECT_EQ(fast.CountAtEachNativeCall, plain.CountAtEachNativeCall);
-    EXPECT_EQ(a._instructionsExecuted, b._instructionsExecuted);
+    EXPECT_EQ(CountBesideTimeouts(a), CountBesideTimeouts(b));
     EXPECT_EQ(a._instructionPointer, b._instructionPointer);
     EXPECT_EQ(a._stack.TopIndex, b._stack.TopIndex);
     ASSERT_EQ(a._stack.Stack.size(), b._stack.Stack.size());
@@ -545,8 +601,11 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     const size_t compared = fast.Error.empty() ? 0 : 4;
     for (size_t i = compared; i < a._registers.size(); ++i)
         EXPECT_EQ(Difference(a._registers[i], b._registers[i]), "") << "register " << i;
-    for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i)
+    // The timeouts' own count is compared above.
+    for (size_t i = 0; i < fast.Process->_globalHeap.size(); ++i) {
+        if (timeoutsCounted && i == TimeoutsRun) continue;
         EXPECT_EQ(Difference(fast.Process->_globalHeap[i], plain.Process->_globalHeap[i]), "") << "global " << i;
+    }
     TVirtualMachine::DestroyProcess(fast.Process.get());
     TVirtualMachine::DestroyProcess(plain.Process.get());
 }
@@ -614,7 +673,8 @@ protected:
     void SetUp() override
     {
         VmTest::SetUp();
-        const auto count = [](TScriptThread& thread) { countsAtNativeCalls.push_back(thread._instructionsExecuted); };
+        timeoutsCounted = false;
+        const auto count = [](TScriptThread& thread) { countsAtNativeCalls.push_back(CountBesideTimeouts(thread)); };
         Register("FastPathSum", [count](TScriptThread& thread) {
             count(thread);
             thread.SetReturnValueInteger(WrapAdd(thread.GetParameterInteger(0), thread.GetParameterInteger(1)));
@@ -636,7 +696,8 @@ protected:
         });
         Register("FastPathTimeout", [count](TScriptThread& thread) {
             count(thread);
-            thread.Timeout(0, "Interrupting");
+            ++timeoutsQueued;
+            thread.Timeout(0, "Timed");
         });
         Register("FastPathDigits", [count](TScriptThread& thread) {
             count(thread);

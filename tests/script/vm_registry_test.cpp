@@ -73,9 +73,9 @@ TEST_F(VmRegistry, ZeroBudgetRunsUntilTheFirstCheck)
     EXPECT_EQ(thread->_instructionsExecuted, 501);
 }
 
-// The machine runs the compiler's operand and condition sequences as one step each; a check
-// falling inside a sequence must still come after the same instruction as one by one.
-TEST_F(VmRegistry, SequencesRunAsOneStepMeetTheCheckAtTheSameInstruction)
+// The machine runs the compiler's operand and condition sequences together; a check that would
+// fall inside them comes at their start instead, with everything as one by one leaves it there.
+TEST_F(VmRegistry, SequencesTheCheckFallsInsideMeetItAtTheirStart)
 {
     TScriptBuilder b;
     b.Emit(TOpCode::RETURN);
@@ -95,11 +95,11 @@ TEST_F(VmRegistry, SequencesRunAsOneStepMeetTheCheckAtTheSameInstruction)
     auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
     thread->Invoke("count", 1);
     EXPECT_EQ(thread->Execute(0), 0);
-    // Two LOAD_INT, 99 rounds of 9 plain instructions and a taken jump, then the round's
-    // first 9 up to its CMP: 1,001 in all, the check inside the condition's sequence.
-    EXPECT_EQ(thread->_instructionsExecuted, 2 + 99 * 9 + 9);
-    EXPECT_EQ(thread->_instructionPointer, loop + 9);
-    EXPECT_EQ(thread->_registers[0].ToString(), "100");
+    // Two LOAD_INT and 99 rounds of 9 plain instructions and a taken jump: 993 counted, and
+    // the check would fall inside the 100th round, so it comes at the round's start.
+    EXPECT_EQ(thread->_instructionsExecuted, 2 + 99 * 9);
+    EXPECT_EQ(thread->_instructionPointer, loop);
+    EXPECT_EQ(thread->_registers[0].ToString(), "99");
     EXPECT_EQ(thread->_registers[2].Kind(), TDataType::Float);
     EXPECT_EQ(thread->_registers[2].Int(), 0);
     EXPECT_EQ(thread->_registers[3].ToString(), "0.0000000000000000");

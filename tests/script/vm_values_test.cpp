@@ -249,3 +249,26 @@ TEST_F(OperationRun, EnumeratesAListOfValues)
         EXPECT_EQ(error.substr(error.find(") ") + 2), message);
     }
 }
+
+// A returning frame lets go of the texts and objects among its cells, wherever they lie and
+// however many cells it has, and leaves its numbers and the cell past its end alone.
+TEST(ScriptValueCells, ReleasingAFrameLetsGoOfItsObjectsOnly)
+{
+    const auto object = std::make_shared<TObject>();
+    for (int32_t length = 0; length <= 9; ++length) {
+        for (int32_t held = -1; held < length; ++held) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", object at " + std::to_string(held));
+            std::vector<TScriptValue> cells(static_cast<size_t>(length) + 1);
+            for (int32_t i = 0; i < length; ++i)
+                cells[static_cast<size_t>(i)] = i == held ? TScriptValue::FromObject(object) : TScriptValue::FromInt(i);
+            cells.back() = TScriptValue::FromObject(object);
+            TScriptValue::ReleaseTextsAndObjects(cells.data(), cells.data() + length);
+            EXPECT_EQ(object.use_count(), 2);  // here and past the end
+            for (int32_t i = 0; i < length; ++i) {
+                const TScriptValue& cell = cells[static_cast<size_t>(i)];
+                if (i == held) EXPECT_EQ(cell.Kind(), TDataType::Null);
+                else EXPECT_EQ(cell.ToString(), std::to_string(i));
+            }
+        }
+    }
+}
