@@ -568,8 +568,11 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         if (!block->Carries.empty()) paths.insert("int carried to the next round");
         // An int operation of a predictable loop that makes a starting int for the next round.
         std::set<int16_t> startingInts;
+        const auto checksInt = [](TCode code) {
+            return code == TCode::IntOf || (code >= TCode::IntOfIsEqualConstantBranch && code <= TCode::IntOfDecrement);
+        };
         for (const TBlockOp& op : block->Ops) {
-            if (op.Code == TCode::IntOf) startingInts.insert(op.Target);
+            if (checksInt(op.Code)) startingInts.insert(op.Target);
             const bool makesInt = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
                                   (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
                                   op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant;
@@ -582,7 +585,13 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
-            if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+            if (checksInt(op.Code)) paths.insert("starting int checked");
+            if (op.Code >= TCode::IntIsEqualConstantBranch && op.Code <= TCode::IntIsNotEqualConstantBranch)
+                paths.insert("relation to a constant deciding at once");
+            if (op.Code >= TCode::IntOfIsEqualConstantBranch && op.Code <= TCode::IntOfIsNotEqualConstantBranch)
+                paths.insert("starting int related to a constant deciding at once");
+            if (op.Code >= TCode::IntOfAddConstant && op.Code <= TCode::IntOfDecrement)
+                paths.insert("starting int in an operation at once");
             if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
@@ -690,7 +699,9 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "relation of a returned value and an int constant",
                              "constant written as a relation balanced it",
                              "native's shortcut in a loop known before its writes",
-                             "list enumerated among the operations"})
+                             "list enumerated among the operations", "relation to a constant deciding at once",
+                             "starting int related to a constant deciding at once",
+                             "starting int in an operation at once"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
