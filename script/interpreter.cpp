@@ -164,9 +164,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntIsGreaterOrEqualKBranch, &&IntIsNotEqualKBranch,
         &&IntOfIsEqualKBranch, &&IntOfIsLessKBranch, &&IntOfIsGreaterKBranch, &&IntOfIsLessOrEqualKBranch,
         &&IntOfIsGreaterOrEqualKBranch, &&IntOfIsNotEqualKBranch,
-        &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement,
+        &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntOfDecrement) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntSubConstantWrite) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -607,6 +607,16 @@ IntOfSubK: { INT_OF(left); ints[o->Target] = WrapSub(left, o->Value); NEXT_OPERA
 IntOfIncrement: { INT_OF(left); ints[o->Target] = WrapAdd(left, 1); NEXT_OPERATION(); }
 IntOfDecrement: { INT_OF(left); ints[o->Target] = WrapSub(left, 1); NEXT_OPERATION(); }
 #undef INT_OF
+#define INT_WRITTEN(expression) do { \
+    const int32_t made = (expression); \
+    ints[o->Target] = made; \
+    ++o; \
+    LOCATION().SetInt(made); \
+    NEXT_OPERATION(); \
+} while (0)
+IntAddKWrite: INT_WRITTEN(WrapAdd(ints[o->Left], o->Value));
+IntSubKWrite: INT_WRITTEN(WrapSub(ints[o->Left], o->Value));
+#undef INT_WRITTEN
 TextOf:
     if (!LOCATION().Is(TDataType::String)) {
         s = plain + o->Value;

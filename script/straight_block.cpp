@@ -1200,6 +1200,8 @@ void FusePairs(std::vector<TBlockOp>& ops)
         if (next.Left != op.Target) continue;
         if (among(op.Code, TCode::IntIsEqualConstant, TCode::IntIsNotEqualConstant) && next.Code == TCode::Branch) {
             op.Code = moved(op.Code, TCode::IntIsEqualConstant, TCode::IntIsEqualConstantBranch);
+        } else if ((op.Code == TCode::IntAddConstant || op.Code == TCode::IntSubConstant) && next.Code == TCode::WriteInt) {
+            op.Code = op.Code == TCode::IntAddConstant ? TCode::IntAddConstantWrite : TCode::IntSubConstantWrite;
         } else if (op.Code == TCode::IntOf) {
             if (among(next.Code, TCode::IntIsEqualConstantBranch, TCode::IntIsNotEqualConstantBranch))
                 op.Code = moved(next.Code, TCode::IntIsEqualConstantBranch, TCode::IntOfIsEqualConstantBranch);

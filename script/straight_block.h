@@ -122,6 +122,8 @@ struct TBlockOp {
         IntOfIsLessOrEqualConstantBranch, IntOfIsGreaterOrEqualConstantBranch, IntOfIsNotEqualConstantBranch,
         // As IntOf, and next IntAddConstant, IntSubConstant, IntIncrement or IntDecrement on its int.
         IntOfAddConstant, IntOfSubConstant, IntOfIncrement, IntOfDecrement,
+        // As IntAddConstant or IntSubConstant, and next the WriteInt of its int.
+        IntAddConstantWrite, IntSubConstantWrite,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

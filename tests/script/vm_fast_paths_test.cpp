@@ -221,9 +221,22 @@ private:
         b.Emit(TOpCode::RETURN);
     }
 
+    // Its argument any register, or worked out as the compiler emits `Reader(v - k)` (or `+`).
     void EmitReaderCall(TScriptBuilder& b)
     {
-        for (int32_t i = 0; i < reader_->ParameterCount; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        for (int32_t i = 0; i < reader_->ParameterCount; ++i) {
+            if (Pick(2) == 0) {
+                b.Emit(TOpCode::LOAD, {R(0), AnyVariable()});
+                b.Emit(TOpCode::PUSH, {R(0)});
+                b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(Pick(3)))});
+                b.Emit(TOpCode::MOV, {R(1), R(0)});
+                b.Emit(TOpCode::POP, {R(0)});
+                b.Emit(Pick(2) == 0 ? TOpCode::SUB : TOpCode::ADD, {R(0), R(1)});
+                b.Emit(TOpCode::PUSH, {R(0)});
+            } else {
+                b.Emit(TOpCode::PUSH, {AnyRegister()});
+            }
+        }
         b.Emit(TOpCode::CALL, {b.Y(*reader_)});
     }
 
@@ -575,7 +588,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (checksInt(op.Code)) startingInts.insert(op.Target);
             const bool makesInt = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
                                   (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
-                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant;
+                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant ||
+                                  op.Code == TCode::IntAddConstantWrite || op.Code == TCode::IntSubConstantWrite;
             if (block->PredictableLoop && makesInt && startingInts.contains(op.Target))
                 paths.insert("int made in place for the next round");
         }
@@ -592,6 +606,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("starting int related to a constant deciding at once");
             if (op.Code >= TCode::IntOfAddConstant && op.Code <= TCode::IntOfDecrement)
                 paths.insert("starting int in an operation at once");
+            if (op.Code == TCode::IntAddConstantWrite || op.Code == TCode::IntSubConstantWrite)
+                paths.insert("int made with a constant written at once");
             if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
@@ -701,7 +717,7 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "native's shortcut in a loop known before its writes",
                              "list enumerated among the operations", "relation to a constant deciding at once",
                              "starting int related to a constant deciding at once",
-                             "starting int in an operation at once"})
+                             "starting int in an operation at once", "int made with a constant written at once"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
