@@ -160,8 +160,13 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntIsEqualK,     &&IntIsLessK,        &&IntIsGreaterK,    &&IntIsLessOrEqualK, &&IntIsGreaterOrEqualK,
         &&IntIsNotEqualK,  &&Branch,            &&WriteIntOverInt,  &&ListElement,      &&ListCount,
         &&RelationToIntConstant, &&WriteBalancedConstant, &&EnumCountOf, &&EnumItemOf,
+        &&IntIsEqualKBranch, &&IntIsLessKBranch, &&IntIsGreaterKBranch, &&IntIsLessOrEqualKBranch,
+        &&IntIsGreaterOrEqualKBranch, &&IntIsNotEqualKBranch,
+        &&IntOfIsEqualKBranch, &&IntOfIsLessKBranch, &&IntOfIsGreaterKBranch, &&IntOfIsLessOrEqualKBranch,
+        &&IntOfIsGreaterOrEqualKBranch, &&IntOfIsNotEqualKBranch,
+        &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::EnumItem) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntSubConstantWrite) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -561,16 +566,57 @@ roundDeclined:
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
-    // A value of another kind than the decoding assumed: plain steps go on from where the
-    // values were last all written.
-    if (!LOCATION().Is(TDataType::Int)) {
-        if (wentRound) goto roundDeclined;
-        s = plain + o->Value;
-        top = blockTop + o->Right;
-        DISPATCH();
-    }
+    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined;
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
+intOfDeclined:
+    // A value of another kind than the decoding assumed: plain steps go on from where the
+    // values were last all written.
+    if (wentRound) goto roundDeclined;
+    s = plain + o->Value;
+    top = blockTop + o->Right;
+    DISPATCH();
+// Pairs as one step: the starting int or the relation goes on in a register to the operation
+// or decision of the record after, which is stepped over.
+#define INT_OF(left) \
+    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined; \
+    const int32_t left = LOCATION().Int(); \
+    ints[o->Target] = left; \
+    ++o
+#define DECIDE(holds) do { \
+    const bool decided = (holds); \
+    const TBlockOp& branch = o[1]; \
+    ints[o->Target] = decided; \
+    if (AmongOrders(branch.Operation, decided)) GO_TO(branch.Index); \
+    o += 2; \
+    goto* o->Handler; \
+} while (0)
+#define INT_RELATION(name, relation) \
+    Int##name##KBranch: DECIDE(ints[o->Left] relation o->Value); \
+    IntOf##name##KBranch: { INT_OF(left); DECIDE(left relation o->Value); }
+INT_RELATION(IsEqual, ==)
+INT_RELATION(IsLess, <)
+INT_RELATION(IsGreater, >)
+INT_RELATION(IsLessOrEqual, <=)
+INT_RELATION(IsGreaterOrEqual, >=)
+INT_RELATION(IsNotEqual, !=)
+#undef INT_RELATION
+#undef DECIDE
+IntOfAddK: { INT_OF(left); ints[o->Target] = WrapAdd(left, o->Value); NEXT_OPERATION(); }
+IntOfSubK: { INT_OF(left); ints[o->Target] = WrapSub(left, o->Value); NEXT_OPERATION(); }
+IntOfIncrement: { INT_OF(left); ints[o->Target] = WrapAdd(left, 1); NEXT_OPERATION(); }
+IntOfDecrement: { INT_OF(left); ints[o->Target] = WrapSub(left, 1); NEXT_OPERATION(); }
+#undef INT_OF
+#define INT_WRITTEN(expression) do { \
+    const int32_t made = (expression); \
+    ints[o->Target] = made; \
+    ++o; \
+    LOCATION().SetInt(made); \
+    NEXT_OPERATION(); \
+} while (0)
+IntAddKWrite: INT_WRITTEN(WrapAdd(ints[o->Left], o->Value));
+IntSubKWrite: INT_WRITTEN(WrapSub(ints[o->Left], o->Value));
+#undef INT_WRITTEN
 TextOf:
     if (!LOCATION().Is(TDataType::String)) {
         s = plain + o->Value;

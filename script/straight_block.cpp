@@ -1185,6 +1185,34 @@ std::vector<bool> BlockStarts(const std::vector<TStep>& steps, const std::vector
     return starts;
 }
 
+// Gives the record of each operation whose int the next one reads at once the code of the pair
+// where there is one (see TCode), so the int goes on in a register; the next keeps its own.
+void FusePairs(std::vector<TBlockOp>& ops)
+{
+    const auto among = [](TCode code, TCode first, TCode last) { return code >= first && code <= last; };
+    const auto moved = [](TCode code, TCode from, TCode to) {
+        return static_cast<TCode>(static_cast<int>(to) + static_cast<int>(code) - static_cast<int>(from));
+    };
+    // From the end, so a relation has taken its Branch before the starting int it reads is met.
+    for (size_t i = ops.size(); i-- > 1;) {
+        TBlockOp& op = ops[i - 1];
+        const TBlockOp& next = ops[i];
+        if (next.Left != op.Target) continue;
+        if (among(op.Code, TCode::IntIsEqualConstant, TCode::IntIsNotEqualConstant) && next.Code == TCode::Branch) {
+            op.Code = moved(op.Code, TCode::IntIsEqualConstant, TCode::IntIsEqualConstantBranch);
+        } else if ((op.Code == TCode::IntAddConstant || op.Code == TCode::IntSubConstant) && next.Code == TCode::WriteInt) {
+            op.Code = op.Code == TCode::IntAddConstant ? TCode::IntAddConstantWrite : TCode::IntSubConstantWrite;
+        } else if (op.Code == TCode::IntOf) {
+            if (among(next.Code, TCode::IntIsEqualConstantBranch, TCode::IntIsNotEqualConstantBranch))
+                op.Code = moved(next.Code, TCode::IntIsEqualConstantBranch, TCode::IntOfIsEqualConstantBranch);
+            else if (next.Code == TCode::IntAddConstant) op.Code = TCode::IntOfAddConstant;
+            else if (next.Code == TCode::IntSubConstant) op.Code = TCode::IntOfSubConstant;
+            else if (next.Code == TCode::IntIncrement) op.Code = TCode::IntOfIncrement;
+            else if (next.Code == TCode::IntDecrement) op.Code = TCode::IntOfDecrement;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
@@ -1195,8 +1223,10 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!starts[i]) continue;
         TBlockBuilder builder(steps, static_cast<int32_t>(i));
-        blocks[i] = builder.Build();
-        if (builder.Unpredictable) blocks[i] = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
+        std::shared_ptr<TStraightBlock> block = builder.Build();
+        if (builder.Unpredictable) block = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
+        if (block) FusePairs(block->Ops);
+        blocks[i] = std::move(block);
         for (const int32_t next : builder.Continues) {
             if (static_cast<size_t>(next) + 1 < steps.size()) starts[next] = true;
         }

@@ -111,6 +111,19 @@ struct TBlockOp {
         // Next) starts with; result Target := its element at int Operation. No list, or no such
         // element: plain steps go on from instruction Value, the stack at depth Right.
         EnumCount, EnumItem,
+        // Pairs run as one step, so the int the first makes goes on in a register rather than
+        // through its temporary; the records of the operations it stands for follow it unchanged,
+        // the step going on after them (a jump into them runs them alone).
+        // As IntIsEqualConstant to IntIsNotEqualConstant, and the Branch next on their result.
+        IntIsEqualConstantBranch, IntIsLessConstantBranch, IntIsGreaterConstantBranch,
+        IntIsLessOrEqualConstantBranch, IntIsGreaterOrEqualConstantBranch, IntIsNotEqualConstantBranch,
+        // As IntOf, and next the relation and Branch above on its int.
+        IntOfIsEqualConstantBranch, IntOfIsLessConstantBranch, IntOfIsGreaterConstantBranch,
+        IntOfIsLessOrEqualConstantBranch, IntOfIsGreaterOrEqualConstantBranch, IntOfIsNotEqualConstantBranch,
+        // As IntOf, and next IntAddConstant, IntSubConstant, IntIncrement or IntDecrement on its int.
+        IntOfAddConstant, IntOfSubConstant, IntOfIncrement, IntOfDecrement,
+        // As IntAddConstant or IntSubConstant, and next the WriteInt of its int.
+        IntAddConstantWrite, IntSubConstantWrite,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

@@ -252,9 +252,22 @@ private:
         b.Emit(TOpCode::RETURN);
     }
 
+    // Its argument any register, or worked out as the compiler emits `Reader(v - k)` (or `+`).
     void EmitReaderCall(TScriptBuilder& b)
     {
-        for (int32_t i = 0; i < reader_->ParameterCount; ++i) b.Emit(TOpCode::PUSH, {AnyRegister()});
+        for (int32_t i = 0; i < reader_->ParameterCount; ++i) {
+            if (Pick(2) == 0) {
+                b.Emit(TOpCode::LOAD, {R(0), AnyVariable()});
+                b.Emit(TOpCode::PUSH, {R(0)});
+                b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(Pick(3)))});
+                b.Emit(TOpCode::MOV, {R(1), R(0)});
+                b.Emit(TOpCode::POP, {R(0)});
+                b.Emit(Pick(2) == 0 ? TOpCode::SUB : TOpCode::ADD, {R(0), R(1)});
+                b.Emit(TOpCode::PUSH, {R(0)});
+            } else {
+                b.Emit(TOpCode::PUSH, {AnyRegister()});
+            }
+        }
         b.Emit(TOpCode::CALL, {b.Y(*reader_)});
     }
 
@@ -627,11 +640,15 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         if (!block->Carries.empty()) paths.insert("int carried to the next round");
         // An int operation of a predictable loop that makes a starting int for the next round.
         std::set<int16_t> startingInts;
+        const auto checksInt = [](TCode code) {
+            return code == TCode::IntOf || (code >= TCode::IntOfIsEqualConstantBranch && code <= TCode::IntOfDecrement);
+        };
         for (const TBlockOp& op : block->Ops) {
-            if (op.Code == TCode::IntOf) startingInts.insert(op.Target);
+            if (checksInt(op.Code)) startingInts.insert(op.Target);
             const bool makesInt = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
                                   (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
-                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant;
+                                  op.Code == TCode::IntDivideByConstant || op.Code == TCode::IntRemainderByConstant ||
+                                  op.Code == TCode::IntAddConstantWrite || op.Code == TCode::IntSubConstantWrite;
             if (block->PredictableLoop && makesInt && startingInts.contains(op.Target))
                 paths.insert("int made in place for the next round");
         }
@@ -641,7 +658,15 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
-            if (op.Code == TCode::IntOf) paths.insert("starting int checked");
+            if (checksInt(op.Code)) paths.insert("starting int checked");
+            if (op.Code >= TCode::IntIsEqualConstantBranch && op.Code <= TCode::IntIsNotEqualConstantBranch)
+                paths.insert("relation to a constant deciding at once");
+            if (op.Code >= TCode::IntOfIsEqualConstantBranch && op.Code <= TCode::IntOfIsNotEqualConstantBranch)
+                paths.insert("starting int related to a constant deciding at once");
+            if (op.Code >= TCode::IntOfAddConstant && op.Code <= TCode::IntOfDecrement)
+                paths.insert("starting int in an operation at once");
+            if (op.Code == TCode::IntAddConstantWrite || op.Code == TCode::IntSubConstantWrite)
+                paths.insert("int made with a constant written at once");
             if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
@@ -751,7 +776,9 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "relation of a returned value and an int constant",
                              "constant written as a relation balanced it",
                              "native's shortcut in a loop known before its writes",
-                             "list enumerated among the operations"})
+                             "list enumerated among the operations", "relation to a constant deciding at once",
+                             "starting int related to a constant deciding at once",
+                             "starting int in an operation at once", "int made with a constant written at once"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
