@@ -1065,13 +1065,10 @@ private:
     void CarryInPlace()
     {
         std::vector<TBlockOp>& ops = block_.Ops;
-        const auto decide = static_cast<size_t>(
-            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
-        // Repeat lies just before all writes and goes back to the round's first operation.
-        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        const TRound round = Round();
+        const size_t roundStart = round.Start, decide = round.Decide, last = round.LastDecline;
         // An operation before the round's last that may decline must leave the int as the last
         // round made it (see AllWrites).
-        const size_t last = LastDecline(roundStart, decide);
         const size_t firstFree = last == decide ? roundStart : last + 1;
         std::vector<std::pair<int16_t, int16_t>> kept;
         for (const auto& carry : block_.Carries) {
@@ -1104,6 +1101,23 @@ private:
         if (block_.Carries.empty() && ops[decide + 1].Code == TCode::Repeat) ops[decide].Value = ops[decide + 1].Value;
     }
 
+    // A predictable loop's round: its first operation, its Decide and its last operation that may
+    // decline (Decide when none).
+    struct TRound {
+        size_t Start;
+        size_t Decide;
+        size_t LastDecline;
+    };
+    TRound Round() const
+    {
+        const std::vector<TBlockOp>& ops = block_.Ops;
+        const auto decide = static_cast<size_t>(
+            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
+        // Repeat lies just before all writes and goes back to the round's first operation.
+        const auto start = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
+        return {start, decide, LastDecline(start, decide)};
+    }
+
     // The round's last operation that may decline after its first round, or decide when none: a
     // list's count declines only for what no round changes, a list it does not write. The
     // writes of everything, which follow AllWrites up to Leave, are all the block writes.
@@ -1130,10 +1144,8 @@ private:
     bool DeclinesFindTheLastRound()
     {
         std::vector<TBlockOp>& ops = block_.Ops;
-        const auto decide = static_cast<size_t>(
-            std::find_if(ops.begin(), ops.end(), [](const TBlockOp& op) { return op.Code == TCode::Decide; }) - ops.begin());
-        const auto roundStart = static_cast<size_t>(ops[ops[decide].Index - 1].Value);
-        const size_t last = LastDecline(roundStart, decide);
+        const TRound round = Round();
+        const size_t roundStart = round.Start, decide = round.Decide, last = round.LastDecline;
         if (last == decide) return true;
         // Where the round makes a temporary or result, or decide when it does not.
         const auto made = [&](int32_t target, auto makes) {
