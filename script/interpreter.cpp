@@ -165,8 +165,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOfIsEqualKBranch, &&IntOfIsLessKBranch, &&IntOfIsGreaterKBranch, &&IntOfIsLessOrEqualKBranch,
         &&IntOfIsGreaterOrEqualKBranch, &&IntOfIsNotEqualKBranch,
         &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
+        &&IntOfAdd, &&IntOfSub, &&IntOfMulK,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntSubConstantWrite) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntOfMulConstant) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -606,6 +607,9 @@ IntOfAddK: { INT_OF(left); ints[o->Target] = WrapAdd(left, o->Value); NEXT_OPERA
 IntOfSubK: { INT_OF(left); ints[o->Target] = WrapSub(left, o->Value); NEXT_OPERATION(); }
 IntOfIncrement: { INT_OF(left); ints[o->Target] = WrapAdd(left, 1); NEXT_OPERATION(); }
 IntOfDecrement: { INT_OF(left); ints[o->Target] = WrapSub(left, 1); NEXT_OPERATION(); }
+IntOfAdd: { INT_OF(left); ints[o->Target] = WrapAdd(left, ints[o->Right]); NEXT_OPERATION(); }
+IntOfSub: { INT_OF(left); ints[o->Target] = WrapSub(left, ints[o->Right]); NEXT_OPERATION(); }
+IntOfMulK: { INT_OF(left); ints[o->Target] = WrapMul(left, o->Value); NEXT_OPERATION(); }
 #undef INT_OF
 #define INT_WRITTEN(expression) do { \
     const int32_t made = (expression); \

@@ -1197,6 +1197,36 @@ std::vector<bool> BlockStarts(const std::vector<TStep>& steps, const std::vector
     return starts;
 }
 
+// Moves each starting int's check among the block's leading int operations to just before the
+// first of them that reads it, where it can pair with that reader. Those operations change
+// nothing but temporaries, so a check declining later still finds every location as the segment
+// started with it. A predictable loop's next rounds start past its checks: it keeps its order.
+void CheckStartingIntsAtFirstUse(TStraightBlock& block)
+{
+    if (block.PredictableLoop) return;
+    std::vector<TBlockOp>& ops = block.Ops;
+    const auto onTemporaries = [](TCode code) {
+        return code == TCode::IntOf || code == TCode::IntConstant || code == TCode::IntDivideByConstant ||
+               code == TCode::IntRemainderByConstant || IsIntOperation(code);
+    };
+    size_t end = 0;
+    while (end < ops.size() && onTemporaries(ops[end].Code)) ++end;
+    // From the last back, so a check moves past those after it already placed.
+    for (size_t i = end; i-- > 0;) {
+        if (ops[i].Code != TCode::IntOf) continue;
+        const int16_t checked = ops[i].Target;
+        size_t reader = i + 1;
+        const auto readsChecked = [&](TBlockOp& op) {
+            bool reads = false;
+            ForEachIntRead(op, [&](int16_t read) { reads = reads || read == checked; });
+            return reads;
+        };
+        while (reader < end && !readsChecked(ops[reader])) ++reader;
+        if (reader < end) std::rotate(ops.begin() + static_cast<std::ptrdiff_t>(i), ops.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                      ops.begin() + static_cast<std::ptrdiff_t>(reader));
+    }
+}
+
 // Gives the record of each operation whose int the next one reads at once the code of the pair
 // where there is one (see TCode), so the int goes on in a register; the next keeps its own.
 void FusePairs(std::vector<TBlockOp>& ops)
@@ -1208,7 +1238,9 @@ void FusePairs(std::vector<TBlockOp>& ops)
     // From the end, so a relation has taken its Branch before the starting int it reads is met.
     for (size_t i = ops.size(); i-- > 1;) {
         TBlockOp& op = ops[i - 1];
-        const TBlockOp& next = ops[i];
+        TBlockOp& next = ops[i];
+        // An addition reads its operands either way round: the starting int goes to the left.
+        if (op.Code == TCode::IntOf && next.Code == TCode::IntAdd && next.Right == op.Target) std::swap(next.Left, next.Right);
         if (next.Left != op.Target) continue;
         if (among(op.Code, TCode::IntIsEqualConstant, TCode::IntIsNotEqualConstant) && next.Code == TCode::Branch) {
             op.Code = moved(op.Code, TCode::IntIsEqualConstant, TCode::IntIsEqualConstantBranch);
@@ -1221,6 +1253,9 @@ void FusePairs(std::vector<TBlockOp>& ops)
             else if (next.Code == TCode::IntSubConstant) op.Code = TCode::IntOfSubConstant;
             else if (next.Code == TCode::IntIncrement) op.Code = TCode::IntOfIncrement;
             else if (next.Code == TCode::IntDecrement) op.Code = TCode::IntOfDecrement;
+            else if (next.Code == TCode::IntAdd) op.Code = TCode::IntOfAdd;
+            else if (next.Code == TCode::IntSub) op.Code = TCode::IntOfSub;
+            else if (next.Code == TCode::IntMulConstant) op.Code = TCode::IntOfMulConstant;
         }
     }
 }
@@ -1237,7 +1272,10 @@ std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std
         TBlockBuilder builder(steps, static_cast<int32_t>(i));
         std::shared_ptr<TStraightBlock> block = builder.Build();
         if (builder.Unpredictable) block = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
-        if (block) FusePairs(block->Ops);
+        if (block) {
+            CheckStartingIntsAtFirstUse(*block);
+            FusePairs(block->Ops);
+        }
         blocks[i] = std::move(block);
         for (const int32_t next : builder.Continues) {
             if (static_cast<size_t>(next) + 1 < steps.size()) starts[next] = true;

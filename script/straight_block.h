@@ -124,6 +124,8 @@ struct TBlockOp {
         IntOfAddConstant, IntOfSubConstant, IntOfIncrement, IntOfDecrement,
         // As IntAddConstant or IntSubConstant, and next the WriteInt of its int.
         IntAddConstantWrite, IntSubConstantWrite,
+        // As IntOf, and next IntAdd or IntSub whose left operand is its int, or IntMulConstant on it.
+        IntOfAdd, IntOfSub, IntOfMulConstant,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

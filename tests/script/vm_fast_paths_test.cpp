@@ -641,7 +641,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
         // An int operation of a predictable loop that makes a starting int for the next round.
         std::set<int16_t> startingInts;
         const auto checksInt = [](TCode code) {
-            return code == TCode::IntOf || (code >= TCode::IntOfIsEqualConstantBranch && code <= TCode::IntOfDecrement);
+            return code == TCode::IntOf || (code >= TCode::IntOfIsEqualConstantBranch && code <= TCode::IntOfDecrement) ||
+                   (code >= TCode::IntOfAdd && code <= TCode::IntOfMulConstant);
         };
         for (const TBlockOp& op : block->Ops) {
             if (checksInt(op.Code)) startingInts.insert(op.Target);
@@ -653,7 +654,16 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("int made in place for the next round");
         }
         bool branched = false;
+        // Among the block's leading operations on temporaries, one ran before this one.
+        bool leading = true, operated = false;
         for (const TBlockOp& op : block->Ops) {
+            if (checksInt(op.Code) && leading && operated) paths.insert("starting int checked after operations");
+            const bool onTemporaries = (op.Code >= TCode::IntAdd && op.Code <= TCode::IntNot) ||
+                                       (op.Code >= TCode::IntAddConstant && op.Code <= TCode::IntIsNotEqualConstant) ||
+                                       op.Code == TCode::IntConstant || op.Code == TCode::IntDivideByConstant ||
+                                       op.Code == TCode::IntRemainderByConstant;
+            operated = operated || onTemporaries;
+            leading = leading && (onTemporaries || checksInt(op.Code));
             if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
@@ -667,6 +677,8 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                 paths.insert("starting int in an operation at once");
             if (op.Code == TCode::IntAddConstantWrite || op.Code == TCode::IntSubConstantWrite)
                 paths.insert("int made with a constant written at once");
+            if (op.Code >= TCode::IntOfAdd && op.Code <= TCode::IntOfMulConstant)
+                paths.insert("starting int in an operation on another at once");
             if (op.Code == TCode::WriteIntOverInt) paths.insert("int written over its checked int");
             if (op.Code == TCode::CallNative) paths.insert("native called inside");
             if (op.Code == TCode::Shortcut) paths.insert("native's shortcut among the operations");
@@ -778,7 +790,8 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "native's shortcut in a loop known before its writes",
                              "list enumerated among the operations", "relation to a constant deciding at once",
                              "starting int related to a constant deciding at once",
-                             "starting int in an operation at once", "int made with a constant written at once"})
+                             "starting int in an operation at once", "int made with a constant written at once",
+                             "starting int in an operation on another at once", "starting int checked after operations"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
