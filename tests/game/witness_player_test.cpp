@@ -269,6 +269,28 @@ private:
     bool known_ = false;
 };
 
+// A search on these small maps takes milliseconds; only a process starved of the CPU comes near
+// this limit, which is on the wall clock.
+constexpr float WALK_SEARCH_LIMIT_MS = 30000.0f;
+
+// Why a walk found no path: where the avatar and its goal stand, the tiles there as the search
+// reads them, and how long the search took.
+std::string WhyNoPath(const TPlayer& avatar, float fromX, float fromY, float toX, float toY, int64_t searchMs)
+{
+    std::ostringstream why;
+    const auto tileWords = [&](const char* name, float x, float y) {
+        why << name << " " << static_cast<int>(x) << "," << static_cast<int>(y);
+        const auto tile = CurrentMap->FindTileByPosition(static_cast<int>(x), static_cast<int>(y), avatar.LayerIndex);
+        if (tile) why << " (tile inside area " << int(tile->InsideArea) << ", blocked " << int(tile->Blocked) << ")";
+        else why << " (no tile)";
+        why << " ";
+    };
+    tileWords("from", fromX, fromY);
+    tileWords("to", toX, toY);
+    why << "search " << searchMs << " ms";
+    return why.str();
+}
+
 // The built-in bots at the avatar's controls: the movement bot roams the map, or walks the path
 // it is given, and the aimbot aims and fires.
 class TWitnessBot {
@@ -296,11 +318,13 @@ public:
         float fromX = 0, fromY = 0, toX = 0, toY = 0;
         CollisionCentre(*avatar, fromX, fromY);
         CollisionCentre(*target, toX, toY);
-        avatar->_moveBotPath = CurrentMap->CalculatePath(fromX, fromY, toX, toY, avatar->LayerIndex, {0}, 0, 1000.0f);
+        const int64_t searchStart = MilliSecs();
+        avatar->_moveBotPath =
+            CurrentMap->CalculatePath(fromX, fromY, toX, toY, avatar->LayerIndex, {0}, 0, WALK_SEARCH_LIMIT_MS);
         avatar->_moveBotPathIndex = 0;
         avatar->_moveBotPathDist = 0;
         if (avatar->_moveBotPath) walkingTo_ = argument;
-        else Report("NO_PATH " + argument);
+        else Report("NO_PATH " + argument + " " + WhyNoPath(*avatar, fromX, fromY, toX, toY, MilliSecs() - searchStart));
         return true;
     }
     // Before each update of the machine.
