@@ -450,6 +450,7 @@ pushFrame:
     if (!block) DISPATCH();
     if (budget < block->Budget) goto overflow;
     blockTop = top;
+    wentRound = false;
     places[2] = places[3] = cells + top;
     GO_TO(0);
 }

@@ -1325,6 +1325,47 @@ TEST_F(VmFastPaths, AWalkThroughAListEndsAsPlainStepsEndIt)
     }
 }
 
+// A function called after a loop that went round, whose first block meets a value that is no
+// int: it runs on as plain steps from its start, as a block entered any other way does, with
+// nothing of the loop's rounds taken for its own.
+TEST_F(VmFastPaths, AFunctionsFirstBlockAfterALoopWentRoundDeclinesAsPlainSteps)
+{
+    TScriptBuilder b(Globals + 1);
+    b.Emit(TOpCode::RETURN);
+    TFunctionSymbol& bump = b.Function("Bump", 0, 0);
+    b.Function("Straight", Locals, 0);
+    const int32_t loop = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::DEC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+    b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+    b.Emit(TOpCode::CMP, {R(0), R(1)});
+    b.Emit(TOpCode::JMP_G, {J(loop)});
+    b.Emit(TOpCode::CALL, {b.Y(bump)});
+    b.Emit(TOpCode::RETURN);
+    bump.EntryPoint = b.Here();
+    b.Emit(TOpCode::LOAD, {R(0), V(0)});
+    b.Emit(TOpCode::INC, {R(0)});
+    b.Emit(TOpCode::STORE, {R(0), V(0)});
+    b.Emit(TOpCode::MOV, {R(2), R(0)});
+    b.Emit(TOpCode::MOV, {R(3), R(0)});
+    b.Emit(TOpCode::RETURN);
+    const auto paths = FastPathsOf(b.Script);
+    ASSERT_TRUE(paths.contains("loop known before its writes"));
+    ASSERT_TRUE(paths.contains("function's first block entered by its call"));
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(b.Script, fastPaths);
+        process->_globalHeap[0].SetFloat(2.5f);
+        process->_globalHeap[LoopCounter].SetInt(4);
+        auto thread = process->CreateThread();
+        ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
+        EXPECT_EQ(process->_globalHeap[0].Float(), 3.5);
+        EXPECT_EQ(process->_globalHeap[LoopCounter].ToString(), "0");
+        TVirtualMachine::DestroyProcess(process.get());
+    }
+}
+
 // A loop whose body turns an int it reads into a float: the second time round the fast path
 // cannot run, and the float arithmetic runs as single steps.
 TEST_F(VmFastPaths, ALoopThatChangesAKindLeavesTheFastPath)
