@@ -59,6 +59,7 @@
 #include "game/objects/turret.h"
 #include "game_process_test.h"
 #include "net/world_snapshot.h"
+#include "own_body_left_out.h"
 #include "support/driver_lines.h"
 
 #include <map>
@@ -319,8 +320,11 @@ public:
         CollisionCentre(*avatar, fromX, fromY);
         CollisionCentre(*target, toX, toY);
         const int64_t searchStart = MilliSecs();
-        avatar->_moveBotPath =
-            CurrentMap->CalculatePath(fromX, fromY, toX, toY, avatar->LayerIndex, {0}, 0, WALK_SEARCH_LIMIT_MS);
+        {
+            const TOwnBodyLeftOut ownBody(*avatar);
+            avatar->_moveBotPath =
+                CurrentMap->CalculatePath(fromX, fromY, toX, toY, avatar->LayerIndex, {0}, 0, WALK_SEARCH_LIMIT_MS);
+        }
         avatar->_moveBotPathIndex = 0;
         avatar->_moveBotPathDist = 0;
         if (avatar->_moveBotPath) walkingTo_ = argument;
@@ -337,7 +341,10 @@ public:
             Halt(*avatar);
         }
         if (playing_) avatar->_aimbotEnabled = 1;
-        if (playing_ || !walkingTo_.empty()) avatar->UpdateMovementBot();
+        if (playing_ || !walkingTo_.empty()) {
+            const TOwnBodyLeftOut ownBody(*avatar);
+            avatar->UpdateMovementBot();
+        }
         if (Mortal && reckoning_.Health(avatar) - CrowdSlashes(*avatar) < SPARED_BELOW_HEALTH) PutOffZombieSlashes();
     }
     // Its avatar takes the blows it gets (down to SPARED_BELOW_HEALTH) since the bots first played.
