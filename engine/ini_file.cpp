@@ -10,6 +10,7 @@
 #include "platform/text.h"
 
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -204,8 +205,10 @@ int TINIFile::Save(const std::string& url)
     if (!scheme.empty()) {
         written = WriteWholeFile(url, bytes, false);
     } else {
-        // Written beside the target and renamed over it, so a crash mid-save keeps the old file.
-        const std::string temporary = url + ".tmp";
+        // Written beside the target and renamed over it, so a crash mid-save keeps the old file;
+        // named per process, since two programs started in one folder may save the same settings
+        // at once.
+        const std::string temporary = url + "." + std::to_string(getpid()) + ".tmp";
         written = WriteWholeFile(temporary, bytes, ownerOnly) && RenameFile(temporary, url);
         if (!written) DeleteFile(temporary);
     }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,9 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     ASSERT_TRUE(SaveBytes(path, bytes.data(), bytes.size()));
 }
+
+// Where a save of that file writes before it renames the file into place.
+std::string SaveTemporary(const std::string& path) { return path + "." + std::to_string(getpid()) + ".tmp"; }
 
 std::vector<std::string> FieldNames(const std::vector<const TField*>& fields)
 {
@@ -264,7 +269,7 @@ TEST_F(IniFileTest, SaveStartsANewHeaderWheneverTheSectionChanges)
     TIniInterleaved ini;
     ASSERT_EQ(ini.Save("out.ini"), 1);
     EXPECT_EQ(FileBytes("out.ini"), "[game]\r\nport=12345\r\n\r\n[audio]\r\nenabled=1\r\n\r\n[game]\r\nname=Drovask\r\n");
-    EXPECT_FALSE(std::filesystem::exists("out.ini.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(SaveTemporary("out.ini")));
 }
 
 TEST_F(IniFileTest, SavedFileLoadsBackUnchanged)
@@ -304,7 +309,7 @@ TEST_F(IniFileTest, SavesAndLoadsThroughBackslashPaths)
     ini.Port = 4321;
     ASSERT_EQ(ini.Save("cfg\\game.ini"), 1);
     EXPECT_TRUE(std::filesystem::exists("cfg/game.ini"));
-    EXPECT_FALSE(std::filesystem::exists("cfg/game.ini.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(SaveTemporary("cfg/game.ini")));
     TIniSample copy;
     copy.Load("cfg\\game.ini");
     EXPECT_EQ(copy.Port, 4321);
@@ -313,7 +318,7 @@ TEST_F(IniFileTest, SavesAndLoadsThroughBackslashPaths)
 TEST_F(IniFileTest, UnwritableFileIsReportedAndTheOldFileKept)
 {
     WriteFile("keep.ini", "[game]\r\nport=99\r\n");
-    std::filesystem::create_directory("keep.ini.tmp");  // the temporary file cannot be made
+    std::filesystem::create_directory(SaveTemporary("keep.ini"));  // the temporary file cannot be made
     TIniSample ini;
     TLogCapture log;
     EXPECT_EQ(ini.Save("keep.ini"), 0);
@@ -321,6 +326,29 @@ TEST_F(IniFileTest, UnwritableFileIsReportedAndTheOldFileKept)
     EXPECT_EQ(FileBytes("keep.ini"), "[game]\r\nport=99\r\n");
     EXPECT_TRUE(log.Contains("[ERROR]Unable to write INI file: keep.ini"));
     EXPECT_TRUE(log.Contains("[ERROR]Unable to write INI file: missing-folder/x.ini"));
+}
+
+TEST_F(IniFileTest, TwoProgramsSavingOneFileAtOnceBothSucceed)
+{
+    // As two servers started in one folder save the same settings.
+    constexpr int SAVES = 200;
+    const auto saveMany = [] {
+        TIniSample ini;
+        ini.Port = 4321;
+        int saved = 0;
+        for (int i = 0; i < SAVES; ++i) saved += ini.Save("shared.ini");
+        return saved;
+    };
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) _exit(saveMany() == SAVES ? 0 : 1);
+    EXPECT_EQ(saveMany(), SAVES);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program's saves failed";
+    TIniSample copy;
+    copy.Load("shared.ini");
+    EXPECT_EQ(copy.Port, 4321);
 }
 
 TEST_F(IniFileTest, ResourceFieldsGoThroughTheirRegisteredKind)
