@@ -166,8 +166,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOfIsGreaterOrEqualKBranch, &&IntOfIsNotEqualKBranch,
         &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
         &&IntOfAdd, &&IntOfSub, &&IntOfMulK,
+        &&WriteCompareExit, &&WriteCompareCallScript, &&WriteCompareReturnAfter,
+        &&WriteIntExit, &&WriteIntCallScript, &&WriteIntReturnAfter,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntOfMulConstant) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::WriteIntReturnAfter) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -568,20 +570,13 @@ roundDeclined:
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
-    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined;
+    if (!LOCATION().Is(TDataType::Int)) goto declined;
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
-intOfDeclined:
-    // A value of another kind than the decoding assumed: plain steps go on from where the
-    // values were last all written.
-    if (wentRound) goto roundDeclined;
-    s = plain + o->Value;
-    top = blockTop + o->Right;
-    DISPATCH();
 // Pairs as one step: the starting int or the relation goes on in a register to the operation
 // or decision of the record after, which is stepped over.
 #define INT_OF(left) \
-    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined; \
+    if (!LOCATION().Is(TDataType::Int)) goto declined; \
     const int32_t left = LOCATION().Int(); \
     ints[o->Target] = left; \
     ++o
@@ -623,11 +618,7 @@ IntAddKWrite: INT_WRITTEN(WrapAdd(ints[o->Left], o->Value));
 IntSubKWrite: INT_WRITTEN(WrapSub(ints[o->Left], o->Value));
 #undef INT_WRITTEN
 TextOf:
-    if (!LOCATION().Is(TDataType::String)) {
-        s = plain + o->Value;
-        top = blockTop + o->Right;
-        DISPATCH();
-    }
+    if (!LOCATION().Is(TDataType::String)) goto declined;
     NEXT_OPERATION();
 TextRelation: {
     const std::string_view text = LOCATION().Text();
@@ -651,9 +642,7 @@ RelationToIntConstant: {
         holds = o->Left ? FloatRelation(o->Operation, constant, value.Float()) : FloatRelation(o->Operation, value.Float(), constant);
         form = o->Left ? 2 : 0;
     } else {
-        s = plain + o->Value;
-        top = blockTop + o->Right;
-        DISPATCH();
+        goto declined;
     }
     ints[o->Target] = holds;
     ints[o->Target + 1] = form;
@@ -718,6 +707,13 @@ WriteIntAsFloat:
 WriteCompare:
     r[5].SetCompareResult(ints[o->Left]);
     NEXT_OPERATION();
+// The last write and the exit after it as one step.
+WriteCompareExit: r[5].SetCompareResult(ints[o->Left]); ++o; goto BlockExit;
+WriteCompareCallScript: r[5].SetCompareResult(ints[o->Left]); ++o; goto CallScript_;
+WriteCompareReturnAfter: r[5].SetCompareResult(ints[o->Left]); ++o; goto ReturnAfter;
+WriteIntExit: LOCATION().SetInt(ints[o->Left]); ++o; goto BlockExit;
+WriteIntCallScript: LOCATION().SetInt(ints[o->Left]); ++o; goto CallScript_;
+WriteIntReturnAfter: LOCATION().SetInt(ints[o->Left]); ++o; goto ReturnAfter;
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
     budget -= block->Length;
@@ -832,7 +828,7 @@ ArgumentIntAsFloat:
     NEXT_OPERATION();
 Shortcut_:
     if (shortcutHolds(*o) && block->Shortcuts[o->Left](arguments, results[o->Target])) NEXT_OPERATION();
-    goto shortcutDeclined;
+    goto declined;
 ListElement: {
     // The shortcut's own reading, as it declines where it does.
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
@@ -841,7 +837,7 @@ ListElement: {
         results[o->Target] = list->Values[static_cast<uint32_t>(index)];
         NEXT_OPERATION();
     }
-    goto shortcutDeclined;
+    goto declined;
 }
 ListCount: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
@@ -849,25 +845,26 @@ ListCount: {
         results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
         NEXT_OPERATION();
     }
-    goto shortcutDeclined;
+    goto declined;
 }
 EnumCountOf: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
-    if (!list) goto shortcutDeclined;
+    if (!list) goto declined;
     ints[o->Target] = static_cast<int32_t>(list->Values.size());
     NEXT_OPERATION();
 }
 EnumItemOf: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
     const int32_t index = ints[o->Operation];
-    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto shortcutDeclined;
+    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto declined;
     results[o->Target] = list->Values[static_cast<uint32_t>(index)];
     NEXT_OPERATION();
 }
-shortcutDeclined:
-    // Nothing of the segment is written yet and a shortcut or an enumeration's read changes
-    // nothing: plain steps run it all again, and raise its error, or call the native, as a plain
-    // step does.
+declined:
+    // A value of another kind than the decoding assumed, or a shortcut or an enumeration's read
+    // that declines: nothing of the segment is written yet and neither changes anything, so
+    // plain steps run it all again from where the values were last all written, and raise its
+    // error, or call the native, as a plain step does.
     if (wentRound) goto roundDeclined;
     s = plain + o->Value;
     top = blockTop + o->Right;

@@ -1241,6 +1241,15 @@ void FusePairs(std::vector<TBlockOp>& ops)
         TBlockOp& next = ops[i];
         // An addition reads its operands either way round: the starting int goes to the left.
         if (op.Code == TCode::IntOf && next.Code == TCode::IntAdd && next.Right == op.Target) std::swap(next.Left, next.Right);
+        // The last write and the exit: one step fewer between a block's work and the code it
+        // goes on to.
+        if ((op.Code == TCode::WriteCompare || op.Code == TCode::WriteInt) &&
+            (next.Code == TCode::Exit || next.Code == TCode::CallScript || next.Code == TCode::ReturnAfter)) {
+            const int exit = next.Code == TCode::Exit ? 0 : next.Code == TCode::CallScript ? 1 : 2;
+            const TCode first = op.Code == TCode::WriteCompare ? TCode::WriteCompareExit : TCode::WriteIntExit;
+            op.Code = static_cast<TCode>(static_cast<int>(first) + exit);
+            continue;
+        }
         if (next.Left != op.Target) continue;
         if (among(op.Code, TCode::IntIsEqualConstant, TCode::IntIsNotEqualConstant) && next.Code == TCode::Branch) {
             op.Code = moved(op.Code, TCode::IntIsEqualConstant, TCode::IntIsEqualConstantBranch);

@@ -126,6 +126,10 @@ struct TBlockOp {
         IntAddConstantWrite, IntSubConstantWrite,
         // As IntOf, and next IntAdd or IntSub whose left operand is its int, or IntMulConstant on it.
         IntOfAdd, IntOfSub, IntOfMulConstant,
+        // As WriteCompare or WriteInt, and next the Exit, CallScript or ReturnAfter that ends the
+        // block or its way.
+        WriteCompareExit, WriteCompareCallScript, WriteCompareReturnAfter,
+        WriteIntExit, WriteIntCallScript, WriteIntReturnAfter,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes

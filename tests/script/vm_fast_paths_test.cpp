@@ -664,7 +664,14 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                                        op.Code == TCode::IntRemainderByConstant;
             operated = operated || onTemporaries;
             leading = leading && (onTemporaries || checksInt(op.Code));
-            if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
+            const bool writesAndExits = op.Code >= TCode::WriteCompareExit && op.Code <= TCode::WriteIntReturnAfter;
+            if (op.Code == TCode::WriteCompare || (writesAndExits && op.Code <= TCode::WriteCompareReturnAfter))
+                paths.insert("comparison kept beside a value");
+            if (writesAndExits) paths.insert("last write and exit as one step");
+            if (writesAndExits && (op.Code == TCode::WriteCompareCallScript || op.Code == TCode::WriteIntCallScript))
+                paths.insert("last write and a script function's call as one step");
+            if (writesAndExits && (op.Code == TCode::WriteCompareReturnAfter || op.Code == TCode::WriteIntReturnAfter))
+                paths.insert("last write and a return as one step");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
@@ -791,7 +798,9 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "list enumerated among the operations", "relation to a constant deciding at once",
                              "starting int related to a constant deciding at once",
                              "starting int in an operation at once", "int made with a constant written at once",
-                             "starting int in an operation on another at once", "starting int checked after operations"})
+                             "starting int in an operation on another at once", "starting int checked after operations",
+                             "last write and exit as one step", "last write and a script function's call as one step",
+                             "last write and a return as one step"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
