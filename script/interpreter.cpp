@@ -167,9 +167,9 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
         &&IntOfAdd, &&IntOfSub, &&IntOfMulK,
         &&WriteCompareExit, &&WriteCompareCallScript, &&WriteCompareReturnAfter,
-        &&WriteIntExit, &&WriteIntCallScript, &&WriteIntReturnAfter,
+        &&WriteIntExit, &&WriteIntCallScript, &&WriteIntReturnAfter, &&ReturnSkipping,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::WriteIntReturnAfter) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ReturnSkipping) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -185,6 +185,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
     const int32_t codeSize = code.Size();
+    const uint8_t* const scratchReadAfterReturn = code.ScratchReadAfterReturn.data();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
     const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
@@ -245,6 +246,18 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     // the checks.
     const auto returnEnds = [&]() __attribute__((always_inline)) {
         return _isPaused || !_isRunning || clockSeen >= deadline || _callStackDepth <= 0;
+    };
+    // Where the frame whose marker lies at markerCell goes back to when it is one of own's
+    // function as the last call pushed it (marker, symbol, return address, the call stack's
+    // last entry); else -1.
+    const auto ownFrameReturnsTo = [&](const TCallSite& own, int32_t markerCell) __attribute__((always_inline)) {
+        const int64_t returnCell = static_cast<int64_t>(markerCell) - own.FrameSize;
+        if (returnCell < own.Function->ParameterCount || !cells[markerCell].Is(TDataType::FrameMarker) ||
+            cells[markerCell].Symbol() != own.Function || _callStack.empty() || _callStack.back() != own.Function ||
+            !cells[returnCell].Is(TDataType::ReturnAddress))
+            return -1;
+        const int32_t to = cells[returnCell].InstructionIndex();
+        return static_cast<uint32_t>(to) > static_cast<uint32_t>(codeSize) ? -1 : to;
     };
     // After a transfer: the same, the clock read now and then.
     const auto runEnds = [&]() __attribute__((always_inline)) {
@@ -456,6 +469,22 @@ pushFrame:
     places[2] = places[3] = cells + top;
     GO_TO(0);
 }
+// The return from a frame ownFrameReturnsTo found whole.
+#define RETURN_FROM_OWN_FRAME(own, markerCell, returnTo) do { \
+    frame = cells[markerCell].InstructionIndex(); \
+    top = (markerCell) - (own).FrameSize - (own).Function->ParameterCount; \
+    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + (markerCell)); \
+    _callStack.pop_back(); \
+    const bool last = --_callStackDepth <= 0; \
+    if (last && _timeouts.empty()) _isRunning = 0; \
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell); \
+    s = fast + (returnTo); \
+    if (last || ends) { \
+        LEAVE_AT(returnTo); \
+        return 0; \
+    } \
+    DISPATCH(); \
+} while (0)
 ReturnReleasing: {
     if (budget == 0) goto overflow;
     const TCallSite* const own = s->Call;
@@ -463,27 +492,9 @@ ReturnReleasing: {
     // The frame of its own function, as the last call pushed it; anything else is looked at in
     // full below.
     const int32_t markerCell = top - 1;
-    const int64_t returnCell = static_cast<int64_t>(markerCell) - own->FrameSize;
-    const int32_t parameters = own->Function->ParameterCount;
-    if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
-        cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
-        !cells[returnCell].Is(TDataType::ReturnAddress))
-        goto returnsReleasing;
-    const int32_t returnTo = cells[returnCell].InstructionIndex();
-    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returnsReleasing;
-    frame = cells[markerCell].InstructionIndex();
-    top = static_cast<int32_t>(returnCell - parameters);
-    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
-    _callStack.pop_back();
-    const bool last = --_callStackDepth <= 0;
-    if (last && _timeouts.empty()) _isRunning = 0;
-    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
-    s = fast + returnTo;
-    if (last || ends) {
-        LEAVE_AT(returnTo);
-        return 0;
-    }
-    DISPATCH();
+    const int32_t returnTo = ownFrameReturnsTo(*own, markerCell);
+    if (returnTo < 0) goto returnsReleasing;
+    RETURN_FROM_OWN_FRAME(*own, markerCell, returnTo);
 }
 Return:
     clearsFrame = true;
@@ -714,6 +725,25 @@ WriteCompareReturnAfter: r[5].SetCompareResult(ints[o->Left]); ++o; goto ReturnA
 WriteIntExit: LOCATION().SetInt(ints[o->Left]); ++o; goto BlockExit;
 WriteIntCallScript: LOCATION().SetInt(ints[o->Left]); ++o; goto CallScript_;
 WriteIntReturnAfter: LOCATION().SetInt(ints[o->Left]); ++o; goto ReturnAfter;
+ReturnSkipping: {
+    // The return made at once, its dead writes left out. Not at a check, which comes before
+    // the return, nor where the return ends the run or gives interrupted code its registers
+    // back: the writes run, then the return.
+    const TBlockOp& exit = o[o->Left];
+    const TCallSite* const own = fast[exit.Index].Call;
+    if (budget == exit.Value || ends || _callStackDepth <= 1 || !_interrupted.empty() || !own) NEXT_OPERATION();
+    const int32_t marker = blockTop + exit.Right - 1;
+    const int32_t to = ownFrameReturnsTo(*own, marker);
+    // The locals must lie between the return address and the marker, which the return pops.
+    const int64_t returnCell = static_cast<int64_t>(marker) - own->FrameSize;
+    if (to < 0 || (scratchReadAfterReturn[to] & o->Operation) != 0 ||
+        (o->Index <= o->Next && (frame + static_cast<int64_t>(o->Index) <= returnCell ||
+                                 frame + static_cast<int64_t>(o->Next) >= marker)))
+        NEXT_OPERATION();
+    budget -= exit.Value;
+    mark -= exit.Left;
+    RETURN_FROM_OWN_FRAME(*own, marker, to);
+}
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
     budget -= block->Length;
@@ -916,6 +946,7 @@ grow:
     load();
     DISPATCH();
 
+#undef RETURN_FROM_OWN_FRAME
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT
