@@ -247,18 +247,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const auto returnEnds = [&]() __attribute__((always_inline)) {
         return _isPaused || !_isRunning || clockSeen >= deadline || _callStackDepth <= 0;
     };
-    // Where the frame whose marker lies at markerCell goes back to when it is one of own's
-    // function as the last call pushed it (marker, symbol, return address, the call stack's
-    // last entry); else -1.
-    const auto ownFrameReturnsTo = [&](const TCallSite& own, int32_t markerCell) __attribute__((always_inline)) {
-        const int64_t returnCell = static_cast<int64_t>(markerCell) - own.FrameSize;
-        if (returnCell < own.Function->ParameterCount || !cells[markerCell].Is(TDataType::FrameMarker) ||
-            cells[markerCell].Symbol() != own.Function || _callStack.empty() || _callStack.back() != own.Function ||
-            !cells[returnCell].Is(TDataType::ReturnAddress))
-            return -1;
-        const int32_t to = cells[returnCell].InstructionIndex();
-        return static_cast<uint32_t>(to) > static_cast<uint32_t>(codeSize) ? -1 : to;
-    };
     // After a transfer: the same, the clock read now and then.
     const auto runEnds = [&]() __attribute__((always_inline)) {
         if (_isPaused || !_isRunning || clockSeen >= deadline) return true;
@@ -469,10 +457,10 @@ pushFrame:
     places[2] = places[3] = cells + top;
     GO_TO(0);
 }
-// The return from a frame ownFrameReturnsTo found whole.
-#define RETURN_FROM_OWN_FRAME(own, markerCell, returnTo) do { \
+// The return from a frame of the function whose code it ends, as the last call pushed it.
+#define RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo) do { \
     frame = cells[markerCell].InstructionIndex(); \
-    top = (markerCell) - (own).FrameSize - (own).Function->ParameterCount; \
+    top = static_cast<int32_t>((returnCell) - (parameters)); \
     TScriptValue::ReleaseTextsAndObjects(cells + top, cells + (markerCell)); \
     _callStack.pop_back(); \
     const bool last = --_callStackDepth <= 0; \
@@ -492,9 +480,15 @@ ReturnReleasing: {
     // The frame of its own function, as the last call pushed it; anything else is looked at in
     // full below.
     const int32_t markerCell = top - 1;
-    const int32_t returnTo = ownFrameReturnsTo(*own, markerCell);
-    if (returnTo < 0) goto returnsReleasing;
-    RETURN_FROM_OWN_FRAME(*own, markerCell, returnTo);
+    const int64_t returnCell = static_cast<int64_t>(markerCell) - own->FrameSize;
+    const int32_t parameters = own->Function->ParameterCount;
+    if (returnCell < parameters || !cells[markerCell].Is(TDataType::FrameMarker) ||
+        cells[markerCell].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        goto returnsReleasing;
+    const int32_t returnTo = cells[returnCell].InstructionIndex();
+    if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returnsReleasing;
+    RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo);
 }
 Return:
     clearsFrame = true;
@@ -732,17 +726,23 @@ ReturnSkipping: {
     const TBlockOp& exit = o[o->Left];
     const TCallSite* const own = fast[exit.Index].Call;
     if (budget == exit.Value || ends || _callStackDepth <= 1 || !_interrupted.empty() || !own) NEXT_OPERATION();
+    // The frame as ReturnReleasing finds it whole.
     const int32_t marker = blockTop + exit.Right - 1;
-    const int32_t to = ownFrameReturnsTo(*own, marker);
-    // The locals must lie between the return address and the marker, which the return pops.
     const int64_t returnCell = static_cast<int64_t>(marker) - own->FrameSize;
-    if (to < 0 || (scratchReadAfterReturn[to] & o->Operation) != 0 ||
+    if (returnCell < own->Function->ParameterCount || !cells[marker].Is(TDataType::FrameMarker) ||
+        cells[marker].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        NEXT_OPERATION();
+    // The code it goes back to writes the scratch registers first, and the locals lie between
+    // the return address and the marker, which the return pops.
+    const int32_t to = cells[returnCell].InstructionIndex();
+    if (static_cast<uint32_t>(to) > static_cast<uint32_t>(codeSize) || (scratchReadAfterReturn[to] & o->Operation) != 0 ||
         (o->Index <= o->Next && (frame + static_cast<int64_t>(o->Index) <= returnCell ||
                                  frame + static_cast<int64_t>(o->Next) >= marker)))
         NEXT_OPERATION();
     budget -= exit.Value;
     mark -= exit.Left;
-    RETURN_FROM_OWN_FRAME(*own, marker, to);
+    RETURN_FROM_OWN_FRAME(marker, returnCell, own->Function->ParameterCount, to);
 }
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
