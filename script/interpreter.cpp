@@ -341,7 +341,10 @@ Arithmetic_: {
     COUNT();
     TScriptValue& a = r[s->A];
     const TScriptValue& b = r[s->B];
-    if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) a.ChangeInt(IntArithmetic(s->Operation, a.Int(), b.Int()));
+    // An addition, the most frequent, without looking the operation up.
+    if (a.Is(TDataType::Int) && b.Is(TDataType::Int))
+        a.ChangeInt(s->Operation == static_cast<uint8_t>(TOpCode::ADD) ? WrapAdd(a.Int(), b.Int())
+                                                                        : IntArithmetic(s->Operation, a.Int(), b.Int()));
     else if (!Arithmetic(s->Operation, a, r[s->B])) FAIL(ArithmeticError(s->Operation));
     NEXT();
 }
