@@ -439,9 +439,11 @@ pushFrame:
     }
     // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
     r[4].Clear();
-    cells[top].Replace(TScriptValue::ReturnAddress(s->At + 1));
-    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell].Replace(TScriptValue());
-    cells[top + frameSize].Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
+    TScriptValue* const returnCell = cells + top;
+    TScriptValue* const markerCell = returnCell + frameSize;
+    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1));
+    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue());
+    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
     frame = top = top + 1 + frameSize;
     _callStack.push_back(site.Function);
     ++_callStackDepth;
