@@ -197,5 +197,11 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
         code.Fast[at].Block = code.Blocks[at].get();
     }
     for (TCallSite& site : code.CallSites) EnterBlockAtOnce(site, code.Blocks);
+    code.ScratchReadAfterReturn.assign(static_cast<size_t>(count) + 1, 0b1111);
+    for (int32_t at = 1; at < count; ++at) {
+        const TStep& call = code.Plain[static_cast<size_t>(at) - 1];
+        if (call.Op == TStepOp::Call && call.Call->FrameSize > 0)
+            code.ScratchReadAfterReturn[static_cast<size_t>(at)] = ScratchRegistersRead(code.Plain, at);
+    }
     return code;
 }

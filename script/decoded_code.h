@@ -99,6 +99,10 @@ struct TDecodedCode {
     std::deque<TScriptValue> Constants;  // never moves, as steps point into it
     std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
+    // For each instruction a return may go back to (one after a CALL of a script function), the
+    // scratch registers the code from there reads before writing them (ScratchRegistersRead);
+    // all of them elsewhere. Empty without fast paths.
+    std::vector<uint8_t> ScratchReadAfterReturn;
     bool Threaded = false;  // the steps' and blocks' handlers are filled in
     // The function the last invocation by name found, and the name as it was given: timeouts
     // invoke the same function by the same name many times over.

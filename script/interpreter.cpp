@@ -166,8 +166,10 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
         &&IntOfIsGreaterOrEqualKBranch, &&IntOfIsNotEqualKBranch,
         &&IntOfAddK, &&IntOfSubK, &&IntOfIncrement, &&IntOfDecrement, &&IntAddKWrite, &&IntSubKWrite,
         &&IntOfAdd, &&IntOfSub, &&IntOfMulK,
+        &&WriteCompareExit, &&WriteCompareCallScript, &&WriteCompareReturnAfter,
+        &&WriteIntExit, &&WriteIntCallScript, &&WriteIntReturnAfter, &&ReturnSkipping,
     };
-    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::IntOfMulConstant) + 1);
+    static_assert(sizeof operations / sizeof operations[0] == static_cast<size_t>(TBlockOp::TCode::ReturnSkipping) + 1);
     TDecodedCode& code = Process->_code;
     if (!code.Threaded) {
         // Each step and operation goes to its handler through its own address.
@@ -183,6 +185,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
     const int32_t codeSize = code.Size();
+    const uint8_t* const scratchReadAfterReturn = code.ScratchReadAfterReturn.data();
     TScriptValue* const r = _registers.data();
     TScriptValue* const globals = Process->_globalHeap.data();
     const auto globalCount = static_cast<int32_t>(Process->_globalHeap.size());
@@ -338,7 +341,10 @@ Arithmetic_: {
     COUNT();
     TScriptValue& a = r[s->A];
     const TScriptValue& b = r[s->B];
-    if (a.Is(TDataType::Int) && b.Is(TDataType::Int)) a.ChangeInt(IntArithmetic(s->Operation, a.Int(), b.Int()));
+    // An addition, the most frequent, without looking the operation up.
+    if (a.Is(TDataType::Int) && b.Is(TDataType::Int))
+        a.ChangeInt(s->Operation == static_cast<uint8_t>(TOpCode::ADD) ? WrapAdd(a.Int(), b.Int())
+                                                                        : IntArithmetic(s->Operation, a.Int(), b.Int()));
     else if (!Arithmetic(s->Operation, a, r[s->B])) FAIL(ArithmeticError(s->Operation));
     NEXT();
 }
@@ -433,9 +439,11 @@ pushFrame:
     }
     // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
     r[4].Clear();
-    cells[top].Replace(TScriptValue::ReturnAddress(s->At + 1));
-    for (int32_t cell = top + 1; cell < top + frameSize; ++cell) cells[cell].Replace(TScriptValue());
-    cells[top + frameSize].Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
+    TScriptValue* const returnCell = cells + top;
+    TScriptValue* const markerCell = returnCell + frameSize;
+    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1));
+    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue());
+    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
     frame = top = top + 1 + frameSize;
     _callStack.push_back(site.Function);
     ++_callStackDepth;
@@ -454,6 +462,22 @@ pushFrame:
     places[2] = places[3] = cells + top;
     GO_TO(0);
 }
+// The return from a frame of the function whose code it ends, as the last call pushed it.
+#define RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo) do { \
+    frame = cells[markerCell].InstructionIndex(); \
+    top = static_cast<int32_t>((returnCell) - (parameters)); \
+    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + (markerCell)); \
+    _callStack.pop_back(); \
+    const bool last = --_callStackDepth <= 0; \
+    if (last && _timeouts.empty()) _isRunning = 0; \
+    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell); \
+    s = fast + (returnTo); \
+    if (last || ends) { \
+        LEAVE_AT(returnTo); \
+        return 0; \
+    } \
+    DISPATCH(); \
+} while (0)
 ReturnReleasing: {
     if (budget == 0) goto overflow;
     const TCallSite* const own = s->Call;
@@ -469,19 +493,7 @@ ReturnReleasing: {
         goto returnsReleasing;
     const int32_t returnTo = cells[returnCell].InstructionIndex();
     if (static_cast<uint32_t>(returnTo) > static_cast<uint32_t>(codeSize)) goto returnsReleasing;
-    frame = cells[markerCell].InstructionIndex();
-    top = static_cast<int32_t>(returnCell - parameters);
-    TScriptValue::ReleaseTextsAndObjects(cells + top, cells + markerCell);
-    _callStack.pop_back();
-    const bool last = --_callStackDepth <= 0;
-    if (last && _timeouts.empty()) _isRunning = 0;
-    if (!_interrupted.empty()) RestoreInterruptedRegisters(markerCell);
-    s = fast + returnTo;
-    if (last || ends) {
-        LEAVE_AT(returnTo);
-        return 0;
-    }
-    DISPATCH();
+    RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo);
 }
 Return:
     clearsFrame = true;
@@ -568,20 +580,13 @@ roundDeclined:
 plainBlock: s = plain + s->At; DISPATCH();
 
 IntOf:
-    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined;
+    if (!LOCATION().Is(TDataType::Int)) goto declined;
     ints[o->Target] = LOCATION().Int();
     NEXT_OPERATION();
-intOfDeclined:
-    // A value of another kind than the decoding assumed: plain steps go on from where the
-    // values were last all written.
-    if (wentRound) goto roundDeclined;
-    s = plain + o->Value;
-    top = blockTop + o->Right;
-    DISPATCH();
 // Pairs as one step: the starting int or the relation goes on in a register to the operation
 // or decision of the record after, which is stepped over.
 #define INT_OF(left) \
-    if (!LOCATION().Is(TDataType::Int)) goto intOfDeclined; \
+    if (!LOCATION().Is(TDataType::Int)) goto declined; \
     const int32_t left = LOCATION().Int(); \
     ints[o->Target] = left; \
     ++o
@@ -623,11 +628,7 @@ IntAddKWrite: INT_WRITTEN(WrapAdd(ints[o->Left], o->Value));
 IntSubKWrite: INT_WRITTEN(WrapSub(ints[o->Left], o->Value));
 #undef INT_WRITTEN
 TextOf:
-    if (!LOCATION().Is(TDataType::String)) {
-        s = plain + o->Value;
-        top = blockTop + o->Right;
-        DISPATCH();
-    }
+    if (!LOCATION().Is(TDataType::String)) goto declined;
     NEXT_OPERATION();
 TextRelation: {
     const std::string_view text = LOCATION().Text();
@@ -651,9 +652,7 @@ RelationToIntConstant: {
         holds = o->Left ? FloatRelation(o->Operation, constant, value.Float()) : FloatRelation(o->Operation, value.Float(), constant);
         form = o->Left ? 2 : 0;
     } else {
-        s = plain + o->Value;
-        top = blockTop + o->Right;
-        DISPATCH();
+        goto declined;
     }
     ints[o->Target] = holds;
     ints[o->Target + 1] = form;
@@ -718,6 +717,38 @@ WriteIntAsFloat:
 WriteCompare:
     r[5].SetCompareResult(ints[o->Left]);
     NEXT_OPERATION();
+// The last write and the exit after it as one step.
+WriteCompareExit: r[5].SetCompareResult(ints[o->Left]); ++o; goto BlockExit;
+WriteCompareCallScript: r[5].SetCompareResult(ints[o->Left]); ++o; goto CallScript_;
+WriteCompareReturnAfter: r[5].SetCompareResult(ints[o->Left]); ++o; goto ReturnAfter;
+WriteIntExit: LOCATION().SetInt(ints[o->Left]); ++o; goto BlockExit;
+WriteIntCallScript: LOCATION().SetInt(ints[o->Left]); ++o; goto CallScript_;
+WriteIntReturnAfter: LOCATION().SetInt(ints[o->Left]); ++o; goto ReturnAfter;
+ReturnSkipping: {
+    // The return made at once, its dead writes left out. Not at a check, which comes before
+    // the return, nor where the return ends the run or gives interrupted code its registers
+    // back: the writes run, then the return.
+    const TBlockOp& exit = o[o->Left];
+    const TCallSite* const own = fast[exit.Index].Call;
+    if (budget == exit.Value || ends || _callStackDepth <= 1 || !_interrupted.empty() || !own) NEXT_OPERATION();
+    // The frame as ReturnReleasing finds it whole.
+    const int32_t marker = blockTop + exit.Right - 1;
+    const int64_t returnCell = static_cast<int64_t>(marker) - own->FrameSize;
+    if (returnCell < own->Function->ParameterCount || !cells[marker].Is(TDataType::FrameMarker) ||
+        cells[marker].Symbol() != own->Function || _callStack.empty() || _callStack.back() != own->Function ||
+        !cells[returnCell].Is(TDataType::ReturnAddress))
+        NEXT_OPERATION();
+    // The code it goes back to writes the scratch registers first, and the locals lie between
+    // the return address and the marker, which the return pops.
+    const int32_t to = cells[returnCell].InstructionIndex();
+    if (static_cast<uint32_t>(to) > static_cast<uint32_t>(codeSize) || (scratchReadAfterReturn[to] & o->Operation) != 0 ||
+        (o->Index <= o->Next && (frame + static_cast<int64_t>(o->Index) <= returnCell ||
+                                 frame + static_cast<int64_t>(o->Next) >= marker)))
+        NEXT_OPERATION();
+    budget -= exit.Value;
+    mark -= exit.Left;
+    RETURN_FROM_OWN_FRAME(marker, returnCell, own->Function->ParameterCount, to);
+}
 Decide: {
     // A predictable loop's round: where it goes on is known before its writes.
     budget -= block->Length;
@@ -832,7 +863,7 @@ ArgumentIntAsFloat:
     NEXT_OPERATION();
 Shortcut_:
     if (shortcutHolds(*o) && block->Shortcuts[o->Left](arguments, results[o->Target])) NEXT_OPERATION();
-    goto shortcutDeclined;
+    goto declined;
 ListElement: {
     // The shortcut's own reading, as it declines where it does.
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
@@ -841,7 +872,7 @@ ListElement: {
         results[o->Target] = list->Values[static_cast<uint32_t>(index)];
         NEXT_OPERATION();
     }
-    goto shortcutDeclined;
+    goto declined;
 }
 ListCount: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
@@ -849,25 +880,26 @@ ListCount: {
         results[o->Target].SetInt(static_cast<int32_t>(list->Values.size()));
         NEXT_OPERATION();
     }
-    goto shortcutDeclined;
+    goto declined;
 }
 EnumCountOf: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
-    if (!list) goto shortcutDeclined;
+    if (!list) goto declined;
     ints[o->Target] = static_cast<int32_t>(list->Values.size());
     NEXT_OPERATION();
 }
 EnumItemOf: {
     const TScriptList* list = places[static_cast<int>(o->SourcePlace)][o->Next].List();
     const int32_t index = ints[o->Operation];
-    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto shortcutDeclined;
+    if (!list || static_cast<uint32_t>(index) >= list->Values.size()) goto declined;
     results[o->Target] = list->Values[static_cast<uint32_t>(index)];
     NEXT_OPERATION();
 }
-shortcutDeclined:
-    // Nothing of the segment is written yet and a shortcut or an enumeration's read changes
-    // nothing: plain steps run it all again, and raise its error, or call the native, as a plain
-    // step does.
+declined:
+    // A value of another kind than the decoding assumed, or a shortcut or an enumeration's read
+    // that declines: nothing of the segment is written yet and neither changes anything, so
+    // plain steps run it all again from where the values were last all written, and raise its
+    // error, or call the native, as a plain step does.
     if (wentRound) goto roundDeclined;
     s = plain + o->Value;
     top = blockTop + o->Right;
@@ -919,6 +951,7 @@ grow:
     load();
     DISPATCH();
 
+#undef RETURN_FROM_OWN_FRAME
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT

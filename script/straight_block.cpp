@@ -108,10 +108,11 @@ TCode IntCode(TCode first, TOpCode firstOpcode, uint8_t opcode)
     return static_cast<TCode>(static_cast<int>(first) + opcode - static_cast<uint8_t>(firstOpcode));
 }
 
-// Registers 0 to 3, the compiler's scratch registers, that code from instruction at on may read
-// before writing them, as a mask, following JMPs and calls of script functions; any other step
-// than plain straight code, or code too long to follow, counts as reading them all. Registers 4
-// and 5 always count as read.
+}  // namespace
+
+// Registers 0 to 3 are the compiler's scratch registers. JMPs and calls of script functions are
+// followed; any other step than plain straight code, or code too long to follow, counts as
+// reading them all. Registers 4 and 5 always count as read.
 uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
 {
     constexpr uint8_t all = 0b1111;
@@ -157,6 +158,8 @@ uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at)
     return read | (all & ~decided);
 }
 
+namespace {
+
 struct TLocation {
     TPlace Place;
     int32_t Index;
@@ -201,8 +204,7 @@ public:
         block_.Budget = std::max(block_.Budget, block_.Length);
         const int32_t segment = EmitSegment();
         if (loops && !nativeCalls_ && predictable_) PlanLoop(writes, segment);
-        block_.Ops.insert(block_.Ops.end(), writes.begin(), writes.end());
-        block_.Ops.push_back(ExitOp());
+        AppendWritesAndExit(block_.Ops, writes);
         if (block_.PredictableLoop) {
             CarryInPlace();
             if (!DeclinesFindTheLastRound()) {
@@ -409,9 +411,44 @@ private:
         block_.Budget = std::max(block_.Budget, block_.Length);
         way = wayOps_;
         EmitSegmentTo(way);
-        way.insert(way.end(), writes.begin(), writes.end());
-        way.push_back(ExitOp());
+        AppendWritesAndExit(way, writes);
         return true;
+    }
+
+    // The writes and the exit. Before a return, the writes the return may make dead (scratch
+    // registers and locals, given plainly rather than copied, so their order does not matter)
+    // come last, behind the operation that skips them when it can.
+    void AppendWritesAndExit(std::vector<TBlockOp>& ops, const std::vector<TBlockOp>& writes) const
+    {
+        const TBlockOp exit = ExitOp();
+        const auto mayBeDead = [&](const TBlockOp& write) {
+            const bool plain = write.Code == TCode::WriteInt || write.Code == TCode::WriteIntOverInt ||
+                               write.Code == TCode::WriteFloat || write.Code == TCode::WriteIntAsFloat ||
+                               write.Code == TCode::WriteConstant;
+            const bool scratch = write.Place == TPlace::Register && write.Index < 4;
+            return exit.Code == TCode::ReturnAfter && plain && (scratch || write.Place == TPlace::Local);
+        };
+        // Looking at the frame ahead of the return costs about what two writes do.
+        if (std::count_if(writes.begin(), writes.end(), mayBeDead) <= 2) {
+            ops.insert(ops.end(), writes.begin(), writes.end());
+            ops.push_back(exit);
+            return;
+        }
+        std::vector<TBlockOp> dead;
+        TBlockOp skipping{.Code = TCode::ReturnSkipping, .Index = INT32_MAX, .Next = INT32_MIN};
+        for (const TBlockOp& write : writes) {
+            if (!mayBeDead(write)) {
+                ops.push_back(write);
+            } else {
+                if (write.Place == TPlace::Register) skipping.Operation |= static_cast<uint8_t>(1 << write.Index);
+                else skipping.Index = std::min(skipping.Index, write.Index), skipping.Next = std::max(skipping.Next, write.Index);
+                dead.push_back(write);
+            }
+        }
+        skipping.Left = static_cast<int16_t>(dead.size() + 1);
+        ops.push_back(skipping);
+        ops.insert(ops.end(), dead.begin(), dead.end());
+        ops.push_back(exit);
     }
 
     const std::vector<TStep>& steps_;
@@ -1241,6 +1278,15 @@ void FusePairs(std::vector<TBlockOp>& ops)
         TBlockOp& next = ops[i];
         // An addition reads its operands either way round: the starting int goes to the left.
         if (op.Code == TCode::IntOf && next.Code == TCode::IntAdd && next.Right == op.Target) std::swap(next.Left, next.Right);
+        // The last write and the exit: one step fewer between a block's work and the code it
+        // goes on to.
+        if ((op.Code == TCode::WriteCompare || op.Code == TCode::WriteInt) &&
+            (next.Code == TCode::Exit || next.Code == TCode::CallScript || next.Code == TCode::ReturnAfter)) {
+            const int exit = next.Code == TCode::Exit ? 0 : next.Code == TCode::CallScript ? 1 : 2;
+            const TCode first = op.Code == TCode::WriteCompare ? TCode::WriteCompareExit : TCode::WriteIntExit;
+            op.Code = static_cast<TCode>(static_cast<int>(first) + exit);
+            continue;
+        }
         if (next.Left != op.Target) continue;
         if (among(op.Code, TCode::IntIsEqualConstant, TCode::IntIsNotEqualConstant) && next.Code == TCode::Branch) {
             op.Code = moved(op.Code, TCode::IntIsEqualConstant, TCode::IntIsEqualConstantBranch);

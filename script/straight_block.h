@@ -126,6 +126,16 @@ struct TBlockOp {
         IntAddConstantWrite, IntSubConstantWrite,
         // As IntOf, and next IntAdd or IntSub whose left operand is its int, or IntMulConstant on it.
         IntOfAdd, IntOfSub, IntOfMulConstant,
+        // As WriteCompare or WriteInt, and next the Exit, CallScript or ReturnAfter that ends the
+        // block or its way.
+        WriteCompareExit, WriteCompareCallScript, WriteCompareReturnAfter,
+        WriteIntExit, WriteIntCallScript, WriteIntReturnAfter,
+        // Before the ReturnAfter Left operations on, the writes between dead when the return
+        // finds the frame of its function as the last call pushed it: they write scratch
+        // registers among the mask Operation, which the code the return goes back to writes
+        // before reading, and locals from Index to Next, which the return pops. Then the
+        // return is made at once; otherwise the writes run.
+        ReturnSkipping,
     };
     TCode Code = TCode::Exit;
     uint8_t Operation = 0;  // the opcode of the generic codes
@@ -183,6 +193,9 @@ struct TStraightBlock {
     // where they were made: these writes finish that round and the block starts again.
     int32_t AllWrites = 0;
 };
+
+// Registers 0 to 3 that code from instruction at on may read before writing them, as a mask.
+uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at);
 
 // The blocks of decoded plain steps: one for each index where one starts, null elsewhere.
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,

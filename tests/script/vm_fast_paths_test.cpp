@@ -664,7 +664,14 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
                                        op.Code == TCode::IntRemainderByConstant;
             operated = operated || onTemporaries;
             leading = leading && (onTemporaries || checksInt(op.Code));
-            if (op.Code == TCode::WriteCompare) paths.insert("comparison kept beside a value");
+            const bool writesAndExits = op.Code >= TCode::WriteCompareExit && op.Code <= TCode::WriteIntReturnAfter;
+            if (op.Code == TCode::WriteCompare || (writesAndExits && op.Code <= TCode::WriteCompareReturnAfter))
+                paths.insert("comparison kept beside a value");
+            if (writesAndExits) paths.insert("last write and exit as one step");
+            if (writesAndExits && (op.Code == TCode::WriteCompareCallScript || op.Code == TCode::WriteIntCallScript))
+                paths.insert("last write and a script function's call as one step");
+            if (writesAndExits && (op.Code == TCode::WriteCompareReturnAfter || op.Code == TCode::WriteIntReturnAfter))
+                paths.insert("last write and a return as one step");
             if (op.Code == TCode::WriteCopy) paths.insert("starting value copied");
             if (op.Code == TCode::FloatArithmetic || op.Code == TCode::FloatCompare || op.Code == TCode::FloatRelation)
                 paths.insert("float operation");
@@ -689,6 +696,7 @@ std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script
             if (shortcut && block->PredictableLoop) paths.insert("native's shortcut in a loop known before its writes");
             if (op.Code == TCode::CallScript) paths.insert("script function called at the end");
             if (op.Code == TCode::ReturnAfter) paths.insert("return made at the end");
+            if (op.Code == TCode::ReturnSkipping) paths.insert("return made ahead of the writes it makes dead");
             if (op.Code == TCode::TextRelation) paths.insert("text relation");
             if (op.Code == TCode::RelationToIntConstant) paths.insert("relation of a returned value and an int constant");
             if (op.Code == TCode::WriteBalancedConstant) paths.insert("constant written as a relation balanced it");
@@ -791,7 +799,9 @@ TEST_F(VmFastPaths, RandomProgramsEndAsPlainStepsLeaveThem)
                              "list enumerated among the operations", "relation to a constant deciding at once",
                              "starting int related to a constant deciding at once",
                              "starting int in an operation at once", "int made with a constant written at once",
-                             "starting int in an operation on another at once", "starting int checked after operations"})
+                             "starting int in an operation on another at once", "starting int checked after operations",
+                             "last write and exit as one step", "last write and a script function's call as one step",
+                             "last write and a return as one step", "return made ahead of the writes it makes dead"})
         EXPECT_GT(programsPerPath[path], 20) << path;
 }
 
@@ -1164,6 +1174,57 @@ TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
             EXPECT_EQ(process->_globalHeap[1].ToString(), read == TOldRead::Copied ? "8" : "24");
             TVirtualMachine::DestroyProcess(process.get());
         }
+    }
+}
+
+// A function's return made ahead of the writes to its locals and to scratch registers leaves
+// out only what nothing reads: where the caller reads a scratch register before writing it, or
+// the returning block overwrites its own frame's marker or return address (the return then
+// fails, the locals written), the writes are made, both ways alike. Called in a loop, the
+// return meets checks too.
+TEST_F(VmFastPaths, AReturnLeavesOutOnlyTheWritesNothingReads)
+{
+    constexpr int32_t returnAddress = -2 - Locals;
+    const struct {
+        const char* Name;
+        bool CallerReadsScratch;
+        int32_t Overwritten;  // a cell of the frame the returning block writes, or 0
+    } cases[] = {{"nothing reads them", false, 0},
+                 {"the caller reads a scratch register", true, 0},
+                 {"the marker overwritten", false, -1},
+                 {"the return address overwritten", false, returnAddress}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptBuilder b(GlobalCount);
+        b.Emit(TOpCode::RETURN);
+        TFunctionSymbol& mix = b.Function("Mix", Locals, 1);
+        b.Function("Straight", Locals, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(400)});
+        b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
+        const int32_t loop = b.Here();
+        b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
+        b.Emit(TOpCode::PUSH, {R(0)});
+        b.Emit(TOpCode::CALL, {b.Y(mix)});
+        if (c.CallerReadsScratch) b.Emit(TOpCode::STORE, {R(2), V(1)});
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(0)});
+        for (int32_t r = 1; r < 4; ++r) b.Emit(TOpCode::MOV, {R(r), R(0)});
+        b.Emit(TOpCode::STORE, {R(4), V(2)});
+        EmitLoopEnd(b, loop);
+        mix.EntryPoint = b.Here();
+        b.Emit(TOpCode::LOAD, {R(0), V(returnAddress - 1)});  // the argument
+        b.Emit(TOpCode::STORE, {R(0), V(-2)});
+        b.Emit(TOpCode::MOV, {R(1), R(0)});
+        b.Emit(TOpCode::INC, {R(1)});
+        b.Emit(TOpCode::STORE, {R(1), V(-3)});
+        b.Emit(TOpCode::ADD, {R(1), R(0)});
+        b.Emit(TOpCode::STORE, {R(1), V(-4)});
+        b.Emit(TOpCode::MOV, {R(2), R(1)});
+        b.Emit(TOpCode::MOV, {R(3), R(0)});
+        b.Emit(TOpCode::MOV, {R(4), R(1)});
+        if (c.Overwritten != 0) b.Emit(TOpCode::STORE, {R(2), V(c.Overwritten)});
+        b.Emit(TOpCode::RETURN);
+        EXPECT_TRUE(FastPathsOf(b.Script).contains("return made ahead of the writes it makes dead"));
+        for (const uint32_t seed : {1u, 2u}) ExpectFastPathsRunAsPlainSteps(b.Script, seed);
     }
 }
 
