@@ -13,6 +13,7 @@
 #include "game/objective.h"
 #include "script/script_thread.h"
 #include "shipped_game_support.h"
+#include "world/area_classes.h"
 #include "world/objects/player_start.h"
 #include "zombie_test_support.h"
 
@@ -24,6 +25,8 @@ protected:
     {
         shipped_.Enter();
         ZombieTest::SetUp();
+        // As the game does: the maps' area markers make the areas zombies rise and find paths in.
+        RegisterAreaClasses();
         TShippedGame::Wire();
         BeHost();
     }
