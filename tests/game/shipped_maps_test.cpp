@@ -155,6 +155,68 @@ TEST_F(ShippedMapsTest, WavesGrowWithABreakBetweenAndTheLastOneOpensTheExit)
     EXPECT_EQ(state_->_mapUID, "objective.map") << "the exit leads on to the next map";
 }
 
+// Each locked door of the shipped maps closes the gap in its wall, for a player's step and for
+// a path search, until it is unlocked and stands always open as the maps' game modes and scripts
+// leave it; then both go through.
+TEST_F(ShippedMapsTest, LockedDoorsCloseTheirGapsUntilOpened)
+{
+    struct TDoorCase {
+        const char* Map;
+        const char* Door;
+    };
+    const TDoorCase cases[] = {
+        {"wave.map", "exit_door"},
+        {"objective.map", "gate_door"},
+        {"objective.map", "store_door"},
+        {"objective.map", "card_door"},
+    };
+    constexpr int TILE = 16, GAP_TILES = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Map) + " " + c.Door);
+        state_->LoadMap(std::string("pak::Bin\\Maps\\") + c.Map);
+        auto door = Named<TDoor>(c.Door);
+        ASSERT_TRUE(door);
+        ASSERT_EQ(door->_locked, 1);
+        // The wall with the gap runs along the tile row below the door's top.
+        const float gapTop = door->Y + TILE;
+        const float boxTop = door->Y + static_cast<float>(door->CollisionBoxY);
+        const float centreX = door->X + static_cast<float>(door->CollisionBoxX + door->CollisionBoxWidth / 2);
+        // A player of one tile in front of the door.
+        auto walker = NewEntity<TPlayer>();
+        walker->LayerIndex = 2;
+        walker->CollisionBoxX = walker->CollisionBoxY = 0;
+        walker->CollisionBoxWidth = walker->CollisionBoxHeight = TILE;
+        walker->X = centreX - TILE / 2;
+        walker->Y = boxTop + static_cast<float>(door->CollisionBoxHeight);
+        const auto stepsIntoGap = [&] {
+            int open = 0;
+            for (int column = 0; column < GAP_TILES; ++column)
+                open += walker->CanMoveTo(door->X + static_cast<float>(column * TILE), gapTop);
+            return open;
+        };
+        // From the tile in front of the door to the one behind it, walls being what zombies'
+        // searches take them for.
+        const auto findsPath = [&] {
+            const float behind = boxTop - TILE / 2;
+            return CurrentMap->CalculatePath(centreX, walker->Y + TILE / 2, centreX, behind, 2, {0}, 0, 1000)
+                .has_value();
+        };
+
+        Tick(100);
+        EXPECT_EQ(stepsIntoGap(), 0) << "no tile of the gap is free while the door is locked";
+        EXPECT_FALSE(findsPath()) << "no way round a locked door";
+
+        door->_locked = 0;
+        door->_alwaysOpen = 1;
+        // One pass starts the door opening; it is out of the way from the next.
+        Tick(100);
+        Tick(100);
+        EXPECT_EQ(stepsIntoGap(), GAP_TILES) << "the open door frees the whole gap";
+        EXPECT_TRUE(findsPath()) << "and the way through it";
+        walker->Dispose();
+    }
+}
+
 // More players bring larger waves, as the difficulty curve grows with them.
 TEST_F(ShippedMapsTest, TwoPlayersFaceALargerFirstWave)
 {
