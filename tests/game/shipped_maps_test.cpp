@@ -1,7 +1,8 @@
 // The shipped maps as a host plays them: each map with its game mode and script; the wave map's
 // waves growing with a break between them until its exit opens and leads to the next map; and
 // the objective map's steps done in order through its keys, lock, lever and keycard door, with a
-// survivor to escort.
+// survivor to escort; and the maps' closed doors as walls for steps and path searches until
+// they open.
 #include "engine/pak_file_api.h"
 #include "game/carried_pickups.h"
 #include "game/game_mode.h"
@@ -16,6 +17,9 @@
 #include "world/area_classes.h"
 #include "world/objects/player_start.h"
 #include "zombie_test_support.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -214,6 +218,43 @@ TEST_F(ShippedMapsTest, LockedDoorsCloseTheirGapsUntilOpened)
         EXPECT_EQ(stepsIntoGap(), GAP_TILES) << "the open door frees the whole gap";
         EXPECT_TRUE(findsPath()) << "and the way through it";
         walker->Dispose();
+    }
+}
+
+// The start map's doors stand in the open: a path search from one side of a closed door to the
+// other goes round it, and once the door stands always open, straight through it.
+TEST_F(ShippedMapsTest, PathsGoRoundTheStartMapsClosedDoors)
+{
+    constexpr int TILE = 16;
+    for (const char* name : {"yard_door", "lock_gate"}) {
+        SCOPED_TRACE(name);
+        state_->LoadMap("pak::Bin\\Maps\\start.map");
+        auto door = Named<TDoor>(name);
+        ASSERT_TRUE(door);
+        const float left = door->X + static_cast<float>(door->CollisionBoxX);
+        const float top = door->Y + static_cast<float>(door->CollisionBoxY);
+        const float width = static_cast<float>(door->CollisionBoxWidth);
+        const float height = static_cast<float>(door->CollisionBoxHeight);
+        const float centreX = left + width / 2;
+        // Whether a path between the tiles just below and just above the door crosses its box;
+        // nothing without a path.
+        const auto crossesDoor = [&]() -> std::optional<bool> {
+            const auto path =
+                CurrentMap->CalculatePath(centreX, top + height + TILE / 2, centreX, top - TILE / 2, 2, {0}, 0, 1000);
+            if (!path) return std::nullopt;
+            return std::any_of(path->begin(), path->end(), [&](const auto& tile) {
+                const float x = static_cast<float>(tile->X * TILE), y = static_cast<float>(tile->Y * TILE);
+                return x < left + width && left < x + TILE && y < top + height && top < y + TILE;
+            });
+        };
+
+        Tick(100);
+        EXPECT_EQ(crossesDoor(), std::optional<bool>(false)) << "round the closed door";
+        door->_locked = 0;
+        door->_alwaysOpen = 1;
+        Tick(100);
+        Tick(100);
+        EXPECT_EQ(crossesDoor(), std::optional<bool>(true)) << "through the open one";
     }
 }
 
