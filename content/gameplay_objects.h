@@ -38,6 +38,8 @@ inline std::shared_ptr<TTrigger> PlaceTriggerArea(const std::string& name, float
 inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float y, int layer)
 {
     auto door = PlaceObject<TDoor>(name, x, y, layer, 0, 0);
+    // Saved solid, so that path searches go round it while it stays closed.
+    door->IsSolid = 1;
     door->_locked = 1;
     return door;
 }

@@ -108,7 +108,9 @@ std::shared_ptr<T> PlacePickupOnTile(int column, int row, int32_t mounted, int32
     return pickup;
 }
 
-// A locked door with the boxes of its picture (four tiles wide), its top-left on the tile.
+// A locked door with the boxes of its picture (four tiles wide, three high), its top-left on
+// the tile above a four-tile gap in a wall, which its collision box covers. Saved solid, so that
+// it loads as a wall for moves and path searches while it stays closed.
 inline std::shared_ptr<TDoor> PlaceLockedDoor(const std::string& name, int column, int row)
 {
     auto door = NewEntity<TDoor>();
@@ -118,6 +120,7 @@ inline std::shared_ptr<TDoor> PlaceLockedDoor(const std::string& name, int colum
     door->LayerIndex = PLAY_LAYER;
     door->BoundingBoxWidth = door->CollisionBoxWidth;
     door->BoundingBoxHeight = door->CollisionBoxHeight;
+    door->IsSolid = 1;
     door->_locked = 1;
     return door;
 }

@@ -1,7 +1,8 @@
 // The shipped maps as a host plays them: each map with its game mode and script; the wave map's
 // waves growing with a break between them until its exit opens and leads to the next map; and
 // the objective map's steps done in order through its keys, lock, lever and keycard door, with a
-// survivor to escort.
+// survivor to escort; and the maps' closed doors as walls for steps and path searches until
+// they open.
 #include "engine/pak_file_api.h"
 #include "game/carried_pickups.h"
 #include "game/game_mode.h"
@@ -13,8 +14,12 @@
 #include "game/objective.h"
 #include "script/script_thread.h"
 #include "shipped_game_support.h"
+#include "world/area_classes.h"
 #include "world/objects/player_start.h"
 #include "zombie_test_support.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,6 +29,8 @@ protected:
     {
         shipped_.Enter();
         ZombieTest::SetUp();
+        // As the game does: the maps' area markers make the areas zombies rise and find paths in.
+        RegisterAreaClasses();
         TShippedGame::Wire();
         BeHost();
     }
@@ -150,6 +157,105 @@ TEST_F(ShippedMapsTest, WavesGrowWithABreakBetweenAndTheLastOneOpensTheExit)
     Tick(1000);
     Tick(1001);
     EXPECT_EQ(state_->_mapUID, "objective.map") << "the exit leads on to the next map";
+}
+
+// Each locked door of the shipped maps closes the gap in its wall, for a player's step and for
+// a path search, until it is unlocked and stands always open as the maps' game modes and scripts
+// leave it; then both go through.
+TEST_F(ShippedMapsTest, LockedDoorsCloseTheirGapsUntilOpened)
+{
+    struct TDoorCase {
+        const char* Map;
+        const char* Door;
+    };
+    const TDoorCase cases[] = {
+        {"wave.map", "exit_door"},
+        {"objective.map", "gate_door"},
+        {"objective.map", "store_door"},
+        {"objective.map", "card_door"},
+    };
+    constexpr int TILE = 16, GAP_TILES = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Map) + " " + c.Door);
+        state_->LoadMap(std::string("pak::Bin\\Maps\\") + c.Map);
+        auto door = Named<TDoor>(c.Door);
+        ASSERT_TRUE(door);
+        ASSERT_EQ(door->_locked, 1);
+        // The wall with the gap runs along the tile row below the door's top.
+        const float gapTop = door->Y + TILE;
+        const float boxTop = door->Y + static_cast<float>(door->CollisionBoxY);
+        const float centreX = door->X + static_cast<float>(door->CollisionBoxX + door->CollisionBoxWidth / 2);
+        // A player of one tile in front of the door.
+        auto walker = NewEntity<TPlayer>();
+        walker->LayerIndex = 2;
+        walker->CollisionBoxX = walker->CollisionBoxY = 0;
+        walker->CollisionBoxWidth = walker->CollisionBoxHeight = TILE;
+        walker->X = centreX - TILE / 2;
+        walker->Y = boxTop + static_cast<float>(door->CollisionBoxHeight);
+        const auto stepsIntoGap = [&] {
+            int open = 0;
+            for (int column = 0; column < GAP_TILES; ++column)
+                open += walker->CanMoveTo(door->X + static_cast<float>(column * TILE), gapTop);
+            return open;
+        };
+        // From the tile in front of the door to the one behind it, walls being what zombies'
+        // searches take them for.
+        const auto findsPath = [&] {
+            const float behind = boxTop - TILE / 2;
+            return CurrentMap->CalculatePath(centreX, walker->Y + TILE / 2, centreX, behind, 2, {0}, 0, 1000)
+                .has_value();
+        };
+
+        Tick(100);
+        EXPECT_EQ(stepsIntoGap(), 0) << "no tile of the gap is free while the door is locked";
+        EXPECT_FALSE(findsPath()) << "no way round a locked door";
+
+        door->_locked = 0;
+        door->_alwaysOpen = 1;
+        // One pass starts the door opening; it is out of the way from the next.
+        Tick(100);
+        Tick(100);
+        EXPECT_EQ(stepsIntoGap(), GAP_TILES) << "the open door frees the whole gap";
+        EXPECT_TRUE(findsPath()) << "and the way through it";
+        walker->Dispose();
+    }
+}
+
+// The start map's doors stand in the open: a path search from one side of a closed door to the
+// other goes round it, and once the door stands always open, straight through it.
+TEST_F(ShippedMapsTest, PathsGoRoundTheStartMapsClosedDoors)
+{
+    constexpr int TILE = 16;
+    for (const char* name : {"yard_door", "lock_gate"}) {
+        SCOPED_TRACE(name);
+        state_->LoadMap("pak::Bin\\Maps\\start.map");
+        auto door = Named<TDoor>(name);
+        ASSERT_TRUE(door);
+        const float left = door->X + static_cast<float>(door->CollisionBoxX);
+        const float top = door->Y + static_cast<float>(door->CollisionBoxY);
+        const float width = static_cast<float>(door->CollisionBoxWidth);
+        const float height = static_cast<float>(door->CollisionBoxHeight);
+        const float centreX = left + width / 2;
+        // Whether a path between the tiles just below and just above the door crosses its box;
+        // nothing without a path.
+        const auto crossesDoor = [&]() -> std::optional<bool> {
+            const auto path =
+                CurrentMap->CalculatePath(centreX, top + height + TILE / 2, centreX, top - TILE / 2, 2, {0}, 0, 1000);
+            if (!path) return std::nullopt;
+            return std::any_of(path->begin(), path->end(), [&](const auto& tile) {
+                const float x = static_cast<float>(tile->X * TILE), y = static_cast<float>(tile->Y * TILE);
+                return x < left + width && left < x + TILE && y < top + height && top < y + TILE;
+            });
+        };
+
+        Tick(100);
+        EXPECT_EQ(crossesDoor(), std::optional<bool>(false)) << "round the closed door";
+        door->_locked = 0;
+        door->_alwaysOpen = 1;
+        Tick(100);
+        Tick(100);
+        EXPECT_EQ(crossesDoor(), std::optional<bool>(true)) << "through the open one";
+    }
 }
 
 // More players bring larger waves, as the difficulty curve grows with them.
