@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -623,6 +624,24 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     TVirtualMachine::DestroyProcess(plain.Process.get());
 }
 
+// Runs "Straight" on a fresh process with fast paths and again as plain steps: prepare sets the
+// globals it starts from, and check looks at the globals each run left.
+void RunStraightBothWays(const std::shared_ptr<TCompiledScript>& script,
+                         const std::function<void(std::vector<TScriptValue>&)>& prepare,
+                         const std::function<void(const std::vector<TScriptValue>&)>& check)
+{
+    for (const bool fastPaths : {true, false}) {
+        SCOPED_TRACE(fastPaths ? "fast" : "plain");
+        auto process = ProcessDecoded(script, fastPaths);
+        prepare(process->_globalHeap);
+        auto thread = process->CreateThread();
+        const std::string error = ErrorOf([&] { thread->Invoke("Straight", 0); });
+        EXPECT_EQ(error, "");
+        if (error.empty()) check(process->_globalHeap);
+        TVirtualMachine::DestroyProcess(process.get());
+    }
+}
+
 // The kinds of block the script's fast code holds: every fast path a block can take.
 std::set<std::string> FastPathsOf(const std::shared_ptr<TCompiledScript>& script)
 {
@@ -925,16 +944,13 @@ TEST_F(VmFastPaths, ATextRelationInALoopComparesWhatTheLastRoundStored)
     b.Emit(TOpCode::LOAD_INT, {R(0), I(7)});
     b.Emit(TOpCode::STORE, {R(0), V(0)});
     EmitLoopEnd(b, loop);
-    for (const bool fastPaths : {true, false}) {
-        SCOPED_TRACE(fastPaths ? "fast" : "plain");
-        auto process = ProcessDecoded(b.Script, fastPaths);
-        process->_globalHeap[0] = TScriptValue::FromText("b");
-        process->_globalHeap[LoopCounter].SetInt(3);
-        auto thread = process->CreateThread();
-        ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-        EXPECT_EQ(process->_globalHeap[1].ToString(), "1");
-        TVirtualMachine::DestroyProcess(process.get());
-    }
+    RunStraightBothWays(
+        b.Script,
+        [](std::vector<TScriptValue>& globals) {
+            globals[0] = TScriptValue::FromText("b");
+            globals[LoopCounter].SetInt(3);
+        },
+        [](const std::vector<TScriptValue>& globals) { EXPECT_EQ(globals[1].ToString(), "1"); });
 }
 
 // A value a call returned, after a native's call or a pure shortcut, related to an int constant
@@ -1163,17 +1179,16 @@ TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
         }
         EmitLoopEnd(b, loop);
         ASSERT_TRUE(FastPathsOf(b.Script).contains("loop known before its writes"));
-        for (const bool fastPaths : {true, false}) {
-            SCOPED_TRACE(fastPaths ? "fast" : "plain");
-            auto process = ProcessDecoded(b.Script, fastPaths);
-            process->_globalHeap[0].SetInt(5);
-            process->_globalHeap[LoopCounter].SetInt(4);
-            auto thread = process->CreateThread();
-            ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-            EXPECT_EQ(process->_globalHeap[0].ToString(), "9");
-            EXPECT_EQ(process->_globalHeap[1].ToString(), read == TOldRead::Copied ? "8" : "24");
-            TVirtualMachine::DestroyProcess(process.get());
-        }
+        RunStraightBothWays(
+            b.Script,
+            [](std::vector<TScriptValue>& globals) {
+                globals[0].SetInt(5);
+                globals[LoopCounter].SetInt(4);
+            },
+            [&](const std::vector<TScriptValue>& globals) {
+                EXPECT_EQ(globals[0].ToString(), "9");
+                EXPECT_EQ(globals[1].ToString(), read == TOldRead::Copied ? "8" : "24");
+            });
     }
 }
 
@@ -1414,17 +1429,16 @@ TEST_F(VmFastPaths, AFunctionsFirstBlockAfterALoopWentRoundDeclinesAsPlainSteps)
     const auto paths = FastPathsOf(b.Script);
     ASSERT_TRUE(paths.contains("loop known before its writes"));
     ASSERT_TRUE(paths.contains("function's first block entered by its call"));
-    for (const bool fastPaths : {true, false}) {
-        SCOPED_TRACE(fastPaths ? "fast" : "plain");
-        auto process = ProcessDecoded(b.Script, fastPaths);
-        process->_globalHeap[0].SetFloat(2.5f);
-        process->_globalHeap[LoopCounter].SetInt(4);
-        auto thread = process->CreateThread();
-        ASSERT_EQ(ErrorOf([&] { thread->Invoke("Straight", 0); }), "");
-        EXPECT_EQ(process->_globalHeap[0].Float(), 3.5);
-        EXPECT_EQ(process->_globalHeap[LoopCounter].ToString(), "0");
-        TVirtualMachine::DestroyProcess(process.get());
-    }
+    RunStraightBothWays(
+        b.Script,
+        [](std::vector<TScriptValue>& globals) {
+            globals[0].SetFloat(2.5f);
+            globals[LoopCounter].SetInt(4);
+        },
+        [](const std::vector<TScriptValue>& globals) {
+            EXPECT_EQ(globals[0].Float(), 3.5);
+            EXPECT_EQ(globals[LoopCounter].ToString(), "0");
+        });
 }
 
 // A loop whose body turns an int it reads into a float: the second time round the fast path
