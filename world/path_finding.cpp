@@ -520,6 +520,96 @@ bool ReplacementGoal(const TMap& map, const TMapLayer& layer, int& column, int& 
     return false;
 }
 
+// What the search loop reads and writes, by cell.
+struct TSearchGrid {
+    uint8_t* Marks;  // with a margin of a column and more on either side
+    int32_t* G;
+    uint32_t* Sequences;
+    uint8_t* Parents;
+    const uint16_t* Weights;
+    const uint8_t* Steps;
+    int32_t Rows;
+    int32_t GoalColumn, GoalRow;
+};
+
+enum class TSearchOutcome { FOUND, NOT_FOUND, OUT_OF_TIME };
+
+// The search's loop, a function of its own so that the compiler keeps its state in registers.
+[[gnu::noinline]] TSearchOutcome Search(const TSearchGrid& grid, TOpenStore& store, int32_t startColumn,
+                                        int32_t startRow, const TSearchClock& clock, float timeLimit)
+{
+    uint8_t* const marks = grid.Marks;
+    int32_t* const gs = grid.G;
+    uint32_t* const sequences = grid.Sequences;
+    uint8_t* const parents = grid.Parents;
+    const uint16_t* const weights = grid.Weights;
+    const uint8_t* const steps = grid.Steps;
+    const int32_t rows = grid.Rows, goalColumn = grid.GoalColumn, goalRow = grid.GoalRow;
+    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
+    int32_t offsets[STEP_COUNT];
+    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
+    const int32_t goalIndex = goalColumn * rows + goalRow;
+    const int32_t goalWeight = weights[goalIndex];
+    auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
+        const int32_t dx = std::abs(column - goalColumn);
+        const int32_t dy = std::abs(row - goalRow);
+        const int32_t low = std::min(dx, dy);
+        return 14 * low + 10 * (std::max(dx, dy) - low) + weights[index] + goalWeight;
+    };
+
+    const TColumnOf columnOf(rows);
+    const int32_t startIndex = startColumn * rows + startRow;
+    uint32_t nextSequence = 0;
+    marks[startIndex] = static_cast<uint8_t>(marks[startIndex] | CELL_OPEN);
+    gs[startIndex] = 0;
+    parents[startIndex] = NO_STEP;
+    sequences[startIndex] = nextSequence++;
+    TOpenList open(store);
+    open.PushNew(static_cast<uint32_t>(heuristic(startIndex, startColumn, startRow)), startIndex);
+    for (uint32_t round = 0; !open.Empty(); ++round) {
+        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+            return TSearchOutcome::OUT_OF_TIME;
+        const int32_t cell = open.Pop();
+        // A cell closed already was reached again at a lower G after this entry was made.
+        if (!(marks[cell] & CELL_OPEN)) continue;
+        if (cell == goalIndex) return TSearchOutcome::FOUND;
+        // The steps to cells that are neither closed nor blocked, sorted out a column at a
+        // time without a branch per step, into cells already open and cells reached first.
+        // The marks are read before the cell's own is written: a word read over a byte just
+        // written waits for the write to reach the cache.
+        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
+                       after = ThreeMarks(marks + cell + rows - 1);
+        marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
+        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
+                                    steps[cell];
+        const uint32_t opened = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
+        const int32_t g = gs[cell];
+        const int32_t column = columnOf(cell), row = cell - column * rows;
+        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
+            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
+            gs[index] = tentative;
+            return static_cast<uint32_t>(tentative + heuristic(index, column + STEP_I[s] - 1, row + STEP_J[s] - 1));
+        };
+        // The open list orders its entries by F and sequence number whatever the order of the
+        // pushes, so the open cells may come first; cells reached first take their sequence
+        // numbers in the grid's order.
+        for (uint32_t better = candidates & opened; better != 0; better &= better - 1) {
+            const int s = std::countr_zero(better);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = g + STEP_COST[s];
+            if (tentative < gs[index]) open.PushAgain(reach(s, index, tentative), index, sequences);
+        }
+        for (uint32_t fresh = candidates & ~opened; fresh != 0; fresh &= fresh - 1) {
+            const int s = std::countr_zero(fresh);
+            const int32_t index = cell + offsets[s];
+            marks[index] |= CELL_OPEN;
+            sequences[index] = nextSequence++;
+            open.PushNew(reach(s, index, g + STEP_COST[s]), index);
+        }
+    }
+    return TSearchOutcome::NOT_FOUND;
+}
+
 }  // namespace
 
 int TMap::CalcGScore(const TMapTile& a, const TMapTile& b) { return a.X == b.X || a.Y == b.Y ? 10 : 14; }
@@ -598,72 +688,11 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const uint16_t* const weights = PathWeights().Data();
     for (const int32_t index : Scratch().TouchedCells) marks[index] |= CELL_BLOCKED;
 
-    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
-    int32_t offsets[STEP_COUNT];
-    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
+    TSearchGrid grid{marks, gs, sequences, parents, weights, steps.data(), rows, goalColumn, goalRow};
+    const TSearchOutcome outcome = Search(grid, search.Open, startColumn, startRow, clock, timeLimit);
+    if (outcome == TSearchOutcome::OUT_OF_TIME) return std::nullopt;
+    const bool found = outcome == TSearchOutcome::FOUND;
     const int32_t goalIndex = goalColumn * rows + goalRow;
-    const int32_t goalWeight = weights[goalIndex];
-    auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
-        const int32_t dx = std::abs(column - goalColumn);
-        const int32_t dy = std::abs(row - goalRow);
-        const int32_t low = std::min(dx, dy);
-        return 14 * low + 10 * (std::max(dx, dy) - low) + weights[index] + goalWeight;
-    };
-
-    const TColumnOf columnOf(rows);
-    const int32_t startIndex = startColumn * rows + startRow;
-    uint32_t nextSequence = 0;
-    marks[startIndex] = static_cast<uint8_t>(marks[startIndex] | CELL_OPEN);
-    gs[startIndex] = 0;
-    parents[startIndex] = NO_STEP;
-    sequences[startIndex] = nextSequence++;
-    TOpenList open(search.Open);
-    open.PushNew(static_cast<uint32_t>(heuristic(startIndex, startColumn, startRow)), startIndex);
-    bool found = false;
-    for (uint32_t round = 0; !open.Empty(); ++round) {
-        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
-            return std::nullopt;
-        const int32_t cell = open.Pop();
-        // A cell closed already was reached again at a lower G after this entry was made.
-        if (!(marks[cell] & CELL_OPEN)) continue;
-        if (cell == goalIndex) {
-            found = true;
-            break;
-        }
-        // The steps to cells that are neither closed nor blocked, sorted out a column at a
-        // time without a branch per step, into cells already open and cells reached first.
-        // The marks are read before the cell's own is written: a word read over a byte just
-        // written waits for the write to reach the cache.
-        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
-                       after = ThreeMarks(marks + cell + rows - 1);
-        marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
-        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
-                                    steps[static_cast<std::size_t>(cell)];
-        const uint32_t opened = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
-        const int32_t g = gs[cell];
-        const int32_t column = columnOf(cell), row = cell - column * rows;
-        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
-            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
-            gs[index] = tentative;
-            return static_cast<uint32_t>(tentative + heuristic(index, column + STEP_I[s] - 1, row + STEP_J[s] - 1));
-        };
-        // The open list orders its entries by F and sequence number whatever the order of the
-        // pushes, so the open cells may come first; cells reached first take their sequence
-        // numbers in the grid's order.
-        for (uint32_t better = candidates & opened; better != 0; better &= better - 1) {
-            const int s = std::countr_zero(better);
-            const int32_t index = cell + offsets[s];
-            const int32_t tentative = g + STEP_COST[s];
-            if (tentative < gs[index]) open.PushAgain(reach(s, index, tentative), index, sequences);
-        }
-        for (uint32_t fresh = candidates & ~opened; fresh != 0; fresh &= fresh - 1) {
-            const int s = std::countr_zero(fresh);
-            const int32_t index = cell + offsets[s];
-            marks[index] |= CELL_OPEN;
-            sequences[index] = nextSequence++;
-            open.PushNew(reach(s, index, g + STEP_COST[s]), index);
-        }
-    }
 
     ++PathSearchCount;
     PathSearchTime += static_cast<int32_t>(clock.Elapsed());
