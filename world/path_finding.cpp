@@ -204,7 +204,9 @@ class TOpenList {
 public:
     explicit TOpenList(TOpenStore& store) : store_(store)
     {
+        if (store.Occupied.empty()) store.Occupied.push_back(0);
         std::fill(store.Occupied.begin(), store.Occupied.end(), uint64_t{0});
+        store.Occupied.back() = ~uint64_t{0};
         Refresh();
     }
 
@@ -229,9 +231,9 @@ public:
         else InsertInOrder(pool_, *bucket, at, sequences);
     }
 
+    // The lowest bucket is known before the round's pushes: the pushes only lower it.
     int32_t Pop()
     {
-        lowest_ = LowestOccupiedFrom(lowest_);
         TBucket& bucket = buckets_[lowest_];
         const int32_t cell = bucket.Cell;
         if (bucket.Next == NONE) {
@@ -242,6 +244,7 @@ public:
             bucket.Next = next.Next;
         }
         --size_;
+        lowest_ = LowestOccupiedFrom(lowest_);
         return cell;
     }
 
@@ -292,16 +295,19 @@ private:
     }
 
     // Out of line and apart from the list, so the list's state never leaves the search.
+    // The last word of bits is set whole, past every bucket, so the search for the lowest
+    // bucket ends there when the list runs empty.
     [[gnu::noinline]] static void Grow(TOpenStore& store, uint32_t f, bool poolFull)
     {
         if (f >= store.Buckets.size()) {
             store.Buckets.resize(std::size_t{f} + 1);
-            store.Occupied.resize(std::size_t{f} / 64 + 1, 0);
+            store.Occupied.back() = 0;
+            store.Occupied.resize(std::size_t{f} / 64 + 2, 0);
+            store.Occupied.back() = ~uint64_t{0};
         }
         if (poolFull) store.Pool.resize(std::max<std::size_t>(1024, store.Pool.size() * 2));
     }
 
-    // The list is not empty, so an occupied bucket lies at or above the lowest F pushed.
     uint32_t LowestOccupiedFrom(uint32_t from) const
     {
         uint32_t word = from / 64;
