@@ -220,9 +220,18 @@ public:
         Append(*bucket, AddToPool(cell));
     }
 
-    // A cell coming back with a lower G, and its old sequence number.
-    [[gnu::always_inline]] void PushAgain(uint32_t f, int32_t cell, const uint32_t* sequences)
+    // A cell coming back with a lower G, and its old sequence number. Its entry at the old F
+    // leaves the list when it comes first in its bucket, as it mostly does, so it takes no
+    // round of its own later; the lower F keeps the lowest bucket found right.
+    [[gnu::always_inline]] void PushAgain(uint32_t f, uint32_t oldF, int32_t cell, const uint32_t* sequences)
     {
+        TBucket& old = buckets_[oldF];
+        uint64_t& oldWord = occupied_[oldF / 64];
+        const uint64_t oldBit = uint64_t{1} << (oldF % 64);
+        if ((oldWord & oldBit) && old.Cell == cell) {
+            RemoveFirst(old, oldWord, oldBit);
+            --size_;
+        }
         TBucket* bucket = Take(f);
         if (TakeFirst(bucket, f, cell)) return;
         const int32_t at = AddToPool(cell);
@@ -236,13 +245,7 @@ public:
     {
         TBucket& bucket = buckets_[lowest_];
         const int32_t cell = bucket.Cell;
-        if (bucket.Next == NONE) {
-            occupied_[lowest_ / 64] &= ~(uint64_t{1} << (lowest_ % 64));
-        } else {
-            const TPooled next = pool_[bucket.Next];
-            bucket.Cell = next.Cell;
-            bucket.Next = next.Next;
-        }
+        RemoveFirst(bucket, occupied_[lowest_ / 64], uint64_t{1} << (lowest_ % 64));
         --size_;
         lowest_ = LowestOccupiedFrom(lowest_);
         return cell;
@@ -256,6 +259,17 @@ private:
         occupied_ = store_.Occupied.data();
         pool_ = store_.Pool.data();
         poolCapacity_ = static_cast<int32_t>(store_.Pool.size());
+    }
+
+    void RemoveFirst(TBucket& bucket, uint64_t& word, uint64_t bit)
+    {
+        if (bucket.Next == NONE) {
+            word &= ~bit;
+        } else {
+            const TPooled next = pool_[bucket.Next];
+            bucket.Cell = next.Cell;
+            bucket.Next = next.Next;
+        }
     }
 
     [[gnu::always_inline]] TBucket* Take(uint32_t f)
@@ -602,8 +616,11 @@ enum class TSearchOutcome { FOUND, NOT_FOUND, OUT_OF_TIME };
         for (uint32_t better = candidates & opened; better != 0; better &= better - 1) {
             const int s = std::countr_zero(better);
             const int32_t index = cell + offsets[s];
-            const int32_t tentative = g + STEP_COST[s];
-            if (tentative < gs[index]) open.PushAgain(reach(s, index, tentative), index, sequences);
+            const int32_t tentative = g + STEP_COST[s], old = gs[index];
+            if (tentative < old) {
+                const uint32_t f = reach(s, index, tentative);
+                open.PushAgain(f, f + static_cast<uint32_t>(old - tentative), index, sequences);
+            }
         }
         for (uint32_t fresh = candidates & ~opened; fresh != 0; fresh &= fresh - 1) {
             const int s = std::countr_zero(fresh);
