@@ -144,6 +144,21 @@ uint32_t StepBits(uint32_t before, uint32_t own, uint32_t after)
 {
     return before | (own & 1u) << 3 | (own & 4u) << 2 | after << 5;
 }
+// The column of a cell (cell / rows) by a multiplication: with M = ceil(2^63 / rows),
+// cell * M / 2^63 rounds down to the quotient while cell * (M * rows - 2^63) stays below
+// 2^63, as it does for any cell and rows that fit int32.
+class TColumnOf {
+public:
+    explicit TColumnOf(int32_t rows) : multiplier_(((uint64_t{1} << 63) - 1) / static_cast<uint64_t>(rows) + 1) {}
+    int32_t operator()(int32_t cell) const
+    {
+        return static_cast<int32_t>(static_cast<unsigned __int128>(static_cast<uint64_t>(cell)) * multiplier_ >> 63);
+    }
+
+private:
+    uint64_t multiplier_;
+};
+
 constexpr uint8_t NO_STEP = 4;  // the parent step of the start cell: [1][1], the cell itself
 
 // Reading the clock costs many rounds of the search, so it is read every few rounds only:
@@ -157,108 +172,196 @@ bool ClockReadDue(uint32_t round) { return (round & (round < CLOCK_YOUNG_ROUNDS 
 // small non-negative integer, so the list is a row of buckets, one per F, each a chain of
 // entries by sequence number; a cell joining for the first time has the highest number yet
 // and goes to the end. A cell whose G drops gets a fresh entry with its old sequence number;
-// outdated entries are skipped when they come up. The weights of crowded paths spread F over
-// tens of thousands of mostly empty buckets: a bucket is two indices into one pool of entries
-// (so a push touches little memory), and a bit per bucket says which hold entries, so the
-// lowest is found a word at a time and only those are emptied between searches.
-struct TOpenEntry {
-    uint32_t Sequence;
-    int32_t Cell;
-    int32_t G;
-    int32_t Column, Row;  // of the cell, so no division finds them again
-};
-
-class TOpenList {
-public:
-    bool Empty() const { return size_ == 0; }
-
-    void Clear()
-    {
-        for (std::size_t word = 0; word < occupied_.size(); ++word) {
-            for (uint64_t bits = occupied_[word]; bits != 0; bits &= bits - 1)
-                buckets_[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))].Head = NONE;
-            occupied_[word] = 0;
-        }
-        pool_.clear();
-        lowest_ = INT32_MAX;
-        size_ = 0;
-    }
-
-    // Inlined: the search pushes from one place in its inner loop.
-    [[gnu::always_inline]] void Push(int32_t f, uint32_t sequence, int32_t cell, int32_t g, int32_t column, int32_t row)
-    {
-        const auto index = static_cast<std::size_t>(f);
-        if (index >= buckets_.size()) {
-            buckets_.resize(index + 1);
-            occupied_.resize(index / 64 + 1, 0);
-        }
-        TBucket& bucket = buckets_[index];
-        const auto at = static_cast<int32_t>(pool_.size());
-        pool_.push_back({{sequence, cell, g, column, row}, NONE});
-        if (bucket.Head == NONE) {
-            bucket.Head = bucket.Tail = at;
-            occupied_[index / 64] |= uint64_t{1} << (index % 64);
-        } else if (pool_[static_cast<std::size_t>(bucket.Tail)].Entry.Sequence < sequence) {
-            pool_[static_cast<std::size_t>(bucket.Tail)].Next = at;
-            bucket.Tail = at;
-        } else {
-            InsertInOrder(bucket, at);
-        }
-        lowest_ = std::min(lowest_, f);
-        ++size_;
-    }
-
-    TOpenEntry Pop()
-    {
-        lowest_ = LowestOccupiedFrom(static_cast<std::size_t>(lowest_));
-        const auto index = static_cast<std::size_t>(lowest_);
-        TBucket& bucket = buckets_[index];
-        const TPooled& first = pool_[static_cast<std::size_t>(bucket.Head)];
-        bucket.Head = first.Next;
-        if (bucket.Head == NONE) occupied_[index / 64] &= ~(uint64_t{1} << (index % 64));
-        --size_;
-        return first.Entry;
-    }
-
-private:
+// the outdated entry has a higher F, so it comes up after the cell is closed and is skipped.
+// The weights of crowded paths spread F over tens of thousands of mostly empty buckets, and
+// most hold one entry at a time: a bucket holds its first entry's cell itself, so taking a
+// cell reads one place in memory, and only the entries after the first lie in a pool. A bit
+// per bucket says which hold entries, so the lowest is found a word at a time and a bucket
+// whose bit is clear needs no clearing. The sequence numbers stay in the search's cells.
+struct TOpenStore {
     static constexpr int32_t NONE = -1;
     struct TPooled {
-        TOpenEntry Entry;
+        int32_t Cell;
         int32_t Next;  // the following entry of the bucket, or NONE
     };
     struct TBucket {
-        int32_t Head = NONE, Tail = NONE;  // Tail counts only while Head is not NONE
+        int32_t Cell;  // of the first entry
+        int32_t Next;  // the pooled entry after the first, or NONE
+        int32_t Tail;  // the last pooled entry; counts only while Next is not NONE
     };
+    std::vector<TBucket> Buckets;
+    std::vector<uint64_t> Occupied;
+    std::vector<TPooled> Pool;
+};
 
-    // The list is not empty, so an occupied bucket lies at or above the lowest F pushed.
-    int32_t LowestOccupiedFrom(std::size_t from) const
+// The open list of one search, over the kept storage. Its state is its own and stays in
+// registers while the search runs: nothing outside the search can see it.
+class TOpenList {
+    using TPooled = TOpenStore::TPooled;
+    using TBucket = TOpenStore::TBucket;
+    static constexpr int32_t NONE = TOpenStore::NONE;
+
+public:
+    explicit TOpenList(TOpenStore& store) : store_(store)
     {
-        std::size_t word = from / 64;
+        if (store.Occupied.empty()) store.Occupied.push_back(0);
+        std::fill(store.Occupied.begin(), store.Occupied.end(), uint64_t{0});
+        store.Occupied.back() = ~uint64_t{0};
+        Refresh();
+    }
+
+    bool Empty() const { return size_ == 0; }
+
+    // A cell joining for the first time: its sequence number is the highest yet.
+    [[gnu::always_inline]] void PushNew(uint32_t f, int32_t cell)
+    {
+        TBucket* bucket = Take(f);
+        if (TakeFirst(bucket, f, cell)) return;
+        Append(*bucket, AddToPool(cell));
+    }
+
+    // A cell coming back with a lower G, and its old sequence number. Its entry at the old F
+    // leaves the list when it comes first in its bucket, as it mostly does, so it takes no
+    // round of its own later; the lower F keeps the lowest bucket found right.
+    [[gnu::always_inline]] void PushAgain(uint32_t f, uint32_t oldF, int32_t cell, const uint32_t* sequences)
+    {
+        TBucket& old = buckets_[oldF];
+        uint64_t& oldWord = occupied_[oldF / 64];
+        const uint64_t oldBit = uint64_t{1} << (oldF % 64);
+        if ((oldWord & oldBit) && old.Cell == cell) {
+            RemoveFirst(old, oldWord, oldBit);
+            --size_;
+        }
+        TBucket* bucket = Take(f);
+        if (TakeFirst(bucket, f, cell)) return;
+        const int32_t at = AddToPool(cell);
+        const int32_t last = bucket->Next == NONE ? bucket->Cell : pool_[bucket->Tail].Cell;
+        if (sequences[last] < sequences[cell]) Append(*bucket, at);
+        else InsertInOrder(pool_, *bucket, at, sequences);
+    }
+
+    // The lowest bucket is known before the round's pushes: the pushes only lower it.
+    int32_t Pop()
+    {
+        TBucket& bucket = buckets_[lowest_];
+        const int32_t cell = bucket.Cell;
+        RemoveFirst(bucket, occupied_[lowest_ / 64], uint64_t{1} << (lowest_ % 64));
+        --size_;
+        lowest_ = LowestOccupiedFrom(lowest_);
+        return cell;
+    }
+
+private:
+    void Refresh()
+    {
+        buckets_ = store_.Buckets.data();
+        bucketCount_ = static_cast<uint32_t>(store_.Buckets.size());
+        occupied_ = store_.Occupied.data();
+        pool_ = store_.Pool.data();
+        poolCapacity_ = static_cast<int32_t>(store_.Pool.size());
+    }
+
+    void RemoveFirst(TBucket& bucket, uint64_t& word, uint64_t bit)
+    {
+        if (bucket.Next == NONE) {
+            word &= ~bit;
+        } else {
+            const TPooled next = pool_[bucket.Next];
+            bucket.Cell = next.Cell;
+            bucket.Next = next.Next;
+        }
+    }
+
+    [[gnu::always_inline]] TBucket* Take(uint32_t f)
+    {
+        if (f >= bucketCount_ || used_ == poolCapacity_) [[unlikely]] {
+            Grow(store_, f, used_ == poolCapacity_);
+            Refresh();
+        }
+        lowest_ = std::min(lowest_, f);
+        ++size_;
+        return &buckets_[f];
+    }
+
+    // Sets the bucket's bit; an empty bucket takes the cell as its first entry.
+    [[gnu::always_inline]] bool TakeFirst(TBucket* bucket, uint32_t f, int32_t cell)
+    {
+        uint64_t& word = occupied_[f / 64];
+        const uint64_t bit = uint64_t{1} << (f % 64);
+        if (word & bit) return false;
+        word |= bit;
+        bucket->Cell = cell;
+        bucket->Next = NONE;
+        return true;
+    }
+
+    int32_t AddToPool(int32_t cell)
+    {
+        pool_[used_] = {cell, NONE};
+        return used_++;
+    }
+
+    void Append(TBucket& bucket, int32_t at)
+    {
+        if (bucket.Next == NONE) bucket.Next = at;
+        else pool_[bucket.Tail].Next = at;
+        bucket.Tail = at;
+    }
+
+    // Out of line and apart from the list, so the list's state never leaves the search.
+    // The last word of bits is set whole, past every bucket, so the search for the lowest
+    // bucket ends there when the list runs empty.
+    [[gnu::noinline]] static void Grow(TOpenStore& store, uint32_t f, bool poolFull)
+    {
+        if (f >= store.Buckets.size()) {
+            store.Buckets.resize(std::size_t{f} + 1);
+            store.Occupied.back() = 0;
+            store.Occupied.resize(std::size_t{f} / 64 + 2, 0);
+            store.Occupied.back() = ~uint64_t{0};
+        }
+        if (poolFull) store.Pool.resize(std::max<std::size_t>(1024, store.Pool.size() * 2));
+    }
+
+    uint32_t LowestOccupiedFrom(uint32_t from) const
+    {
+        uint32_t word = from / 64;
         uint64_t bits = occupied_[word] & (~uint64_t{0} << (from % 64));
         while (bits == 0) bits = occupied_[++word];
-        return static_cast<int32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        return word * 64 + static_cast<uint32_t>(std::countr_zero(bits));
     }
 
     // The rare case, kept out of line: a cell coming back with its old sequence number, lower
-    // than the bucket's last.
-    [[gnu::noinline]] void InsertInOrder(TBucket& bucket, int32_t at)
+    // than the bucket's last. A new first entry moves the old one into the pool.
+    [[gnu::noinline]] static void InsertInOrder(TPooled* pool, TBucket& bucket, int32_t at, const uint32_t* sequences)
     {
-        const uint32_t sequence = pool_[static_cast<std::size_t>(at)].Entry.Sequence;
-        int32_t before = NONE, after = bucket.Head;
-        while (pool_[static_cast<std::size_t>(after)].Entry.Sequence < sequence) {
-            before = after;
-            after = pool_[static_cast<std::size_t>(after)].Next;
+        const int32_t cell = pool[at].Cell;
+        const uint32_t sequence = sequences[cell];
+        if (sequence < sequences[bucket.Cell]) {
+            pool[at] = {bucket.Cell, bucket.Next};
+            if (bucket.Next == NONE) bucket.Tail = at;
+            bucket.Cell = cell;
+            bucket.Next = at;
+            return;
         }
-        pool_[static_cast<std::size_t>(at)].Next = after;
-        if (before == NONE) bucket.Head = at;
-        else pool_[static_cast<std::size_t>(before)].Next = at;
+        int32_t before = NONE, after = bucket.Next;
+        while (sequences[pool[after].Cell] < sequence) {
+            before = after;
+            after = pool[after].Next;
+        }
+        pool[at].Next = after;
+        if (before == NONE) bucket.Next = at;
+        else pool[before].Next = at;
     }
 
-    std::vector<TBucket> buckets_;
-    std::vector<uint64_t> occupied_;
-    std::vector<TPooled> pool_;
-    int32_t lowest_ = INT32_MAX;
-    std::size_t size_ = 0;
+    TOpenStore& store_;
+    TBucket* buckets_;
+    uint32_t bucketCount_;
+    uint64_t* occupied_;
+    TPooled* pool_;
+    int32_t poolCapacity_;
+    int32_t used_ = 0;
+    uint32_t lowest_ = UINT32_MAX;
+    int32_t size_ = 0;
 };
 
 // Kept between searches (main thread only, like the searches). The search's data lies in
@@ -270,7 +373,7 @@ struct TSearchCells {
     std::vector<int32_t> G;
     std::vector<uint32_t> Sequence;
     std::vector<uint8_t> ParentStep;  // i * 3 + j of the step [i][j] that reached the cell
-    TOpenList Open;
+    TOpenStore Open;
 
     // Marks has a margin of pad cells on either side, so the marks around any cell of the grid
     // (a word at a time) can be read before its steps are known to stay inside.
@@ -282,7 +385,6 @@ struct TSearchCells {
             ParentStep.resize(count);
         }
         Marks.assign(count + 2 * pad, 0);
-        Open.Clear();
     }
 };
 
@@ -438,6 +540,99 @@ bool ReplacementGoal(const TMap& map, const TMapLayer& layer, int& column, int& 
     return false;
 }
 
+// What the search loop reads and writes, by cell.
+struct TSearchGrid {
+    uint8_t* Marks;  // with a margin of a column and more on either side
+    int32_t* G;
+    uint32_t* Sequences;
+    uint8_t* Parents;
+    const uint16_t* Weights;
+    const uint8_t* Steps;
+    int32_t Rows;
+    int32_t GoalColumn, GoalRow;
+};
+
+enum class TSearchOutcome { FOUND, NOT_FOUND, OUT_OF_TIME };
+
+// The search's loop, a function of its own so that the compiler keeps its state in registers.
+[[gnu::noinline]] TSearchOutcome Search(const TSearchGrid& grid, TOpenStore& store, int32_t startColumn,
+                                        int32_t startRow, const TSearchClock& clock, float timeLimit)
+{
+    uint8_t* const marks = grid.Marks;
+    int32_t* const gs = grid.G;
+    uint32_t* const sequences = grid.Sequences;
+    uint8_t* const parents = grid.Parents;
+    const uint16_t* const weights = grid.Weights;
+    const uint8_t* const steps = grid.Steps;
+    const int32_t rows = grid.Rows, goalColumn = grid.GoalColumn, goalRow = grid.GoalRow;
+    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
+    int32_t offsets[STEP_COUNT];
+    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
+    const int32_t goalIndex = goalColumn * rows + goalRow;
+    const int32_t goalWeight = weights[goalIndex];
+    auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
+        const int32_t dx = std::abs(column - goalColumn);
+        const int32_t dy = std::abs(row - goalRow);
+        const int32_t low = std::min(dx, dy);
+        return 14 * low + 10 * (std::max(dx, dy) - low) + weights[index] + goalWeight;
+    };
+
+    const TColumnOf columnOf(rows);
+    const int32_t startIndex = startColumn * rows + startRow;
+    uint32_t nextSequence = 0;
+    marks[startIndex] = static_cast<uint8_t>(marks[startIndex] | CELL_OPEN);
+    gs[startIndex] = 0;
+    parents[startIndex] = NO_STEP;
+    sequences[startIndex] = nextSequence++;
+    TOpenList open(store);
+    open.PushNew(static_cast<uint32_t>(heuristic(startIndex, startColumn, startRow)), startIndex);
+    for (uint32_t round = 0; !open.Empty(); ++round) {
+        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
+            return TSearchOutcome::OUT_OF_TIME;
+        const int32_t cell = open.Pop();
+        // A cell closed already was reached again at a lower G after this entry was made.
+        if (!(marks[cell] & CELL_OPEN)) continue;
+        if (cell == goalIndex) return TSearchOutcome::FOUND;
+        // The steps to cells that are neither closed nor blocked, sorted out a column at a
+        // time without a branch per step, into cells already open and cells reached first.
+        // The marks are read before the cell's own is written: a word read over a byte just
+        // written waits for the write to reach the cache.
+        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
+                       after = ThreeMarks(marks + cell + rows - 1);
+        marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
+        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
+                                    steps[cell];
+        const uint32_t opened = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
+        const int32_t g = gs[cell];
+        const int32_t column = columnOf(cell), row = cell - column * rows;
+        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
+            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
+            gs[index] = tentative;
+            return static_cast<uint32_t>(tentative + heuristic(index, column + STEP_I[s] - 1, row + STEP_J[s] - 1));
+        };
+        // The open list orders its entries by F and sequence number whatever the order of the
+        // pushes, so the open cells may come first; cells reached first take their sequence
+        // numbers in the grid's order.
+        for (uint32_t better = candidates & opened; better != 0; better &= better - 1) {
+            const int s = std::countr_zero(better);
+            const int32_t index = cell + offsets[s];
+            const int32_t tentative = g + STEP_COST[s], old = gs[index];
+            if (tentative < old) {
+                const uint32_t f = reach(s, index, tentative);
+                open.PushAgain(f, f + static_cast<uint32_t>(old - tentative), index, sequences);
+            }
+        }
+        for (uint32_t fresh = candidates & ~opened; fresh != 0; fresh &= fresh - 1) {
+            const int s = std::countr_zero(fresh);
+            const int32_t index = cell + offsets[s];
+            marks[index] |= CELL_OPEN;
+            sequences[index] = nextSequence++;
+            open.PushNew(reach(s, index, g + STEP_COST[s]), index);
+        }
+    }
+    return TSearchOutcome::NOT_FOUND;
+}
+
 }  // namespace
 
 int TMap::CalcGScore(const TMapTile& a, const TMapTile& b) { return a.X == b.X || a.Y == b.Y ? 10 : 14; }
@@ -516,67 +711,11 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const uint16_t* const weights = PathWeights().Data();
     for (const int32_t index : Scratch().TouchedCells) marks[index] |= CELL_BLOCKED;
 
-    // Cells next to each other in the grid are neighbours, as the layer links its tiles.
-    int32_t offsets[STEP_COUNT];
-    for (int s = 0; s < STEP_COUNT; ++s) offsets[s] = (STEP_I[s] - 1) * rows + (STEP_J[s] - 1);
+    TSearchGrid grid{marks, gs, sequences, parents, weights, steps.data(), rows, goalColumn, goalRow};
+    const TSearchOutcome outcome = Search(grid, search.Open, startColumn, startRow, clock, timeLimit);
+    if (outcome == TSearchOutcome::OUT_OF_TIME) return std::nullopt;
+    const bool found = outcome == TSearchOutcome::FOUND;
     const int32_t goalIndex = goalColumn * rows + goalRow;
-    const int32_t goalWeight = weights[goalIndex];
-    auto heuristic = [&](int32_t index, int32_t column, int32_t row) {
-        const int32_t dx = std::abs(column - goalColumn);
-        const int32_t dy = std::abs(row - goalRow);
-        const int32_t low = std::min(dx, dy);
-        return 14 * low + 10 * (std::max(dx, dy) - low) + weights[index] + goalWeight;
-    };
-
-    const int32_t startIndex = startColumn * rows + startRow;
-    uint32_t nextSequence = 0;
-    marks[startIndex] = static_cast<uint8_t>(marks[startIndex] | CELL_OPEN);
-    gs[startIndex] = 0;
-    parents[startIndex] = NO_STEP;
-    sequences[startIndex] = nextSequence++;
-    search.Open.Push(heuristic(startIndex, startColumn, startRow), 0, startIndex, 0, startColumn, startRow);
-    bool found = false;
-    for (uint32_t round = 0; !search.Open.Empty(); ++round) {
-        if (ClockReadDue(round) && static_cast<double>(clock.Elapsed()) > static_cast<double>(timeLimit))
-            return std::nullopt;
-        const TOpenEntry entry = search.Open.Pop();
-        const int32_t cell = entry.Cell;
-        if (!(marks[cell] & CELL_OPEN) || entry.G != gs[cell]) continue;
-        if (cell == goalIndex) {
-            found = true;
-            break;
-        }
-        marks[cell] = static_cast<uint8_t>((marks[cell] & ~CELL_OPEN) | CELL_CLOSED);
-        // The steps to cells that are neither closed nor blocked, sorted out a column at a
-        // time without a branch per step, into cells already open and cells reached first.
-        const uint32_t before = ThreeMarks(marks + cell - rows - 1), own = ThreeMarks(marks + cell - 1),
-                       after = ThreeMarks(marks + cell + rows - 1);
-        const uint32_t candidates = ~StepBits(TakenOfThree(before), TakenOfThree(own), TakenOfThree(after)) &
-                                    steps[static_cast<std::size_t>(cell)];
-        const uint32_t open = StepBits(OpenOfThree(before), OpenOfThree(own), OpenOfThree(after));
-        auto reach = [&](int s, int32_t index, int32_t tentative) __attribute__((always_inline)) {
-            parents[index] = static_cast<uint8_t>(STEP_I[s] * 3 + STEP_J[s]);
-            gs[index] = tentative;
-            const int32_t column = entry.Column + STEP_I[s] - 1, row = entry.Row + STEP_J[s] - 1;
-            search.Open.Push(tentative + heuristic(index, column, row), sequences[index], index, tentative, column, row);
-        };
-        // The open list orders its entries by F and sequence number whatever the order of the
-        // pushes, so the open cells may come first; cells reached first take their sequence
-        // numbers in the grid's order.
-        for (uint32_t better = candidates & open; better != 0; better &= better - 1) {
-            const int s = std::countr_zero(better);
-            const int32_t index = cell + offsets[s];
-            const int32_t tentative = entry.G + STEP_COST[s];
-            if (tentative < gs[index]) reach(s, index, tentative);
-        }
-        for (uint32_t fresh = candidates & ~open; fresh != 0; fresh &= fresh - 1) {
-            const int s = std::countr_zero(fresh);
-            const int32_t index = cell + offsets[s];
-            marks[index] |= CELL_OPEN;
-            sequences[index] = nextSequence++;
-            reach(s, index, entry.G + STEP_COST[s]);
-        }
-    }
 
     ++PathSearchCount;
     PathSearchTime += static_cast<int32_t>(clock.Elapsed());

@@ -417,10 +417,16 @@ TEST_F(PathFindingTest, SearchesTakingTurnsOnLayersSeeEachLayersWalls)
 
 // Random walls, a solid blocker and the crossing paths of walkers, whose weights spread F far
 // and make cells come back to the open list: every search finds what the plain one finds.
+// Maps without walkers have many cells of equal F, where the place a cell keeps when it comes
+// back decides which is taken first.
 TEST_F(PathFindingTest, SearchesMatchThePlainSearchAmongWeightedPaths)
 {
-    constexpr int COLUMNS = 24, ROWS = 16, WALKERS = 12, STEPS = 40;
-    for (const unsigned mapSeed : {1u, 2u, 3u, 4u}) {
+    constexpr int COLUMNS = 24, ROWS = 16, STEPS = 40;
+    struct TCase {
+        unsigned MapSeed;
+        int Walkers;
+    };
+    for (const auto [mapSeed, walkerCount] : {TCase{1, 12}, {2, 12}, {3, 12}, {4, 12}, {4, 0}, {10, 0}, {12, 0}}) {
         std::mt19937 random(mapSeed);
         std::vector<std::string> rows(ROWS, std::string(COLUMNS, '.'));
         for (auto& row : rows)
@@ -448,7 +454,7 @@ TEST_F(PathFindingTest, SearchesMatchThePlainSearchAmongWeightedPaths)
         blocker->CollisionBoxWidth = blocker->CollisionBoxHeight = TEST_TILE_SIZE;
         // Paths taken through SetPath keep their cells, the others are looked up by tile.
         std::vector<std::shared_ptr<TEntity>> walkers;
-        for (int w = 0; w < WALKERS; ++w) {
+        for (int w = 0; w < walkerCount; ++w) {
             auto [column, row] = pick();
             TTilePath path;
             for (int step = 0; step < STEPS; ++step) {
