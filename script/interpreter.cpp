@@ -456,11 +456,12 @@ pushFrame:
     // The frame settles all its first block checks but the budget; the frame is the top.
     block = site.EntryBlock;
     if (!block) DISPATCH();
-    if (budget < block->Budget) goto overflow;
+    if (budget < site.EntryBudget) goto overflow;
     blockTop = top;
     wentRound = false;
     places[2] = places[3] = cells + top;
-    GO_TO(0);
+    o = site.EntryOperation;
+    goto* o->Handler;
 }
 // The return from a frame of the function whose code it ends, as the last call pushed it.
 #define RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo) do { \
@@ -570,7 +571,8 @@ Block: {
     wentRound = false;
     places[2] = cells + frame;
     places[3] = cells + top;
-    GO_TO(0);
+    o = s->Operations;
+    goto* o->Handler;
 }
 // A check that declines in a later round of a predictable loop: the last round's writes made,
 // the block starts again, and its first round declines where this one did.
