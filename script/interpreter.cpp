@@ -209,6 +209,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     // The running block: its operation, the stack's top when it started, and where it
     // goes on.
     const TStraightBlock* block = nullptr;
+    const TCallSite* callSite = nullptr;  // the call being made
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
     int32_t blockNext = 0;
@@ -426,8 +427,9 @@ EnumItem: {
 
 Call: {
     if (budget == 0) goto overflow;
+    callSite = s->Call;
 pushFrame:
-    const TCallSite& site = *s->Call;
+    const TCallSite& site = *callSite;
     const int32_t frameSize = site.FrameSize;  // the locals and the marker
     // Room for the frame and what its code's first block pushes, and the block's cells below
     // the frame there: else the call as a transfer.
@@ -838,6 +840,7 @@ CallScript_:
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
+    callSite = o->Call;
     goto pushFrame;
 ReturnAfter:
     budget -= o->Value;
