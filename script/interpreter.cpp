@@ -184,6 +184,7 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     }
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
+    const TCallSite* const sites = code.CallSites.data();
     const int32_t codeSize = code.Size();
     const uint8_t* const scratchReadAfterReturn = code.ScratchReadAfterReturn.data();
     TScriptValue* const r = _registers.data();
@@ -209,7 +210,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     // The running block: its operation, the stack's top when it started, and where it
     // goes on.
     const TStraightBlock* block = nullptr;
-    const TCallSite* callSite = nullptr;  // the call being made
     const TBlockOp* o = nullptr;
     int32_t blockTop = 0;
     int32_t blockNext = 0;
@@ -425,46 +425,47 @@ EnumItem: {
     NEXT();
 }
 
-Call: {
+// The call of a script function from its site. Without room for the frame and what its code's
+// first block pushes, or the block's cells below the frame there, the call is made as a
+// transfer; else the frame is pushed as CallFunction pushes it, on the loop's copy of the
+// stack. Nothing since the last check or transfer could pause or stop the thread, and the frame
+// settles all the first block's checks but the budget (the frame is the top). A macro, so a CALL
+// step and a block ending in one each go on to the function's code from a jump of their own.
+#define PUSH_FRAME(siteOfCall) do { \
+    const TCallSite& site = (siteOfCall); \
+    const int32_t frameSize = site.FrameSize; /* the locals and the marker */ \
+    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) { \
+        LEAVE_AT(s->At + 1); \
+        if (site.Function->IsDeclared) CallFunction(*site.Function); \
+        else callNative(*s); \
+        goto transfer; \
+    } \
+    r[4].Clear(); \
+    TScriptValue* const returnCell = cells + top; \
+    TScriptValue* const markerCell = returnCell + frameSize; \
+    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1)); \
+    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue()); \
+    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame)); \
+    frame = top = top + 1 + frameSize; \
+    _callStack.push_back(site.Function); \
+    ++_callStackDepth; \
+    s = fast + site.EntryPoint; \
+    if (clockSeen >= deadline) { \
+        LEAVE_AT(site.EntryPoint); \
+        return 0; \
+    } \
+    block = site.EntryBlock; \
+    if (!block) DISPATCH(); \
+    if (budget < site.EntryBudget) goto overflow; \
+    blockTop = top; \
+    wentRound = false; \
+    places[2] = places[3] = cells + top; \
+    o = site.EntryOperation; \
+    goto* o->Handler; \
+} while (0)
+Call:
     if (budget == 0) goto overflow;
-    callSite = s->Call;
-pushFrame:
-    const TCallSite& site = *callSite;
-    const int32_t frameSize = site.FrameSize;  // the locals and the marker
-    // Room for the frame and what its code's first block pushes, and the block's cells below
-    // the frame there: else the call as a transfer.
-    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) {
-        LEAVE_AT(s->At + 1);
-        if (site.Function->IsDeclared) CallFunction(*site.Function);
-        else callNative(*s);
-        goto transfer;
-    }
-    // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
-    r[4].Clear();
-    TScriptValue* const returnCell = cells + top;
-    TScriptValue* const markerCell = returnCell + frameSize;
-    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1));
-    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue());
-    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
-    frame = top = top + 1 + frameSize;
-    _callStack.push_back(site.Function);
-    ++_callStackDepth;
-    s = fast + site.EntryPoint;
-    // Nothing since the last check or transfer could pause or stop the thread.
-    if (clockSeen >= deadline) {
-        LEAVE_AT(site.EntryPoint);
-        return 0;
-    }
-    // The frame settles all its first block checks but the budget; the frame is the top.
-    block = site.EntryBlock;
-    if (!block) DISPATCH();
-    if (budget < site.EntryBudget) goto overflow;
-    blockTop = top;
-    wentRound = false;
-    places[2] = places[3] = cells + top;
-    o = site.EntryOperation;
-    goto* o->Handler;
-}
+    PUSH_FRAME(*s->Call);
 // The return from a frame of the function whose code it ends, as the last call pushed it.
 #define RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo) do { \
     frame = cells[markerCell].InstructionIndex(); \
@@ -840,8 +841,7 @@ CallScript_:
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
-    callSite = o->Call;
-    goto pushFrame;
+    PUSH_FRAME(sites[o->Next]);
 ReturnAfter:
     budget -= o->Value;
     mark -= o->Left;
@@ -957,6 +957,7 @@ grow:
     DISPATCH();
 
 #undef RETURN_FROM_OWN_FRAME
+#undef PUSH_FRAME
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT
