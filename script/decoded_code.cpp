@@ -160,7 +160,6 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
     TDecoder decoder(script, code);
     const auto count = static_cast<int32_t>(script._instructions.size());
     code.Plain.reserve(static_cast<size_t>(count) + 1);
-    code.CallSites.reserve(static_cast<size_t>(count) + script._symbols.size());
     for (int32_t at = 0; at < count; ++at) code.Plain.push_back(decoder.Plain(at));
     TStep end;
     end.Op = TStepOp::EndOfCode;
@@ -174,7 +173,7 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
         const auto& function = static_cast<const TFunctionSymbol&>(*symbol);
         if (function.IsDeclared) entryPoints.push_back(function.EntryPoint);
     }
-    code.Blocks = BuildStraightBlocks(code.Plain, entryPoints, code.CallSites.data());
+    code.Blocks = BuildStraightBlocks(code.Plain, entryPoints);
     // A fast return knows the frame of the function whose code it ends: the declared one that
     // starts last at or before it.
     std::vector<std::pair<int32_t, TFunctionSymbol*>> starts;

@@ -105,9 +105,7 @@ struct TDecodedCode {
     std::vector<TStep> Fast;
     std::vector<TStep> Plain;
     std::deque<TScriptValue> Constants;  // never moves, as steps point into it
-    // Reserved once for every CALL and every function, so it never moves: steps point into it,
-    // and a block's call names its site by its place here.
-    std::vector<TCallSite> CallSites;
+    std::deque<TCallSite> CallSites;
     std::vector<std::shared_ptr<const TStraightBlock>> Blocks;
     // For each instruction a return may go back to (one after a CALL of a script function), the
     // scratch registers the code from there reads before writing them (ScratchRegistersRead);

@@ -184,7 +184,6 @@ int32_t TScriptThread::Run(int64_t now, int64_t deadline)
     }
     const TStep* const fast = code.Fast.data();
     const TStep* const plain = code.Plain.data();
-    const TCallSite* const sites = code.CallSites.data();
     const int32_t codeSize = code.Size();
     const uint8_t* const scratchReadAfterReturn = code.ScratchReadAfterReturn.data();
     TScriptValue* const r = _registers.data();
@@ -841,7 +840,7 @@ CallScript_:
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
-    PUSH_FRAME(sites[o->Next]);
+    PUSH_FRAME(*o->Call);
 ReturnAfter:
     budget -= o->Value;
     mark -= o->Left;

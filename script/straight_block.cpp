@@ -182,8 +182,8 @@ enum class TKnown { Int, Float, Other };
 
 class TBlockBuilder {
 public:
-    TBlockBuilder(const std::vector<TStep>& steps, const TCallSite* sites, int32_t start, bool predictable = true)
-        : steps_(steps), sites_(sites), start_(start), predictable_(predictable)
+    TBlockBuilder(const std::vector<TStep>& steps, int32_t start, bool predictable = true)
+        : steps_(steps), start_(start), predictable_(predictable)
     {
         block_.Start = start;
         // References to values stay valid while locations are added.
@@ -334,7 +334,8 @@ private:
                 .Right = static_cast<int16_t>(depth_),
                 .Index = block_.Otherwise,
                 .Value = block_.Length - segmentCounted_,
-                .Next = callsScript ? static_cast<int32_t>(next.Call - sites_) : block_.Target};
+                .Next = block_.Target,
+                .Call = callsScript ? next.Call : nullptr};
     }
 
     // A conditional jump whose decision the block knows before its writes: the code followed on
@@ -452,7 +453,6 @@ private:
     }
 
     const std::vector<TStep>& steps_;
-    const TCallSite* const sites_;
     const int32_t start_;
     const bool predictable_;
     TStraightBlock block_;
@@ -1310,16 +1310,15 @@ void FusePairs(std::vector<TBlockOp>& ops)
 }  // namespace
 
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
-                                                                       const std::vector<int32_t>& entryPoints,
-                                                                       const TCallSite* sites)
+                                                                       const std::vector<int32_t>& entryPoints)
 {
     std::vector<std::shared_ptr<const TStraightBlock>> blocks(steps.size());
     std::vector<bool> starts = BlockStarts(steps, entryPoints);
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!starts[i]) continue;
-        TBlockBuilder builder(steps, sites, static_cast<int32_t>(i));
+        TBlockBuilder builder(steps, static_cast<int32_t>(i));
         std::shared_ptr<TStraightBlock> block = builder.Build();
-        if (builder.Unpredictable) block = TBlockBuilder(steps, sites, static_cast<int32_t>(i), false).Build();
+        if (builder.Unpredictable) block = TBlockBuilder(steps, static_cast<int32_t>(i), false).Build();
         if (block) {
             CheckStartingIntsAtFirstUse(*block);
             FusePairs(block->Ops);

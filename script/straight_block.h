@@ -75,8 +75,7 @@ struct TBlockOp {
         // stack at depth Right.
         Shortcut,
         // As Exit, where the block falls through to the CALL at Index of a script function
-        // with a frame: the call made at once (a block ending so decides nothing). Next is the
-        // CALL's site among the code's sites, read with the operation rather than through the step.
+        // with a frame: the call made at once (a block ending so decides nothing).
         CallScript,
         // As Exit, where the block falls through to the RETURN at Index: the return made at once.
         ReturnAfter,
@@ -150,6 +149,8 @@ struct TBlockOp {
     int32_t Value = 0;
     int32_t Next = 0;  // an exit's jump target
     mutable const void* Handler = nullptr;  // as TStep::Handler
+    // CallScript's site, the CALL's at Index, read with the operation rather than through the step.
+    const TCallSite* Call = nullptr;
 };
 
 struct TStraightBlock {
@@ -199,9 +200,7 @@ struct TStraightBlock {
 // Registers 0 to 3 that code from instruction at on may read before writing them, as a mask.
 uint8_t ScratchRegistersRead(const std::vector<TStep>& steps, int32_t at);
 
-// The blocks of decoded plain steps: one for each index where one starts, null elsewhere. Their
-// calls' sites lie in the array at sites.
+// The blocks of decoded plain steps: one for each index where one starts, null elsewhere.
 std::vector<std::shared_ptr<const TStraightBlock>> BuildStraightBlocks(const std::vector<TStep>& steps,
-                                                                       const std::vector<int32_t>& entryPoints,
-                                                                       const TCallSite* sites);
+                                                                       const std::vector<int32_t>& entryPoints);
 
