@@ -146,6 +146,8 @@ void EnterBlockAtOnce(TCallSite& site, const std::vector<std::shared_ptr<const T
     const int64_t reach = above + std::max(block->HighestStack, 1);
     if (minimumTop > INT32_MAX || reach > INT32_MAX) return;
     site.EntryBlock = block;
+    site.EntryBudget = block->Budget;
+    site.EntryOperation = block->Ops.data();
     site.MinimumTop = static_cast<int32_t>(minimumTop);
     site.Reach = static_cast<int32_t>(reach);
 }
@@ -195,6 +197,7 @@ TDecodedCode DecodeInstructions(const TCompiledScript& script, bool fastPaths)
         if (!code.Blocks[at]) continue;
         code.Fast[at].Op = TStepOp::Block;
         code.Fast[at].Block = code.Blocks[at].get();
+        code.Fast[at].Operations = code.Blocks[at]->Ops.data();
     }
     for (TCallSite& site : code.CallSites) EnterBlockAtOnce(site, code.Blocks);
     code.ScratchReadAfterReturn.assign(static_cast<size_t>(count) + 1, 0b1111);

@@ -73,7 +73,11 @@ struct TCallSite {
     // starts with, then runs without checks of its own but for the budget.
     int32_t MinimumTop = 0;
     int32_t Reach = INT32_MAX;
+    // EntryBlock's budget and first operation, read with the site rather than through the
+    // block, so the block starts one load sooner.
+    int32_t EntryBudget = 0;
     const TStraightBlock* EntryBlock = nullptr;
+    const TBlockOp* EntryOperation = nullptr;
 };
 
 struct TStep {
@@ -84,7 +88,11 @@ struct TStep {
     int32_t At = 0;      // the step's instruction
     // Where the interpreter's handler of Op lies, filled in when the code first runs.
     mutable const void* Handler = nullptr;
-    int32_t Target = 0;  // where a jump goes
+    union {
+        int32_t Target = 0;  // where a jump goes
+        // A block's first operation, read with the step rather than through the block.
+        const TBlockOp* Operations;
+    };
     union {
         int32_t Index;  // a variable's stack index
         const TScriptValue* Constant = nullptr;

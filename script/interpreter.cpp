@@ -424,44 +424,47 @@ EnumItem: {
     NEXT();
 }
 
-Call: {
+// The call of a script function from its site. Without room for the frame and what its code's
+// first block pushes, or the block's cells below the frame there, the call is made as a
+// transfer; else the frame is pushed as CallFunction pushes it, on the loop's copy of the
+// stack. Nothing since the last check or transfer could pause or stop the thread, and the frame
+// settles all the first block's checks but the budget (the frame is the top). A macro, so a CALL
+// step and a block ending in one each go on to the function's code from a jump of their own.
+#define PUSH_FRAME(siteOfCall) do { \
+    const TCallSite& site = (siteOfCall); \
+    const int32_t frameSize = site.FrameSize; /* the locals and the marker */ \
+    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) { \
+        LEAVE_AT(s->At + 1); \
+        if (site.Function->IsDeclared) CallFunction(*site.Function); \
+        else callNative(*s); \
+        goto transfer; \
+    } \
+    r[4].Clear(); \
+    TScriptValue* const returnCell = cells + top; \
+    TScriptValue* const markerCell = returnCell + frameSize; \
+    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1)); \
+    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue()); \
+    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame)); \
+    frame = top = top + 1 + frameSize; \
+    _callStack.push_back(site.Function); \
+    ++_callStackDepth; \
+    s = fast + site.EntryPoint; \
+    if (clockSeen >= deadline) { \
+        LEAVE_AT(site.EntryPoint); \
+        return 0; \
+    } \
+    block = site.EntryBlock; \
+    if (!block) DISPATCH(); \
+    if (budget < site.EntryBudget) goto overflow; \
+    blockTop = top; \
+    wentRound = false; \
+    places[2] = places[3] = cells + top; \
+    o = site.EntryOperation; \
+    goto* o->Handler; \
+} while (0)
+Call:
     if (budget == 0) goto overflow;
-pushFrame:
-    const TCallSite& site = *s->Call;
-    const int32_t frameSize = site.FrameSize;  // the locals and the marker
-    // Room for the frame and what its code's first block pushes, and the block's cells below
-    // the frame there: else the call as a transfer.
-    if (top < site.MinimumTop || static_cast<int64_t>(top) + site.Reach > capacity) {
-        LEAVE_AT(s->At + 1);
-        if (site.Function->IsDeclared) CallFunction(*site.Function);
-        else callNative(*s);
-        goto transfer;
-    }
-    // A script function's frame as CallFunction pushes it, on the loop's copy of the stack.
-    r[4].Clear();
-    TScriptValue* const returnCell = cells + top;
-    TScriptValue* const markerCell = returnCell + frameSize;
-    returnCell->Replace(TScriptValue::ReturnAddress(s->At + 1));
-    for (TScriptValue* cell = returnCell + 1; cell != markerCell; ++cell) cell->Replace(TScriptValue());
-    markerCell->Replace(TScriptValue::FrameMarker(TDataType::FrameMarker, site.Function, frame));
-    frame = top = top + 1 + frameSize;
-    _callStack.push_back(site.Function);
-    ++_callStackDepth;
-    s = fast + site.EntryPoint;
-    // Nothing since the last check or transfer could pause or stop the thread.
-    if (clockSeen >= deadline) {
-        LEAVE_AT(site.EntryPoint);
-        return 0;
-    }
-    // The frame settles all its first block checks but the budget; the frame is the top.
-    block = site.EntryBlock;
-    if (!block) DISPATCH();
-    if (budget < block->Budget) goto overflow;
-    blockTop = top;
-    wentRound = false;
-    places[2] = places[3] = cells + top;
-    GO_TO(0);
-}
+    PUSH_FRAME(*s->Call);
 // The return from a frame of the function whose code it ends, as the last call pushed it.
 #define RETURN_FROM_OWN_FRAME(markerCell, returnCell, parameters, returnTo) do { \
     frame = cells[markerCell].InstructionIndex(); \
@@ -570,7 +573,8 @@ Block: {
     wentRound = false;
     places[2] = cells + frame;
     places[3] = cells + top;
-    GO_TO(0);
+    o = s->Operations;
+    goto* o->Handler;
 }
 // A check that declines in a later round of a predictable loop: the last round's writes made,
 // the block starts again, and its first round declines where this one did.
@@ -836,7 +840,7 @@ CallScript_:
     s = fast + o->Index;
     // With no budget left the check comes first, as for the CALL's own step.
     if (budget == 0) goto overflow;
-    goto pushFrame;
+    PUSH_FRAME(*o->Call);
 ReturnAfter:
     budget -= o->Value;
     mark -= o->Left;
@@ -952,6 +956,7 @@ grow:
     DISPATCH();
 
 #undef RETURN_FROM_OWN_FRAME
+#undef PUSH_FRAME
 #undef NEXT_OPERATION
 #undef GO_TO
 #undef INT

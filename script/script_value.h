@@ -149,16 +149,11 @@ public:
     // cleared; numbers and the rest stay as they were. Inline, as every return does it.
     __attribute__((always_inline)) static void ReleaseTextsAndObjects(TScriptValue* first, TScriptValue* last)
     {
-        // Four cells at a time, then what is left of them one by one.
+        // Two cells at a time, then the one left: a frame holds few.
         uint64_t heads = 0;
         const TScriptValue* cell = first;
-        for (; last - cell >= 4; cell += 4) heads |= cell[0].head_ | cell[1].head_ | cell[2].head_ | cell[3].head_;
-        switch (last - cell) {
-        case 3: heads |= cell[2].head_; [[fallthrough]];
-        case 2: heads |= cell[1].head_; [[fallthrough]];
-        case 1: heads |= cell[0].head_; break;
-        default: break;
-        }
+        for (; last - cell >= 2; cell += 2) heads |= cell[0].head_ | cell[1].head_;
+        if (cell != last) heads |= cell->head_;
         if (__builtin_expect((heads & SharedMask) == 0, 1)) return;
         for (TScriptValue* cell = first; cell != last; ++cell) {
             if (cell->Shared()) cell->Clear();

@@ -334,7 +334,8 @@ private:
                 .Right = static_cast<int16_t>(depth_),
                 .Index = block_.Otherwise,
                 .Value = block_.Length - segmentCounted_,
-                .Next = block_.Target};
+                .Next = block_.Target,
+                .Call = callsScript ? next.Call : nullptr};
     }
 
     // A conditional jump whose decision the block knows before its writes: the code followed on

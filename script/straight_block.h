@@ -25,6 +25,7 @@
 #include <vector>
 
 struct TStep;
+struct TCallSite;
 
 struct TBlockOp {
     // Where a location lives: a register, a global, a local (its index below the frame), a
@@ -148,6 +149,8 @@ struct TBlockOp {
     int32_t Value = 0;
     int32_t Next = 0;  // an exit's jump target
     mutable const void* Handler = nullptr;  // as TStep::Handler
+    // CallScript's site, the CALL's at Index, read with the operation rather than through the step.
+    const TCallSite* Call = nullptr;
 };
 
 struct TStraightBlock {
