@@ -11,10 +11,10 @@ void TCrowdPush::Consider(const TEntity& neighbour)
     neighbour.Centre(x, y);
     const float distance = DistanceBetweenPoints(x, y, x_, y_);
     if (distance >= distance_ || distance == 0) return;
-    float ux = 0, uy = 0;
-    VectorToPoint(x, y, x_, y_, ux, uy);
-    sumX_ += ux;
-    sumY_ += uy;
+    // What VectorToPoint gives, without finding the length again: a distance short of the push
+    // distance (far below DistanceBetweenPoints' 9999999) is that length itself.
+    sumX_ += (x_ - x) / distance;
+    sumY_ += (y_ - y) / distance;
     ++neighbours_;
 }
 
