@@ -48,13 +48,6 @@ void ContainRectangle(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t cx
     if (y + h > cy + ch) h = cy + ch - y;
 }
 
-float DistanceBetweenPoints(float x1, float y1, float x2, float y2)
-{
-    const float dx = x2 - x1, dy = y2 - y1;
-    const float distance = std::sqrt(dx * dx + dy * dy);
-    return std::isfinite(distance) ? distance : 9999999.0f;
-}
-
 void VectorToPoint(float x1, float y1, float x2, float y2, float& x, float& y)
 {
     const float dx = x2 - x1, dy = y2 - y1;

@@ -3,6 +3,7 @@
 // pointing down: 0 is up the screen, 90 right, 180 down, 270 left.
 #include "platform/object.h"
 
+#include <cmath>
 #include <cstdint>
 
 class TPoint : public TObject {
@@ -25,8 +26,14 @@ int32_t RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2,
 // Clips the first rectangle to the container; no overlap leaves w and h at 0.
 void ContainRectangle(int32_t& x, int32_t& y, int32_t& w, int32_t& h, int32_t cx, int32_t cy, int32_t cw, int32_t ch);
 
-// The Euclidean distance; 9999999 when it is not a finite number.
-float DistanceBetweenPoints(float x1, float y1, float x2, float y2);
+// The Euclidean distance; 9999999 when it is not a finite number. Inline: crowds ask it for
+// every pair of neighbours.
+inline float DistanceBetweenPoints(float x1, float y1, float x2, float y2)
+{
+    const float dx = x2 - x1, dy = y2 - y1;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    return std::isfinite(distance) ? distance : 9999999.0f;
+}
 // The unit vector from the first point towards the second; (0, 0) when the points coincide.
 void VectorToPoint(float x1, float y1, float x2, float y2, float& x, float& y);
 // The direction from the first point to the second, in [0, 360).

@@ -5,8 +5,9 @@
 #include "world/map_layer.h"
 #include "world/map_tile.h"
 
+#include <algorithm>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 TTileShapeCells::TTileShapeCells(const TMapLayer& layer, const TMap& map)
     : width_(layer.TileData.Width()), height_(layer.TileData.Height()),
@@ -30,23 +31,25 @@ TTileShapeCells::TTileShapeCells(const TMapLayer& layer, const TMap& map)
 const TTileShapeCells& TileShapeCellsOf(const TMapLayer& layer, const TMap& map)
 {
     struct TKept {
+        const TMapLayer* Layer;
         const TImage* Tileset;
         int FrameCount;
         std::unique_ptr<TTileShapeCells> Cells;
     };
     // Layers that went away leave their entries until the next change, which every map load
-    // makes: then all are dropped.
+    // makes: then all are dropped. A map has a few layers, so a scan finds one sooner than a hash.
     static uint64_t generation = 0;
-    static std::unordered_map<const TMapLayer*, TKept> kept;
+    static std::vector<TKept> kept;
     if (generation != TileCollisionGeneration()) {
         kept.clear();
         generation = TileCollisionGeneration();
     }
     const TImage* tileset = map.Tileset.get();
     const int frameCount = tileset ? tileset->FrameCount : 0;
-    TKept& entry = kept[&layer];
-    if (!entry.Cells || entry.Tileset != tileset || entry.FrameCount != frameCount ||
-        entry.Cells->Width() != layer.TileData.Width() || entry.Cells->Height() != layer.TileData.Height())
-        entry = TKept{tileset, frameCount, std::make_unique<TTileShapeCells>(layer, map)};
-    return *entry.Cells;
+    auto entry = std::find_if(kept.begin(), kept.end(), [&](const TKept& known) { return known.Layer == &layer; });
+    if (entry == kept.end()) entry = kept.insert(kept.end(), TKept{&layer, nullptr, 0, nullptr});
+    if (!entry->Cells || entry->Tileset != tileset || entry->FrameCount != frameCount ||
+        entry->Cells->Width() != layer.TileData.Width() || entry->Cells->Height() != layer.TileData.Height())
+        *entry = TKept{&layer, tileset, frameCount, std::make_unique<TTileShapeCells>(layer, map)};
+    return *entry->Cells;
 }

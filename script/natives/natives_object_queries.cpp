@@ -7,6 +7,11 @@
 #include "script/script_list.h"
 #include "world/entity_lists.h"
 
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool IsOfClass(const TObject& object, const std::string& lowerName)
@@ -14,6 +19,32 @@ bool IsOfClass(const TObject& object, const std::string& lowerName)
     const TTypeId* type = TypeIdOf(object);
     return type && ToLower(type->Name()) == lowerName;
 }
+
+// IsOfClass with its answer kept per dynamic class, which is all the answer depends on: a
+// walk over every entity meets few classes, and finding a class's name is a registry lookup
+// and a lower-cased copy.
+class TClassNameTest {
+public:
+    explicit TClassNameTest(std::string lowerName) : lowerName_(std::move(lowerName)) {}
+
+    bool operator()(const TObject& object)
+    {
+        const std::type_info* type = &typeid(object);
+        for (const TSeen& known : seen_)
+            if (known.Type == type) return known.Is;
+        const bool is = IsOfClass(object, lowerName_);
+        seen_.push_back({type, is});
+        return is;
+    }
+
+private:
+    struct TSeen {
+        const std::type_info* Type;
+        bool Is;
+    };
+    std::string lowerName_;
+    std::vector<TSeen> seen_;
+};
 
 void sf_IsType(TScriptThread& thread)
 {
@@ -25,10 +56,10 @@ void sf_IsType(TScriptThread& thread)
 void sf_CountObjectsByType(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    const std::string name = ToLower(thread.GetParameterString(0));
+    TClassNameTest ofClass(ToLower(thread.GetParameterString(0)));
     int32_t count = 0;
-    EntityList.ForEach([&](const Ref<TEntity>& entity) {
-        if (IsOfClass(*entity, name)) ++count;
+    EntityList.ForEachKept([&](const TEntity& entity) {
+        if (ofClass(entity)) ++count;
     });
     thread.SetReturnValueInteger(count);
 }
@@ -36,10 +67,10 @@ void sf_CountObjectsByType(TScriptThread& thread)
 void sf_GetEntities(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    const std::string name = ToLower(thread.GetParameterString(0));
+    TClassNameTest ofClass(ToLower(thread.GetParameterString(0)));
     auto list = NewScriptList();
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
-        if (IsOfClass(*entity, name)) list->Values.push_back(TRuntimeValue::CreateObject(entity));
+        if (ofClass(*entity)) list->Values.push_back(TRuntimeValue::CreateObject(entity));
     });
     thread.SetReturnValueObject(list);
 }
@@ -47,10 +78,10 @@ void sf_GetEntities(TScriptThread& thread)
 void sf_GetEntityByType(TScriptThread& thread)
 {
     thread.CheckParameterCount(1);
-    const std::string name = ToLower(thread.GetParameterString(0));
+    TClassNameTest ofClass(ToLower(thread.GetParameterString(0)));
     Ref<TEntity> found;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {
-        if (IsOfClass(*entity, name)) found = entity;
+        if (ofClass(*entity)) found = entity;
         return !found;
     });
     thread.SetReturnValueObject(found);

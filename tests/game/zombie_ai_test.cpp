@@ -1,7 +1,13 @@
 // The zombie's mind: whom it hunts and when it changes its mind, the wait before a direct
 // chase, barricades, slashing, keeping apart, and when it leaves.
 #include "game/objects/zombie_barricade.h"
+#include "engine/geometry.h"
 #include "zombie_test_support.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,43 @@ TEST_F(ZombieAITest, ZombiesOfOneClassPushApartButNotFromDespawnedFodder)
     neighbour->PushAwayFromZombies();
     neighbour->Centre(x, y);
     EXPECT_FLOAT_EQ(x, 11.0f) << "still within 18: pushed one further";
+}
+
+// Neighbours on the very spot, exactly at the push distance or far off add nothing to the push,
+// not even the sign of a zero: the step is the average of the others' unit vectors, to the bit.
+TEST_F(ZombieAITest, OnlyNeighboursStrictlyWithinThePushDistanceSteerThePush)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<float, float>> Neighbours;  // centres, the zombie's at (0, 0)
+    };
+    const TCase cases[] = {
+        {"none counts", {{0, 0}, {18, 0}, {0, -18}, {500, 3}}},
+        {"counting ones among those that do not", {{0, 0}, {17.5f, 0}, {0, 18}, {5, 5}, {900, 0}, {-3, 0.25f}}},
+        {"one just inside, on the other side of one that does not", {{-17.99f, 0}, {-18, 0}}},
+    };
+    for (const TCase& test : cases) {
+        for (const auto& zombie : ZombieList.ToVector()) zombie->Dispose();
+        auto zombie = ZombieAt(0, 0);
+        for (const auto& [x, y] : test.Neighbours) ZombieAt(x, y);
+        float sumX = 0, sumY = 0;
+        int counted = 0;
+        for (const auto& [x, y] : test.Neighbours) {
+            const float distance = DistanceBetweenPoints(x, y, 0, 0);
+            if (distance >= TZombie::PUSH_AWAY_DISTANCE || distance == 0) continue;
+            float ux = 0, uy = 0;
+            VectorToPoint(x, y, 0, 0, ux, uy);
+            sumX += ux;
+            sumY += uy;
+            ++counted;
+        }
+        const float fromX = zombie->X, fromY = zombie->Y;
+        zombie->PushAwayFromZombies();
+        const float toX = counted ? fromX + sumX / static_cast<float>(counted) : fromX;
+        const float toY = counted ? fromY + sumY / static_cast<float>(counted) : fromY;
+        EXPECT_EQ(std::bit_cast<uint32_t>(zombie->X), std::bit_cast<uint32_t>(toX)) << test.Name;
+        EXPECT_EQ(std::bit_cast<uint32_t>(zombie->Y), std::bit_cast<uint32_t>(toY)) << test.Name;
+    }
 }
 
 TEST_F(ZombieAITest, ADisposingZombieInTheMiddleOfAWalkBreaksNothing)

@@ -5,9 +5,12 @@
 #include "world/entity_moves.h"
 #include "zombie_test_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,50 @@ TEST_F(ZombieCrowdTest, CellsPushExactlyAsAWalkOverEveryZombie)
     for (std::size_t i = 0; i < withCells.size() && firstDifference == withCells.size(); ++i)
         if (withCells[i] != withWalk[i]) firstDifference = i;
     EXPECT_EQ(firstDifference, withCells.size()) << "positions part at push " << firstDifference;
+}
+
+// Zombies far apart that jump about, told each time: cells empty and new ones take their
+// slots all along, and every question still answers each zombie near enough, in list order.
+TEST_F(ZombieCrowdTest, CellsThatEmptyAndFillAgainStillAnswerEveryNeighbourInListOrder)
+{
+    for (const auto& zombie : ZombieList.ToVector()) zombie->Dispose();
+    std::mt19937 random(7);
+    auto coordinate = [&] { return static_cast<float>(std::uniform_int_distribution<int>(0, 160)(random)); };
+    auto jump = [&] { return static_cast<float>(std::uniform_int_distribution<int>(-45, 45)(random)); };
+    for (int i = 0; i < 24; ++i) ZombieAt(coordinate(), coordinate());
+    const auto crowd = ZombieList.ToVector();
+    constexpr float DISTANCE = 18.0f;
+    int neighbourPairs = 0;
+    for (int round = 0; round < 150; ++round) {
+        for (const auto& zombie : crowd) {
+            // Kept on the square, so that they meet.
+            zombie->X = std::clamp(zombie->X + jump(), 0.0f, 160.0f);
+            zombie->Y = std::clamp(zombie->Y + jump(), 0.0f, 160.0f);
+            ZombieMoved(*zombie);
+        }
+        for (std::size_t self = 0; self < crowd.size(); ++self) {
+            const auto near = ZombiesNear(*crowd[self], DISTANCE);
+            std::vector<std::size_t> places;
+            for (const TZombie* zombie : near)
+                places.push_back(static_cast<std::size_t>(
+                    std::find_if(crowd.begin(), crowd.end(), [&](const auto& z) { return z.get() == zombie; }) -
+                    crowd.begin()));
+            ASSERT_TRUE(std::is_sorted(places.begin(), places.end())) << "round " << round;
+            ASSERT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << "round " << round;
+            ASSERT_EQ(std::find(places.begin(), places.end(), self), places.end()) << "never itself";
+            float x = 0, y = 0;
+            crowd[self]->Centre(x, y);
+            for (std::size_t other = 0; other < crowd.size(); ++other) {
+                float ox = 0, oy = 0;
+                crowd[other]->Centre(ox, oy);
+                if (other == self || std::hypot(ox - x, oy - y) > DISTANCE) continue;
+                ++neighbourPairs;
+                EXPECT_NE(std::find(places.begin(), places.end(), other), places.end())
+                    << "round " << round << ": zombie " << other << " missing near " << self;
+            }
+        }
+    }
+    EXPECT_GT(neighbourPairs, 100) << "the zombies must meet now and then";
 }
 
 TEST_F(ZombieCrowdTest, AZombieCarriedOffUntoldIsSeenOnceTheWorldSaysMovesWentUntold)
