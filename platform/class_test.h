@@ -8,20 +8,34 @@
 #include <typeinfo>
 #include <vector>
 
+// Answers that depend on nothing but an object's dynamic class, each found once per class:
+// asking about many objects of a few classes then costs a short scan.
+template <class A>
+class TAnswersByClass {
+public:
+    template <class F>
+    A Of(const TObject& object, F&& answer)
+    {
+        const std::type_info* type = &typeid(object);
+        for (const TSeen& known : seen_)
+            if (known.Type == type) return known.Answer;
+        seen_.push_back({type, answer()});
+        return seen_.back().Answer;
+    }
+
+private:
+    struct TSeen {
+        const std::type_info* Type;
+        A Answer;
+    };
+    std::vector<TSeen> seen_;
+};
+
 template <class C>
 bool IsKindOf(const TObject& object)
 {
-    struct TSeen {
-        const std::type_info* Type;
-        bool Is;
-    };
-    thread_local std::vector<TSeen> seen;
-    const std::type_info* type = &typeid(object);
-    for (const TSeen& known : seen)
-        if (known.Type == type) return known.Is;
-    const bool is = dynamic_cast<const C*>(&object) != nullptr;
-    seen.push_back({type, is});
-    return is;
+    thread_local TAnswersByClass<bool> answers;
+    return answers.Of(object, [&] { return dynamic_cast<const C*>(&object) != nullptr; });
 }
 
 template <class C>
@@ -44,17 +58,15 @@ template <class I>
 I* InterfaceCast(TObject* object)
 {
     if (!object) return nullptr;
-    struct TSeen {
-        const std::type_info* Type;
+    struct TPlace {
         std::ptrdiff_t Offset;
         bool Is;
     };
-    thread_local std::vector<TSeen> seen;
-    const std::type_info* type = &typeid(*object);
+    thread_local TAnswersByClass<TPlace> places;
     char* start = reinterpret_cast<char*>(object);
-    for (const TSeen& known : seen)
-        if (known.Type == type) return known.Is ? reinterpret_cast<I*>(start + known.Offset) : nullptr;
-    I* found = dynamic_cast<I*>(object);
-    seen.push_back({type, found ? reinterpret_cast<char*>(found) - start : 0, found != nullptr});
-    return found;
+    const TPlace place = places.Of(*object, [&] {
+        I* found = dynamic_cast<I*>(object);
+        return TPlace{found ? reinterpret_cast<char*>(found) - start : 0, found != nullptr};
+    });
+    return place.Is ? reinterpret_cast<I*>(start + place.Offset) : nullptr;
 }

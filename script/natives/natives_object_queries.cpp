@@ -1,5 +1,6 @@
 // Type tests and entity queries by class name: only the exact run-time class matches (letter
 // case aside), never a subclass; entities are walked in EntityList order.
+#include "platform/class_test.h"
 #include "platform/reflection.h"
 #include "platform/text.h"
 #include "script/natives/native_arguments.h"
@@ -8,9 +9,7 @@
 #include "world/entity_lists.h"
 
 #include <string>
-#include <typeinfo>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -20,30 +19,20 @@ bool IsOfClass(const TObject& object, const std::string& lowerName)
     return type && ToLower(type->Name()) == lowerName;
 }
 
-// IsOfClass with its answer kept per dynamic class, which is all the answer depends on: a
-// walk over every entity meets few classes, and finding a class's name is a registry lookup
-// and a lower-cased copy.
+// IsOfClass with its answer kept per dynamic class: a walk over every entity meets few
+// classes, and finding a class's name is a registry lookup and a lower-cased copy.
 class TClassNameTest {
 public:
     explicit TClassNameTest(std::string lowerName) : lowerName_(std::move(lowerName)) {}
 
     bool operator()(const TObject& object)
     {
-        const std::type_info* type = &typeid(object);
-        for (const TSeen& known : seen_)
-            if (known.Type == type) return known.Is;
-        const bool is = IsOfClass(object, lowerName_);
-        seen_.push_back({type, is});
-        return is;
+        return answers_.Of(object, [&] { return IsOfClass(object, lowerName_); });
     }
 
 private:
-    struct TSeen {
-        const std::type_info* Type;
-        bool Is;
-    };
     std::string lowerName_;
-    std::vector<TSeen> seen_;
+    TAnswersByClass<bool> answers_;
 };
 
 void sf_IsType(TScriptThread& thread)
