@@ -9,13 +9,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 
 inline bool OnPath(const std::string& program)
@@ -46,18 +43,17 @@ public:
             // and then opens its window would otherwise meet the server in the middle of one.
             // The server ends with this process even when it dies without its destructors: a
             // left-over server would keep the test runner's output open, and the runner waiting.
+            // Tests side by side may pick the same number, each in a process namespace of its
+            // own, where the lock's pid means nothing: the server itself says on its standard
+            // output (-displayfd) once it serves the display, and one that finds it taken ends
+            // without a word.
             server_ = TProcess::Create({"setpriv", "--pdeathsig", "TERM", "--", "Xvfb", ":" + std::to_string(n),
-                                        "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+                                        "-screen", "0", screen, "-nolisten", "tcp", "-noreset", "-displayfd", "1"});
             if (!server_) return false;
-            for (int wait = 0; wait < 200 && server_->Running(); ++wait) {
-                if (FileType(socket) != FILETYPE_NONE) {
-                    // Tests running side by side may pick the same number: the display is
-                    // ours only when the lock names our server.
-                    if (!LockedBy(n, server_->Pid())) break;
-                    display_ = ":" + std::to_string(n);
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::string served;
+            if (server_->ReadOutputLine(served) && served == std::to_string(n)) {
+                display_ = ":" + std::to_string(n);
+                return true;
             }
             server_->Terminate();
             server_.reset();
@@ -71,13 +67,6 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
-    static bool LockedBy(int display, int pid)
-    {
-        std::ifstream lock("/tmp/.X" + std::to_string(display) + "-lock");
-        int owner = 0;
-        return lock >> owner && owner == pid;
-    }
-
     std::shared_ptr<TProcess> server_;
     std::string display_;
 };
