@@ -63,7 +63,11 @@ int32_t Rand(int32_t a, int32_t b)
 
 double Rnd(double a, double b) { return Between(RndUnit(), std::min(a, b), std::max(a, b)); }
 
-void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
+namespace {
+// Visits, in order, the index and whole part (rounded down) of each of the next count numbers
+// Rnd(a, b) would give, for whole bounds, and leaves the generator as count calls leave it.
+template <class Visit>
+[[gnu::always_inline]] inline void ForEachWhole(int32_t a, int32_t b, std::size_t count, Visit visit)
 {
     const int64_t low = std::min(a, b), span = static_cast<int64_t>(std::max(a, b)) - low;
     // The exact number is low + span (x - 1) / (2^31 - 2) for the state x; when that has a
@@ -75,24 +79,26 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
         return static_cast<int32_t>(
             std::floor(Between(Unit(x), static_cast<double>(low), static_cast<double>(low + span))));
     };
-    // Division by 2^31 - 2 without a divide: scaled = q 2^31 + rest = q (2^31 - 2) + rest + 2 q,
-    // and rest + 2 q stays below twice the divisor for bounds this small.
-    auto whole = [&](int32_t x) {
-        const int64_t scaled = span * (x - 1);
-        int64_t quotient = scaled >> 31;
-        int64_t remainder = (scaled & kModulus) + 2 * quotient;
-        if (remainder >= kModulus - 1) {
-            ++quotient;
-            remainder -= kModulus - 1;
-        }
-        if (remainder == 0) [[unlikely]]
-            return fromDouble(x);
-        return static_cast<int32_t>(low + quotient);
-    };
     if (!exactEnough) {
-        for (std::size_t i = 0; i < count; ++i) out[i] = fromDouble(Next());
+        for (std::size_t i = 0; i < count; ++i) visit(i, fromDouble(Next()));
         return;
     }
+    // Division by 2^31 - 2 as one multiplication with 64 fraction bits: 2^64 is
+    // kWholeStep (2^31 - 2) + 16, so scale = span kWholeStep + 1 exceeds span 2^64 / (2^31 - 2) by
+    // 1 - 16 span / (2^31 - 2), which lies in (0, 1] for these spans. For v = x - 1, below 2^31,
+    // the product v scale then exceeds v span 2^64 / (2^31 - 2) by less than 2^31: its high word
+    // is the exact quotient, and its low word is below 2^32 just when the division leaves no
+    // remainder (any remainder puts it at 2^64 / (2^31 - 2), above 2^33, or more).
+    constexpr unsigned __int128 kTwoTo64 = static_cast<unsigned __int128>(1) << 64;
+    constexpr uint64_t kWholeStep = static_cast<uint64_t>(kTwoTo64 / (kModulus - 1));
+    static_assert(kTwoTo64 - static_cast<unsigned __int128>(kWholeStep) * (kModulus - 1) == 16);
+    const uint64_t scale = static_cast<uint64_t>(span) * kWholeStep + 1;
+    auto whole = [&](int32_t x) {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(static_cast<uint32_t>(x) - 1u) * scale;
+        if (static_cast<uint64_t>(scaled) < (uint64_t{1} << 32)) [[unlikely]]
+            return fromDouble(x);
+        return static_cast<int32_t>(low + static_cast<int64_t>(scaled >> 64));
+    };
     // Each state of a block of LANES comes from the block's start by its own power of the
     // multiplier, so a block waits on the one before only.
     constexpr std::size_t LANES = 8;
@@ -107,10 +113,29 @@ void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
         int32_t states[LANES];
         for (std::size_t lane = 0; lane < LANES; ++lane)
             states[lane] = static_cast<int32_t>(MultiplyModulo(state, powers[lane]));
-        for (std::size_t lane = 0; lane < LANES; ++lane) out[i + lane] = whole(states[lane]);
+        for (std::size_t lane = 0; lane < LANES; ++lane) visit(i + lane, whole(states[lane]));
         state = states[LANES - 1];
     }
-    for (; i < count; ++i) out[i] = whole(Next());
+    // The last, partial block the same way: its states need not wait on each other either.
+    if (const std::size_t rest = count - i; rest > 0) {
+        const int64_t start = state;
+        for (std::size_t lane = 0; lane < rest; ++lane)
+            visit(i + lane, whole(static_cast<int32_t>(MultiplyModulo(start, powers[lane]))));
+        state = static_cast<int32_t>(MultiplyModulo(start, powers[rest - 1]));
+    }
+}
+}  // namespace
+
+void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
+{
+    ForEachWhole(a, b, count, [out](std::size_t i, int32_t whole) { out[i] = whole; });
+}
+
+void RndAddWhole(int32_t a, int32_t b, const int32_t* cells, std::size_t count, uint16_t* sums)
+{
+    ForEachWhole(a, b, count, [cells, sums](std::size_t i, int32_t whole) {
+        if (cells[i] >= 0) sums[cells[i]] = static_cast<uint16_t>(sums[cells[i]] + whole);
+    });
 }
 
 float RndFloat(float a, float b)

@@ -19,3 +19,7 @@ double Rnd(double a, double b);
 // bounds, into out; the generator is left as count calls leave it. The steps of the generator
 // run side by side and no double is needed (a path search draws a number per weighted tile).
 void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count);
+// Adds the whole part of each of the next count numbers Rnd(a, b) would give, for whole bounds,
+// to sums[cells[i]] (wrapping at 16 bits), skipping negative cells; the generator is left as
+// count calls leave it. One pass, without a buffer of the numbers.
+void RndAddWhole(int32_t a, int32_t b, const int32_t* cells, std::size_t count, uint16_t* sums);

@@ -113,4 +113,74 @@ TEST(RandomTest, WholeFillsGiveTheWholePartsOfSingleDrawsAndLeaveTheSameState)
     EXPECT_EQ(whole, 115) << "the seed lands on a whole number";
 }
 
+TEST(RandomTest, AddedWholePartsLandOnTheirCellsAsSingleDrawsWould)
+{
+    // A number is drawn for every entry, also those without a cell (negative), and sums keep
+    // 16 bits: one cell hit 700 times wraps, and a cell starts near the top.
+    struct TCase {
+        const char* Name;
+        std::vector<int32_t> Cells;
+    };
+    std::vector<int32_t> walk;
+    for (int i = 0; i < 17; ++i) walk.push_back(i % 5);
+    const TCase cases[] = {
+        {"none", {}},
+        {"a partial block with cells left out", {-1, 0, -1, 3, 3, -1, 1}},
+        {"blocks and a rest, cells repeating", walk},
+        {"one cell past 16 bits", std::vector<int32_t>(700, 2)},
+    };
+    const int32_t seeds[] = {4660, StateBefore(1 + 153391689 * 7)};
+    const std::pair<int32_t, int32_t> bounds[] = {{80, 150}, {9, -9}, {INT32_MIN, INT32_MAX}};
+    for (const TCase& c : cases) {
+        for (const int32_t seed : seeds) {
+            for (const auto& [a, b] : bounds) {
+                const std::vector<uint16_t> start = {0, 7, 65000, 0, 1};
+                SeedRnd(seed);
+                std::vector<uint16_t> expected = start;
+                for (const int32_t cell : c.Cells) {
+                    const int32_t whole = static_cast<int32_t>(std::floor(Rnd(a, b)));
+                    if (cell >= 0) {
+                        uint16_t& sum = expected[static_cast<std::size_t>(cell)];
+                        sum = static_cast<uint16_t>(sum + whole);
+                    }
+                }
+                const int32_t after = RndSeed();
+                SeedRnd(seed);
+                std::vector<uint16_t> sums = start;
+                RndAddWhole(a, b, c.Cells.data(), c.Cells.size(), sums.data());
+                EXPECT_EQ(sums, expected) << c.Name << " " << seed << " " << a << " " << b;
+                EXPECT_EQ(RndSeed(), after) << c.Name << " " << seed << " " << a << " " << b;
+            }
+        }
+    }
+}
+
+// A state whose number is whole in exact arithmetic, where Rnd's double rounds just below it:
+// the whole part is Rnd's, one less than the exact one.
+TEST(RandomTest, WholePartsFollowRndWhereItRoundsBelowAWholeNumber)
+{
+    struct TCase {
+        int32_t Low, High;
+        int64_t State;  // 1 + m (2^31 - 2) / gcd(span, 2^31 - 2), the exact number low + m span / gcd
+        int32_t Whole;
+    };
+    const TCase cases[] = {
+        {0, 22, 1 + int64_t{97612893} * 15, 14},
+        {-300, -21, 1 + int64_t{7697074} * 156, -145},
+    };
+    for (const TCase& c : cases) {
+        SeedRnd(StateBefore(c.State));
+        ASSERT_EQ(static_cast<int32_t>(std::floor(Rnd(c.Low, c.High))), c.Whole) << c.Low << " " << c.High;
+        SeedRnd(StateBefore(c.State));
+        int32_t filled = 0;
+        RndFillWhole(c.Low, c.High, &filled, 1);
+        EXPECT_EQ(filled, c.Whole) << c.Low << " " << c.High;
+        SeedRnd(StateBefore(c.State));
+        const int32_t cell = 0;
+        uint16_t sum = 0;
+        RndAddWhole(c.Low, c.High, &cell, 1, &sum);
+        EXPECT_EQ(sum, static_cast<uint16_t>(c.Whole)) << c.Low << " " << c.High;
+    }
+}
+
 }  // namespace
