@@ -447,13 +447,10 @@ public:
         if (weights_.size() < cellCount) weights_.resize(cellCount);
         std::fill_n(weights_.begin(), cellCount, uint16_t{0});
     }
-    // The sum of the drawn numbers' whole parts, kept in 16 bits as a tile keeps it: a drawn
-    // number's fraction never carries into a sum of whole numbers this small.
-    void Add(int32_t cell, int32_t weight)
-    {
-        uint16_t& sum = weights_[static_cast<std::size_t>(cell)];
-        sum = static_cast<uint16_t>(sum + weight);
-    }
+    // A number drawn for each of count tiles, added to the cell of each tile that has one.
+    // The sums keep the whole parts in 16 bits as a tile keeps its weight: a drawn number's
+    // fraction never carries into a sum of whole numbers this small.
+    void AddDrawn(const int32_t* cells, std::size_t count) { RndAddWhole(80, 150, cells, count, weights_.data()); }
     const uint16_t* Data() const { return weights_.data(); }
 
 private:
@@ -473,7 +470,7 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
     TPathWeights& weights = PathWeights();
     weights.Begin(layer.TileData.Tiles().size());
     const uint64_t generation = TileCollisionGeneration();
-    static std::vector<int32_t> drawn;  // the weights of one path
+    static std::vector<int32_t> looked;  // the cells of a path whose kept cells are out of date
     EntityList.ForEachKept([&](const TEntity& entity) {
         if (entity.PathBlocker == 1 && entity.IsSolid == 1 && entity.Collision == 0) {
             const float bx = entity.X + static_cast<float>(entity.CollisionBoxX);
@@ -503,19 +500,17 @@ void MarkEntities(TMapLayer& layer, int columns, int rows, int tw, int th)
             // A path tile weighs on the cell of its own column and row when it sits there; the
             // weight is drawn for every tile all the same.
             const TTilePath& path = *entity._currentPath;
-            if (drawn.size() < path.size()) drawn.resize(path.size());
-            RndFillWhole(80, 150, drawn.data(), path.size());
             const TEntity::TPathCells& known = entity._currentPathCells;
-            if (known.Layer == &layer && known.Generation == generation && known.Cells.size() == path.size()) {
-                const int32_t* const cells = known.Cells.data();
-                const int32_t* const numbers = drawn.data();
-                for (std::size_t i = 0, count = path.size(); i < count; ++i)
-                    if (cells[i] >= 0) weights.Add(cells[i], numbers[i]);
-            } else {
+            const int32_t* cells = known.Cells.data();
+            if (known.Layer != &layer || known.Generation != generation || known.Cells.size() != path.size()) {
+                looked.resize(path.size());
                 for (std::size_t i = 0; i < path.size(); ++i)
-                    if (layer.Tile(path[i]->X, path[i]->Y) == path[i].get())
-                        weights.Add(path[i]->X * layer.TileData.Height() + path[i]->Y, drawn[i]);
+                    looked[i] = layer.Tile(path[i]->X, path[i]->Y) == path[i].get()
+                                    ? path[i]->X * layer.TileData.Height() + path[i]->Y
+                                    : -1;
+                cells = looked.data();
             }
+            weights.AddDrawn(cells, path.size());
         }
     });
 }
