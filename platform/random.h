@@ -17,7 +17,7 @@ float RndFloat(float a, float b);
 double Rnd(double a, double b);
 // The whole parts (rounded down) of the next count numbers Rnd(a, b) would give, for whole
 // bounds, into out; the generator is left as count calls leave it. The steps of the generator
-// run side by side and no double is needed (a path search draws a number per weighted tile).
+// run side by side and no double is needed.
 void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count);
 // Adds the whole part of each of the next count numbers Rnd(a, b) would give, for whole bounds,
 // to sums[cells[i]] (wrapping at 16 bits), skipping negative cells; the generator is left as
