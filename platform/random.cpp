@@ -126,11 +126,6 @@ template <class Visit>
 }
 }  // namespace
 
-void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count)
-{
-    ForEachWhole(a, b, count, [out](std::size_t i, int32_t whole) { out[i] = whole; });
-}
-
 void RndAddWhole(int32_t a, int32_t b, const int32_t* cells, std::size_t count, uint16_t* sums)
 {
     ForEachWhole(a, b, count, [cells, sums](std::size_t i, int32_t whole) {

@@ -15,11 +15,8 @@ double RndUnit();
 // A float from the smaller bound up to (not reaching) the larger.
 float RndFloat(float a, float b);
 double Rnd(double a, double b);
-// The whole parts (rounded down) of the next count numbers Rnd(a, b) would give, for whole
-// bounds, into out; the generator is left as count calls leave it. The steps of the generator
-// run side by side and no double is needed.
-void RndFillWhole(int32_t a, int32_t b, int32_t* out, std::size_t count);
-// Adds the whole part of each of the next count numbers Rnd(a, b) would give, for whole bounds,
-// to sums[cells[i]] (wrapping at 16 bits), skipping negative cells; the generator is left as
-// count calls leave it. One pass, without a buffer of the numbers.
+// Adds the whole part (rounded down) of each of the next count numbers Rnd(a, b) would give,
+// for whole bounds, to sums[cells[i]] (wrapping at 16 bits), skipping negative cells; the
+// generator is left as count calls leave it. The steps of the generator run side by side and
+// no double is needed (a path search draws a number per weighted tile).
 void RndAddWhole(int32_t a, int32_t b, const int32_t* cells, std::size_t count, uint16_t* sums);

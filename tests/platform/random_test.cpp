@@ -82,34 +82,38 @@ int32_t StateBefore(int64_t x)
     return static_cast<int32_t>(x * inverse % modulus);
 }
 
-TEST(RandomTest, WholeFillsGiveTheWholePartsOfSingleDrawsAndLeaveTheSameState)
+TEST(RandomTest, AddedWholePartsAreTheWholePartsOfSingleDrawsAndLeaveTheSameState)
 {
-    // Counts around the blocks the fill works in; seeds at both ends of the state's range and
+    // Counts around the blocks the draws run in; seeds at both ends of the state's range and
     // just before states whose number is whole in exact arithmetic (for 80 to 150: state
     // 1 + 153391689 j gives 80 + 5 j), where Rnd's rounding decides; bounds in either order,
-    // below zero, equal, and too wide for whole arithmetic.
+    // below zero, equal, and too wide for whole arithmetic. Each draw goes to a cell of its own,
+    // so a sum is the draw's whole part kept in 16 bits.
     std::vector<int32_t> seeds = {1, 4660, 0x7FFFFFFE, 123456789};
     for (const int64_t j : {1, 7, 13}) seeds.push_back(StateBefore(1 + 153391689 * j));
     const std::size_t counts[] = {0, 1, 7, 8, 9, 17, 1000};
     const std::pair<int32_t, int32_t> bounds[] = {{80, 150}, {150, 80}, {-9, 9}, {3, 3}, {INT32_MIN, INT32_MAX}};
     for (const int32_t seed : seeds) {
         for (const std::size_t count : counts) {
+            std::vector<int32_t> cells(count);
+            for (std::size_t i = 0; i < count; ++i) cells[i] = static_cast<int32_t>(i);
             for (const auto& [a, b] : bounds) {
                 SeedRnd(seed);
-                std::vector<int32_t> single(count);
-                for (int32_t& value : single) value = static_cast<int32_t>(std::floor(Rnd(a, b)));
+                std::vector<uint16_t> single(count);
+                for (uint16_t& value : single) value = static_cast<uint16_t>(static_cast<int32_t>(std::floor(Rnd(a, b))));
                 const int32_t after = RndSeed();
                 SeedRnd(seed);
-                std::vector<int32_t> filled(count, -7);
-                RndFillWhole(a, b, filled.data(), filled.size());
-                EXPECT_EQ(filled, single) << seed << " " << count << " " << a << " " << b;
+                std::vector<uint16_t> sums(count, 0);
+                RndAddWhole(a, b, cells.data(), count, sums.data());
+                EXPECT_EQ(sums, single) << seed << " " << count << " " << a << " " << b;
                 EXPECT_EQ(RndSeed(), after) << seed << " " << count << " " << a << " " << b;
             }
         }
     }
     SeedRnd(StateBefore(1 + 153391689 * 7));
-    int32_t whole = 0;
-    RndFillWhole(80, 150, &whole, 1);
+    const int32_t cell = 0;
+    uint16_t whole = 0;
+    RndAddWhole(80, 150, &cell, 1, &whole);
     EXPECT_EQ(whole, 115) << "the seed lands on a whole number";
 }
 
@@ -171,10 +175,6 @@ TEST(RandomTest, WholePartsFollowRndWhereItRoundsBelowAWholeNumber)
     for (const TCase& c : cases) {
         SeedRnd(StateBefore(c.State));
         ASSERT_EQ(static_cast<int32_t>(std::floor(Rnd(c.Low, c.High))), c.Whole) << c.Low << " " << c.High;
-        SeedRnd(StateBefore(c.State));
-        int32_t filled = 0;
-        RndFillWhole(c.Low, c.High, &filled, 1);
-        EXPECT_EQ(filled, c.Whole) << c.Low << " " << c.High;
         SeedRnd(StateBefore(c.State));
         const int32_t cell = 0;
         uint16_t sum = 0;
