@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -89,7 +90,8 @@ TCollisionOwners CollideImage(const TImage& image, float x, float y, int frame, 
     int left = Trunc(x - image._image->HandleX);
     int top = Trunc(y - image._image->HandleY);
     if (write) {
-        MapCollisionLayer().Write(left, top, mask->Width(), mask->Height(), mask, owner);
+        const int width = mask->Width(), height = mask->Height();
+        MapCollisionLayer().Write(left, top, width, height, std::move(mask), owner);
         return {};
     }
     return MapCollisionLayer().Test(left, top, mask->Width(), mask->Height(), mask.get());
