@@ -163,6 +163,7 @@ void WireWorld()
     world.PumpDuringLoad = PumpSocketsAndWindow;
     world.Players = [] {
         std::vector<Ref<TEntity>> players;
+        players.reserve(PlayerList.Count());
         PlayerList.ForEach([&](const Ref<TPlayer>& player) { players.push_back(player); });
         return players;
     };

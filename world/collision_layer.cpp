@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -64,6 +65,18 @@ TCollisionOwners TCollisionLayer::Test(int x, int y, int width, int height, cons
     return owners;
 }
 
+bool TCollisionLayer::AnyOwner(int x, int y, int width, int height,
+                               const std::function<bool(const TObject* owner)>& test) const
+{
+    if (width <= 0 || height <= 0) return false;
+    const TArea probe{x, y, width, height, nullptr};
+    for (const Shape& shape : shapes_)
+        if (Overlap(probe, TArea{shape.X, shape.Y, shape.Width, shape.Height, shape.Mask.get()}) &&
+            test(shape.Owner.get()))
+            return true;
+    return false;
+}
+
 TCollisionLayer& MapCollisionLayer()
 {
     static TCollisionLayer layer;
@@ -80,6 +93,12 @@ TCollisionOwners CollideRect(float x, float y, float width, float height, int wr
     return MapCollisionLayer().Test(Trunc(x), Trunc(y), Trunc(width), Trunc(height), nullptr);
 }
 
+bool CollideRectAnyOwner(float x, float y, float width, float height,
+                         const std::function<bool(const TObject* owner)>& test)
+{
+    return MapCollisionLayer().AnyOwner(Trunc(x), Trunc(y), Trunc(width), Trunc(height), test);
+}
+
 TCollisionOwners CollideImage(const TImage& image, float x, float y, int frame, int write, int32_t,
                               const std::shared_ptr<TObject>& owner)
 {
@@ -89,10 +108,29 @@ TCollisionOwners CollideImage(const TImage& image, float x, float y, int frame, 
     int left = Trunc(x - image._image->HandleX);
     int top = Trunc(y - image._image->HandleY);
     if (write) {
-        MapCollisionLayer().Write(left, top, mask->Width(), mask->Height(), mask, owner);
+        const int width = mask->Width(), height = mask->Height();
+        MapCollisionLayer().Write(left, top, width, height, std::move(mask), owner);
         return {};
     }
     return MapCollisionLayer().Test(left, top, mask->Width(), mask->Height(), mask.get());
+}
+
+bool ImageMeetsRect(const TImage& image, float x, float y, int frame, float rx, float ry, float width, float height)
+{
+    if (!image._image || frame < 0 || frame >= image.FrameCount) return false;
+    const auto pixmap = image._image->Frame(frame);
+    if (!pixmap) return false;
+    const TArea probe{Trunc(rx), Trunc(ry), Trunc(width), Trunc(height), nullptr};
+    if (probe.Width <= 0 || probe.Height <= 0) return false;
+    // The frame's bounds first: most frames near a rectangle lie beside it, and their mask is
+    // not looked up.
+    TArea shape{Trunc(x - image._image->HandleX), Trunc(y - image._image->HandleY), pixmap->Width(), pixmap->Height(),
+                nullptr};
+    if (shape.Width <= 0 || shape.Height <= 0 || !Overlap(probe, shape)) return false;
+    const auto mask = CollisionMaskOf(pixmap);
+    if (!mask) return false;
+    shape.Mask = mask.get();
+    return Overlap(probe, shape);
 }
 
 int32_t CollisionTypeOf(const TObject& owner)

@@ -7,6 +7,7 @@
 #include "world/tile_path.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,10 @@ public:
     // moves with it. With a kind, only entities of that kind are painted (RectCollideOfKind).
     std::vector<std::shared_ptr<TObject>> OwnersUnderBoxAt(float x, float y,
                                                            bool (*kind)(const TEntity& entity) = nullptr) const;
+    // Whether one of OwnersUnderBoxAt(x, y, kind)'s owners passes the test (map.h,
+    // AnyOwnerUnderRectOfKind); false without a map.
+    bool AnyOwnerUnderBoxAt(float x, float y, bool (*kind)(const TEntity& entity),
+                            const std::function<bool(const TObject* owner)>& test) const;
     // Whether the collision boxes share area; touching edges do not.
     int CollidesWith(const TEntity& other) const;
     // The type of every owner the rectangle hits on this layer, this entity left out.

@@ -44,6 +44,16 @@ std::vector<std::shared_ptr<TObject>> TEntity::OwnersUnderBoxAt(float x, float y
     return map->RectCollide(left, top, width, height, LayerIndex, 0, 0);
 }
 
+bool TEntity::AnyOwnerUnderBoxAt(float x, float y, bool (*kind)(const TEntity& entity),
+                                 const std::function<bool(const TObject* owner)>& test) const
+{
+    TMap* map = CurrentMap.get();
+    if (!map) return false;
+    return map->AnyOwnerUnderRectOfKind(x + static_cast<float>(CollisionBoxX), y + static_cast<float>(CollisionBoxY),
+                                        static_cast<float>(CollisionBoxWidth), static_cast<float>(CollisionBoxHeight),
+                                        LayerIndex, kind, test);
+}
+
 int TEntity::CollidesWith(const TEntity& other) const
 {
     return RectsOverlap(static_cast<int>(X) + CollisionBoxX, static_cast<int>(Y) + CollisionBoxY, CollisionBoxWidth,

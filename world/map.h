@@ -96,6 +96,11 @@ public:
     // of other kinds.
     TCollisionOwners RectCollideOfKind(float x, float y, float width, float height, int layerIndex,
                                        bool (*kind)(const TEntity& entity));
+    // Whether one of RectCollideOfKind's owners passes the test (a tile, an entity, or null for
+    // a shape without one); the test only looks, as it is asked in no set order, maybe twice.
+    bool AnyOwnerUnderRectOfKind(float x, float y, float width, float height, int layerIndex,
+                                 bool (*kind)(const TEntity& entity),
+                                 const std::function<bool(const TObject* owner)>& test);
     virtual void PaintCollision(int32_t mask, int solidOnly);
     virtual TCollisionOwners LineCollide(float x1, float y1, float x2, float y2, int layerIndex) const;
     // Whether any owner LineCollide would give passes the test; stops at the first, and

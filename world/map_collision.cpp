@@ -99,11 +99,11 @@ bool ForEachEntityOnLine(float x1, float y1, float x2, float y2, int layerIndex,
     return walking;
 }
 
-// Paints the layer's tiles around the rectangle and, of the entities forEachEntity offers (in
-// list order), those of the layer index that overlap the tile window.
-template <class ForEachEntity>
-void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width, float height, int layerIndex,
-                     int noTiles, int noEntities, ForEachEntity&& forEachEntity)
+// Hands onTile the layer's tiles with a shape around the rectangle and paints, of the entities
+// forEachEntity offers (in list order), those of the layer index that overlap the tile window.
+template <class OnTile, class ForEachEntity>
+void VisitAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width, float height, int layerIndex,
+                     int noTiles, int noEntities, OnTile&& onTile, ForEachEntity&& forEachEntity)
 {
     if (!map.Tileset || map.Tileset->Width <= 0 || map.Tileset->Height <= 0) return;
     const float tw = static_cast<float>(map.Tileset->Width), th = static_cast<float>(map.Tileset->Height);
@@ -119,7 +119,7 @@ void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width,
         const TTileShapeCells& cells = TileShapeCellsOf(layer, map);
         for (int column = c0; column <= c1; ++column)
             for (int row = r0; row <= r1; ++row)
-                if (cells.HasShape(column, row)) PaintTile(map, layer.TileData.At(column, row), column, row);
+                if (cells.HasShape(column, row)) onTile(layer.TileData.At(column, row), column, row);
     }
 
     if (!noEntities) {
@@ -134,6 +134,17 @@ void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width,
                 entity.PaintCollision(MAP_COLLISION_LAYER);
         });
     }
+}
+
+// Paints the layer's tiles around the rectangle and the entities as VisitAroundRect does.
+template <class ForEachEntity>
+void PaintAroundRect(TMapLayer& layer, TMap& map, float x, float y, float width, float height, int layerIndex,
+                     int noTiles, int noEntities, ForEachEntity&& forEachEntity)
+{
+    VisitAroundRect(
+        layer, map, x, y, width, height, layerIndex, noTiles, noEntities,
+        [&](const std::shared_ptr<TMapTile>& tile, int column, int row) { PaintTile(map, tile, column, row); },
+        std::forward<ForEachEntity>(forEachEntity));
 }
 
 }  // namespace
@@ -214,6 +225,32 @@ TCollisionOwners TMap::RectCollideOfKind(float x, float y, float width, float he
             for (TEntity* entity : EntitiesOfKind(kind)) paint(*entity);
         });
     return CollideRect(x, y, width, height, 0, MAP_COLLISION_LAYER, nullptr);
+}
+
+bool TMap::AnyOwnerUnderRectOfKind(float x, float y, float width, float height, int layerIndex, TEntityKindTest kind,
+                                   const std::function<bool(const TObject* owner)>& test)
+{
+    const TPhaseScope phase(TPhase::Collision);
+    MapCollisionLayer().Clear();
+    TMapLayer* layer = Layer(layerIndex);
+    if (!layer) return false;
+    // Tiles are met where they lie, not painted; the answer is the same in any order, so the
+    // first owner that passes ends the question and nothing more is painted.
+    bool met = false;
+    VisitAroundRect(
+        *layer, *this, x, y, width, height, layerIndex, 0, 0,
+        [&](const std::shared_ptr<TMapTile>& tile, int column, int row) {
+            if (!met && ImageMeetsRect(*Tileset, static_cast<float>(column * Tileset->Width),
+                                       static_cast<float>(row * Tileset->Height), tile->CollisionFrame, x, y, width,
+                                       height))
+                met = test(tile.get());
+        },
+        [&](auto&& paint) {
+            for (TEntity* entity : EntitiesOfKind(kind))
+                if (!met) paint(*entity);
+        });
+    if (met) return true;
+    return CollideRectAnyOwner(x, y, width, height, test);
 }
 
 void TMap::PaintCollision(int32_t mask, int solidOnly)

@@ -148,10 +148,11 @@ void TEntity::UpdatePath()
             const float ly = static_cast<float>(th * last.Y);
             const float targetX = target->X + target->CollisionBoxX + target->CollisionBoxWidth / 2;
             const float targetY = target->Y + target->CollisionBoxY + target->CollisionBoxHeight / 2;
-            atEnd = InLineOfSightEntityRect(*target, lx, ly, static_cast<float>(tw), static_cast<float>(th),
-                                            PATH_BLOCKING_TYPES, 1) == 1 ||
-                    DistanceBetweenPoints(targetX, targetY, lx + tw / 2, ly + th / 2) <
-                        MIN_DISTANCE_BETWEEN_PATH_REGENS;
+            // Both tests only look, so the cheap one goes first and spares the sight lines.
+            atEnd = DistanceBetweenPoints(targetX, targetY, lx + tw / 2, ly + th / 2) <
+                        MIN_DISTANCE_BETWEEN_PATH_REGENS ||
+                    InLineOfSightEntityRect(*target, lx, ly, static_cast<float>(tw), static_cast<float>(th),
+                                            PATH_BLOCKING_TYPES, 1) == 1;
         }
         if (!atEnd) RegeneratePath(target, _currentPathSpeed, _disposeOnNoPath);
     }

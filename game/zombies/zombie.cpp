@@ -166,18 +166,14 @@ bool MayBlockZombies(const TEntity& entity)
 int TZombie::CanMoveTo(float x, float y)
 {
     const auto& survivorTarget = GameObjectHooks().SurvivorTarget;
-    for (const auto& owner : OwnersUnderBoxAt(x, y, MayBlockZombies)) {
-        if (!owner || owner.get() == this) continue;
-        if (const auto* tile = KindCast<TMapTile>(owner.get())) {
-            if (tile->CollisionMode == 0) return 0;
-            continue;
-        }
-        const auto* entity = KindCast<TEntity>(owner.get());
-        if (!entity || entity->Collision != 0 || IsKindOf<TZombie>(*entity)) continue;
-        if (survivorTarget && survivorTarget(*entity).has_value()) continue;
-        return 0;
-    }
-    return 1;
+    const bool blocked = AnyOwnerUnderBoxAt(x, y, MayBlockZombies, [&](const TObject* owner) {
+        if (!owner || owner == this) return false;
+        if (const auto* tile = KindCast<TMapTile>(owner)) return tile->CollisionMode == 0;
+        const auto* entity = KindCast<TEntity>(owner);
+        if (!entity || entity->Collision != 0 || IsKindOf<TZombie>(*entity)) return false;
+        return !(survivorTarget && survivorTarget(*entity).has_value());
+    });
+    return blocked ? 0 : 1;
 }
 
 void TZombie::Render()

@@ -21,13 +21,14 @@
 
 void TZombie::UpdateAI()
 {
-    const int64_t now = MilliSecs();
     _swipingBarricade = 0;
     if (_hasBrokenBarricade == 0) {
         if (auto barricade = FindClosestBarricade()) {
             if (DistanceBetweenEntities(*barricade, *this) > BARRICADE_SWIPE_RADIUS) {
                 _swiping = 0;
             } else if (barricade->_health > 0) {
+                // The clock is read where a slash may fall, not for every zombie.
+                const int64_t now = MilliSecs();
                 _swiping = 1;
                 _swipingBarricade = 1;
                 PlayAnimation(_attackAnimations[static_cast<std::size_t>(_direction)], 1);
@@ -63,8 +64,8 @@ void TZombie::UpdateAI()
 
 void TZombie::UpdateHostMovement()
 {
-    const int64_t now = MilliSecs();
     if (_decapitated == 1 || _ignited == 1 || _frozen == 1) {
+        const int64_t now = MilliSecs();
         if ((_decapitated == 1 || _ignited == 1) && now - _lastMoveRequest > 300) {
             float speed = _lurchSpeed;
             if (_decapitated == 1) speed = DECAPITATE_SPEED;
@@ -122,7 +123,10 @@ void TZombie::ChaseTarget()
 void TZombie::UpdateOffscreenDisposal(bool& disposed)
 {
     const int64_t now = MilliSecs();
-    const bool seen = OnPlayerScreen(nullptr, 0) == 1;
+    // OnPlayerScreen(nullptr, 0) asks the same of each avatar, which are the player list's, but
+    // through a copy of the list.
+    bool seen = false;
+    PlayerList.ForEachKept([&](const TPlayer& player) { seen = seen || OnPlayerScreen(&player, 0) == 1; });
     if (seen || _hasBrokenBarricade == 0) {
         _offscreenTimer = now;
         if (seen) _hasBeenOnScreen = 1;
@@ -164,9 +168,14 @@ TEntity* ClosestOfKind(const TEntity& from, TEntityKindTest kind, float& distanc
 {
     distance = TZombie::NO_DISTANCE;
     TEntity* closest = nullptr;
+    // DistanceBetweenEntities(entity, from), with from's centre found once.
+    float fromX, fromY;
+    from.Centre(fromX, fromY);
     for (TEntity* entity : EntitiesOfKind(kind)) {
         if (!accept(*entity)) continue;
-        const float d = TEntity::DistanceBetweenEntities(*entity, from);
+        float x, y;
+        entity->Centre(x, y);
+        const float d = DistanceBetweenPoints(x, y, fromX, fromY);
         if (d < distance) {
             distance = d;
             closest = entity;

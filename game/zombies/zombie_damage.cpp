@@ -260,7 +260,10 @@ void TZombie::Freeze(int angle, const std::shared_ptr<TWeapon>& weapon)
 
 void TZombie::UpdateAOEDamage()
 {
-    const int64_t now = MilliSecs();
+    // Only a zombie under an effect looks at the clock; nothing before the effects' steps can
+    // put it under one.
+    const bool affected = _decapitated == 1 || (_ignited == 1 && _ignitedWeapon) || (_frozen == 1 && _frozenWeapon);
+    const int64_t now = affected ? MilliSecs() : 0;
     const bool host = IsHost();
     if (_decapitated == 1) {
         if (host && _decapitateBleedOutTimer < now) {

@@ -1,8 +1,12 @@
+#include "platform/class_test.h"
 #include "world/collision_layer.h"
 #include "world/collision_mask.h"
+#include "world/entity_kinds.h"
 #include "world/map_functions.h"
+#include "world/map_tile.h"
 #include "collision_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -112,6 +116,56 @@ TEST_F(CollisionTest, EntityQueriesLeaveTheEntityOut)
         EXPECT_EQ(self->CheckForCollision(44, 40, 8, 8, c.types), c.hit) << c.types.size();
     EXPECT_EQ(self->CheckForCollision(32, 48, 8, 8, {}), 1) << "untyped tile counts with an empty list";
     EXPECT_EQ(self->CheckForCollision(32, 48, 8, 8, {0}), 0);
+}
+
+TEST_F(CollisionTest, AnyOwnerUnderARectangleAnswersAsItsOwnersDo)
+{
+    // Entities on tiles and on each other, every kind of tile shape, rectangles swept across
+    // the map at fractional steps, with the tileset's handle at rest and moved.
+    auto crate = Box(60, 20, 8, 8, 4);
+    auto onWall = Box(28, 44, 10, 6, 0);
+    auto onHalfTile = Box(100, 18, 6, 6, 0);
+    auto hidden = Box(90, 60, 8, 8, 0);
+    hidden->Visible = 0;
+    const TObject* crateOwner = crate.get();
+    const std::vector<std::pair<const char*, std::function<bool(const TObject*)>>> questions = {
+        {"any owner", [](const TObject*) { return true; }},
+        {"a tile of type 0",
+         [](const TObject* owner) {
+             const auto* tile = owner ? KindCast<TMapTile>(owner) : nullptr;
+             return tile && tile->CollisionMode == 0;
+         }},
+        {"the crate", [&](const TObject* owner) { return owner == crateOwner; }},
+        {"nothing", [](const TObject*) { return false; }},
+    };
+    const std::vector<std::pair<const char*, TEntityKindTest>> kinds = {
+        {"every entity", [](const TEntity&) { return true; }},
+        {"no entity", [](const TEntity&) { return false; }},
+    };
+    struct Size {
+        float w, h;
+    };
+    std::vector<std::string> mismatches;
+    for (float handle : {0.0f, 5.0f}) {
+        map->Tileset->_image->HandleX = map->Tileset->_image->HandleY = handle;
+        for (const auto& [kindName, kind] : kinds)
+            for (float y = -9.5f; y < 100; y += 2.75f)
+                for (float x = -9.5f; x < 132; x += 2.75f)
+                    for (Size size : {Size{12, 8}, Size{1.5f, 1.5f}, Size{0, 8}}) {
+                        const auto owners = map->RectCollideOfKind(x, y, size.w, size.h, 0, kind);
+                        for (const auto& question : questions) {
+                            const auto& test = question.second;
+                            const bool expected = std::any_of(owners.begin(), owners.end(),
+                                                              [&](const auto& owner) { return test(owner.get()); });
+                            if (map->AnyOwnerUnderRectOfKind(x, y, size.w, size.h, 0, kind, test) != expected)
+                                mismatches.push_back(std::string(question.first) + ", " + kindName + " at " +
+                                                     std::to_string(x) +
+                                                     "," + std::to_string(y) + " size " + std::to_string(size.w) +
+                                                     " handle " + std::to_string(handle));
+                        }
+                    }
+    }
+    EXPECT_TRUE(mismatches.empty()) << mismatches.size() << " differ, first: " << mismatches.front();
 }
 
 TEST_F(CollisionTest, CollidesWithNeedsSharedArea)
