@@ -30,6 +30,17 @@ void TSnapshotStatePool::Keep(TWorldSnapshot& snapshot)
     snapshot.States.clear();
 }
 
+const TTypeId* TSnapshotStatePool::RecordTypeOf(const TNetworkEntitySnapshot& record)
+{
+    // Records come of few classes: the registry is asked again only when the class changes.
+    const std::type_info* recordClass = &typeid(record);
+    if (recordClass != lastRecordClass_) {
+        lastRecordType_ = TypeIdOf(record);
+        lastRecordClass_ = recordClass;
+    }
+    return lastRecordType_;
+}
+
 std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared_ptr<TEntity>& entity,
                                                                const TTypeId& recordType)
 {
@@ -44,12 +55,15 @@ std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared
     auto state = std::move(spare_[next_++]);
     // A record keeps the fields that its entity has no namesake for as it was made, so it
     // serves again for an entity of the class it was filled from; the entity of a state
-    // that is gone tells no class.
-    const auto filledFrom = state->Entity.lock();
-    const bool recordServes = state->EntitySnapshot && filledFrom && typeid(*filledFrom) == typeid(*entity) &&
-                              TypeIdOf(*state->EntitySnapshot) == &recordType;
+    // that is gone tells no class. Its own entity's state is neither locked nor re-pointed.
+    bool sameClass = state->IsStateOf(entity);
+    if (!sameClass) {
+        const auto filledFrom = state->Entity.lock();
+        sameClass = filledFrom && typeid(*filledFrom) == typeid(*entity);
+        state->Entity = entity;
+    }
+    const bool recordServes = sameClass && state->EntitySnapshot && RecordTypeOf(*state->EntitySnapshot) == &recordType;
     if (!recordServes) state->EntitySnapshot = NewSnapshotRecord(recordType);
-    state->Entity = entity;
     state->Bank->Bytes.clear();
     state->Stream->Seek(0);
     state->Changed = 0;

@@ -64,6 +64,12 @@ int TEntitySnapshotState::IsEqual(const TEntitySnapshotState* other) const
     return std::memcmp(other->Bank->Buf(), Bank->Buf(), Bank->Size()) == 0 ? 1 : 0;
 }
 
+bool TEntitySnapshotState::IsStateOf(const std::shared_ptr<TEntity>& entity) const
+{
+    // The same owner is the same entity: no entity is shared through another's pointer.
+    return entity && !Entity.owner_before(entity) && !entity.owner_before(Entity);
+}
+
 std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
 {
     TNetwork& network = CurrentNetwork();
@@ -73,21 +79,22 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
     // The previous states are in list order too, so the next of them is nearly always the
     // entity's own; the lookup by entity serves the rest.
     std::size_t next = 0;
-    const auto stateBefore = [&](const std::shared_ptr<TEntity>& entity) -> std::shared_ptr<TEntitySnapshotState> {
+    const auto stateBefore = [&](const std::shared_ptr<TEntity>& entity) -> const TEntitySnapshotState* {
         if (!previous) return nullptr;
         const auto& states = previous->States;
-        if (next < states.size() && states[next]->Entity.lock() == entity) return states[next++];
-        return previous->FindState(*entity);
+        if (next < states.size() && states[next]->IsStateOf(entity)) return states[next++].get();
+        return previous->FindState(*entity).get();
     };
     snapshot->States.reserve(previous ? previous->States.size() : 0);
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+    // Taking a state neither adds, removes nor disposes of an entity: the walk needs no share.
+    EntityList.ForEachKeptPointer([&](const std::shared_ptr<TEntity>& entity) {
         const TTypeId* recordType = RecordTypeOf(*entity);
         if (!recordType) return;
-        const auto before = stateBefore(entity);
+        const TEntitySnapshotState* before = stateBefore(entity);
         auto state = network.SpareSnapshotStates.Take(entity, *recordType);
         state->EntitySnapshot->LoadFromEntity(*entity);
         state->EntitySnapshot->Save(*state->Stream);
-        state->Changed = state->IsEqual(before.get()) ? 0 : 1;
+        state->Changed = state->IsEqual(before) ? 0 : 1;
         snapshot->States.push_back(std::move(state));
     });
     return snapshot;

@@ -30,6 +30,8 @@ public:
     TEntitySnapshotState();
     // 1 when other holds exactly the same bytes.
     int IsEqual(const TEntitySnapshotState* other) const;
+    // Whether this is a state of entity; takes no share of it, as locking Entity would.
+    bool IsStateOf(const std::shared_ptr<TEntity>& entity) const;
 };
 
 class TWorldSnapshot : public TObject {
