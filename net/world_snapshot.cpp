@@ -103,27 +103,36 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
 std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
 {
     const bool everything = client._snapshotCount < 1;
-    std::vector<std::pair<std::shared_ptr<TEntity>, const TEntitySnapshotState*>> included;
-    included.reserve(States.size());
-    for (const auto& state : States) {
-        auto entity = state->Entity.lock();
-        if (!entity || (state->Changed == 0 && !everything)) continue;
-        if (state->Bank->Size() > MAX_RECORD) {
-            Log("The snapshot record of entity " + std::to_string(entity->UniqueID) + " is too large to send.", 1);
-            continue;
-        }
-        included.emplace_back(std::move(entity), state.get());
-    }
-    for (const auto& [entity, state] : included) entity->SnapshotSent();
     ++client._snapshotCount;
-
     // Every client gets one of two packets: all records, or the changed ones. Each is written
     // (with its game-state block) once, so the clients of one snapshot read the same block.
     auto& packet = everything ? everythingPacket_ : changedPacket_;
+    // Its entities are found once too: the other clients look at them without taking a share.
+    auto& listed = everything ? everythingListed_ : changedListed_;
+    if (!packet) {
+        listed.reserve(States.size());
+        for (const auto& state : States) {
+            if (state->Changed == 0 && !everything) continue;
+            if (const auto entity = state->Entity.lock()) listed.push_back({entity.get(), state.get()});
+        }
+    }
+    std::vector<TListedRecord> included;
+    if (!packet) included.reserve(listed.size());
+    for (const TListedRecord& record : listed) {
+        // A state is not re-pointed while its snapshot lives: not expired, it is the same entity.
+        if (record.State->Entity.expired()) continue;
+        if (record.State->Bank->Size() > MAX_RECORD) {
+            Log("The snapshot record of entity " + std::to_string(record.Entity->UniqueID) + " is too large to send.", 1);
+            continue;
+        }
+        record.Entity->SnapshotSent();
+        if (!packet) included.push_back(record);
+    }
     if (packet) return packet;
+
     packet = TPacket::Create(PACKET_WORLD_STATE);
     std::size_t size = 0;
-    for (const auto& [entity, state] : included) size += RECORD_HEADER + state->Bank->Size();
+    for (const TListedRecord& record : included) size += RECORD_HEADER + record.State->Bank->Size();
     packet->Data->Bytes.reserve(size + 64);
     TStream& out = *packet->Stream;
     out.WriteInt(static_cast<int32_t>(included.size()));
@@ -238,6 +247,8 @@ void TWorldSnapshot::Dispose()
         if (--state->ListedBy <= 0) state->Entity.reset();
     States.clear();
     StatesMap.reset();
+    everythingListed_.clear();
+    changedListed_.clear();
 }
 
 void RecieveWorldSnapshotFromHost(TPacket& packet)

@@ -63,8 +63,16 @@ public:
     std::shared_ptr<TEntitySnapshotState> FindState(const TEntity& entity);
 
 private:
+    // A record a packet carries, with its entity as it was when the packet was written.
+    struct TListedRecord {
+        TEntity* Entity;
+        const TEntitySnapshotState* State;
+    };
+
     std::shared_ptr<TPacket> everythingPacket_;
     std::shared_ptr<TPacket> changedPacket_;
+    std::vector<TListedRecord> everythingListed_;
+    std::vector<TListedRecord> changedListed_;
 };
 
 // Client: packet 16 from the host joins the session's snapshots.
