@@ -194,6 +194,45 @@ TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNo
     EXPECT_EQ(host_.Session->Snapshots.size(), 4u);
 }
 
+// The clients of one snapshot share its two packets, written once; each send is still counted
+// per client, and an entity destroyed between two clients is neither counted nor touched.
+TEST_F(WorldSnapshots, ClientsOfOneSnapshotShareItsPacketsAndCountOnlyEntitiesStillThere)
+{
+    // Made apart from its control block, so that its memory goes when it does.
+    std::shared_ptr<TTestNetEntity> leaving(new TTestNetEntity);
+    leaving->UniqueID = 3;
+    JoinEntityList(leaving);
+    HostTick();
+    auto other = host_.Act([] { return TNetworkClient::Create(); });
+    other->_snapshotCount = 1;  // past its first snapshot, as the viewer is
+    auto newcomer = host_.Act([] { return TNetworkClient::Create(); });
+    first_->Health = 50;
+    leaving->Health = 50;
+    const auto fourth = MakeEntity(4);
+    const std::weak_ptr<TTestNetEntity> gone = leaving;
+    auto recordCount = [](TPacket& packet) {
+        packet.Stream->Seek(0);
+        return packet.Stream->ReadInt();
+    };
+    host_.Act([&] {
+        CurrentNetwork().CalcTimes();
+        const auto snapshot = TWorldSnapshot::Create();
+        const auto toViewer = snapshot->BuildPacket(*viewer_);
+        leaving->Dispose();
+        leaving.reset();
+        ASSERT_TRUE(gone.expired());
+        const auto toOther = snapshot->BuildPacket(*other);
+        const auto toNewcomer = snapshot->BuildPacket(*newcomer);
+        EXPECT_EQ(toOther, toViewer) << "the changed records are written once";
+        EXPECT_EQ(recordCount(*toViewer), 3) << "the first, the leaving and the new fourth entity";
+        EXPECT_EQ(recordCount(*toNewcomer), 3) << "everything there is: the first, second and fourth entities";
+    });
+    EXPECT_EQ(first_->SnapshotsSent, 4) << "everything to the viewer, then changed twice and everything once";
+    EXPECT_EQ(second_->SnapshotsSent, 2) << "everything to the viewer, then to the newcomer";
+    EXPECT_EQ(fourth->SnapshotsSent, 3);
+    EXPECT_EQ(newcomer->_snapshotCount, 1);
+}
+
 // Each entity is compared with its own previous state, whatever came and went before it in
 // the list; the client gives a record to the first entity of its UID.
 TEST_F(WorldSnapshots, ChangesAreFoundPerEntityWhenOthersComeAndGo)
