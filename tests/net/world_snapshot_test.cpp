@@ -32,6 +32,22 @@ public:
     const TTypeId* SnapshotStateType() const override { return TypeIdOf<TTaggedSnapshot>(); }
 };
 
+// Record fields whose entity namesakes are integers of other kinds.
+class TWidthsSnapshot : public TNetworkEntitySnapshot {
+public:
+    uint8_t IntToByte = 0, LongToByte = 0;
+    uint16_t IntToShort = 0;
+    int32_t LongToInt = 0, ShortToInt = 0;
+    int64_t IntToLong = 0, ByteToLong = 0;
+};
+class TWidthsEntity : public TEntity {
+public:
+    int32_t IntToByte = 300, IntToShort = -1, IntToLong = -5;
+    int64_t LongToByte = -2, LongToInt = (int64_t{1} << 40) + 7;
+    uint16_t ShortToInt = 65535;
+    uint8_t ByteToLong = 200;
+};
+
 class WorldSnapshots : public testing::Test {
 protected:
     void SetUp() override
@@ -156,6 +172,39 @@ TEST_F(WorldSnapshots, ARecordWritesEveryFieldKindInReflectionOrderAndReadsItBac
     EXPECT_EQ(read.X, 3.0f);
     EXPECT_EQ(read.Visible, 1);
     EXPECT_EQ(read.Health, -7);
+}
+
+TEST_F(WorldSnapshots, ARecordTakesIntegersOfOtherWidthsAsTheTypedAccessConvertsThem)
+{
+    RegisterType<TWidthsSnapshot, TNetworkEntitySnapshot>("TWidthsSnapshot")
+        .Field("IntToByte", &TWidthsSnapshot::IntToByte)
+        .Field("LongToByte", &TWidthsSnapshot::LongToByte)
+        .Field("IntToShort", &TWidthsSnapshot::IntToShort)
+        .Field("LongToInt", &TWidthsSnapshot::LongToInt)
+        .Field("ShortToInt", &TWidthsSnapshot::ShortToInt)
+        .Field("IntToLong", &TWidthsSnapshot::IntToLong)
+        .Field("ByteToLong", &TWidthsSnapshot::ByteToLong);
+    RegisterType<TWidthsEntity, TEntity>("TWidthsEntity")
+        .Field("IntToByte", &TWidthsEntity::IntToByte)
+        .Field("IntToShort", &TWidthsEntity::IntToShort)
+        .Field("IntToLong", &TWidthsEntity::IntToLong)
+        .Field("LongToByte", &TWidthsEntity::LongToByte)
+        .Field("LongToInt", &TWidthsEntity::LongToInt)
+        .Field("ShortToInt", &TWidthsEntity::ShortToInt)
+        .Field("ByteToLong", &TWidthsEntity::ByteToLong);
+    const TWidthsEntity entity;
+    TWidthsSnapshot record;
+    record.LoadFromEntity(entity);
+    const struct {
+        const char* Field;
+        int64_t Got, Expected;
+    } rows[] = {
+        {"IntToByte", record.IntToByte, 44},      {"LongToByte", record.LongToByte, 254},
+        {"IntToShort", record.IntToShort, 65535}, {"LongToInt", record.LongToInt, 7},
+        {"ShortToInt", record.ShortToInt, 65535}, {"IntToLong", record.IntToLong, -5},
+        {"ByteToLong", record.ByteToLong, 200},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.Got, row.Expected) << row.Field;
 }
 
 TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNoneYet)
