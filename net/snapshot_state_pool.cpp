@@ -10,9 +10,9 @@
 
 namespace {
 
-// Nothing but its snapshot holds the state, its bank, stream or record: a reused one cannot
+// Nothing but the pool holds the state, its bank, stream or record: a reused one cannot
 // change under anybody's feet.
-bool HeldByItsSnapshotOnly(const std::shared_ptr<TEntitySnapshotState>& state)
+bool HeldByThePoolOnly(const std::shared_ptr<TEntitySnapshotState>& state)
 {
     return state.use_count() == 1 && state->Stream.use_count() == 1 && state->Stream->Bank() == state->Bank &&
            state->Bank.use_count() == 2 && (!state->EntitySnapshot || state->EntitySnapshot.use_count() == 1);
@@ -23,11 +23,26 @@ bool HeldByItsSnapshotOnly(const std::shared_ptr<TEntitySnapshotState>& state)
 void TSnapshotStatePool::Keep(TWorldSnapshot& snapshot)
 {
     snapshot.StatesMap.reset();
-    spare_.clear();
-    next_ = 0;
-    for (auto& state : snapshot.States)
-        if (HeldByItsSnapshotOnly(state)) spare_.push_back(std::move(state));
+    // Whether a state is free is asked as it is taken, which reads it then anyway: asked
+    // here too, every state of a snapshot long out of the cache would be fetched twice.
+    spare_.swap(snapshot.States);
     snapshot.States.clear();
+    next_ = 0;
+}
+
+void TSnapshotStatePool::FetchAhead() const
+{
+    // The spare states have been out of use for as many ticks as snapshots are kept, so they
+    // are far out of the cache: the memory of the states a few entities on is asked for now,
+    // in steps, as each step needs the one before in the cache to find its addresses.
+    constexpr std::size_t kParts = 4, kState = 8;
+    if (next_ + kState < spare_.size()) __builtin_prefetch(spare_[next_ + kState].get());
+    if (next_ + kParts < spare_.size()) {
+        const TEntitySnapshotState& state = *spare_[next_ + kParts];
+        __builtin_prefetch(state.Bank.get());
+        __builtin_prefetch(state.Stream.get());
+        __builtin_prefetch(state.EntitySnapshot.get());
+    }
 }
 
 const TTypeId* TSnapshotStatePool::RecordTypeOf(const TNetworkEntitySnapshot& record)
@@ -44,6 +59,9 @@ const TTypeId* TSnapshotStatePool::RecordTypeOf(const TNetworkEntitySnapshot& re
 std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared_ptr<TEntity>& entity,
                                                                const TTypeId& recordType)
 {
+    // A state somebody holds a share of stays as it is: the pool lets go of it.
+    while (next_ < spare_.size() && !HeldByThePoolOnly(spare_[next_])) spare_[next_++].reset();
+    FetchAhead();
     if (next_ == spare_.size()) {
         auto state = std::make_shared<TEntitySnapshotState>();
         state->Entity = entity;

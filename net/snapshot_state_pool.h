@@ -13,8 +13,8 @@ class TWorldSnapshot;
 
 class TSnapshotStatePool {
 public:
-    // Keeps the states of a snapshot that nothing else holds, in place of those kept before;
-    // the snapshot is left empty.
+    // Keeps the states of a snapshot in place of those kept before, each to be taken if
+    // nothing else holds it by then; the snapshot is left empty.
     void Keep(TWorldSnapshot& snapshot);
     // A state of entity as a new one would be: no bytes, not changed, copied and listed by
     // none, with a record of recordType not yet filled from any other entity class.
@@ -26,6 +26,7 @@ public:
     }
 
 private:
+    void FetchAhead() const;
     const TTypeId* RecordTypeOf(const TNetworkEntitySnapshot& record);
 
     std::vector<std::shared_ptr<TEntitySnapshotState>> spare_;
