@@ -116,7 +116,8 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
             if (const auto entity = state->Entity.lock()) listed.push_back({entity.get(), state.get()});
         }
     }
-    std::vector<TListedRecord> included;
+    // Each UID is read as its entity is found to be there: the block written below is game code.
+    std::vector<std::pair<int32_t, const TEntitySnapshotState*>> included;
     if (!packet) included.reserve(listed.size());
     for (const TListedRecord& record : listed) {
         // A state is not re-pointed while its snapshot lives: not expired, it is the same entity.
@@ -126,13 +127,13 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
             continue;
         }
         record.Entity->SnapshotSent();
-        if (!packet) included.push_back(record);
+        if (!packet) included.emplace_back(record.Entity->UniqueID, record.State);
     }
     if (packet) return packet;
 
     packet = TPacket::Create(PACKET_WORLD_STATE);
     std::size_t size = 0;
-    for (const TListedRecord& record : included) size += RECORD_HEADER + record.State->Bank->Size();
+    for (const auto& [uid, state] : included) size += RECORD_HEADER + state->Bank->Size();
     packet->Data->Bytes.reserve(size + 64);
     TStream& out = *packet->Stream;
     out.WriteInt(static_cast<int32_t>(included.size()));
@@ -143,9 +144,9 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
     const auto recordsAt = static_cast<std::size_t>(out.Pos());
     packet->Data->Resize(recordsAt + size);
     uint8_t* at = packet->Data->Buf() + recordsAt;
-    for (const auto& [entity, state] : included) {
+    for (const auto& [signedUID, state] : included) {
         const auto length = static_cast<uint16_t>(state->Bank->Size());
-        const auto uid = static_cast<uint32_t>(entity->UniqueID);
+        const auto uid = static_cast<uint32_t>(signedUID);
         const uint8_t header[RECORD_HEADER] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                                                static_cast<uint8_t>(uid), static_cast<uint8_t>(uid >> 8),
                                                static_cast<uint8_t>(uid >> 16), static_cast<uint8_t>(uid >> 24)};
