@@ -119,11 +119,18 @@ const std::vector<TRecordSlot>& RecordLayout(const TNetworkEntitySnapshot& recor
 // the same kind are copied by place; others convert as the registry's typed access does.
 struct TCopySlot {
     TFieldKind Kind;
+    TFieldKind EntityKind;
     std::ptrdiff_t RecordOffset = 0, EntityOffset = 0;
     bool SameKind = false;
+    bool BothIntegers = false;
     const TField* Field = nullptr;
     const TField* Namesake = nullptr;
 };
+
+bool IsIntegerKind(TFieldKind kind)
+{
+    return kind == TFieldKind::Byte || kind == TFieldKind::Short || kind == TFieldKind::Int || kind == TFieldKind::Long;
+}
 
 const std::vector<TCopySlot>& CopyLayout(const TNetworkEntitySnapshot& record, const TEntity& entity)
 {
@@ -139,14 +146,38 @@ const std::vector<TCopySlot>& CopyLayout(const TNetworkEntitySnapshot& record, c
         auto namesake = std::find_if(entityFields.rbegin(), entityFields.rend(),
                                      [&](const TField* candidate) { return candidate->Name == field->Name; });
         if (namesake == entityFields.rend() || !IsRecordKind((*namesake)->Kind)) continue;
-        slots.push_back({field->Kind, OffsetOf(*field, record), OffsetOf(**namesake, entity),
-                         field->Kind == (*namesake)->Kind, field, *namesake});
+        const TFieldKind entityKind = (*namesake)->Kind;
+        slots.push_back({field->Kind, entityKind, OffsetOf(*field, record), OffsetOf(**namesake, entity),
+                         field->Kind == entityKind, IsIntegerKind(field->Kind) && IsIntegerKind(entityKind), field,
+                         *namesake});
     }
     return cache.emplace(key, std::move(slots)).first->second;
 }
 
+// Between integer kinds by place, as the typed access converts: widened, then cut to size.
+void ConvertInteger(const TCopySlot& slot, TNetworkEntitySnapshot& record, const TEntity& entity)
+{
+    int64_t value = 0;
+    switch (slot.EntityKind) {
+    case TFieldKind::Byte: value = At<uint8_t>(entity, slot.EntityOffset); break;
+    case TFieldKind::Short: value = At<uint16_t>(entity, slot.EntityOffset); break;
+    case TFieldKind::Int: value = At<int32_t>(entity, slot.EntityOffset); break;
+    default: value = At<int64_t>(entity, slot.EntityOffset); break;
+    }
+    switch (slot.Kind) {
+    case TFieldKind::Byte: At<uint8_t>(record, slot.RecordOffset) = static_cast<uint8_t>(value); break;
+    case TFieldKind::Short: At<uint16_t>(record, slot.RecordOffset) = static_cast<uint16_t>(value); break;
+    case TFieldKind::Int: At<int32_t>(record, slot.RecordOffset) = static_cast<int32_t>(value); break;
+    default: At<int64_t>(record, slot.RecordOffset) = value; break;
+    }
+}
+
 void ConvertField(const TCopySlot& slot, TNetworkEntitySnapshot& record, const TEntity& entity)
 {
+    if (slot.BothIntegers) {
+        ConvertInteger(slot, record, entity);
+        return;
+    }
     switch (slot.Kind) {
     case TFieldKind::Float: slot.Field->SetFloat(record, slot.Namesake->GetFloat(entity)); break;
     case TFieldKind::Double: slot.Field->SetDouble(record, slot.Namesake->GetDouble(entity)); break;

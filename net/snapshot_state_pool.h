@@ -2,17 +2,19 @@
 // The host's snapshot states kept from the snapshot it lets go of, for the next one it takes:
 // a tick then makes no state, bank or record anew for the entities that stay, and frees none.
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class TEntity;
 class TEntitySnapshotState;
+class TNetworkEntitySnapshot;
 class TTypeId;
 class TWorldSnapshot;
 
 class TSnapshotStatePool {
 public:
-    // Keeps the states of a snapshot that nothing else holds, in place of those kept before;
-    // the snapshot is left empty.
+    // Keeps the states of a snapshot in place of those kept before, each to be taken if
+    // nothing else holds it by then; the snapshot is left empty.
     void Keep(TWorldSnapshot& snapshot);
     // A state of entity as a new one would be: no bytes, not changed, copied and listed by
     // none, with a record of recordType not yet filled from any other entity class.
@@ -24,6 +26,11 @@ public:
     }
 
 private:
+    void FetchAhead() const;
+    const TTypeId* RecordTypeOf(const TNetworkEntitySnapshot& record);
+
     std::vector<std::shared_ptr<TEntitySnapshotState>> spare_;
     std::size_t next_ = 0;  // the next spare state to take
+    const std::type_info* lastRecordClass_ = nullptr;
+    const TTypeId* lastRecordType_ = nullptr;
 };

@@ -64,6 +64,12 @@ int TEntitySnapshotState::IsEqual(const TEntitySnapshotState* other) const
     return std::memcmp(other->Bank->Buf(), Bank->Buf(), Bank->Size()) == 0 ? 1 : 0;
 }
 
+bool TEntitySnapshotState::IsStateOf(const std::shared_ptr<TEntity>& entity) const
+{
+    // The same owner is the same entity: no entity is shared through another's pointer.
+    return entity && !Entity.owner_before(entity) && !entity.owner_before(Entity);
+}
+
 std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
 {
     TNetwork& network = CurrentNetwork();
@@ -73,21 +79,22 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
     // The previous states are in list order too, so the next of them is nearly always the
     // entity's own; the lookup by entity serves the rest.
     std::size_t next = 0;
-    const auto stateBefore = [&](const std::shared_ptr<TEntity>& entity) -> std::shared_ptr<TEntitySnapshotState> {
+    const auto stateBefore = [&](const std::shared_ptr<TEntity>& entity) -> const TEntitySnapshotState* {
         if (!previous) return nullptr;
         const auto& states = previous->States;
-        if (next < states.size() && states[next]->Entity.lock() == entity) return states[next++];
-        return previous->FindState(*entity);
+        if (next < states.size() && states[next]->IsStateOf(entity)) return states[next++].get();
+        return previous->FindState(*entity).get();
     };
     snapshot->States.reserve(previous ? previous->States.size() : 0);
-    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+    // Taking a state neither adds, removes nor disposes of an entity: the walk needs no share.
+    EntityList.ForEachKeptPointer([&](const std::shared_ptr<TEntity>& entity) {
         const TTypeId* recordType = RecordTypeOf(*entity);
         if (!recordType) return;
-        const auto before = stateBefore(entity);
+        const TEntitySnapshotState* before = stateBefore(entity);
         auto state = network.SpareSnapshotStates.Take(entity, *recordType);
         state->EntitySnapshot->LoadFromEntity(*entity);
         state->EntitySnapshot->Save(*state->Stream);
-        state->Changed = state->IsEqual(before.get()) ? 0 : 1;
+        state->Changed = state->IsEqual(before) ? 0 : 1;
         snapshot->States.push_back(std::move(state));
     });
     return snapshot;
@@ -96,27 +103,37 @@ std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()
 std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
 {
     const bool everything = client._snapshotCount < 1;
-    std::vector<std::pair<std::shared_ptr<TEntity>, const TEntitySnapshotState*>> included;
-    included.reserve(States.size());
-    for (const auto& state : States) {
-        auto entity = state->Entity.lock();
-        if (!entity || (state->Changed == 0 && !everything)) continue;
-        if (state->Bank->Size() > MAX_RECORD) {
-            Log("The snapshot record of entity " + std::to_string(entity->UniqueID) + " is too large to send.", 1);
-            continue;
-        }
-        included.emplace_back(std::move(entity), state.get());
-    }
-    for (const auto& [entity, state] : included) entity->SnapshotSent();
     ++client._snapshotCount;
-
     // Every client gets one of two packets: all records, or the changed ones. Each is written
     // (with its game-state block) once, so the clients of one snapshot read the same block.
     auto& packet = everything ? everythingPacket_ : changedPacket_;
+    // Its entities are found once too: the other clients look at them without taking a share.
+    auto& listed = everything ? everythingListed_ : changedListed_;
+    if (!packet) {
+        listed.reserve(States.size());
+        for (const auto& state : States) {
+            if (state->Changed == 0 && !everything) continue;
+            if (const auto entity = state->Entity.lock()) listed.push_back({entity.get(), state.get()});
+        }
+    }
+    // Each UID is read as its entity is found to be there: the block written below is game code.
+    std::vector<std::pair<int32_t, const TEntitySnapshotState*>> included;
+    if (!packet) included.reserve(listed.size());
+    for (const TListedRecord& record : listed) {
+        // A state is not re-pointed while its snapshot lives: not expired, it is the same entity.
+        if (record.State->Entity.expired()) continue;
+        if (record.State->Bank->Size() > MAX_RECORD) {
+            Log("The snapshot record of entity " + std::to_string(record.Entity->UniqueID) + " is too large to send.", 1);
+            continue;
+        }
+        record.Entity->SnapshotSent();
+        if (!packet) included.emplace_back(record.Entity->UniqueID, record.State);
+    }
     if (packet) return packet;
+
     packet = TPacket::Create(PACKET_WORLD_STATE);
     std::size_t size = 0;
-    for (const auto& [entity, state] : included) size += RECORD_HEADER + state->Bank->Size();
+    for (const auto& [uid, state] : included) size += RECORD_HEADER + state->Bank->Size();
     packet->Data->Bytes.reserve(size + 64);
     TStream& out = *packet->Stream;
     out.WriteInt(static_cast<int32_t>(included.size()));
@@ -127,9 +144,9 @@ std::shared_ptr<TPacket> TWorldSnapshot::BuildPacket(TNetworkClient& client)
     const auto recordsAt = static_cast<std::size_t>(out.Pos());
     packet->Data->Resize(recordsAt + size);
     uint8_t* at = packet->Data->Buf() + recordsAt;
-    for (const auto& [entity, state] : included) {
+    for (const auto& [signedUID, state] : included) {
         const auto length = static_cast<uint16_t>(state->Bank->Size());
-        const auto uid = static_cast<uint32_t>(entity->UniqueID);
+        const auto uid = static_cast<uint32_t>(signedUID);
         const uint8_t header[RECORD_HEADER] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                                                static_cast<uint8_t>(uid), static_cast<uint8_t>(uid >> 8),
                                                static_cast<uint8_t>(uid >> 16), static_cast<uint8_t>(uid >> 24)};
@@ -231,6 +248,8 @@ void TWorldSnapshot::Dispose()
         if (--state->ListedBy <= 0) state->Entity.reset();
     States.clear();
     StatesMap.reset();
+    everythingListed_.clear();
+    changedListed_.clear();
 }
 
 void RecieveWorldSnapshotFromHost(TPacket& packet)

@@ -30,6 +30,8 @@ public:
     TEntitySnapshotState();
     // 1 when other holds exactly the same bytes.
     int IsEqual(const TEntitySnapshotState* other) const;
+    // Whether this is a state of entity; takes no share of it, as locking Entity would.
+    bool IsStateOf(const std::shared_ptr<TEntity>& entity) const;
 };
 
 class TWorldSnapshot : public TObject {
@@ -61,8 +63,16 @@ public:
     std::shared_ptr<TEntitySnapshotState> FindState(const TEntity& entity);
 
 private:
+    // A record a packet carries, with its entity as it was when the packet was written.
+    struct TListedRecord {
+        TEntity* Entity;
+        const TEntitySnapshotState* State;
+    };
+
     std::shared_ptr<TPacket> everythingPacket_;
     std::shared_ptr<TPacket> changedPacket_;
+    std::vector<TListedRecord> everythingListed_;
+    std::vector<TListedRecord> changedListed_;
 };
 
 // Client: packet 16 from the host joins the session's snapshots.

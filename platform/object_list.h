@@ -100,6 +100,15 @@ public:
             if (item) f(*item);
     }
 
+    // As ForEachKept, with the list's own pointer to each member: for a walk that keeps weak
+    // references to them.
+    template <class F>
+    void ForEachKeptPointer(F&& f) const
+    {
+        for (const auto& item : items_)
+            if (item) f(item);
+    }
+
     std::vector<std::shared_ptr<T>> ToVector() const
     {
         std::vector<std::shared_ptr<T>> out;

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -132,6 +134,9 @@ std::string Utf16ToUtf8(std::u16string_view units)
 
 std::string NarrowToBytes(std::string_view text)
 {
+    // ASCII, as most names and labels are, narrows to itself.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string bytes;
     bytes.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) bytes.push_back(static_cast<char>(DecodeUtf8(text, i) & 0xFF));

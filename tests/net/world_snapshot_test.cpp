@@ -32,6 +32,22 @@ public:
     const TTypeId* SnapshotStateType() const override { return TypeIdOf<TTaggedSnapshot>(); }
 };
 
+// Record fields whose entity namesakes are integers of other kinds.
+class TWidthsSnapshot : public TNetworkEntitySnapshot {
+public:
+    uint8_t IntToByte = 0, LongToByte = 0;
+    uint16_t IntToShort = 0;
+    int32_t LongToInt = 0, ShortToInt = 0;
+    int64_t IntToLong = 0, ByteToLong = 0;
+};
+class TWidthsEntity : public TEntity {
+public:
+    int32_t IntToByte = 300, IntToShort = -1, IntToLong = -5;
+    int64_t LongToByte = -2, LongToInt = (int64_t{1} << 40) + 7;
+    uint16_t ShortToInt = 65535;
+    uint8_t ByteToLong = 200;
+};
+
 class WorldSnapshots : public testing::Test {
 protected:
     void SetUp() override
@@ -158,6 +174,39 @@ TEST_F(WorldSnapshots, ARecordWritesEveryFieldKindInReflectionOrderAndReadsItBac
     EXPECT_EQ(read.Health, -7);
 }
 
+TEST_F(WorldSnapshots, ARecordTakesIntegersOfOtherWidthsAsTheTypedAccessConvertsThem)
+{
+    RegisterType<TWidthsSnapshot, TNetworkEntitySnapshot>("TWidthsSnapshot")
+        .Field("IntToByte", &TWidthsSnapshot::IntToByte)
+        .Field("LongToByte", &TWidthsSnapshot::LongToByte)
+        .Field("IntToShort", &TWidthsSnapshot::IntToShort)
+        .Field("LongToInt", &TWidthsSnapshot::LongToInt)
+        .Field("ShortToInt", &TWidthsSnapshot::ShortToInt)
+        .Field("IntToLong", &TWidthsSnapshot::IntToLong)
+        .Field("ByteToLong", &TWidthsSnapshot::ByteToLong);
+    RegisterType<TWidthsEntity, TEntity>("TWidthsEntity")
+        .Field("IntToByte", &TWidthsEntity::IntToByte)
+        .Field("IntToShort", &TWidthsEntity::IntToShort)
+        .Field("IntToLong", &TWidthsEntity::IntToLong)
+        .Field("LongToByte", &TWidthsEntity::LongToByte)
+        .Field("LongToInt", &TWidthsEntity::LongToInt)
+        .Field("ShortToInt", &TWidthsEntity::ShortToInt)
+        .Field("ByteToLong", &TWidthsEntity::ByteToLong);
+    const TWidthsEntity entity;
+    TWidthsSnapshot record;
+    record.LoadFromEntity(entity);
+    const struct {
+        const char* Field;
+        int64_t Got, Expected;
+    } rows[] = {
+        {"IntToByte", record.IntToByte, 44},      {"LongToByte", record.LongToByte, 254},
+        {"IntToShort", record.IntToShort, 65535}, {"LongToInt", record.LongToInt, 7},
+        {"ShortToInt", record.ShortToInt, 65535}, {"IntToLong", record.IntToLong, -5},
+        {"ByteToLong", record.ByteToLong, 200},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.Got, row.Expected) << row.Field;
+}
+
 TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNoneYet)
 {
     auto unrecorded = MakeEntity(3);
@@ -192,6 +241,45 @@ TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNo
     HostTick();
     EXPECT_EQ(read(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(host_.Session->Snapshots.size(), 4u);
+}
+
+// The clients of one snapshot share its two packets, written once; each send is still counted
+// per client, and an entity destroyed between two clients is neither counted nor touched.
+TEST_F(WorldSnapshots, ClientsOfOneSnapshotShareItsPacketsAndCountOnlyEntitiesStillThere)
+{
+    // Made apart from its control block, so that its memory goes when it does.
+    std::shared_ptr<TTestNetEntity> leaving(new TTestNetEntity);
+    leaving->UniqueID = 3;
+    JoinEntityList(leaving);
+    HostTick();
+    auto other = host_.Act([] { return TNetworkClient::Create(); });
+    other->_snapshotCount = 1;  // past its first snapshot, as the viewer is
+    auto newcomer = host_.Act([] { return TNetworkClient::Create(); });
+    first_->Health = 50;
+    leaving->Health = 50;
+    const auto fourth = MakeEntity(4);
+    const std::weak_ptr<TTestNetEntity> gone = leaving;
+    auto recordCount = [](TPacket& packet) {
+        packet.Stream->Seek(0);
+        return packet.Stream->ReadInt();
+    };
+    host_.Act([&] {
+        CurrentNetwork().CalcTimes();
+        const auto snapshot = TWorldSnapshot::Create();
+        const auto toViewer = snapshot->BuildPacket(*viewer_);
+        leaving->Dispose();
+        leaving.reset();
+        ASSERT_TRUE(gone.expired());
+        const auto toOther = snapshot->BuildPacket(*other);
+        const auto toNewcomer = snapshot->BuildPacket(*newcomer);
+        EXPECT_EQ(toOther, toViewer) << "the changed records are written once";
+        EXPECT_EQ(recordCount(*toViewer), 3) << "the first, the leaving and the new fourth entity";
+        EXPECT_EQ(recordCount(*toNewcomer), 3) << "everything there is: the first, second and fourth entities";
+    });
+    EXPECT_EQ(first_->SnapshotsSent, 4) << "everything to the viewer, then changed twice and everything once";
+    EXPECT_EQ(second_->SnapshotsSent, 2) << "everything to the viewer, then to the newcomer";
+    EXPECT_EQ(fourth->SnapshotsSent, 3);
+    EXPECT_EQ(newcomer->_snapshotCount, 1);
 }
 
 // Each entity is compared with its own previous state, whatever came and went before it in
