@@ -161,11 +161,10 @@ void WireWorld()
         if (auto* networked = AsGameNetworkEntity(&entity)) networked->UpdateNetworkState();
     };
     world.PumpDuringLoad = PumpSocketsAndWindow;
-    world.Players = [] {
-        std::vector<Ref<TEntity>> players;
-        players.reserve(PlayerList.Count());
-        PlayerList.ForEach([&](const Ref<TPlayer>& player) { players.push_back(player); });
-        return players;
+    world.AnyPlayer = [](const std::function<bool(const TEntity&)>& test) {
+        bool passed = false;
+        PlayerList.ForEachKept([&](const TPlayer& player) { passed = passed || test(player); });
+        return passed;
     };
     world.IsPlayer = [](const TEntity& entity) { return dynamic_cast<const TPlayer*>(&entity) != nullptr; };
     ObjectServices().LocalParticipant = []() -> std::optional<TLocalParticipant> {

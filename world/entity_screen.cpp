@@ -5,7 +5,7 @@
 #include "world/entity.h"
 #include "world/world_services.h"
 
-#include <vector>
+#include <functional>
 
 namespace {
 struct TScreenRect {
@@ -24,10 +24,10 @@ TScreenRect PlayerScreen(const TEntity& player, int margin)
             services.GameWidth + 2 * margin, services.GameHeight + 2 * margin};
 }
 
-std::vector<Ref<TEntity>> Players()
+bool AnyPlayer(const std::function<bool(const TEntity& avatar)>& test)
 {
-    auto& players = WorldServices().Players;
-    return players ? players() : std::vector<Ref<TEntity>>();
+    auto& anyPlayer = WorldServices().AnyPlayer;
+    return anyPlayer && anyPlayer(test);
 }
 
 bool Overlaps(const TScreenRect& a, const TScreenRect& b)
@@ -47,9 +47,9 @@ int TEntity::OnScreen(int margin) const
 
 int TEntity::RectOnPlayerScreen(int x, int y, int width, int height)
 {
-    for (const auto& player : Players())
-        if (player && Overlaps({x, y, width, height}, PlayerScreen(*player, 0))) return 1;
-    return 0;
+    return AnyPlayer([&](const TEntity& player) { return Overlaps({x, y, width, height}, PlayerScreen(player, 0)); })
+               ? 1
+               : 0;
 }
 
 int TEntity::OnPlayerScreen(const TEntity* player, int margin) const
@@ -58,7 +58,5 @@ int TEntity::OnPlayerScreen(const TEntity* player, int margin) const
                             : TScreenRect{static_cast<int>(X) + CollisionBoxX, static_cast<int>(Y) + CollisionBoxY,
                                           CollisionBoxWidth, CollisionBoxHeight};
     if (player) return Overlaps(own, PlayerScreen(*player, margin)) ? 1 : 0;
-    for (const auto& each : Players())
-        if (each && Overlaps(own, PlayerScreen(*each, margin))) return 1;
-    return 0;
+    return AnyPlayer([&](const TEntity& each) { return Overlaps(own, PlayerScreen(each, margin)); }) ? 1 : 0;
 }

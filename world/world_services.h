@@ -32,8 +32,9 @@ struct TWorldServices {
     // A networked entity that the map does not update itself (disabled, or a child) follows
     // its network state through this; other entities are left alone.
     std::function<void(TEntity&)> UpdateNetworkState;
-    // The avatars of the player list, in list order.
-    std::function<std::vector<Ref<TEntity>>()> Players;
+    // Whether an avatar of the player list passes the test, asked in list order up to the
+    // first that does; it only looks, so zombies may ask it every update without a copy of the list.
+    std::function<bool(const std::function<bool(const TEntity& avatar)>& test)> AnyPlayer;
     std::function<bool(const TEntity&)> IsPlayer;
     std::function<bool(const TEntity&)> IsZombie;
     std::function<float(const TEntity&)> Health;

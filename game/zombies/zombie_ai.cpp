@@ -123,10 +123,7 @@ void TZombie::ChaseTarget()
 void TZombie::UpdateOffscreenDisposal(bool& disposed)
 {
     const int64_t now = MilliSecs();
-    // OnPlayerScreen(nullptr, 0) asks the same of each avatar, which are the player list's, but
-    // through a copy of the list.
-    bool seen = false;
-    PlayerList.ForEachKept([&](const TPlayer& player) { seen = seen || OnPlayerScreen(&player, 0) == 1; });
+    const bool seen = OnPlayerScreen(nullptr, 0) == 1;
     if (seen || _hasBrokenBarricade == 0) {
         _offscreenTimer = now;
         if (seen) _hasBeenOnScreen = 1;

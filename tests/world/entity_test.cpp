@@ -378,7 +378,7 @@ TEST_F(EntityTest, ScreenTests)
     player->Image = ImageOfSize(20, 20);
     player->X = 1000;
     player->Y = 1000;
-    WorldServices().Players = [&] { return std::vector<Ref<TEntity>>{player}; };
+    WorldServices().AnyPlayer = [&](const std::function<bool(const TEntity&)>& test) { return test(*player); };
     // The player's screen area: 320 x 240 centred on (1010, 1010).
     EXPECT_EQ(TEntity::RectOnPlayerScreen(850, 890, 1, 1), 1);
     EXPECT_EQ(TEntity::RectOnPlayerScreen(849, 890, 1, 1), 0);
