@@ -45,17 +45,6 @@ void TSnapshotStatePool::FetchAhead() const
     }
 }
 
-const TTypeId* TSnapshotStatePool::RecordTypeOf(const TNetworkEntitySnapshot& record)
-{
-    // Records come of few classes: the registry is asked again only when the class changes.
-    const std::type_info* recordClass = &typeid(record);
-    if (recordClass != lastRecordClass_) {
-        lastRecordType_ = TypeIdOf(record);
-        lastRecordClass_ = recordClass;
-    }
-    return lastRecordType_;
-}
-
 std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared_ptr<TEntity>& entity,
                                                                const TTypeId& recordType)
 {
@@ -80,7 +69,9 @@ std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared
         sameClass = filledFrom && typeid(*filledFrom) == typeid(*entity);
         state->Entity = entity;
     }
-    const bool recordServes = sameClass && state->EntitySnapshot && RecordTypeOf(*state->EntitySnapshot) == &recordType;
+    const auto& record = state->EntitySnapshot;
+    const bool recordServes =
+        sameClass && record && recordTypes_.Of(*record, [&] { return TypeIdOf(*record); }) == &recordType;
     if (!recordServes) state->EntitySnapshot = NewSnapshotRecord(recordType);
     state->Bank->Bytes.clear();
     state->Stream->Seek(0);

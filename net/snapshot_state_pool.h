@@ -1,13 +1,13 @@
 #pragma once
 // The host's snapshot states kept from the snapshot it lets go of, for the next one it takes:
 // a tick then makes no state, bank or record anew for the entities that stay, and frees none.
+#include "platform/class_test.h"
+
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 class TEntity;
 class TEntitySnapshotState;
-class TNetworkEntitySnapshot;
 class TTypeId;
 class TWorldSnapshot;
 
@@ -27,10 +27,9 @@ public:
 
 private:
     void FetchAhead() const;
-    const TTypeId* RecordTypeOf(const TNetworkEntitySnapshot& record);
 
     std::vector<std::shared_ptr<TEntitySnapshotState>> spare_;
     std::size_t next_ = 0;  // the next spare state to take
-    const std::type_info* lastRecordClass_ = nullptr;
-    const TTypeId* lastRecordType_ = nullptr;
+    // Records come of few classes: the registry is asked once per class.
+    TAnswersByClass<const TTypeId*> recordTypes_;
 };
