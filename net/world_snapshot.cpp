@@ -10,6 +10,7 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "platform/clock.h"
+#include "platform/object.h"
 #include "platform/phase_clock.h"
 #include "platform/reflection.h"
 #include "world/entity_lists.h"
@@ -66,8 +67,8 @@ int TEntitySnapshotState::IsEqual(const TEntitySnapshotState* other) const
 
 bool TEntitySnapshotState::IsStateOf(const std::shared_ptr<TEntity>& entity) const
 {
-    // The same owner is the same entity: no entity is shared through another's pointer.
-    return entity && !Entity.owner_before(entity) && !entity.owner_before(Entity);
+    // No entity is shared through another's pointer, so the same owner is the same entity.
+    return entity && SameOwner(Entity, entity);
 }
 
 std::shared_ptr<TWorldSnapshot> TWorldSnapshot::Create()

@@ -16,3 +16,11 @@ public:
 
 template <class T>
 using Ref = std::shared_ptr<T>;
+
+// Whether a back-reference and a shared pointer share one owner, so name the same live object;
+// told without taking a share, as locking the back-reference would.
+template <class A, class B>
+bool SameOwner(const std::weak_ptr<A>& reference, const std::shared_ptr<B>& shared)
+{
+    return !reference.owner_before(shared) && !shared.owner_before(reference);
+}

@@ -1,6 +1,7 @@
 #include "world/collision_mask.h"
 
 #include "platform/graphics/pixmap.h"
+#include "platform/object.h"
 
 #include <algorithm>
 #include <map>
@@ -41,9 +42,8 @@ std::shared_ptr<const TCollisionMask> CollisionMaskOf(const std::shared_ptr<TPix
     static std::map<const TPixmap*, Entry> cache;
     if (!pixmap) return nullptr;
     auto found = cache.find(pixmap.get());
-    // The same owner as the live pixmap's is the same, live pixmap: no share needs taking to see it.
-    if (found != cache.end() && !found->second.pixmap.owner_before(pixmap) && !pixmap.owner_before(found->second.pixmap))
-        return found->second.mask;
+    // The entry's pixmap, not a dead one that had the same address.
+    if (found != cache.end() && SameOwner(found->second.pixmap, pixmap)) return found->second.mask;
     // A dead pixmap's address may be reused by a new one; drop stale entries as we go.
     std::erase_if(cache, [](const auto& entry) { return entry.second.pixmap.expired(); });
     auto mask = std::make_shared<const TCollisionMask>(*pixmap);
