@@ -28,7 +28,8 @@ bool BuildModFieldsComplete(const std::string& author, const std::string& descri
     return true;
 }
 
-void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent)
+void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent,
+                    const std::function<void(const TGuiEvent&)>& paintBehind)
 {
     TModalScope scope(parent);
     window.Show();
@@ -36,6 +37,10 @@ void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<
         const auto event = NextGuiEvent();
         if (!event) continue;
         if (event->Id == EVENT_WINDOWCLOSE && event->Source == &window) break;
+        if (event->Id == EVENT_GADGETPAINT && paintBehind) {
+            paintBehind(*event);
+            continue;
+        }
         if (processEvent(*event) == 1) break;
     }
     window.Hide();
@@ -83,6 +88,7 @@ void TBuildModWindow::BuildMod(const std::string& author, const std::string& des
     const std::string modLink = _builder.Build({author, description, version, output, link});
     if (!modLink.empty()) {
         TBuildModResultWindow result;
+        result.PaintBehind = PaintBehind;
         result.Initialize(*_window, modLink);
         result.ShowDialog();
     }
@@ -108,7 +114,7 @@ int TBuildModWindow::ProcessEvent(const TGuiEvent& event)
 
 void TBuildModWindow::ShowDialog()
 {
-    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); }, PaintBehind);
 }
 
 void TBuildModResultWindow::Initialize(TGuiWindow& parent, const std::string& link)
@@ -134,5 +140,5 @@ int TBuildModResultWindow::ProcessEvent(const TGuiEvent& event)
 
 void TBuildModResultWindow::ShowDialog()
 {
-    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); }, PaintBehind);
 }

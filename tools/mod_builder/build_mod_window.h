@@ -28,6 +28,8 @@ public:
     // Runs the window modally until it is closed or a build has run.
     virtual void ShowDialog();
 
+    // Paints the owner's canvases while the window (or the result window after it) is open.
+    std::function<void(const TGuiEvent&)> PaintBehind;
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _authorField, _descriptionField, _versionField, _outputField;
     std::shared_ptr<TGuiButton> _outputButton;
@@ -48,6 +50,7 @@ public:
     virtual int ProcessEvent(const TGuiEvent& event);
     virtual void ShowDialog();
 
+    std::function<void(const TGuiEvent&)> PaintBehind;
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _descriptionField;
     std::shared_ptr<TGuiButton> _buildButton;
@@ -63,5 +66,7 @@ bool BuildModFieldsComplete(const std::string& author, const std::string& descri
                             const std::string& output);
 
 // Runs a window modally over its parent: until the window asks to close or processEvent
-// answers 1.
-void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent);
+// answers 1. Canvases behind it still need painting (a closed file requester leaves its
+// picture on them otherwise): their paint events go to paintBehind.
+void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent,
+                    const std::function<void(const TGuiEvent&)>& paintBehind = {});
