@@ -13,8 +13,10 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/text.h"
+#include "world/path_statistics.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +27,15 @@ std::string FitColumn(const std::string& text, std::size_t width)
     std::string out = text.substr(0, std::min(text.size(), width));
     out.resize(width, ' ');
     return out;
+}
+
+// Figures rounded to two decimals: a time of a fraction of a millisecond still shows, and
+// no run of digits below what was measured.
+std::string Figure(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    return text;
 }
 
 std::shared_ptr<TGuiLabel> StatisticsLabel(const std::string& text, int y, int width, TGuiPanel& panel)
@@ -46,11 +57,11 @@ TServerStatus CurrentServerStatus()
     status.MapName = network.CurrentMap;
     status.BytesSent = network.GetSendBytes();
     status.BytesReceived = network.GetRecievedBytes();
+    status.PathTime = PathSearchTime;
     if (GameEngine) {
         status.NetworkTime = GameEngine->_loop.NetworkTime;
         status.UpdateTime = GameEngine->_loop.UpdateTime.Last;
         status.Ups = GameEngine->_loop.Ups;
-        status.PathTime = GameEngine->_pathTime;
         const auto& isGameState = EngineServices().Gameplay.IsGameState;
         status.InGame = GameEngine->_state && isGameState && isGameState(GameEngine->_state.get());
     }
@@ -129,12 +140,11 @@ void TServerWindow::SyncWindow()
     _currentMapLabel->SetText("Current Map: " + status.MapName);
     _currentPlayerLabel->SetText("Players: " + std::to_string(status.Participants.size()) + "/" +
                                  std::to_string(MAX_PLAYERS));
-    _dataSentLabel->SetText("Data Sent: " + FloatToText(static_cast<float>(status.BytesSent) / 1024.0f) + "kb");
-    _dataRecvLabel->SetText("Data Recv: " + FloatToText(static_cast<float>(status.BytesReceived) / 1024.0f) + "kb");
-    _networkTimeLabel->SetText("Network Time: " + FloatToText(status.NetworkTime) + "ms");
-    _updateTimeLabel->SetText("Update Time: " + FloatToText(status.UpdateTime) + "ms (" + std::to_string(status.Ups) +
-                              "UPS)");
-    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + FloatToText(status.PathTime) + "ms");
+    _dataSentLabel->SetText("Data Sent: " + Figure(static_cast<float>(status.BytesSent) / 1024.0f) + "kb");
+    _dataRecvLabel->SetText("Data Recv: " + Figure(static_cast<float>(status.BytesReceived) / 1024.0f) + "kb");
+    _networkTimeLabel->SetText("Network Time: " + Figure(status.NetworkTime) + "ms");
+    _updateTimeLabel->SetText("Update Time: " + Figure(status.UpdateTime) + "ms (" + std::to_string(status.Ups) + "UPS)");
+    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + Figure(status.PathTime) + "ms");
 }
 
 void TServerWindow::SyncPlayerList(const TServerStatus& status)
