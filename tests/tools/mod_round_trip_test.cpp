@@ -174,6 +174,9 @@ TEST_F(ModRoundTripInNamespace, TheModIsUploadedServedOfferedDownloadedAndPlayed
     EXPECT_TRUE(guest.HasLine("Starting map..."));
     EXPECT_FALSE(guest.HasLine("could not find map"));
     EXPECT_TRUE(server.WaitForLine("(Rob) connected from", REACTION_DEADLINE_MS));
+    // The server's first game ended when the game without the mod left; the new one starts the
+    // map afresh, so the player spawns however long the download and restart took.
+    EXPECT_TRUE(guest.WaitForLine("Created object TPlayer", REACTION_DEADLINE_MS)) << "the player spawned on the map";
 }
 
 }  // namespace
