@@ -98,10 +98,9 @@ TEST_F(ServerWindowTest, PlayersAndStatistics)
                                                 ServerListRow("1", "a player whose name is fa", "48.50")}));
     EXPECT_EQ(window_->_currentMapLabel->Text(), "Current Map: Bin\\Maps\\yard.map");
     EXPECT_EQ(window_->_currentPlayerLabel->Text(), "Players: 2/4");
-    // Two decimals, rounded: 0.04 is not cut to "0.03" from its float digits 0.0399999991.
     EXPECT_EQ(window_->_dataSentLabel->Text(), "Data Sent: 2.00kb");
     EXPECT_EQ(window_->_dataRecvLabel->Text(), "Data Recv: 0.50kb");
-    EXPECT_EQ(window_->_networkTimeLabel->Text(), "Network Time: 0.04ms");
+    EXPECT_EQ(window_->_networkTimeLabel->Text(), "Network Time: 0.040ms");
     EXPECT_EQ(window_->_updateTimeLabel->Text(), "Update Time: 2.25ms (60UPS)");
     EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Time: ") << "outside the in-game state";
 
@@ -111,7 +110,22 @@ TEST_F(ServerWindowTest, PlayersAndStatistics)
     EXPECT_EQ(window_->ProcessEvent({EVENT_TIMERTICK, nullptr}), 0);
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(Rows()[2], " ");
-    EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Gen Time: 0.50ms");
+    EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Gen Time: 0.500ms");
+}
+
+// Three significant digits down to a microsecond, rounded: 0.04 is not cut to 0.039 from its
+// float digits 0.0399999991, and a long update shows no digits below what was measured.
+TEST_F(ServerWindowTest, TimesShowThreeSignificantDigits)
+{
+    const std::pair<float, const char*> times[] = {
+        {0.0f, "0.000ms"}, {0.0123f, "0.012ms"}, {0.04f, "0.040ms"}, {0.1637f, "0.164ms"},
+        {2.25f, "2.25ms"}, {12.54f, "12.5ms"},   {150.2f, "150ms"},
+    };
+    for (const auto& [time, shown] : times) {
+        status_.NetworkTime = time;
+        window_->ProcessEvent({EVENT_TIMERTICK, nullptr});
+        EXPECT_EQ(window_->_networkTimeLabel->Text(), std::string("Network Time: ") + shown) << time;
+    }
 }
 
 TEST_F(ServerWindowTest, TabsAndTheEventsItAnswers)

@@ -29,13 +29,24 @@ std::string FitColumn(const std::string& text, std::size_t width)
     return out;
 }
 
-// Figures rounded to two decimals: a time of a fraction of a millisecond still shows, and
-// no run of digits below what was measured.
-std::string Figure(float value)
+std::string Rounded(float value, int decimals)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
     return text;
+}
+
+// A time with three significant digits, down to a microsecond: a server's passes take a
+// fraction of a millisecond, and no run of digits goes below what was measured.
+std::string Milliseconds(float value)
+{
+    const int decimals = value < 1 ? 3 : value < 10 ? 2 : value < 100 ? 1 : 0;
+    return Rounded(value, decimals) + "ms";
+}
+
+std::string Kilobytes(int64_t bytes)
+{
+    return Rounded(static_cast<float>(bytes) / 1024.0f, 2) + "kb";
 }
 
 std::shared_ptr<TGuiLabel> StatisticsLabel(const std::string& text, int y, int width, TGuiPanel& panel)
@@ -140,11 +151,11 @@ void TServerWindow::SyncWindow()
     _currentMapLabel->SetText("Current Map: " + status.MapName);
     _currentPlayerLabel->SetText("Players: " + std::to_string(status.Participants.size()) + "/" +
                                  std::to_string(MAX_PLAYERS));
-    _dataSentLabel->SetText("Data Sent: " + Figure(static_cast<float>(status.BytesSent) / 1024.0f) + "kb");
-    _dataRecvLabel->SetText("Data Recv: " + Figure(static_cast<float>(status.BytesReceived) / 1024.0f) + "kb");
-    _networkTimeLabel->SetText("Network Time: " + Figure(status.NetworkTime) + "ms");
-    _updateTimeLabel->SetText("Update Time: " + Figure(status.UpdateTime) + "ms (" + std::to_string(status.Ups) + "UPS)");
-    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + Figure(status.PathTime) + "ms");
+    _dataSentLabel->SetText("Data Sent: " + Kilobytes(status.BytesSent));
+    _dataRecvLabel->SetText("Data Recv: " + Kilobytes(status.BytesReceived));
+    _networkTimeLabel->SetText("Network Time: " + Milliseconds(status.NetworkTime));
+    _updateTimeLabel->SetText("Update Time: " + Milliseconds(status.UpdateTime) + " (" + std::to_string(status.Ups) + "UPS)");
+    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + Milliseconds(status.PathTime));
 }
 
 void TServerWindow::SyncPlayerList(const TServerStatus& status)
