@@ -4,8 +4,8 @@
 #include "engine/graphics/graphics_setup.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_resolution.h"
-#include "frontend/menus/screen_layout.h"
 #include "frontend/menus/message_box_dialog.h"
+#include "frontend/menus/screen_layout.h"
 #include "net/tcp_socket.h"
 #include "platform/text.h"
 
@@ -20,7 +20,8 @@ std::string ManualJoinAddressProblem(const std::string& host, const std::string&
                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     port = whole ? TextToInt(digits) : 0;
     if (port < 1 || port > HIGHEST_PORT) return "The port number must be a whole number from 1 to 65535.";
-    if (ResolveIPv4(host) == 0) return "Unable to find the host '" + host + "'. Please check the IP address or host name.";
+    if (ResolveIPv4(host) == 0)
+        return "Unable to find the host '" + host + "'. Please check the IP address or host name.";
     return "";
 }
 

@@ -9,7 +9,6 @@
 #include "engine/pak_file.h"
 #include "net/game_info.h"
 #include "platform/dialogs.h"
-#include "platform/stream.h"
 #include "support/game_server_process.h"
 #include "support/windowed_game.h"
 #include "tools/mod_builder/mod_builder.h"

@@ -35,7 +35,8 @@ std::vector<std::string> BuildModFieldsHint(const std::string& author, const std
         std::string names;
         for (std::size_t i = 0; i < shortFields.size(); ++i)
             names += (i == 0 ? "" : i + 1 == shortFields.size() ? " and " : ", ") + shortFields[i];
-        lines.push_back(names + (shortFields.size() == 1 ? " needs at least 2 characters." : " need at least 2 characters each."));
+        lines.push_back(names + (shortFields.size() == 1 ? " needs at least 2 characters."
+                                                         : " need at least 2 characters each."));
     }
     if (tooShort(output)) lines.emplace_back("Choose the output file with the \"...\" button.");
     return lines;
@@ -89,8 +90,10 @@ void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHo
     _buildButton->SetEnabled(false);
     // Made with the longest hint, every field empty, so the texts are fitted to it.
     const auto hint = BuildModFieldsHint("", "", "", "");
-    for (std::size_t line = 0; line < std::size(_hintLabels); ++line)
-        _hintLabels[line] = TGuiLabel::Create(line < hint.size() ? hint[line] : "", 13, 180 + 15 * static_cast<int>(line), 544, 15, w);
+    for (std::size_t line = 0; line < std::size(_hintLabels); ++line) {
+        const int y = 180 + 15 * static_cast<int>(line);
+        _hintLabels[line] = TGuiLabel::Create(line < hint.size() ? hint[line] : "", 13, y, 544, 15, w);
+    }
     FitLabelTexts({introLines_[0].get(), introLines_[1].get(), authorLabel_.get(), descriptionLabel_.get(),
                    versionLabel_.get(), outputLabel_.get(), _hintLabels[0].get(), _hintLabels[1].get()});
     _builder.ShowProgress = [this](float value) {

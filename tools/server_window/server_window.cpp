@@ -154,7 +154,8 @@ void TServerWindow::SyncWindow()
     _dataSentLabel->SetText("Data Sent: " + Kilobytes(status.BytesSent));
     _dataRecvLabel->SetText("Data Recv: " + Kilobytes(status.BytesReceived));
     _networkTimeLabel->SetText("Network Time: " + Milliseconds(status.NetworkTime));
-    _updateTimeLabel->SetText("Update Time: " + Milliseconds(status.UpdateTime) + " (" + std::to_string(status.Ups) + "UPS)");
+    _updateTimeLabel->SetText("Update Time: " + Milliseconds(status.UpdateTime) + " (" + std::to_string(status.Ups) +
+                              "UPS)");
     if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + Milliseconds(status.PathTime));
 }
 
