@@ -362,15 +362,21 @@ TEST_F(EditorWindowTest, TheModBuilderWindows)
     builder._window->Show();
     EXPECT_EQ(builder._window->Title(), "Build Mod Package");
     EXPECT_FALSE(builder._buildButton->Enabled());
+    EXPECT_EQ(builder._hintLabels[1]->Text(), "Choose the output file with the \"...\" button.") << "why it is greyed out";
+    EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(builder._window->Widget())), std::vector<std::string>{})
+        << "the longest hint shows whole";
     builder._authorField->SetText("Ann");
     builder._descriptionField->SetText("Y");
     builder._versionField->SetText("1.0");
     builder._outputField->SetText("yard.dvmod");
     builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
     EXPECT_FALSE(builder._buildButton->Enabled()) << "a one-letter description";
+    EXPECT_EQ(builder._hintLabels[0]->Text(), "Description needs at least 2 characters.");
+    EXPECT_EQ(builder._hintLabels[1]->Text(), "");
     builder._descriptionField->SetText("Yd");
     builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
     EXPECT_TRUE(builder._buildButton->Enabled());
+    EXPECT_EQ(builder._hintLabels[0]->Text(), "");
     Settle(*window);
     EXPECT_NE(ScreenPixels(static_cast<Fl_Window*>(builder._window->Widget()))->ReadPixel(300, 222), 0u);
     EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(builder._window->Widget())), std::vector<std::string>{})

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGuiButton;
 class TGuiWindow;
@@ -37,6 +38,8 @@ public:
     std::shared_ptr<TGuiButton> _buildButton;
     float _progress = 0;
     TModBuilder _builder;
+    // Why "Build Package" is greyed out, a line each (BuildModFieldsHint); empty once it may be pressed.
+    std::shared_ptr<TGuiLabel> _hintLabels[2];
 
 private:
     TGuiWindow* parent_ = nullptr;
@@ -60,6 +63,11 @@ private:
     std::shared_ptr<TGuiLabel> lines_[4];
 };
 
+// What keeps "Build Package" greyed out, in lines for the author: one naming the text fields
+// (Author, Description, Version) shorter than two characters once trimmed of blanks, then one
+// asking for the output file when none is chosen. None when the button may be pressed.
+std::vector<std::string> BuildModFieldsHint(const std::string& author, const std::string& description,
+                                            const std::string& version, const std::string& output);
 // Whether "Build Package" may be pressed: each text, trimmed of blanks, is at least two
 // characters long.
 bool BuildModFieldsComplete(const std::string& author, const std::string& description, const std::string& version,
