@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,22 @@ std::vector<std::string> OwnFrameParameters(const std::string& line)
     }
     if (parameters.size() == 1 && parameters[0].empty()) return {};
     return parameters;
+}
+
+// What a process is doing and which processes it started, for a failure message.
+std::string ProcessState(int pid)
+{
+    std::string state;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("State:", 0) == 0) state = line;
+    for (int child : ChildrenOf(pid)) {
+        std::ifstream commandLine("/proc/" + std::to_string(child) + "/cmdline");
+        std::string words;
+        std::getline(commandLine, words, '\0');
+        state += "; child " + words;
+    }
+    return state;
 }
 
 // A value the debugger could read: not one the optimiser left out, nor an aggregate it elides.
@@ -127,11 +144,12 @@ TEST_F(ReleaseCrashInNamespace, ASignalInTheMiddleOfAGameWritesParameterValues)
     ASSERT_TRUE(game.WaitForLine("Loading map 'pak::Bin\\Maps\\start.map'", RELEASE_GAME_START_TIMEOUT)) << "hosting the map";
     ASSERT_TRUE(game.WaitForLine("Created object TPlayer with UID", RELEASE_GAME_START_TIMEOUT)) << "playing it";
     // The background server it hosts on outlives it: it goes with the test.
-    const std::vector<int> servers = ChildrenOf(game.Process->Pid());
-    kill(game.Process->Pid(), SIGSEGV);
+    const int pid = game.Process->Pid();
+    const std::vector<int> servers = ChildrenOf(pid);
+    kill(pid, SIGSEGV);
     const auto status = game.WaitForExit(DEBUGGER_TIME_LIMIT_MS + REACTION_DEADLINE_MS);
     for (int server : servers) kill(-server, SIGKILL);
-    ASSERT_TRUE(status.has_value()) << "the crash ended the game";
+    ASSERT_TRUE(status.has_value()) << "the crash ended the game; " << ProcessState(pid);
     EXPECT_EQ(*status, -1) << "by the signal";
 
     const auto dumps = ReadDir((folder / "crashes").string());
