@@ -31,6 +31,17 @@ void DeleteWithin2Seconds(const std::string& path)
     if (FileType(path) == FILETYPE_FILE) Log("Failed to delete file: " + path, 1);
 }
 
+// Renames, or copies and deletes the original across file systems; false, with everything left
+// as it was, when the original stays (a program folder the user may not write).
+bool MoveFile(const std::string& from, const std::string& to)
+{
+    if (RenameFile(from, to)) return true;
+    if (CopyFile(from, to) && DeleteFile(from)) return true;
+    DeleteFile(to);
+    Log("Could not move '" + from + "' to '" + to + "'; it stays where it is.", 1);
+    return false;
+}
+
 std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> files;
@@ -51,12 +62,12 @@ void TGameEngine::CopyDefaultConfig(const std::string& configPath, const std::st
 void TGameEngine::SeedProfile(const std::string& profilePath)
 {
     if (FileType(profilePath) != FILETYPE_NONE) return;
-    // Earlier versions kept the player's profile in the program folder: it comes along before
-    // the shipped default does.
-    if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE)
-        CopyFile(DEFAULT_PROFILE_FILE, profilePath);
-    else if (FileType("cfg\\main.dvp") == FILETYPE_FILE)
-        CopyFile("cfg\\main.dvp", profilePath);
+    // Earlier versions kept the player's profile in the program folder. The first user to start
+    // takes it over, so on a shared program folder the next one starts afresh instead of as them.
+    if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE &&
+        MoveFile(DEFAULT_PROFILE_FILE, profilePath))
+        return;
+    if (FileType("cfg\\main.dvp") == FILETYPE_FILE) CopyFile("cfg\\main.dvp", profilePath);
 }
 
 void TGameEngine::OpenLogFile()

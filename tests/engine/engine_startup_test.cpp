@@ -97,7 +97,8 @@ TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 }
 
 // The profile a first start finds in the profile folder: one the player had there, else the
-// one earlier versions kept in the program folder, else the shipped default, else none.
+// one earlier versions kept in the program folder, which the first user takes over, else the
+// shipped default, else none.
 TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
 {
     struct TSeedCase {
@@ -106,12 +107,13 @@ TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
         const char* inProgramFolder;
         const char* shipped;
         const char* expected;
+        const char* leftInProgramFolder;
     };
     const TSeedCase cases[] = {
-        {"nothing anywhere", nullptr, nullptr, nullptr, nullptr},
-        {"the shipped default", nullptr, nullptr, "shipped", "shipped"},
-        {"the program folder's before the shipped", nullptr, "old", "shipped", "old"},
-        {"the player's own stays", "own", "old", "shipped", "own"},
+        {"nothing anywhere", nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"the shipped default", nullptr, nullptr, "shipped", "shipped", nullptr},
+        {"the program folder's before the shipped", nullptr, "old", "shipped", "old", nullptr},
+        {"the player's own stays", "own", "old", "shipped", "own", "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,13 +129,35 @@ TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
             EXPECT_EQ(LoadText(seeded), c.expected);
         else
             EXPECT_EQ(FileType(seeded), FILETYPE_NONE);
-        if (c.inProgramFolder) {
-            EXPECT_EQ(LoadText("main.dvp"), c.inProgramFolder) << "the old file is left as it was";
-        }
+        if (c.leftInProgramFolder)
+            EXPECT_EQ(LoadText("main.dvp"), c.leftInProgramFolder);
+        else
+            EXPECT_EQ(FileType("main.dvp"), FILETYPE_NONE);
         GameEngine->Cleanup();
         GameEngine.reset();
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
     }
+}
+
+// One program folder, several users: the old profile there goes to the first user to start,
+// the next starts from the shipped default, not as the first.
+TEST_F(EngineStartup, AProgramFoldersOldProfileGoesToTheFirstUserOnly)
+{
+    WriteServerInstall("profilefile=%PROFILE_DIR_PATH%main.dvp\n");
+    WriteFile("main.dvp", "Ann's");
+    WriteFile("cfg/main.dvp", "shipped");
+    const std::pair<const char*, const char*> users[] = {{"ann", "Ann's"}, {"ben", "shipped"}};
+    for (const auto& [user, expected] : users) {
+        SCOPED_TRACE(user);
+        setenv("XDG_DATA_HOME", (folder_ + "/" + user).c_str(), 1);
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1);
+        EXPECT_EQ(LoadText(folder_ + "/" + user + "/Drovask/main.dvp"), expected);
+        GameEngine->Cleanup();
+        GameEngine.reset();
+        for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
+    }
+    EXPECT_EQ(FileType("main.dvp"), FILETYPE_NONE);
 }
 
 TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
