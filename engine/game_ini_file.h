@@ -29,7 +29,7 @@ public:
     int32_t Graphics_Smooth = 0;
     int32_t Graphics_Shaders = 1;
     int32_t Graphics_IgnoreCheck = 0;
-    std::string Audio_Driver = "audio";  // start-up opens the sound device whatever this names
+    std::string Audio_Driver = "audio";  // a driver's name, or anything else for the sound device
     float Audio_BGMVolume = 1.0f;
     float Audio_SFXVolume = 1.0f;
     int32_t Audio_Enabled = 1;
