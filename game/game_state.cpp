@@ -2,6 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/input/key_input.h"
 #include "engine/log.h"
@@ -41,8 +42,10 @@ TGameState::TGameState()
     _heartbeatTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
+        BeginStartupPhase("listening");
         if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
         RegisterServer();
+        FinishStartup("hosting");
     }
     _inGameStart = MilliSecs();
     if (const auto& close = InGameMenuServices().CloseMenuScreens) close();

@@ -4,6 +4,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/localization.h"
+#include "engine/core/startup_phases.h"
 #include "engine/core/session_flags.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
@@ -200,16 +201,19 @@ int TGameEngine::Initialize()
     OpenLogFile();
     ApplicationTitle() = config.Game_Name;
 
+    BeginStartupPhase("master server");
     if (services.Network.ConnectMaster && !services.Network.ConnectMaster(config.Master_Hostname, config.Master_Port))
         Log("Unable to create connection to master server.", 0);
 
     if (IsServer()) {
+        BeginStartupPhase("port mapping");
         try {
             CallService(services.Network.MapPorts, config.Game_Port);
         } catch (const std::exception&) {
         }
     }
 
+    BeginStartupPhase("NAT test");
     if (services.Network.DetectNatType) {
         try {
             NatType = services.Network.DetectNatType(config.STUN_Hostname, config.STUN_Port);
@@ -217,11 +221,13 @@ int TGameEngine::Initialize()
             Log(std::string("Unable to check NAT type, exception occured!\n\n") + e.what(), 0);
         }
     }
+    BeginStartupPhase("registration and updates");
     CallService(services.Network.RegisterClient);
     UploadCrashes();
     RemoveUpdaterLeftovers();
     QueryUpdate();
 
+    BeginStartupPhase("graphics");
     if (SetupGraphics() == 0) return 0;
 
     LoadingTitleImage = LoadImage("incbin::IncBin\\Menu\\title.png", -1);
@@ -233,10 +239,12 @@ int TGameEngine::Initialize()
         if (config.Game_CloseOnNoClients != 1) CallService(services.ServerWindow.Show);
     }
 
+    BeginStartupPhase("audio");
     UpdateLoadingScreen("Audio driver...", 1.0f);
     if (!IsServer() && config.Audio_Enabled == 1 && CreateAudio(config.Audio_Driver) == 0)
         Log("Unable to initialize audio driver. Audio driver is not supported on this computer.", 0);
 
+    BeginStartupPhase("game data");
     LoadGameData();
 
     UpdateLoadingScreen("Localize for '" + config.Game_Language + "' ...", 1.0f);
@@ -247,12 +255,14 @@ int TGameEngine::Initialize()
         CurrentGraphics().SetBlend(ALPHABLEND);
     }
 
+    BeginStartupPhase("console and key bindings");
     UpdateLoadingScreen("Console ...", 1.0f);
     CallService(services.Console.Initialize);
     UpdateLoadingScreen("Binding keys ...", 1.0f);
     LoadKeys();
     UpdateLoadingScreen("Input Device ...", 1.0f);
 
+    BeginStartupPhase("definitions");
     UpdateLoadingScreen("Rank Stats ...", 1.0f);
     CallService(services.Profile.LoadRanks, std::string("pak::Bin\\Config\\Ranks.ini"));
     UpdateLoadingScreen("Achievements ...", 1.0f);
@@ -269,6 +279,7 @@ int TGameEngine::Initialize()
     _hudFont = LoadFont("pak::bin\\fonts\\hud.ini");
 
     LoadDefinitions();
+    BeginStartupPhase("profile");
     LoadProfile(profilePath_);
 
     CallService(services.Network.RegisterClient);
@@ -276,6 +287,7 @@ int TGameEngine::Initialize()
     CallService(services.Profile.ValidateForUsergroup, Usergroups);
     CallService(services.Profile.BuyAutomaticItems);
 
+    BeginStartupPhase("chat");
     UpdateLoadingScreen("Connecting to IRC ...", 1.0f);
     if (!IsServer() && services.Chat.Connect) {
         try {
@@ -286,9 +298,13 @@ int TGameEngine::Initialize()
         }
     }
 
+    BeginStartupPhase("first state");
     UpdateLoadingScreen("Loading state resources ...", 1.0f);
     Ref<TState> first = CreateFirstState();
-    if (!IsServer()) FadeOutLoadingScreen();
+    if (!IsServer()) {
+        BeginStartupPhase("loading screen fade");
+        FadeOutLoadingScreen();
+    }
     first->Activate();
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "engine/states/intro_state.h"
 
 #include "engine/core/engine_services.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "engine/pak_file_api.h"
@@ -58,6 +59,7 @@ TPreviewEntryState::TPreviewEntryState() : _StartTime(MilliSecs())
 
 int TPreviewEntryState::Activate()
 {
+    BeginStartupPhase("intro");
     _StartTime = MilliSecs();
     TState::Activate();
     if (IntroImages().empty()) ShowMainMenu();

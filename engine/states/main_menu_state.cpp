@@ -3,6 +3,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/shader.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "engine/sound/background_music.h"
@@ -42,6 +43,7 @@ void TMainMenuState::LoadMedia()
 
 int TMainMenuState::Activate()
 {
+    BeginStartupPhase("main menu");
     TState::Activate();
     auto& services = EngineServices();
     const int gameWidth = GraphicsWidth(), gameHeight = GraphicsHeight();

@@ -2,6 +2,7 @@
 // mode, waited for until it reports that it is hosting, then joined over the local host.
 #include "engine/app_args.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/log.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
@@ -74,6 +75,7 @@ void CloseServerProcess()
 int THostMenuScreen::StartLocalServer()
 {
     if (!GameEngine) return 0;
+    BeginStartupPhase("local server");
     auto& config = *GameEngine->_configFile;
     const std::string port = std::to_string(config.Game_Port);
     CallService(MenuSessionServices().RenderLoading, "Starting " + GetIP() + ":" + port + "...");
