@@ -213,13 +213,11 @@ int TGameEngine::Initialize()
         }
     }
 
-    BeginStartupPhase("NAT test");
-    if (services.Network.DetectNatType) {
-        try {
-            NatType = services.Network.DetectNatType(config.STUN_Hostname, config.STUN_Port);
-        } catch (const std::exception& e) {
-            Log(std::string("Unable to check NAT type, exception occured!\n\n") + e.what(), 0);
-        }
+    // Nothing waits for the NAT test: a game that nobody else joins never needs its result.
+    try {
+        CallService(services.Network.StartNatTest, config.STUN_Hostname, config.STUN_Port);
+    } catch (const std::exception& e) {
+        Log(std::string("Unable to check NAT type, exception occured!\n\n") + e.what(), 0);
     }
     BeginStartupPhase("registration and updates");
     CallService(services.Network.RegisterClient);

@@ -27,8 +27,9 @@ struct TNetworkServices {
     std::function<void()> PumpSockets;    // ping checks and every ENet socket
     // Sends a packet to every client (reliable, channel 0).
     std::function<void(int packetID, const std::string& payload)> BroadcastPacket;
-    // The NAT type detected against a STUN server; exceptions are the caller's.
-    std::function<int32_t(const std::string& host, int32_t port)> DetectNatType;
+    // Begins the NAT test against a STUN server; it goes on while the start-up does, advanced
+    // by PumpSockets. Exceptions are the caller's.
+    std::function<void(const std::string& host, int32_t port)> StartNatTest;
     // UPnP port mappings of the game port toward this machine; the caller ignores errors.
     std::function<void(int32_t port)> MapPorts;
     // Server mode: refreshes the advertised server information.

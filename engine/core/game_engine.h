@@ -35,7 +35,6 @@ public:
     float Delta = 0;
     std::vector<Ref<TGameFlag>> Flags;
     std::vector<std::string> Usergroups;
-    int32_t NatType = 0;
     int RenderNormals = 0;
     int OriginalFriendlyFire = 0;
     float _pathTime = 0;
@@ -102,6 +101,7 @@ private:
     bool chatConnected_ = false;
     bool serverWindow_ = false;
     bool profileCreated_ = false;
+    bool stopSignalLogged_ = false;
     int loadingFrame_ = 0;
     int64_t loadingTimer_ = -1;
 };

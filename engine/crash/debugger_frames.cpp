@@ -22,7 +22,7 @@ struct TDebuggerCommand {
 };
 TDebuggerCommand* command = nullptr;
 char outputBuffer[4096];
-char lineBuffer[2048];
+char debuggerLineBuffer[2048];
 
 int64_t MillisecondsNow()
 {
@@ -34,7 +34,7 @@ int64_t MillisecondsNow()
 // Copies the debugger's stack lines ("#0 ...") from its output; its other chatter stays out.
 class TFrameLineFilter {
 public:
-    explicit TFrameLineFilter(int fd) : fd_(fd), line_(lineBuffer, sizeof(lineBuffer)) {}
+    explicit TFrameLineFilter(int fd) : fd_(fd), line_(debuggerLineBuffer, sizeof(debuggerLineBuffer)) {}
     void Take(const char* bytes, ssize_t count)
     {
         for (ssize_t i = 0; i < count; ++i) {

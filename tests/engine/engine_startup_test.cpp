@@ -23,10 +23,7 @@ protected:
             Record("upnp " + std::to_string(port));
             throw std::runtime_error("no gateway");
         };
-        s.Network.DetectNatType = [this](const std::string&, int32_t) {
-            Record("nat");
-            return 3;
-        };
+        s.Network.StartNatTest = [this](const std::string&, int32_t) { Record("nat"); };
         s.Network.RegisterClient = [this] { Record("register"); };
         s.Network.Usergroups = [this] {
             Record("usergroups");
@@ -70,7 +67,6 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
                                                 "server window", "show server window", "console", "ranks",
                                                 "spawn table", "geoip", "server profile", "register", "usergroups",
                                                 "validate", "buy", "game state"}));
-    EXPECT_EQ(GameEngine->NatType, 3);
     EXPECT_EQ(GameEngine->Usergroups, std::vector<std::string>{"tester"});
     ASSERT_NE(GameEngine->_state, nullptr);
     EXPECT_EQ(FileType(ProfileDir() + "\\cfg\\drovask.ini"), FILETYPE_FILE);
@@ -193,9 +189,7 @@ TEST_F(EngineStartupDeath, NatDetectionThrows)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteServerInstall();
-    EngineServices().Network.DetectNatType = [](const std::string&, int32_t) -> int32_t {
-        throw std::runtime_error("stun gone");
-    };
+    EngineServices().Network.StartNatTest = [](const std::string&, int32_t) { throw std::runtime_error("stun gone"); };
     EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
                 "Unable to check NAT type, exception occured!\n\nstun gone");
 }

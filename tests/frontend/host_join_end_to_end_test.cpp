@@ -1,7 +1,7 @@
 // The road of hosting and joining from the menus with the real programs, on an X display of
 // the test's own and inside a network namespace of the test's own that holds only loopback: a local
 // master; game A (a home and a program folder of its own, a fresh profile) goes title → name
-// → "Game Start" → "Host Game" → "Yes" to the NAT warning → "Host" and enters the game on its
+// → "Game Start" → "Host Game" (no NAT warning: its type is unknown) → "Host" and enters the game on its
 // background server; game B finds that server in "Join Game" and joins it; the server counts
 // both. Keys reach each window through xdotool. The outer test starts this program again
 // inside the namespace, where the inner test runs.
