@@ -205,7 +205,7 @@ int TGameEngine::Initialize()
     if (services.Network.ConnectMaster && !services.Network.ConnectMaster(config.Master_Hostname, config.Master_Port))
         Log("Unable to create connection to master server.", 0);
 
-    if (IsServer()) {
+    if (IsServer() && config.Game_UPnP != 0) {
         BeginStartupPhase("port mapping");
         try {
             CallService(services.Network.MapPorts, config.Game_Port);

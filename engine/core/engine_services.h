@@ -93,7 +93,8 @@ struct TMenuServices {
     std::function<void(const std::string& text, const std::string& title)> MessageBox;
     std::function<void(const std::string& name, const std::string& location, const std::string& version)>
         DownloadModPrompt;
-    std::function<void()> StartLocalServer;  // hosts with the current configuration and joins
+    // Hosts the map as a game for this player alone (the map the game was started on) and joins it.
+    std::function<void(const std::string& map)> HostLocalGame;
     std::function<void(const std::string& address, int32_t port, const std::string& password)> ConnectToServer;
     std::function<void()> RenderSubMenuBackground;
 };

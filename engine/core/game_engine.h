@@ -64,6 +64,7 @@ public:
     void SaveKeys();
     void LoadKeys();
     std::string LoadConfig(const std::string& path);
+    // Writes the configuration back to its file; a server never does.
     void SaveConfig();
     int UploadCrashes();
     // The movie hot keys (F12 records, F11 plays), the movie itself and its status line.
@@ -115,6 +116,9 @@ extern int PostProcessSupported;
 class TImage;
 extern Ref<TImage> LoadingTitleImage;
 extern Ref<TImage> LoadingSplatImage;
+
+// A hosted game's password reaches its server through this environment variable.
+inline constexpr const char* SERVER_PASSWORD_VARIABLE = "DROVASK_SERVER_PASSWORD";
 
 // The program's own version number, compared with the update query's answer.
 constexpr int GAME_VERSION = 323;

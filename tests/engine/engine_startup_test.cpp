@@ -76,20 +76,22 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
 TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 {
     WriteServerInstall();
+    // A hosted game's settings come on its server's command line; they are that game's only.
+    AppArgs().insert(AppArgs().end(), {"-closeonnoclients", "1", "-servername", "Night Shift"});
     FakeServices();
     unsetenv("DISPLAY");
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
     calls.clear();
+    const std::string configPath = ProfileDir() + "\\cfg\\drovask.ini";
+    const std::string found = LoadText(configPath);
 
     GameEngine->Cleanup();
     GameEngine->Cleanup();
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose server window", "unregister", "close network", "autosave",
                                                 "dispose server window", "unregister", "close network", "autosave"}));
     EXPECT_EQ(GameEngine->_state, nullptr);
-    const std::string written = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
-    EXPECT_NE(written.find("key=Space|fire"), std::string::npos) << written;
-    EXPECT_NE(written.find("[audio]\r\ndriver=audio\r\n"), std::string::npos) << "the default driver name";
+    EXPECT_EQ(LoadText(configPath), found) << "a server writes no configuration back";
 }
 
 // The profile a first start finds in the profile folder: one the player had there, else the

@@ -39,7 +39,7 @@ TEST_F(GameIniFileTest, EverySwitchAsDeclared)
         "-log", "-logfile", "-console", "-consolecfg", "-port", "-language", "-server", "-map", "-masterserver",
         "-servername", "-password", "-closeonnoclients", "-donotadvertise", "-friendlyfire", "-autoupdate",
         "-profile", "-skipintro", "-autoconnect", "-drawdebug", "-tickrate", "-simtimeoffset", "-maxsnaps", "-sendbuf",
-        "-recvbuf", "-fakeping", "-fakehitter", "-listenpackethost", "-irchost", "-ircport", "-ircchan", "-ircpipe",
+        "-recvbuf", "-fakeping", "-fakehitter", "-listenpackethost", "-upnp", "-irchost", "-ircport", "-ircchan", "-ircpipe",
         "-stunhost", "-stunport", "-msthost", "-mstport", "-runcount", "-username", ""};
     std::vector<std::string> switches;
     for (const TField* field : TypeIdOf<TGameINIFile>()->Fields()) switches.push_back(field->Meta("cmdline"));
