@@ -55,7 +55,8 @@ bool TStunTransaction::Poll()
         stray = true;
     }
     const int64_t now = MilliSecs();
-    if (now - start_ >= TNATPunch::TIMEOUT) {
+    // Nothing listens there: no answer will come.
+    if (now - start_ >= TNATPunch::TIMEOUT || socket_.Refused(host_, port_)) {
         timedOut_ = true;
         return true;
     }

@@ -28,8 +28,8 @@ struct TNATPunch {
 };
 
 // One request, sent again every 100 ms (or at once after a stray datagram) until a binding
-// response with its transaction id arrives or TIMEOUT ms have passed. Malformed datagrams
-// count as stray.
+// response with its transaction id arrives or TIMEOUT ms have passed; a port that refuses the
+// request (nothing listens there) ends it at once. Malformed datagrams count as stray.
 class TStunTransaction {
 public:
     struct TAnswer {

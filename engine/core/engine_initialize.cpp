@@ -165,13 +165,18 @@ Ref<TState> TGameEngine::CreateFirstState()
     TMainMenuState::LoadMedia();
     CallService(EngineServices().Gameplay.LoadGameStateMedia);
 
+    auto intro = std::make_shared<TPreviewEntryState>();
+    intro->_autoMap = AutoMap();
+    return intro;
+}
+
+std::string TGameEngine::AutoMap()
+{
     std::string autoMap;
     const auto& args = AppArgs();
     for (std::size_t i = 1; i + 1 < args.size(); ++i)
         if (ToLower(args[i]) == "-map") autoMap = args[i + 1];
-    auto intro = std::make_shared<TPreviewEntryState>();
-    intro->_autoMap = autoMap;
-    return intro;
+    return autoMap;
 }
 
 void TGameEngine::FadeOutLoadingScreen()
@@ -299,7 +304,8 @@ int TGameEngine::Initialize()
     BeginStartupPhase("first state");
     UpdateLoadingScreen("Loading state resources ...", 1.0f);
     Ref<TState> first = CreateFirstState();
-    if (!IsServer()) {
+    // A game started on a map goes straight to it: no fade, no intro.
+    if (!IsServer() && AutoMap().empty()) {
         BeginStartupPhase("loading screen fade");
         FadeOutLoadingScreen();
     }

@@ -94,6 +94,8 @@ private:
     void LoadDefinitions();
     void LoadProfile(const std::string& profilePath);
     Ref<TState> CreateFirstState();
+    // The map the command line asks to host ("-map", the last one), or "".
+    static std::string AutoMap();
     void FadeOutLoadingScreen();
     void ApplyGameResolution();
 

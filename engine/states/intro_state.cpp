@@ -62,7 +62,8 @@ int TPreviewEntryState::Activate()
     BeginStartupPhase("intro");
     _StartTime = MilliSecs();
     TState::Activate();
-    if (IntroImages().empty()) ShowMainMenu();
+    // A game started on a map goes straight to it.
+    if (IntroImages().empty() || !_autoMap.empty()) ShowMainMenu();
     return 0;
 }
 

@@ -196,23 +196,32 @@ TEST_F(StunTransaction, SilenceEndsAfterThreeSecondsResendingEvery100ms)
 
 // A test that reached no STUN server has learned nothing about the NAT: it says so, and a
 // player is not told that his ports are blocked.
+// Only a silent server costs the wait: with no server named, or none listening on the port
+// (the port is refused), the test knows at once.
 TEST_F(StunTransaction, NoStunServerLeavesTheTypeUnknownWithTheLocalEndpoint)
 {
+    int closedPort = 0;
+    if (auto probe = TUdpSocket::Bind("127.0.0.1")) closedPort = probe->LocalPort();
+    ASSERT_NE(closedPort, 0);
     const struct {
         const char* what;
         std::string host;
-        int64_t waited;
-    } cases[] = {{"no server named", "", 0}, {"a silent server", "127.0.0.1", TNATPunch::TIMEOUT}};
+        int port;
+        int64_t waitedAtLeast, waitedBelow;
+    } cases[] = {{"no server named", "", server_->LocalPort(), 0, 1},
+                 {"nothing listening", "127.0.0.1", closedPort, 0, 100},
+                 {"a silent server", "127.0.0.1", server_->LocalPort(), TNATPunch::TIMEOUT, TNATPunch::TIMEOUT + 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         now_ = 0;
-        auto result = TNATPunch::DetermineNATType(c.host, server_->LocalPort(), nullptr, 0);
+        auto result = TNATPunch::DetermineNATType(c.host, c.port, nullptr, 0);
         EXPECT_EQ(result->NatType, NAT_UNKNOWN);
         EXPECT_EQ(result->GetText(), "UNKNOWN");
         EXPECT_EQ(result->CanHost(), 0);
         EXPECT_EQ(result->ExternalPort, result->LocalPort);
         EXPECT_NE(result->LocalPort, 0);
-        EXPECT_EQ(now_, c.waited);
+        EXPECT_GE(now_, c.waitedAtLeast);
+        EXPECT_LT(now_, c.waitedBelow);
     }
 }
 
