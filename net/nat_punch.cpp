@@ -145,9 +145,12 @@ std::shared_ptr<TNATResult> TNATPunch::DetermineNATType(const std::string& host,
     const bool own = !socket;
     if (own) socket = TUdpSocket::Bind("", localPort);
     if (!socket) return TNATResult::Create(-1, "127.0.0.1", 0);
-    Log("Testing the NAT type against " + host + ":" + std::to_string(port) + " ...");
     TNATTest test(host, port, socket, own);
-    WaitWithPumping([&] { return test.Poll(); }, LONGEST_TEST_MS);
+    // Without a server to ask, the result is there at once; only a real test is waited for.
+    if (!test.Poll()) {
+        Log("Testing the NAT type against " + host + ":" + std::to_string(port) + " ...");
+        WaitWithPumping([&] { return test.Poll(); }, LONGEST_TEST_MS);
+    }
     // Every transaction keeps its own time-out, so the test ends within the wait.
     const auto result = test.Result() ? test.Result() : TNATResult::Create(NAT_UNKNOWN, "127.0.0.1", 0);
     Log("NAT type: " + result->GetText() + ".");

@@ -59,11 +59,13 @@ TPreviewEntryState::TPreviewEntryState() : _StartTime(MilliSecs())
 
 int TPreviewEntryState::Activate()
 {
-    BeginStartupPhase("intro");
     _StartTime = MilliSecs();
     TState::Activate();
     // A game started on a map goes straight to it.
-    if (IntroImages().empty() || !_autoMap.empty()) ShowMainMenu();
+    if (IntroImages().empty() || !_autoMap.empty())
+        ShowMainMenu();
+    else
+        BeginStartupPhase("intro");
     return 0;
 }
 
