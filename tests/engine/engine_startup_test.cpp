@@ -143,6 +143,27 @@ TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
     EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "\\cfg\\drovask.ini");
 }
 
+// A hosted game's password reaches its server in the environment, never on its command line;
+// the server's own children do not inherit it, and a game that is no server ignores it.
+TEST_F(EngineStartup, AServerTakesItsPasswordFromTheEnvironment)
+{
+    WriteServerInstall();
+    const struct {
+        std::vector<std::string> args;
+        std::string password;
+    } cases[] = {{{ProgramFile(), "-server", "1"}, "s3cret"}, {{ProgramFile()}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        AppArgs() = c.args;
+        setenv(SERVER_PASSWORD_VARIABLE, "s3cret", 1);
+        TGameEngine engine;
+        engine.LoadConfig("cfg/drovask.ini");
+        EXPECT_EQ(engine._configFile->Game_Password, c.password);
+        EXPECT_EQ(std::getenv(SERVER_PASSWORD_VARIABLE) == nullptr, !c.password.empty());
+        unsetenv(SERVER_PASSWORD_VARIABLE);
+    }
+}
+
 TEST_F(EngineStartup, MissingLocalizationEndsStartUpWithoutMessage)
 {
     WriteServerInstall();
