@@ -37,7 +37,6 @@ public:
     std::vector<std::string> Usergroups;
     int RenderNormals = 0;
     int OriginalFriendlyFire = 0;
-    float _pathTime = 0;
     std::string _configURL = "cfg\\auto.ini";
     Ref<TMovie> _movie;
 
