@@ -61,6 +61,8 @@ public:
     int32_t Game_FakeJitter = -1;
     // The outside host that a hosting game's keep-alive datagram goes to; empty sends none.
     std::string Game_ListenPacketHost;
+    // 0: a server asks no router (UPnP) to forward its port, and starts without waiting for one.
+    int32_t Game_UPnP = 1;
     std::string IRC_Host = "localhost";  // the game ships no outside service addresses
     int32_t IRC_Port = 6667;
     std::string IRC_Channel = "#Drovask";

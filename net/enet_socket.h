@@ -97,3 +97,6 @@ void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket);
 void ENet_UpdateSockets();
 // Closes every socket; the at-exit hook.
 void ENet_CloseSockets();
+// Services the sockets until every closed one has told its peer and gone, or timeoutMs have
+// passed: a program that ends lets the other end know rather than leave it to notice silence.
+void ENet_FlushClosedSockets(int timeoutMs);

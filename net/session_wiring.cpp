@@ -1,6 +1,7 @@
 #include "net/session_wiring.h"
 
 #include "engine/core/engine_services.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/hole_punch.h"
 #include "net/master_client_services.h"
@@ -12,6 +13,9 @@
 #include "script/natives/native_session_services.h"
 
 namespace {
+
+// How long the program's end waits for its peers to hear that it goes.
+constexpr int CLOSING_FLUSH_MS = 1000;
 
 TNetworkClient* AsParticipant(TObject& object) { return dynamic_cast<TNetworkClient*>(&object); }
 
@@ -62,7 +66,11 @@ void WireSessionServices()
 {
     auto& network = EngineServices().Network;
     network.UpdateNetwork = [] { CurrentNetwork().Update(); };
-    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    // The program's end: the other ends of the game's connections are told before it goes.
+    network.CloseNetwork = [] {
+        CurrentNetwork().Close();
+        ENet_FlushClosedSockets(CLOSING_FLUSH_MS);
+    };
     network.BroadcastPacket = [](int packetID, const std::string& payload) {
         auto packet = TPacket::Create(packetID);
         packet->Stream->WriteString(payload);

@@ -26,7 +26,7 @@ TDebuggerCommand* command = nullptr;
 // The argument after "-p": the crashed thread's id, written by the handler.
 char threadWord[24];
 char outputBuffer[4096];
-char lineBuffer[2048];
+char debuggerLineBuffer[2048];
 char framesBuffer[256 * 1024];
 
 int64_t MillisecondsNow()
@@ -41,7 +41,7 @@ int64_t MillisecondsNow()
 // dropped; the first such mark counts, since a later one belongs to an earlier signal.
 class TFrameLineFilter {
 public:
-    TFrameLineFilter() : line_(lineBuffer, sizeof(lineBuffer)), frames_(framesBuffer, sizeof(framesBuffer)) {}
+    TFrameLineFilter() : line_(debuggerLineBuffer, sizeof(debuggerLineBuffer)), frames_(framesBuffer, sizeof(framesBuffer)) {}
     void Take(const char* bytes, ssize_t count)
     {
         for (ssize_t i = 0; i < count; ++i) {

@@ -23,10 +23,7 @@ protected:
             Record("upnp " + std::to_string(port));
             throw std::runtime_error("no gateway");
         };
-        s.Network.DetectNatType = [this](const std::string&, int32_t) {
-            Record("nat");
-            return 3;
-        };
+        s.Network.StartNatTest = [this](const std::string&, int32_t) { Record("nat"); };
         s.Network.RegisterClient = [this] { Record("register"); };
         s.Network.Usergroups = [this] {
             Record("usergroups");
@@ -70,7 +67,6 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
                                                 "server window", "show server window", "console", "ranks",
                                                 "spawn table", "geoip", "server profile", "register", "usergroups",
                                                 "validate", "buy", "game state"}));
-    EXPECT_EQ(GameEngine->NatType, 3);
     EXPECT_EQ(GameEngine->Usergroups, std::vector<std::string>{"tester"});
     ASSERT_NE(GameEngine->_state, nullptr);
     EXPECT_EQ(FileType(ProfileDir() + "\\cfg\\drovask.ini"), FILETYPE_FILE);
@@ -80,20 +76,22 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
 TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 {
     WriteServerInstall();
+    // A hosted game's settings come on its server's command line; they are that game's only.
+    AppArgs().insert(AppArgs().end(), {"-closeonnoclients", "1", "-servername", "Night Shift"});
     FakeServices();
     unsetenv("DISPLAY");
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
     calls.clear();
+    const std::string configPath = ProfileDir() + "\\cfg\\drovask.ini";
+    const std::string found = LoadText(configPath);
 
     GameEngine->Cleanup();
     GameEngine->Cleanup();
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose server window", "unregister", "close network", "autosave",
                                                 "dispose server window", "unregister", "close network", "autosave"}));
     EXPECT_EQ(GameEngine->_state, nullptr);
-    const std::string written = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
-    EXPECT_NE(written.find("key=Space|fire"), std::string::npos) << written;
-    EXPECT_NE(written.find("[audio]\r\ndriver=audio\r\n"), std::string::npos) << "the default driver name";
+    EXPECT_EQ(LoadText(configPath), found) << "a server writes no configuration back";
 }
 
 // The profile a first start finds in the profile folder: one the player had there, else the
@@ -169,6 +167,27 @@ TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
     EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "\\cfg\\drovask.ini");
 }
 
+// A hosted game's password reaches its server in the environment, never on its command line;
+// the server's own children do not inherit it, and a game that is no server ignores it.
+TEST_F(EngineStartup, AServerTakesItsPasswordFromTheEnvironment)
+{
+    WriteServerInstall();
+    const struct {
+        std::vector<std::string> args;
+        std::string password;
+    } cases[] = {{{ProgramFile(), "-server", "1"}, "s3cret"}, {{ProgramFile()}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        AppArgs() = c.args;
+        setenv(SERVER_PASSWORD_VARIABLE, "s3cret", 1);
+        TGameEngine engine;
+        engine.LoadConfig("cfg/drovask.ini");
+        EXPECT_EQ(engine._configFile->Game_Password, c.password);
+        EXPECT_EQ(std::getenv(SERVER_PASSWORD_VARIABLE) == nullptr, !c.password.empty());
+        unsetenv(SERVER_PASSWORD_VARIABLE);
+    }
+}
+
 TEST_F(EngineStartup, MissingLocalizationEndsStartUpWithoutMessage)
 {
     WriteServerInstall();
@@ -217,9 +236,7 @@ TEST_F(EngineStartupDeath, NatDetectionThrows)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteServerInstall();
-    EngineServices().Network.DetectNatType = [](const std::string&, int32_t) -> int32_t {
-        throw std::runtime_error("stun gone");
-    };
+    EngineServices().Network.StartNatTest = [](const std::string&, int32_t) { throw std::runtime_error("stun gone"); };
     EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
                 "Unable to check NAT type, exception occured!\n\nstun gone");
 }
