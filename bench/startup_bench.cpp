@@ -4,7 +4,8 @@
 // nosuchmap` until the map is refused. Each run has a program folder and a home of its own,
 // inside a network namespace of its own that holds only loopback (no STUN, chat or router
 // there, as on a machine without them), on an X display of its own. Prints the start-up phases
-// the game and its background server log, the time of each run and the median.
+// the game and its background server log, the time of each run and the median, the time to the
+// game for -map start last.
 //
 //   startup_bench [GAME_DIR]    the built game folder to start (default: this build's; give
 //                               build/release/game for the figures of what ./run.sh runs)
@@ -132,8 +133,9 @@ void PrintPhases(const char* who, const std::vector<std::string>& phases)
     for (const auto& phase : phases) std::printf("    %s %s\n", who, phase.c_str());
 }
 
+// `end` says what each run waits for, `figure` names the median printed last.
 void Measure(const fs::path& game, const fs::path& work, int masterPort, const std::string& map, const char* end,
-             const std::vector<std::string>& endLines)
+             const char* figure, const std::vector<std::string>& endLines)
 {
     std::vector<double> seconds;
     for (int i = 1; i <= RUNS; ++i) {
@@ -149,12 +151,12 @@ void Measure(const fs::path& game, const fs::path& work, int masterPort, const s
         seconds.push_back(run.Seconds);
     }
     std::string all;
-    char figure[32];
+    char number[32];
     for (double s : seconds) {
-        std::snprintf(figure, sizeof figure, " %.1f", s);
-        all += figure;
+        std::snprintf(number, sizeof number, " %.1f", s);
+        all += number;
     }
-    std::printf("-map %s: %s after %.1f s (median of%s)\n\n", map.c_str(), end, Median(seconds), all.c_str());
+    std::printf("%s for -map %s: %.1f s (median of%s)\n\n", figure, map.c_str(), Median(seconds), all.c_str());
 }
 
 int RunInside(const fs::path& game)
@@ -174,9 +176,10 @@ int RunInside(const fs::path& game)
         return 1;
     }
     std::printf("game folder: %s\n\n", game.c_str());
-    Measure(game, work.Path(), master.Port, "start", "in the game", {"Map successfully changed."});
     // "Unable to find map" is what a game that only learns it from its server says.
-    Measure(game, work.Path(), master.Port, "nosuchmap", "refused", {"Unable to load map", "Unable to find map", "could not find map"});
+    Measure(game, work.Path(), master.Port, "nosuchmap", "refused", "time to the refusal",
+            {"Unable to load map", "Unable to find map", "could not find map"});
+    Measure(game, work.Path(), master.Port, "start", "in the game", "time to the game", {"Map successfully changed."});
     return 0;
 }
 
