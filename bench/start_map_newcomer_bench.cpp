@@ -36,6 +36,7 @@
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/map_functions.h"
+#include "support/shipped_key_bindings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -106,21 +107,6 @@ TPoint FeetOf(const TEntity& entity)
 {
     return {entity.X + static_cast<float>(entity.CollisionBoxX) + static_cast<float>(entity.CollisionBoxWidth) / 2,
             entity.Y + static_cast<float>(entity.CollisionBoxY) + static_cast<float>(entity.CollisionBoxHeight) / 2};
-}
-
-// The shipped key bindings, as the game takes them from its configuration.
-void UseShippedBindings()
-{
-    InitializeKeyTables();
-    auto& keys = EngineServices().Keys;
-    keys.KeyFromName = KeyFromIdent;
-    keys.KeyFromAction = KeyFromAction;
-    keys.Bind = BindKey;
-    keys.Unbind = UnBindKey;
-    TGameINIFile shipped;
-    shipped.Load(DROVASK_GAME_DIR "/cfg/drovask.ini");
-    GameEngine->_configFile->Keys_Key = shipped.Keys_Key;
-    GameEngine->LoadKeys();
 }
 
 void Hold(const char* action, bool down)
@@ -349,7 +335,7 @@ int RunClient(int port, int run, int64_t epoch)
     UseRunClock(epoch);
     SeedRnd(SEED + 1000 + run);
     const auto gameData = SetUpMachine();
-    UseShippedBindings();
+    UseKeyBindingsOf(DROVASK_GAME_DIR "/cfg/drovask.ini");
     if (!JoinAsBot(port, 0)) return 1;
     TNetwork& session = CurrentNetwork();
     TNewcomer newcomer;

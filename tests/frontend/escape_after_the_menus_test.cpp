@@ -7,6 +7,7 @@
 #include "frontend/menus/key_binding_menu_screen.h"
 #include "frontend/menus/sub_menu_screen.h"
 #include "in_game_menu_test_support.h"
+#include "support/shipped_key_bindings.h"
 
 #include <functional>
 
@@ -20,23 +21,10 @@ protected:
     void SetUp() override
     {
         InGameMenuTest::SetUp();
-        UseShippedBindings();
+        UseKeyBindingsOf((ContentFolder() / "cfg" / "drovask.ini").string());
         GameEngine->_configFile->Profile_Username = "Newcomer";
         // The in-game state updates the menus, as the program wires it.
         EngineServices().Menus.Update = [] { TMenuScreen::UpdateActive(); };
-    }
-    // The key bindings the game ships with, as the game takes them from its configuration.
-    static void UseShippedBindings()
-    {
-        auto& keys = EngineServices().Keys;
-        keys.KeyFromName = KeyFromIdent;
-        keys.KeyFromAction = KeyFromAction;
-        keys.Bind = BindKey;
-        keys.Unbind = UnBindKey;
-        TGameINIFile shipped;
-        shipped.Load((ContentFolder() / "cfg" / "drovask.ini").string());
-        GameEngine->_configFile->Keys_Key = shipped.Keys_Key;
-        GameEngine->LoadKeys();
     }
     // The row's Bind Key box, answered with the key.
     void Rebind(const Ref<TKeyBindingMenuScreen>& screen, int row, int key)
@@ -130,7 +118,7 @@ TEST_F(EscapeAfterTheMenus, EscapeOpensTheInGameMenuAfterEveryPathThroughTheMenu
         SCOPED_TRACE(path.what);
         TMenuScreen::ResetMenuSystem();
         for (auto& binding : KeyBindings) binding.clear();
-        UseShippedBindings();
+        UseKeyBindingsOf((ContentFolder() / "cfg" / "drovask.ini").string());
         path.walk();
         EXPECT_TRUE(EscapeOpensTheInGameMenu()) << "after " << path.what;
         if (GameEngine->_state) GameEngine->_state->Deactivate();
