@@ -1,7 +1,7 @@
 // How a newcomer fares on the shipped start map: in how many of 10 runs a bot that plays at a
 // person's pace, from a fresh profile, reaches the goal (the map's first objective) within three
 // lives, how many go on to leave through the exit (the second, which ends the map) within three
-// lives, and how many do that in their first life.
+// lives, and how many do that in their first life; the goal's count is printed last.
 //
 // The bot sees what a player sees and reacts as a person does: the zombies on its screen as
 // they were half a second before, so it turns to one only half a second after it came into
@@ -458,9 +458,9 @@ int RunAll()
         std::printf("run %2d: %s; %s %d at %.1f s\n", run + 1, goal.c_str(), end, lives, seconds);
         std::fflush(stdout);
     }
-    std::printf("reached the goal within %d lives: %d of %d runs\n", LIVES, reachedGoal, RUNS);
-    std::printf("reached the exit within %d lives: %d of %d runs\n", LIVES, reachedExit, RUNS);
     std::printf("reached the exit in the first life: %d of %d runs\n", firstLife, RUNS);
+    std::printf("reached the exit within %d lives: %d of %d runs\n", LIVES, reachedExit, RUNS);
+    std::printf("reached the goal within %d lives: %d of %d runs\n", LIVES, reachedGoal, RUNS);
     return 0;
 }
 
