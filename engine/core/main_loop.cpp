@@ -18,6 +18,8 @@
 #include "platform/graphics/graphics_device.h"
 #include "platform/graphics/platform_image.h"
 
+#include <iostream>
+
 int TGameEngine::MainLoop()
 {
     _loop.RunMainLoop(*this);
@@ -54,7 +56,10 @@ bool TGameEngine::TerminateRequested()
 {
     if (StopSignalReceived() && !stopSignalLogged_) {
         stopSignalLogged_ = true;
-        Log("Asked to stop by a signal, shutting down.");
+        // An admin who pressed Ctrl+C in the terminal sees the answer there, log or not.
+        const std::string stopping = "Asked to stop by a signal, shutting down.";
+        Log(stopping);
+        if (!LogIsOpen()) std::cout << stopping << std::endl;
     }
     return AppTerminateRequested();
 }

@@ -88,8 +88,8 @@ TSubMenuScreen::TSubMenuScreen()
     const float listY = std::max(89.0f, 39 + frameHeight + 10);
 
     _playerList = TListMenuElement::Create(143, listY, frameWidth, 89 + 115 - listY, this);
-    // Wide enough for a flag, two digits, "100%" and a three-digit ping.
-    for (const auto& [name, width] : {std::pair<const char*, float>{" ", 0.13f}, {"lvl", 0.12f}, {"Name", 0.34f},
+    // Wide enough for a flag, two of the widest digits, "100%" and a three-digit ping.
+    for (const auto& [name, width] : {std::pair<const char*, float>{" ", 0.13f}, {"lvl", 0.15f}, {"Name", 0.31f},
                                       {"HP", 0.22f}, {"Ping", 0.19f}})
         _playerList->AddColumn(name, width);
     _playerList->CanFocus = 0;

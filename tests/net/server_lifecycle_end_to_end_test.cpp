@@ -40,7 +40,11 @@ TEST(ServerLifecycleNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHosts)
 }
 TEST(ServerLifecycleNamespace, AStopSignalEndsTheServerAsClosingItsWindowDoes)
 {
-    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AStopSignal*", 1);
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AStopSignalEnds*", 1);
+}
+TEST(ServerLifecycleNamespace, AStopSignalIsAnsweredInTheTerminalWithoutALog)
+{
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AStopSignalIsAnswered*", 1);
 }
 
 class ServerLifecycleInNamespace : public testing::Test {
@@ -66,9 +70,15 @@ protected:
     // also come on its standard output); no router to ask and no STUN server to wait for.
     std::unique_ptr<TGameServerProcess> StartServer(const std::string& home, std::vector<std::string> switches)
     {
+        switches.insert(switches.end(), {"-log", "1"});
+        return StartServerWithoutLog(home, switches);
+    }
+    // The same as an admin starts it without "-log": only the lines meant for the terminal.
+    std::unique_ptr<TGameServerProcess> StartServerWithoutLog(const std::string& home, std::vector<std::string> switches)
+    {
         std::filesystem::create_directories(temp_.Path() / home);
-        switches.insert(switches.end(), {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port),
-                                         "-port", std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
+        switches.insert(switches.end(), {"-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port), "-port",
+                                         std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
         return std::make_unique<TGameServerProcess>((temp_.Path() / home).string(), switches);
     }
     std::string ConfigurationOf(const std::string& home) const
@@ -154,6 +164,17 @@ TEST_F(ServerLifecycleInNamespace, AStopSignalEndsTheServerAsClosingItsWindowDoe
         EXPECT_TRUE(PumpUntil(unlisted, Idle, REACTION_DEADLINE_MS)) << "the master forgot it";
         EXPECT_EQ(ConfigurationOf(home), ShippedConfiguration()) << "the switches stay out of the player's file";
     }
+}
+
+TEST_F(ServerLifecycleInNamespace, AStopSignalIsAnsweredInTheTerminalWithoutALog)
+{
+    auto server = StartServerWithoutLog("quiet", {"-map", "start"});
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port", PROGRAM_START_DEADLINE_MS));
+    kill(server->Process->Pid(), SIGINT);
+    const auto status = server->WaitForExit(REACTION_DEADLINE_MS);
+    ASSERT_TRUE(status) << "it ends";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(server->HasLine("Asked to stop by a signal, shutting down.")) << "the terminal is told why it ended";
 }
 
 }  // namespace
