@@ -15,6 +15,7 @@
 #include "script/script_thread.h"
 #include "shipped_game_support.h"
 #include "world/area_classes.h"
+#include "world/map_functions.h"
 #include "world/objects/player_start.h"
 #include "zombie_test_support.h"
 
