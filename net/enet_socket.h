@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,21 @@ std::shared_ptr<TENetSocket> ENet_SocketAccept(const std::shared_ptr<TENetSocket
 int ENet_SocketConnected(const std::shared_ptr<TENetSocket>& socket);
 int ENet_SocketReadAvailPackets(const std::shared_ptr<TENetSocket>& socket);
 std::shared_ptr<TBank> ENet_ReadPacket(const std::shared_ptr<TENetSocket>& socket);
+// The packets written with it, numbered in writing order, and those ENet still holds: a
+// reliable packet until its peer has acknowledged it (or the peer is gone). ENet acknowledges
+// a packet that comes ahead of a lost one of its channel, so only a peer that acknowledged
+// every packet up to one can read them all.
+struct TPacketsInFlight {
+    uint64_t Written = 0;
+    std::set<uint64_t> Unacknowledged;
+    bool AcknowledgedUpTo(uint64_t number) const { return Unacknowledged.empty() || *Unacknowledged.begin() > number; }
+};
+
 // Queues the bytes on the peer (reliable 1 = reliable) on the channel's low 8 bits; 1 when
-// ENet took them, 0 otherwise or without a peer.
-int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel);
+// ENet took them, 0 otherwise or without a peer. With inFlight, the packet is numbered there
+// and counts as unacknowledged until ENet lets go of it.
+int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel,
+                     const std::shared_ptr<TPacketsInFlight>& inFlight = nullptr);
 int32_t ENet_SocketRemoteIP(const std::shared_ptr<TENetSocket>& socket);  // first octet most significant
 int32_t ENet_SocketRemotePort(const std::shared_ptr<TENetSocket>& socket);
 void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket);

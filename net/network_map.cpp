@@ -95,6 +95,8 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
             SendDynamicPathList(client);
             return;
         }
+        for (const auto& each : ClientList.ToVector())
+            if (each->_stream) each->_stream->BeginMapChange();
         packet->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_MAP_CHANGED));
         for (const auto& each : ClientList.ToVector()) {
             each->DespawnPlayer();
