@@ -38,6 +38,18 @@ void TENetSocket::Update()
 {
     // An event may dispose this socket, and the list held the last reference.
     const auto keepAlive = shared_from_this();
+    // ENet checks its peers' time-outs before it reads what came, so a machine that could not
+    // service its host for a while (a long load on a busy system) would take its own stall
+    // for the peer's silence and drop a peer whose acknowledgements wait unread. The stall is
+    // added to the time-outs until what came meanwhile is read.
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t stalledMs =
+        _lastServiced == std::chrono::steady_clock::time_point{}
+            ? 0
+            : std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastServiced).count();
+    _lastServiced = now;
+    const bool stalled = _enetHost && stalledMs > STALL_MS;
+    if (stalled) SetPeerTimeouts(stalledMs);
     ENetEvent event;
     while (_enetHost && enet_host_service(_enetHost, &event, 0) > 0) {
         _lastPacketTime = MilliSecs();
@@ -53,6 +65,17 @@ void TENetSocket::Update()
         }
         default: break;
         }
+    }
+    if (stalled) SetPeerTimeouts(0);
+}
+
+void TENetSocket::SetPeerTimeouts(int64_t extraMs)
+{
+    if (!_enetHost) return;
+    const auto timeout = static_cast<enet_uint32>(PEER_TIMEOUT_MS + extraMs);
+    for (std::size_t i = 0; i < _enetHost->peerCount; ++i) {
+        ENetPeer& peer = _enetHost->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED) enet_peer_timeout(&peer, 0, timeout, timeout);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/object_list.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     // load, a busy system) would lose its game before those rules had their say. ENet gives
     // up a peer after this long instead.
     static constexpr int PEER_TIMEOUT_MS = 15000;
+    // A gap between two servicings of a host longer than this counts as the machine's stall.
+    static constexpr int STALL_MS = 1000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
     _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)
@@ -42,6 +45,8 @@ public:
     int32_t _downStream = 0;
     int32_t _closed = 0;
     int64_t _lastPacketTime = 0;
+    // When the host was last serviced, on the steady clock ENet's own time-outs follow.
+    std::chrono::steady_clock::time_point _lastServiced{};
 
     // Every socket not yet disposed, in creation order.
     static TObjectList<TENetSocket>& Sockets();
@@ -58,6 +63,8 @@ public:
     virtual void Update();
 
 private:
+    // Gives every peer of the host the time-out plus extraMs.
+    void SetPeerTimeouts(int64_t extraMs);
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);
     void OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload);
