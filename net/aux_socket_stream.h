@@ -33,7 +33,8 @@ public:
     static std::shared_ptr<TAuxSocketStream> CreateAux(std::shared_ptr<TENetSocket> socket, int autoClose);
 
     virtual void SendPacket(TPacket& packet, int reliable, int channel);
-    // Host: a map change begins on this connection, whose client must read everything about
+    // A map change begins on this connection (on a client: its side of it, its spawn request
+    // after loading the next map). Host: the client must read everything about
     // the map it leaves before the change and nothing about the next map before it. ENet
     // orders each channel on its own, so every packet waits until the client has acknowledged
     // the snapshots (channel 1) and world events (channel 2) sent before; then the waiting

@@ -96,10 +96,11 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();
+    // A wait that takes in a map load, as JoinNewServer's.
     ASSERT_TRUE(StepUntil([&] {
         return session.LoadedMap == "start" && session.SyncStateReceived == 1 && session.LocalPlayer &&
                ObjectiveList.Count() == 2;
-    })) << "the start map, the game state and our avatar";
+    }, PROGRAM_START_DEADLINE_MS)) << "the start map, the game state and our avatar";
     ASSERT_TRUE(state._gameMode && state._gameMode->_scriptThread && state._mapScriptThread);
     EXPECT_EQ(state._gameMode->URL, "pak::Bin\\Config\\Game Modes\\Objective.mc");
     EXPECT_EQ(state._mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
@@ -107,8 +108,13 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "4", "4", "forge"});
     ASSERT_TRUE(peer.RunUntilDone(Step));
 
-    std::set<std::string> peerObjects;
-    for (const auto& words : peer.LinesStartingWith("OBJECT")) peerObjects.insert(words[1] + " " + words[2]);
+    // The start map's zombies come and go meanwhile: what the peer was told up to its leaving
+    // reaches this machine too, in its own time.
+    std::set<std::string> peerObjects, gone;
+    for (const auto& words : peer.LinesStartingWith("GONE")) gone.insert(words[1]);
+    for (const auto& words : peer.LinesStartingWith("OBJECT"))
+        if (!gone.count(words[2])) peerObjects.insert(words[1] + " " + words[2]);
+    StepUntil([&] { return NetworkedEntities() == peerObjects; }, REACTION_DEADLINE_MS);
     EXPECT_EQ(peerObjects, NetworkedEntities()) << "the same networked entities";
     const auto paths = peer.LinesStartingWith("PATHS");
     ASSERT_EQ(paths.size(), 1u);
