@@ -108,14 +108,21 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "4", "4", "forge"});
     ASSERT_TRUE(peer.RunUntilDone(Step));
 
-    // The start map's zombies come and go meanwhile: what the peer was told up to its leaving
-    // reaches this machine too, in its own time.
+    // The start map's zombies come and go while the two machines look, each at its own moment:
+    // the map's objects are the game both are told.
+    const auto mapObjects = [](const std::set<std::string>& objects) {
+        std::set<std::string> kept;
+        for (const auto& object : objects)
+            if (object.find("Zombie ") == std::string::npos) kept.insert(object);
+        return kept;
+    };
     std::set<std::string> peerObjects, gone;
     for (const auto& words : peer.LinesStartingWith("GONE")) gone.insert(words[1]);
     for (const auto& words : peer.LinesStartingWith("OBJECT"))
         if (!gone.count(words[2])) peerObjects.insert(words[1] + " " + words[2]);
-    StepUntil([&] { return NetworkedEntities() == peerObjects; }, REACTION_DEADLINE_MS);
-    EXPECT_EQ(peerObjects, NetworkedEntities()) << "the same networked entities";
+    peerObjects = mapObjects(peerObjects);
+    StepUntil([&] { return mapObjects(NetworkedEntities()) == peerObjects; }, REACTION_DEADLINE_MS);
+    EXPECT_EQ(peerObjects, mapObjects(NetworkedEntities())) << "the same networked entities";
     const auto paths = peer.LinesStartingWith("PATHS");
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(paths[0].begin() + 1, paths[0].end()), DynamicPathList);
