@@ -48,6 +48,10 @@ int main(int argc, char** argv)
     const std::string databaseFolder = ExtractDir(settings.Database);
     if (!databaseFolder.empty()) CreateDir(databaseFolder, true);
     InitializeLog(StripExt(settings.Database) + ".log");
+    // Uploads go into the mods folder from the first one on.
+    if (!settings.Mods_Internal.empty() && FileType(settings.Mods_Internal) != FILETYPE_DIR &&
+        !CreateDir(settings.Mods_Internal, true))
+        Log("Unable to create the mods folder '" + settings.Mods_Internal + "'; mod uploads will be refused.", 1);
     std::shared_ptr<TMasterDatabase> database;
     try {
         database = std::make_shared<TMasterDatabase>(settings.Database);

@@ -1,4 +1,6 @@
-"""The project's own 5-pixel-wide glyph shapes, the one source of every font it draws.
+"""The project's own 5-pixel-wide glyph shapes, the one source of every font it draws:
+printable ASCII, the Latin-1 letters and signs a player's or server's name may hold, and a
+stand-in box for any other character.
 
 Each glyph is a list of rows, top first, '#' for ink; rows 0-6 stand above the baseline,
 rows 7-8 hold descenders. Glyphs narrower than 5 pixels are written narrower.
@@ -102,11 +104,114 @@ GLYPHS = {
     "~": [".....", ".....", ".#...", "#.#.#", "...#.", ".....", "....."],
 }
 
+# Drawn for every character a font has no glyph of (code 127, which nothing else uses).
+STAND_IN = "\x7f"
+
+# Accents above a lower-case letter fill the two rows over its x-height.
+LOWER_ACCENTS = {
+    "grave": ["#..", ".#."],
+    "acute": ["..#", ".#."],
+    "circumflex": [".#.", "#.#"],
+    "tilde": [".#.#", "#.#."],
+    "diaeresis": ["#.#", "..."],
+    "ring": ["##", "##"],
+}
+# Above a capital, whose ink starts at the top row, an accent has one row; the letter gives
+# up a row of its middle for it.
+CAPITAL_ACCENTS = {
+    "grave": ["#.."],
+    "acute": ["..#"],
+    "circumflex": ["###"],
+    "tilde": ["#.##"],
+    "diaeresis": ["#.#"],
+    "ring": [".#."],
+}
+# Latin-1 letters made of a plain letter and an accent.
+ACCENTED = {
+    "\u00c0": ("A", "grave"), "\u00c1": ("A", "acute"), "\u00c2": ("A", "circumflex"), "\u00c3": ("A", "tilde"),
+    "\u00c4": ("A", "diaeresis"), "\u00c5": ("A", "ring"), "\u00c8": ("E", "grave"), "\u00c9": ("E", "acute"),
+    "\u00ca": ("E", "circumflex"), "\u00cb": ("E", "diaeresis"), "\u00cc": ("I", "grave"), "\u00cd": ("I", "acute"),
+    "\u00ce": ("I", "circumflex"), "\u00cf": ("I", "diaeresis"), "\u00d1": ("N", "tilde"), "\u00d2": ("O", "grave"),
+    "\u00d3": ("O", "acute"), "\u00d4": ("O", "circumflex"), "\u00d5": ("O", "tilde"), "\u00d6": ("O", "diaeresis"),
+    "\u00d9": ("U", "grave"), "\u00da": ("U", "acute"), "\u00db": ("U", "circumflex"), "\u00dc": ("U", "diaeresis"),
+    "\u00dd": ("Y", "acute"),
+    "\u00e0": ("a", "grave"), "\u00e1": ("a", "acute"), "\u00e2": ("a", "circumflex"), "\u00e3": ("a", "tilde"),
+    "\u00e4": ("a", "diaeresis"), "\u00e5": ("a", "ring"), "\u00e8": ("e", "grave"), "\u00e9": ("e", "acute"),
+    "\u00ea": ("e", "circumflex"), "\u00eb": ("e", "diaeresis"), "\u00ec": ("\u0131", "grave"),
+    "\u00ed": ("\u0131", "acute"), "\u00ee": ("\u0131", "circumflex"), "\u00ef": ("\u0131", "diaeresis"),
+    "\u00f1": ("n", "tilde"), "\u00f2": ("o", "grave"), "\u00f3": ("o", "acute"), "\u00f4": ("o", "circumflex"),
+    "\u00f5": ("o", "tilde"), "\u00f6": ("o", "diaeresis"), "\u00f9": ("u", "grave"), "\u00fa": ("u", "acute"),
+    "\u00fb": ("u", "circumflex"), "\u00fc": ("u", "diaeresis"), "\u00fd": ("y", "acute"), "\u00ff": ("y", "diaeresis"),
+}
+# The other Latin-1 characters a name may hold, drawn whole; the rest get the stand-in.
+LATIN1 = {
+    STAND_IN: ["#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####"],
+    "\u0131": ["...", "...", ".#.", ".#.", ".#.", ".#.", ".#."],  # the body of an accented i
+    "\u00a0": GLYPHS[" "],
+    "\u00a1": ["#", ".", "#", "#", "#", "#", "#"],
+    "\u00a2": ["..#.", ".###", "#.#.", "#.#.", "#.#.", ".###", "..#."],
+    "\u00a3": ["..##.", ".#..#", ".#...", "###..", ".#...", ".#...", "#####"],
+    "\u00a5": ["#...#", ".#.#.", "..#..", "#####", "..#..", "#####", "..#.."],
+    "\u00a7": [".###", "#...", ".##.", "#..#", ".##.", "...#", "###."],
+    "\u00ab": [".....", ".....", "..#.#", ".#.#.", "#.#..", ".#.#.", "..#.#"],
+    "\u00ad": GLYPHS["-"],
+    "\u00b0": [".#.", "#.#", ".#.", "...", "...", "...", "..."],
+    "\u00b1": [".....", "..#..", "..#..", "#####", "..#..", "..#..", "#####"],
+    "\u00b2": ["##.", "..#", ".#.", "###", "...", "...", "..."],
+    "\u00b3": ["##.", ".##", "..#", "##.", "...", "...", "..."],
+    "\u00b5": [".....", ".....", "#...#", "#...#", "#...#", "##..#", "#.##.", "#....", "#...."],
+    "\u00b7": [".", ".", ".", "#", ".", ".", "."],
+    "\u00b9": [".#", "##", ".#", ".#", "..", "..", ".."],
+    "\u00bb": [".....", ".....", "#.#..", ".#.#.", "..#.#", ".#.#.", "#.#.."],
+    "\u00bf": ["..#..", ".....", "..#..", ".#...", "#....", "#...#", ".###."],
+    "\u00c6": [".####", "#.#..", "#.#..", "#####", "#.#..", "#.#..", "#.###"],
+    "\u00c7": [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###.", "..#..", ".#..."],
+    "\u00d0": ["####.", ".#..#", ".#..#", "###.#", ".#..#", ".#..#", "####."],
+    "\u00d7": [".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"],
+    "\u00d8": [".###.", "#..##", "#..##", "#.#.#", "##..#", "##..#", ".###."],
+    "\u00de": ["#....", "####.", "#...#", "#...#", "####.", "#....", "#...."],
+    "\u00df": [".##..", "#..#.", "#..#.", "#.#..", "#..#.", "#...#", "#.##."],
+    "\u00e6": [".....", ".....", "##.#.", "..#.#", ".####", "#.#..", ".#.##"],
+    "\u00e7": ["....", "....", ".###", "#...", "#...", "#...", ".###", "..#.", ".#.."],
+    "\u00f0": [".#.#.", "..#..", ".#.#.", "....#", ".####", "#...#", ".###."],
+    "\u00f7": [".....", "..#..", ".....", "#####", ".....", "..#..", "....."],
+    "\u00f8": [".....", ".....", ".####", "#..##", "#.#.#", "##..#", "####."],
+    "\u00fe": ["#....", "#....", "####.", "#...#", "#...#", "#...#", "####.", "#....", "#...."],
+}
+
+
+def _centred(accent, width):
+    """Accent rows centred over a glyph of the given width."""
+    pad = max(0, (width - len(accent[0])) // 2)
+    return [("." * pad + row + "." * width)[:width] for row in accent]
+
+
+def _accented(base, accent):
+    rows = (LATIN1.get(base) or GLYPHS[base])[:]
+    width = len(rows[0])
+    if base.islower():
+        # The rows above the x-height are blank in every base letter used.
+        return _centred(LOWER_ACCENTS[accent], width) + rows[2:]
+    # A capital drops the first of its rows that repeats the one after it (else its second).
+    drop = next((y for y in range(1, 6) if rows[y] == rows[y + 1]), 1)
+    return _centred(CAPITAL_ACCENTS[accent], width) + rows[:drop] + rows[drop + 1:7] + rows[7:]
+
+
+def all_glyphs():
+    """Every glyph a font is made of: printable ASCII, the stand-in and Latin-1's letters and
+    common signs, by character."""
+    glyphs = dict(GLYPHS)
+    glyphs.update(LATIN1)
+    glyphs.update({char: _accented(base, accent) for char, (base, accent) in ACCENTED.items()})
+    del glyphs["\u0131"]  # beyond the fonts' 255 codes; only a part of others
+    return glyphs
+
+
 ROWS = 9
 
 
 def glyph_rows(char):
-    """The glyph of a printable ASCII character padded to ROWS rows."""
-    rows = GLYPHS[char]
+    """The glyph of a character padded to ROWS rows."""
+    rows = GLYPHS.get(char) or all_glyphs()[char]
     width = len(rows[0])
     return rows + ["." * width] * (ROWS - len(rows))

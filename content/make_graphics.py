@@ -6,7 +6,7 @@ Run from anywhere: python3 content/make_graphics.py
 """
 import os
 
-from glyphs import GLYPHS, ROWS, glyph_rows
+from glyphs import GLYPHS, ROWS, all_glyphs, glyph_rows
 from png_writer import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,8 +30,11 @@ def styled(rows, bold, italic):
     return out
 
 
+FONT_CODES = sorted(ord(char) for char in all_glyphs())
+
+
 def advance(char, bold, italic):
-    width = len(GLYPHS[char][0]) + (1 if bold else 0) + (1 if italic else 0)
+    width = len(glyph_rows(char)[0]) + (1 if bold else 0) + (1 if italic else 0)
     return width + 1
 
 
@@ -45,7 +48,7 @@ def write_font(folder, name, scale, comment, compact=False):
     ini = [f"; {comment}", f"; Made by content/make_graphics.py; edit the generator, not this file.", ""]
     for style, bold, italic in styles:
         sheet = [[CLEAR] * (16 * frame_w) for _ in range(16 * frame_h)]
-        for code in range(32, 127):
+        for code in FONT_CODES:
             frame = code - 1
             ox, oy = (frame % 16) * frame_w, (frame // 16) * frame_h
             for y, ink in enumerate(styled(glyph_rows(chr(code)), bold, italic)):
@@ -60,7 +63,7 @@ def write_font(folder, name, scale, comment, compact=False):
                 "FrameHSpace=0", "FrameVSpace=0", "Flags=-1", ""]
     ini += ["[Global]", f"Height_Extra={scale}", "", "[Glyphs]"]
     # One advance table serves all four styles: the widest (bold italic) keeps glyphs apart.
-    ini += [f"Glyph={code - 1},{advance(chr(code), not compact, False) * scale}" for code in range(32, 127)]
+    ini += [f"Glyph={code - 1},{advance(chr(code), not compact, False) * scale}" for code in FONT_CODES]
     with open(os.path.join(HERE, folder, name + ".ini"), "w", newline="\r\n") as f:
         f.write("\n".join(ini) + "\n")
 

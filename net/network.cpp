@@ -131,7 +131,13 @@ void TNetwork::UpdateClients()
         auto notice = TPacket::Create(PACKET_CLIENT_DISCONNECTED);
         notice->Stream->WriteInt(client->_id);
         notice->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_CLIENT_DISCONNECTED));
-        if (ClientList.IsEmpty()) FinishGame();
+        if (ClientList.IsEmpty()) {
+            FinishGame();
+            // The next game loads its map afresh when its first player joins, as on a fresh
+            // server: that player is no late joiner of this game, who may never spawn.
+            CurrentMap.clear();
+            LoadedMap.clear();
+        }
     }
 }
 

@@ -158,7 +158,7 @@ int TPendingSocket::PerformConnect(TJoinRequest& request)
 }
 
 // The newcomer hears, in order: its admission, the join line, who else is there, the map
-// when one runs, every networked entity and the game state.
+// and its networked entities when one runs, and the game state.
 void TPendingSocket::Admit(const std::shared_ptr<TNetworkClient>& client)
 {
     TNetwork& network = CurrentNetwork();
@@ -189,11 +189,13 @@ void TPendingSocket::Admit(const std::shared_ptr<TNetworkClient>& client)
     client->Save(*arrival->Stream, false);
     arrival->Broadcast(-1, client.get(), 1, PacketChannel(PACKET_CLIENT_CONNECTED));
 
-    if (!network.CurrentMap.empty() && network.CurrentMap == network.LoadedMap)
+    // The entities belong to the map: while it is still to be loaded, the map change tells
+    // everyone of its new ones.
+    if (!network.CurrentMap.empty() && network.CurrentMap == network.LoadedMap) {
         network.ChangeMap(network.CurrentMap, "", "", "", "", client.get());
-
-    for (const auto& entity : EntityList.ToVector())
-        if (auto* networked = AsNetworkEntity(entity.get())) networked->CreateOnClients(client->_id);
+        for (const auto& entity : EntityList.ToVector())
+            if (auto* networked = AsNetworkEntity(entity.get())) networked->CreateOnClients(client->_id);
+    }
 
     auto state = TPacket::Create(PACKET_SYNC_STATE);
     if (const auto& save = NetworkGameServices().SaveGameState) save(*state->Stream, 1, 1);

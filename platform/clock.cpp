@@ -41,6 +41,13 @@ int64_t MilliSecs()
     return SteadyMilliSecs(clock);
 }
 
+double PreciseMilliSecs()
+{
+    TClock& clock = Clock();
+    if (clock.replaced.load(std::memory_order_acquire)) return static_cast<double>(MilliSecs());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock.start).count();
+}
+
 void SetClockSource(std::function<int64_t()> source)
 {
     TClock& clock = Clock();

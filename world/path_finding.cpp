@@ -23,14 +23,18 @@ bool BlocksAsCollision(const TMapTile& tile, const std::vector<int>& blockingTyp
            std::find(blockingTypes.begin(), blockingTypes.end(), tile.CollisionMode) != blockingTypes.end();
 }
 
-// Every exit of a search, early failures included, adds to the running total.
+// Every exit of a search, early failures included, adds to the running total. The time limit
+// counts whole milliseconds; a completed search's own time keeps the fraction, as most take
+// less than one.
 class TSearchClock {
 public:
-    TSearchClock() : start_(MilliSecs()) {}
+    TSearchClock() : preciseStart_(PreciseMilliSecs()), start_(static_cast<int64_t>(preciseStart_)) {}
     ~TSearchClock() { TotalPathSearchTime += Elapsed(); }
     int64_t Elapsed() const { return MilliSecs() - start_; }
+    double PreciseElapsed() const { return PreciseMilliSecs() - preciseStart_; }
 
 private:
+    double preciseStart_;
     int64_t start_;
 };
 
@@ -713,7 +717,7 @@ std::optional<TTilePath> TMap::CalculatePath(float startX, float startY, float g
     const int32_t goalIndex = goalColumn * rows + goalRow;
 
     ++PathSearchCount;
-    PathSearchTime += static_cast<int32_t>(clock.Elapsed());
+    PathSearchTime += static_cast<float>(clock.PreciseElapsed());
     if (!found) {
         ++PathSearchFailures;
         return std::nullopt;

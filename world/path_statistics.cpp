@@ -1,7 +1,7 @@
 #include "world/path_statistics.h"
 
 int32_t PathSearchCount = 0;
-int32_t PathSearchTime = 0;
+float PathSearchTime = 0;
 int32_t PathSearchFailures = 0;
 int64_t TotalPathSearchTime = 0;
 

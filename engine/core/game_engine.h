@@ -38,7 +38,6 @@ public:
     int32_t NatType = 0;
     int RenderNormals = 0;
     int OriginalFriendlyFire = 0;
-    float _pathTime = 0;
     std::string _configURL = "cfg\\auto.ini";
     Ref<TMovie> _movie;
 

@@ -1,7 +1,6 @@
 #include "engine/core/loop_scheduler.h"
 
 #include "engine/log.h"
-#include "engine/timing.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -12,6 +11,17 @@ void TTimeRange::Add(float value)
     if (value < Min || Min == 0) Min = value;
     if (value > Max || Max == 0) Max = value;
 }
+
+namespace {
+
+// A server's network pass and update take well under a millisecond: timed on the whole
+// milliseconds they would read 0, so the phases are timed on the finer clock.
+float MillisecondsSince(double start)
+{
+    return static_cast<float>(PreciseMilliSecs() - start);
+}
+
+}  // namespace
 
 TLoopScheduler::TLoopScheduler(int64_t now) : NextUpdateTime(now), NextRenderTime(now) {}
 
@@ -60,28 +70,27 @@ bool TLoopScheduler::RunPass(TLoopPhases& phases)
     const int32_t ups = ClampRate(phases.TargetUps());
     const int32_t fps = ClampRate(phases.TargetFps());
 
-    const float networkStart = HPMillisecs();
+    const double networkStart = PreciseMilliSecs();
     phases.NetworkPhase();
-    NetworkTime = HPMillisecs() - networkStart;
+    NetworkTime = MillisecondsSince(networkStart);
 
     if (MilliSecs() > NextUpdateTime) {
         BeginUpdate(MilliSecs(), ups);
         const TState* before = phases.CurrentState();
-        const float start = HPMillisecs();
+        const double start = PreciseMilliSecs();
         phases.WorldUpdate();
-        UpdateTime.Add(HPMillisecs() - start);
-        const float now = HPMillisecs();
-        FrameTime.Add(now - FrameTimer);
-        FrameTimer = now;
+        UpdateTime.Add(MillisecondsSince(start));
+        FrameTime.Add(MillisecondsSince(FrameTimer));
+        FrameTimer = PreciseMilliSecs();
         if (phases.CurrentState() != before) StateChanged = true;
     }
 
     if (!phases.Hosting() && MilliSecs() > NextRenderTime) {
         if (!StateChanged) {
             ScheduleRender(MilliSecs(), fps);
-            const float start = HPMillisecs();
+            const double start = PreciseMilliSecs();
             phases.RenderFrame();
-            RenderTime.Add(HPMillisecs() - start);
+            RenderTime.Add(MillisecondsSince(start));
         }
         StateChanged = false;
     }

@@ -65,7 +65,7 @@ public:
     int64_t UpsTimer = 0, FpsTimer = 0;
     TTimeRange UpdateTime, RenderTime, FrameTime;
     float NetworkTime = 0;
-    float FrameTimer = 0;
+    double FrameTimer = 0;  // PreciseMilliSecs at the end of the last update
 
 private:
     void BeginUpdate(int64_t now, int32_t ups);

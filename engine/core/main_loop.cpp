@@ -36,7 +36,6 @@ void TGameEngine::Housekeeping()
 {
     if (_state) _state->Cycle();
     CallService(EngineServices().Network.PumpSockets);
-    _pathTime = 0;
     auto& window = EngineServices().ServerWindow;
     if (serverWindow_ && window.ProcessEvent && window.ProcessEvent() == 1) _close = 1;
     if (chatConnected_) CallService(EngineServices().Chat.Update);
@@ -55,7 +54,6 @@ int TGameEngine::UpdateWorld()
 {
     auto& services = EngineServices();
     Delta = _loop.Delta;
-    _pathTime = 0;
     const bool inGame = _state && services.Gameplay.IsGameState && services.Gameplay.IsGameState(_state.get());
     if (ServerFlag == 1 && inGame) CallService(services.Network.RefreshServerInfo);
     if (ServerFlag == 1 && GameRunning == 0) return 0;

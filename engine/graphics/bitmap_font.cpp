@@ -53,10 +53,19 @@ bool IsStyleTag(const TTextTag& tag, const char* name) { return tag.Params.empty
 
 }  // namespace
 
+char32_t TBitmapFont::Shown(char32_t c) const
+{
+    if (c == kEscapedOpenBracket) return U'[';
+    if (c == kEscapedCloseBracket) return U']';
+    const bool hasGlyph = c >= 1 && c <= 255 && _glyphWidths[c - 1] > 0;
+    // A character the font has no glyph for shows the font's stand-in box, when it has one.
+    if (!hasGlyph && c >= U' ' && _glyphWidths[STAND_IN - 1] > 0) return STAND_IN;
+    return c;
+}
+
 int TBitmapFont::GlyphWidth(char32_t c) const
 {
-    if (c == kEscapedOpenBracket) c = U'[';
-    else if (c == kEscapedCloseBracket) c = U']';
+    c = Shown(c);
     return c >= 1 && c <= 255 ? _glyphWidths[c - 1] : 0;
 }
 
@@ -120,7 +129,7 @@ void TBitmapFont::DrawText(const std::string& text, float x, float y, int tags)
             }
             continue;
         }
-        int frame = static_cast<int>(c == kEscapedOpenBracket ? U'[' : c == kEscapedCloseBracket ? U']' : c) - 1;
+        int frame = static_cast<int>(Shown(c)) - 1;
         int width = GlyphWidth(c);
         if (glyphs && frame >= 0 && frame < glyphs->FrameCount) {
             if (shadow || outline) {

@@ -21,7 +21,8 @@ public:
     void CharPosition(const std::string& text, int index, int& x, int& y) const;
     static std::shared_ptr<TBitmapFont> LoadFromINI(const std::string& path);
 
-    // Advance width of a character (0 for codes the font has no slot for).
+    // Advance width of a character as drawn: its glyph's, else the stand-in's (0 for control
+    // codes, and for any character in a font without a stand-in).
     int GlyphWidth(char32_t c) const;
     void SetGlyphWidth(int index, int width);
 
@@ -32,8 +33,13 @@ public:
     std::array<int, 255> _glyphWidths;
     int HeightExtra = 0;
 
+    // The glyph drawn for characters the font has none of: code 127, a box, in our fonts.
+    static constexpr char32_t STAND_IN = 127;
+
 private:
     int LineHeight() const { return Image ? Image->Height : 0; }
+    // The character whose glyph shows c.
+    char32_t Shown(char32_t c) const;
 };
 
 // Images placed by "[img=...]" tags, by path, shared by every font; a path that failed to

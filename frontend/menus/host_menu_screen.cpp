@@ -3,6 +3,8 @@
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/pak_file.h"
+#include "frontend/menus/menu_check_box.h"
+#include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/screen_layout.h"
@@ -58,9 +60,12 @@ THostMenuScreen::THostMenuScreen()
     AddColumnLabel("Password:", 128, this);
     _passwordBox = TTextBoxMenuElement::Create(x, 141, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     _passwordBox->Masked = 1;
-    // The check boxes stand between the password box and "Host", clear of both.
-    _ffCheckbox = TCheckBoxMenuElement::Create("Friendly Fire", gw / 2 - 79, 166, 80, 16, this);
-    _advertiseCheckbox = TCheckBoxMenuElement::Create("Advertise", gw / 2 + 6, 166, 80, 16, this);
+    // The check boxes stand between the password box and "Host", clear of both, each as wide
+    // as it draws; "Advertise" leaves the cursor room beside "Friendly Fire".
+    const float ffWidth = CheckBoxWidth("Friendly Fire");
+    _ffCheckbox = TCheckBoxMenuElement::Create("Friendly Fire", x, 166, ffWidth, 16, this);
+    _advertiseCheckbox = TCheckBoxMenuElement::Create("Advertise", x + ffWidth + MenuCursorRoom(), 166,
+                                                      CheckBoxWidth("Advertise"), 16, this);
     _advertiseCheckbox->Checked = 1;
     _hostButton = TButtonMenuElement::Create("Host", gw / 2 - 50, 190, 100, SCREEN_BUTTON_HEIGHT, this);
     _backButton = AddBackButton(this);

@@ -17,6 +17,8 @@
 #include "platform/graphics/graphics_device.h"
 #include "platform/text.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float BROWSER_BUTTON_WIDTH = 56;
@@ -56,7 +58,10 @@ TJoinMenuScreen::TJoinMenuScreen() : _refreshTimer(MilliSecs()), _fullRefreshTim
     DownloadGameList();
     UpdateServerList();
     _refreshButton = TButtonMenuElement::Create("Refresh", 41, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
-    _manualButton = TButtonMenuElement::Create("Manual IP", 103, 217, BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
+    // "Manual IP" leaves the cursor room beside the text of "Refresh".
+    const float refreshTextEnd = 41 + (BROWSER_BUTTON_WIDTH + static_cast<float>(MenuTextWidth("Refresh"))) / 2;
+    _manualButton = TButtonMenuElement::Create("Manual IP", std::ceil(refreshTextEnd + MenuCursorRoom()), 217,
+                                               BROWSER_BUTTON_WIDTH, SCREEN_BUTTON_HEIGHT, this);
     _backButton = AddBackButton(this);
     UseWindowResolution();
 }
@@ -110,8 +115,8 @@ void TJoinMenuScreen::RenderServerListItem(TListMenuElement& list, const Ref<TOb
             if (server.PasswordProtected == 1 && ServerLockImage())
                 DrawImage(*ServerLockImage(), cellX + 1 + flagWidth + 2, y, 0);
         } else {
-            ClipMenuDrawing(cellX, y, list.ColumnWidths[j] * w - 5, h + 10);
-            DrawMenuText(row->Cells[j], cellX, y + h / 2 - static_cast<float>(MenuTextHeight(" ")) / 2);
+            DrawMenuCell(row->Cells[j], cellX, y + h / 2 - static_cast<float>(MenuTextHeight(" ")) / 2,
+                         list.ColumnWidths[j] * w, y, h + 10);
         }
         before += list.ColumnWidths[j];
     }

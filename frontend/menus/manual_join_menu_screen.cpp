@@ -4,8 +4,26 @@
 #include "engine/graphics/graphics_setup.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
+#include "net/tcp_socket.h"
 #include "platform/text.h"
+
+#include <algorithm>
+
+std::string ManualJoinAddressProblem(const std::string& host, const std::string& portText, int32_t& port)
+{
+    if (host.empty()) return "Please enter the server's IP address or host name.";
+    const std::string digits = Trim(portText);
+    constexpr int32_t HIGHEST_PORT = 65535;
+    const bool whole = !digits.empty() && digits.size() <= 5 &&
+                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    port = whole ? TextToInt(digits) : 0;
+    if (port < 1 || port > HIGHEST_PORT) return "The port number must be a whole number from 1 to 65535.";
+    if (ResolveIPv4(host) == 0)
+        return "Unable to find the host '" + host + "'. Please check the IP address or host name.";
+    return "";
+}
 
 TManualJoinMenuScreen::TManualJoinMenuScreen()
 {
@@ -40,9 +58,14 @@ void TManualJoinMenuScreen::HandleMenuEvent(const TMenuEvent& event)
         std::make_shared<TJoinMenuScreen>()->Activate(0);
     } else if (source == _connectButton.get()) {
         auto server = std::make_shared<TGameInfo>();
-        server->IP = _ipBox->Text;
-        // Read as far as it is a number: "12a" is 12, letters alone are 0.
-        server->Port = TextToInt(_portBox->Text);
+        server->IP = Trim(_ipBox->Text);
+        // Refused here, the player still has the address to correct; a join would only end in
+        // the advice to forward ports.
+        const std::string problem = ManualJoinAddressProblem(server->IP, _portBox->Text, server->Port);
+        if (!problem.empty()) {
+            TMessageBoxMenuDialog::Create(problem, "", {"Ok"}, 0);
+            return;
+        }
         server->Password = _passwordBox->Text;
         auto join = std::make_shared<TJoinMenuScreen>();
         join->ManualJoinServer = server;

@@ -12,13 +12,22 @@ Ref<TCheckBoxMenuElement> TCheckBoxMenuElement::Create(const std::string& text, 
     return PlaceMenuElement(box, x, y, w, h, screen);
 }
 
+namespace {
+
+constexpr float CAPTION_GAP = 2;
+
+float RadioWidth() { return MenuMedia().RadioButton ? static_cast<float>(MenuMedia().RadioButton->Width) : 0; }
+
+}  // namespace
+
+float CheckBoxWidth(const std::string& text) { return RadioWidth() + CAPTION_GAP + static_cast<float>(MenuTextWidth(text)); }
+
 int TCheckBoxMenuElement::Render(float, float x, float y, float w, float h)
 {
     CurrentGraphics().SetColor(255, 255, 255);
     const Ref<TImage>& radio = MenuMedia().RadioButton;
-    const float radioWidth = radio ? static_cast<float>(radio->Width) : 0;
     if (radio) DrawImage(*radio, x, y + h / 2 - static_cast<float>(radio->Height / 2), Checked);
-    DrawMenuText(Text, x + radioWidth + 2, y + h / 2 - static_cast<float>(MenuTextHeight(Text) / 2));
+    DrawMenuText(Text, x + RadioWidth() + CAPTION_GAP, y + h / 2 - static_cast<float>(MenuTextHeight(Text) / 2));
     return 0;
 }
 

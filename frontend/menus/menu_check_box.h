@@ -15,3 +15,6 @@ public:
     int Render(float amount, float x, float y, float w, float h) override;
     int Update(float amount, float x, float y, float w, float h) override;
 };
+
+// The width a check box with this caption draws: its radio picture, 2 pixels and the caption.
+float CheckBoxWidth(const std::string& text);

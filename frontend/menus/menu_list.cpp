@@ -12,8 +12,18 @@
 namespace {
 
 constexpr float LIST_MARGIN = 8;
+// What a cell leaves free before the next column.
+constexpr float CELL_GAP = 5;
 
 }  // namespace
+
+void DrawMenuCell(const std::string& text, float x, float y, float columnWidth, float clipY, float clipHeight)
+{
+    const float width = columnWidth - CELL_GAP;
+    ClipMenuDrawing(x, clipY, width, clipHeight);
+    const auto& font = MenuMedia().Font;
+    DrawMenuText(font ? LimitText(text, static_cast<int>(width), *font, "...") : text, x, y);
+}
 
 Ref<TListMenuElement> TListMenuElement::Create(float x, float y, float w, float h, TMenuScreen* screen)
 {
@@ -89,8 +99,7 @@ void TListMenuElement::DrawCells(const Ref<TObject>& item, float x, float y, flo
     if (!row) return;
     float before = 0;
     for (std::size_t j = 0; j < row->Cells.size() && j < ColumnWidths.size(); ++j) {
-        ClipMenuDrawing(x + w * before, y, ColumnWidths[j] * w - 5, h + 10);
-        DrawMenuText(row->Cells[j], x + w * before, rowTop);
+        DrawMenuCell(row->Cells[j], x + w * before, rowTop, ColumnWidths[j] * w, y, h + 10);
         before += ColumnWidths[j];
     }
 }

@@ -47,3 +47,8 @@ private:
     int FirstRowTop(float contentY) const;
     void DrawCells(const Ref<TObject>& item, float x, float y, float w, float h, float rowTop) const;
 };
+
+// A cell's text at (x, y) in a column that wide, for the list's own rows and the rows owners
+// draw: cut short with "..." where it would reach the gap before the next column, and
+// clipped to the column, from clipY down clipHeight.
+void DrawMenuCell(const std::string& text, float x, float y, float columnWidth, float clipY, float clipHeight);

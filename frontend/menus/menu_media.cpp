@@ -88,6 +88,14 @@ void ClipMenuDrawing(float x, float y, float w, float h)
 
 void ResetMenuClip() { SetViewport(0, 0, GraphicsWidth(), GraphicsHeight()); }
 
+float MenuCursorRoom()
+{
+    // The idle bob swings the picture up to about 11.5 pixels further left.
+    constexpr float CURSOR_OFFSET = 3, CURSOR_SWING = 12;
+    const auto& cursor = MenuMedia().Cursor;
+    return (cursor ? static_cast<float>(cursor->Width) : 0) + CURSOR_OFFSET + CURSOR_SWING;
+}
+
 void PlayMenuSound(const Ref<TSound>& sound)
 {
     if (sound) PlaySound(sound);

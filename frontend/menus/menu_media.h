@@ -35,3 +35,7 @@ void DrawMenuTextCentred(const std::string& text, float x, float y, float w, flo
 void ClipMenuDrawing(float x, float y, float w, float h);
 void ResetMenuClip();
 void PlayMenuSound(const Ref<TSound>& sound);
+// The room the menu cursor takes left of the element it points at: its picture, the
+// 3 pixels it keeps off the element and its idle swing. Elements side by side leave this
+// much between a text and the next focusable element, so the cursor covers no text.
+float MenuCursorRoom();

@@ -22,7 +22,7 @@ void WireMenuServices()
     menus.LoadMedia = [] { TMenuScreen::LoadMedia(); };
     menus.Update = [] { TMenuScreen::UpdateActive(); };
     menus.Render = [] { TMenuScreen::RenderActive(); };
-    menus.ActivateStartScreen = [] { std::make_shared<TStartMenuScreen>()->Activate(0); };
+    menus.ActivateStartScreen = ActivateFreshStartScreen;
     menus.BeginUpdate = [] {
         if (auto title = ActiveStartMenuScreen()) title->BeginUpdate();
     };

@@ -1,5 +1,6 @@
 // The menu system's per-update and per-frame steps: screens and dialogs with their
 // transitions, the cursor's glide and bob, and focus navigation.
+#include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "frontend/menus/menu_input.h"
 #include "frontend/menus/menu_media.h"
@@ -23,6 +24,35 @@ float TransitionProgress(int64_t start, int interval)
 // over the second half, the going one shrinks over the first.
 float ComingAmount(float transition) { return (transition - 0.5f) * 2; }
 float GoingAmount(float transition) { return 1 - transition * 2; }
+
+// How far what lies behind a dialog is darkened, at the dialog's full size.
+constexpr float DIALOG_BACKDROP_ALPHA = 0.6f;
+
+// How much of the dialog backdrop shows: it grows and shrinks with the dialogs and stays
+// while one dialog replaces another.
+float DialogBackdrop()
+{
+    using S = TMenuScreen;
+    const float transition = S::DialogTransitionAmount;
+    if (S::ActiveDialog && S::ClosingDialog) return 1;
+    if (S::ActiveDialog) return transition > 0.5f ? ComingAmount(transition) : 0;
+    if (S::ClosingDialog) return transition <= 0.5f ? GoingAmount(transition) : 0;
+    return 0;
+}
+
+// Darkens the whole menu behind the dialogs, so that a dialog's text reads cleanly over
+// whatever the screen drew there.
+void DrawDialogBackdrop()
+{
+    const float shown = DialogBackdrop();
+    if (shown <= 0) return;
+    auto& device = CurrentGraphics();
+    device.SetColor(0, 0, 0);
+    device.SetAlpha(DIALOG_BACKDROP_ALPHA * shown);
+    device.DrawRect(0, 0, static_cast<float>(GraphicsWidth()), static_cast<float>(GraphicsHeight()));
+    device.SetColor(255, 255, 255);
+    device.SetAlpha(1);
+}
 
 void UpdateScreens()
 {
@@ -133,7 +163,7 @@ void TMenuScreen::RenderActive()
         const Ref<TMenuScreen> screen = PreviousScreen;
         screen->Render(GoingAmount(TransitionAmount));
     }
-    // Dialogs draw with whatever alpha the screen's elements left.
+    DrawDialogBackdrop();
     if (ActiveDialog && DialogTransitionAmount > 0.5f)
         ActiveDialog->Render(ComingAmount(DialogTransitionAmount), 0, 0, 0, 0);
     if (ClosingDialog && DialogTransitionAmount <= 0.5f)

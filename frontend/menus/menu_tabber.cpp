@@ -5,10 +5,14 @@
 #include "frontend/menus/menu_screen.h"
 #include "platform/graphics/graphics_device.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int TAB_PADDING = 4;
-constexpr int TAB_GAP = 5;
+constexpr float TAB_PADDING = 4;
+
+// Between two tabs: room for the cursor beside a tab, short of the tab's own padding.
+float TabGap() { return std::max(5.0f, MenuCursorRoom() - TAB_PADDING); }
 
 }  // namespace
 
@@ -37,7 +41,7 @@ int TTabberMenuElement::Render(float, float x, float y, float, float h)
         else
             device.SetColor(120, 120, 120);
         DrawMenuText(Tabs[i], x + offset + TAB_PADDING, y + h / 2 - static_cast<float>(MenuTextHeight(Tabs[i]) / 2));
-        offset += textWidth + 2 * TAB_PADDING + TAB_GAP;
+        offset += textWidth + 2 * TAB_PADDING + TabGap();
     }
     device.SetColor(255, 255, 255);
     return 0;
@@ -62,7 +66,7 @@ int TTabberMenuElement::Focus()
 {
     float offset = 0;
     for (int i = 0; i < SelectedIndex && i < static_cast<int>(Tabs.size()); ++i)
-        offset += static_cast<float>(MenuTextWidth(Tabs[i])) + 2 * TAB_PADDING + TAB_GAP;
+        offset += static_cast<float>(MenuTextWidth(Tabs[i])) + 2 * TAB_PADDING + TabGap();
     TMenuScreen::MoveCursorTo(X - 3 + offset, Y + Height / 2);
     return 0;
 }

@@ -34,6 +34,13 @@ Ref<TStartMenuScreen> ActiveStartMenuScreen()
     return std::dynamic_pointer_cast<TStartMenuScreen>(TMenuScreen::ActiveScreen);
 }
 
+void ActivateFreshStartScreen()
+{
+    TMenuScreen::DeactivateActive(1);
+    TMenuScreen::PreviousScreen = nullptr;
+    std::make_shared<TStartMenuScreen>()->Activate(0);
+}
+
 TStartMenuScreenTitle::TStartMenuScreenTitle() : Timer(MilliSecs()) {}
 
 TStartMenuScreen::TStartMenuScreen()

@@ -71,3 +71,7 @@ private:
 
 // The active screen when it is the title screen, else null.
 Ref<TStartMenuScreen> ActiveStartMenuScreen();
+// Opens the title screen of a main-menu state that has just begun. The screens of the state
+// before it (the in-game menu "Exit To Menu" leaves) are dropped at once instead of fading
+// out: the name dialog the title may open at once would hold them half drawn behind it.
+void ActivateFreshStartScreen();

@@ -141,8 +141,8 @@ void TSubMenuScreen::RenderServerListItem(TListMenuElement& list, const Ref<TObj
                 ResetMenuClip();
                 if (participant.Flag) DrawImage(*participant.Flag, cellX + 1, rowY, 0);
             } else if (j - 1 < texts.size()) {
-                ClipMenuDrawing(cellX, rowY, list.ColumnWidths[j] * w - 5, h + 10);
-                DrawMenuText(texts[j - 1], cellX, rowY + h / 2 - static_cast<float>(MenuTextHeight(" ")) / 2);
+                DrawMenuCell(texts[j - 1], cellX, rowY + h / 2 - static_cast<float>(MenuTextHeight(" ")) / 2,
+                             list.ColumnWidths[j] * w, rowY, h + 10);
             }
             before += list.ColumnWidths[j];
         }

@@ -13,8 +13,8 @@ void RegisterMasterServerClasses()
         .Field("Address", &TMasterServerConfig::Address, {{"name", "Master:Address"}})
         .Field("Port", &TMasterServerConfig::Port, {{"name", "Master:Port"}, {"cmdline", "-port"}})
         .Field("Database", &TMasterServerConfig::Database, {{"name", "Master:Database"}, {"cmdline", "-database"}})
-        .Field("Mods_Internal", &TMasterServerConfig::Mods_Internal, {{"name", "Master:Mods_Internal"}})
-        .Field("Mods_External", &TMasterServerConfig::Mods_External, {{"name", "Master:Mods_External"}});
+        .Field("Mods_Internal", &TMasterServerConfig::Mods_Internal, {{"name", "Master:Mods_Internal"}, {"cmdline", "-mods"}})
+        .Field("Mods_External", &TMasterServerConfig::Mods_External, {{"name", "Master:Mods_External"}, {"cmdline", "-modsurl"}});
 }
 
 bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, std::string& error)

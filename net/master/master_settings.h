@@ -1,6 +1,7 @@
 #pragma once
 // The master program's settings file, "drovask-master.ini" beside it, in the [Master]
-// section; the switches "-port N" and "-database PATH" on the command line override it.
+// section; the switches "-port N", "-database PATH", "-mods FOLDER" and "-modsurl ADDRESS" on
+// the command line override it.
 #include "engine/ini_file.h"
 
 #include <cstdint>

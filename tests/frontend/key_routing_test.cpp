@@ -7,6 +7,9 @@
 #include "frontend/menus/menu_text_box.h"
 #include "menu_test_support.h"
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 int lineRuns = 0;
@@ -27,7 +30,8 @@ enum class TTaker { Console, TextBox, Menu, KeyBoundCommand, Nobody };
 struct TRoutingKey {
     const char* name;
     int code;
-    char typed;  // what the key types, 0 for none
+    char typed;                     // what the key types, 0 for none
+    const char* binding = nullptr;  // bound for this key's rows only, in place of the usual
 };
 
 constexpr TRoutingKey LETTER_S{"S (bound to down)", 83, 's'};
@@ -37,6 +41,13 @@ constexpr TRoutingKey ESCAPE{"Escape", 27, 27};
 constexpr TRoutingKey DOWN_ARROW{"Down arrow", 40, 0};
 constexpr TRoutingKey MOUSE_LEFT{"MouseLeft (bound to fire)", 1, 0};
 constexpr TRoutingKey DIGIT_ONE{"1 (bound to a console command)", 49, '1'};
+// The ends of the typing keys' ranges, each bound to a console command: one left out of its
+// range would run the command while a text box takes its character.
+constexpr TRoutingKey LETTER_A{"A (bound to a console command)", 65, 'a'};
+constexpr TRoutingKey LETTER_Z{"Z (bound to a console command)", 90, 'z'};
+constexpr TRoutingKey DIGIT_ZERO{"0 (bound to a console command)", 48, '0'};
+constexpr TRoutingKey DIGIT_NINE{"9 (bound to a console command)", 57, '9'};
+constexpr TRoutingKey BOUND_SPACE{"Space (bound to a console command)", 32, ' ', "console routingbound"};
 
 class KeyRouting : public TMenuTest {
 protected:
@@ -49,7 +60,7 @@ protected:
         KeyBindings[1] = "fire";
         KeyBindings[27] = "escape";
         KeyBindings[112] = "openconsole";
-        KeyBindings[49] = "console routingbound";
+        for (const int code : {49, 65, 90, 48, 57}) KeyBindings[code] = "console routingbound";
     }
     void TearDown() override
     {
@@ -97,6 +108,8 @@ protected:
         lineRuns = boundRuns = 0;
         const Ref<TMenuElement> focusedBefore = TMenuScreen::FocusedElement;
         const std::string consoleBefore = TConsole::_input;
+        const std::string boundBefore = KeyBindings[key.code];
+        if (key.binding) KeyBindings[key.code] = key.binding;
 
         KeyHit(key.code);
         input_->KeyEvent(key.code, true);
@@ -106,6 +119,7 @@ protected:
         Pass();
         for (int passed = 0; passed < 400; passed += 16) Pass();
         const auto events = DrainMenuEvents();
+        KeyBindings[key.code] = boundBefore;
 
         std::vector<TTaker> takers;
         if (TConsole::_input != consoleBefore || TConsole::_selection != -1 || lineRuns > 0)
@@ -120,6 +134,8 @@ protected:
     }
 };
 
+// The rows run in several orders: what one taker did with a key (a menu asking with no text
+// box focused, say) must not change who takes the next.
 TEST_F(KeyRouting, EachKeyGoesToOneTaker)
 {
     struct TRoute {
@@ -127,7 +143,7 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         TRoutingKey key;
         TTaker taker;
     };
-    const TRoute routes[] = {
+    std::vector<TRoute> routes = {
         {TFocus::Console, LETTER_S, TTaker::Console},
         {TFocus::Console, SPACE, TTaker::Console},
         {TFocus::Console, RETURN, TTaker::Console},
@@ -135,6 +151,7 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         {TFocus::Console, DOWN_ARROW, TTaker::Console},
         {TFocus::Console, MOUSE_LEFT, TTaker::Nobody},
         {TFocus::Console, DIGIT_ONE, TTaker::Console},
+        {TFocus::Console, LETTER_Z, TTaker::Console},
         {TFocus::TextBox, LETTER_S, TTaker::TextBox},
         {TFocus::TextBox, SPACE, TTaker::TextBox},
         {TFocus::TextBox, RETURN, TTaker::TextBox},
@@ -142,6 +159,11 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         {TFocus::TextBox, DOWN_ARROW, TTaker::Menu},
         {TFocus::TextBox, MOUSE_LEFT, TTaker::Nobody},
         {TFocus::TextBox, DIGIT_ONE, TTaker::TextBox},
+        {TFocus::TextBox, LETTER_A, TTaker::TextBox},
+        {TFocus::TextBox, LETTER_Z, TTaker::TextBox},
+        {TFocus::TextBox, DIGIT_ZERO, TTaker::TextBox},
+        {TFocus::TextBox, DIGIT_NINE, TTaker::TextBox},
+        {TFocus::TextBox, BOUND_SPACE, TTaker::TextBox},
         {TFocus::Menu, LETTER_S, TTaker::Menu},
         {TFocus::Menu, SPACE, TTaker::Menu},
         {TFocus::Menu, RETURN, TTaker::Nobody},
@@ -149,10 +171,23 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         {TFocus::Menu, DOWN_ARROW, TTaker::Menu},
         {TFocus::Menu, MOUSE_LEFT, TTaker::Menu},
         {TFocus::Menu, DIGIT_ONE, TTaker::KeyBoundCommand},
+        {TFocus::Menu, LETTER_A, TTaker::KeyBoundCommand},
+        {TFocus::Menu, LETTER_Z, TTaker::KeyBoundCommand},
     };
-    for (const auto& route : routes)
-        EXPECT_EQ(Route(route.focus, route.key), route.taker)
-            << "focus " << static_cast<int>(route.focus) << ", key " << route.key.name;
+    const auto runAll = [&](const char* order) {
+        for (const auto& route : routes) {
+            const char* focus = route.focus == TFocus::Console   ? "the console"
+                                : route.focus == TFocus::TextBox ? "a text box"
+                                                                 : "a button";
+            SCOPED_TRACE(std::string(order) + ": " + focus + " focused, key " + route.key.name);
+            EXPECT_EQ(Route(route.focus, route.key), route.taker);
+        }
+    };
+    runAll("as listed");
+    std::reverse(routes.begin(), routes.end());
+    runAll("reversed");
+    std::shuffle(routes.begin(), routes.end(), std::mt19937(72));
+    runAll("shuffled");
 }
 
 // Keys typed into the console leave no hits behind that act once it has closed.

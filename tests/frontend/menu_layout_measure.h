@@ -2,10 +2,11 @@
 // What a menu element, screen or dialog put on the screen, read back from the recording
 // drawing device in the menu's virtual resolution: the boxes of its pictures and panels, and
 // its texts as lines of glyphs measured with the font that drew them, each with the clip it
-// was drawn in. The layout test compares these boxes with the window, their panels and one
-// another.
+// was drawn in, and in what order and how opaquely each was laid on. The layout test compares
+// these boxes with the window, their panels and one another.
 #include "engine/graphics/bitmap_font.h"
 #include "platform/graphics/null_graphics.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +57,16 @@ struct TDrawnText {
     std::string Text;
     TLayoutBox Box;   // the ink of its glyphs
     TLayoutBox Clip;  // the clip of its glyphs
+    std::size_t Order = 0;  // the call that drew its first glyph
+    std::string Inkless;    // characters other than blanks whose glyph drew no ink
 };
 
 struct TDrawnPicture {
     const TPlatformImage* Image = nullptr;  // null for a filled rectangle
     TLayoutBox Box;
     TLayoutBox Clip;
+    std::size_t Order = 0;
+    float Opacity = 1;  // what it hides of what lies under it, at its most transparent pixel
 };
 
 struct TDrawing {
@@ -115,11 +120,14 @@ public:
                 const float advance = static_cast<float>(glyphs.GlyphWidth(character)) * s.ScaleX;
                 const bool follows = line && std::fabs(y - penY) < 0.01f && std::fabs(x - penX) < 0.01f;
                 if (!follows) {
-                    drawing.Texts.push_back({"", {}, clip});
+                    drawing.Texts.push_back({"", {}, clip, i, ""});
                     line = &drawing.Texts.back();
                 }
-                line->Text += character < 128 ? static_cast<char>(character) : '?';
-                line->Box.Include(InkBox(*call.Image, call.Frame, x, y, s.ScaleX, s.ScaleY));
+                const std::string utf8 = CodePointsToUtf8(std::u32string(1, character));
+                line->Text += utf8;
+                const TLayoutBox ink = InkBox(*call.Image, call.Frame, x, y, s.ScaleX, s.ScaleY);
+                if (ink.Empty() && !IsBlank(character)) line->Inkless += utf8;
+                line->Box.Include(ink);
                 line->Clip = line->Clip.Clipped(clip);
                 penX = x + advance, penY = y;
                 continue;
@@ -133,13 +141,31 @@ public:
             else
                 continue;
             line = nullptr;
-            if (!box.Empty()) drawing.Pictures.push_back({call.Kind == TDrawKind::Rect ? nullptr : call.Image, box, clip});
+            const bool rect = call.Kind == TDrawKind::Rect;
+            const float opacity = s.Alpha * (rect ? 1.0f : LeastOpacity(*call.Image, call.Frame));
+            if (!box.Empty()) drawing.Pictures.push_back({rect ? nullptr : call.Image, box, clip, i, opacity});
         }
-        std::erase_if(drawing.Texts, [](const TDrawnText& text) { return text.Box.Empty(); });
+        std::erase_if(drawing.Texts, [](const TDrawnText& text) { return text.Box.Empty() && text.Inkless.empty(); });
         return drawing;
     }
 
 private:
+    static bool IsBlank(char32_t character) { return character == U' ' || character == 0xA0 || character == U'\t'; }
+
+    // The alpha of a frame's most transparent pixel, 0 to 1.
+    float LeastOpacity(const TPlatformImage& image, int frame) const
+    {
+        auto [found, added] = opacity_.try_emplace({&image, frame}, 1.0f);
+        if (added) {
+            const auto pixmap = image.Frame(frame);
+            uint32_t least = 255;
+            for (int py = 0; pixmap && py < pixmap->Height(); ++py)
+                for (int px = 0; px < pixmap->Width(); ++px) least = std::min(least, pixmap->ReadPixel(px, py) >> 24);
+            found->second = static_cast<float>(least) / 255.0f;
+        }
+        return found->second;
+    }
+
     // The part of a frame drawn at (x, y) that is not transparent: what shows of it.
     TLayoutBox InkBox(const TPlatformImage& image, int frame, float x, float y, float scaleX, float scaleY) const
     {
@@ -171,4 +197,5 @@ private:
 
     std::map<const TPlatformImage*, TBitmapFont*> fonts_;
     mutable std::map<std::pair<const TPlatformImage*, int>, TLayoutBox> ink_;
+    mutable std::map<std::pair<const TPlatformImage*, int>, float> opacity_;
 };

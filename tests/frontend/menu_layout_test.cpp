@@ -1,9 +1,11 @@
 // Every menu screen and dialog, as a player sees it in a 640 x 480 and an 800 x 600 window:
 // drawn through the recording device with the shipped fonts and pictures, each element on
 // its own, then compared. Nothing may leave the window or be cut by its clip, a control's
-// text stays inside the control, no two elements overlap (a frame may hold the labels it
-// was made for), a dialog's choices stand clear of its message, and the menu cursor stays
-// in the window wherever the focus is.
+// text stays inside the control, a list's cells stay inside their columns, every character
+// draws ink, no two elements overlap (a frame may hold the labels it was made for), a
+// dialog's choices stand clear of its message, what lies behind a dialog does not show
+// through its text, and the menu cursor stays in the window and off every text wherever
+// the focus is.
 #include "engine/console/console.h"
 #include "engine/states/main_menu_state.h"
 #include "frontend/menus/achievements_menu_screen.h"
@@ -51,6 +53,10 @@ struct TWindowSize {
 constexpr TWindowSize LAYOUT_WINDOWS[] = {{640, 480}, {800, 600}};
 // The least space between two texts on one line, as a list's cells keep.
 constexpr float TEXT_GAP = 5;
+// A list's rows and header lie this far inside its panel.
+constexpr float LIST_MARGIN = 8;
+// How much of a text behind a dialog may show through the dialog's own text.
+constexpr float MOST_SHOW_THROUGH = 0.1f;
 
 // What an element is called in a fault: its class and its text.
 std::string NameOf(const TMenuElement& element)
@@ -137,6 +143,13 @@ protected:
         EmulateResolution(320, 240, 0);
     }
 
+    // The whole menu as a frame draws it; read back in the menu's resolution, as the rest.
+    static void RenderMenu()
+    {
+        TMenuScreen::RenderActive();
+        UseMenuResolution();
+    }
+
     TDrawing Recorded()
     {
         TLayoutReader reader({MenuMedia().Font.get(), TConsole::_font.get()});
@@ -165,6 +178,7 @@ protected:
             if (!text.Box.Clipped(text.Clip).Inside(window)) faults.push_back(what + " leaves the window");
             if (!text.Box.Inside(text.Clip)) faults.push_back(what + " is cut off by its clip " + text.Clip.Describe());
             if (box && !text.Box.Inside(*box)) faults.push_back(what + " does not fit its box");
+            if (!text.Inkless.empty()) faults.push_back(what + " draws \"" + text.Inkless + "\" as nothing");
         }
         // Texts side by side on a line keep the gap a list keeps between its columns.
         for (std::size_t a = 0; a < drawing.Texts.size(); ++a) {
@@ -191,6 +205,8 @@ protected:
             const TLayoutBox box = BoxOf(element.Element->X, element.Element->Y, element.Element->Width,
                                          element.Element->Height);
             CheckDrawing(element.Name, element.Drawing, FramesItsText(*element.Element) ? &box : nullptr, faults);
+            if (auto* list = dynamic_cast<const TListMenuElement*>(element.Element))
+                CheckColumns(element.Name, *list, element.Drawing, faults);
         }
         for (std::size_t a = 0; a < measured.size(); ++a) {
             for (std::size_t b = a + 1; b < measured.size(); ++b) {
@@ -209,31 +225,124 @@ protected:
         return faults;
     }
 
+    // Each text a list drew, its header's included, lies inside the column it starts in, short
+    // of the gap before the next one.
+    static void CheckColumns(const std::string& name, const TListMenuElement& list, const TDrawing& drawing,
+                             std::vector<std::string>& faults)
+    {
+        if (list.ColumnWidths.empty()) return;
+        const float x = list.X + LIST_MARGIN, w = list.Width - 2 * LIST_MARGIN;
+        for (const auto& text : drawing.Texts) {
+            float start = x, end = x;
+            for (float before = 0; const float width : list.ColumnWidths) {
+                if (x + w * before > text.Box.X0 + 0.5f) break;
+                start = x + w * before, end = start + width * w - TEXT_GAP;
+                before += width;
+            }
+            if (!text.Box.Inside({start, text.Box.Y0, end, text.Box.Y1}))
+                faults.push_back(name + ": text \"" + text.Text + "\" " + text.Box.Describe() + " runs past its column " +
+                                 BoxOf(start, text.Box.Y0, end - start, text.Box.Y1 - text.Box.Y0).Describe());
+        }
+    }
+
     static bool Holds(const TMeasuredElement& frame, const TMeasuredElement& inside)
     {
         return IsBackdrop(*frame.Element) &&
                inside.Bounds.Inside(BoxOf(frame.Element->X, frame.Element->Y, frame.Element->Width, frame.Element->Height));
     }
 
-    // The cursor beside each focusable element, at the far end of its idle swing.
+    // The cursor beside each focusable element (each tab of a tab row), at both ends of its
+    // idle swing.
     std::vector<std::string> CursorFaults(TMenuScreen& screen)
     {
         std::vector<std::string> faults;
         for (const auto& element : screen.Elements.ToVector()) {
             if (element->CanFocus == 0) continue;
             TMenuScreen::FocusElement(element);
+            auto tabber = std::dynamic_pointer_cast<TTabberMenuElement>(element);
+            const int places = tabber ? static_cast<int>(tabber->Tabs.size()) : 1;
+            for (int place = 0; place < places; ++place) {
+                std::string where = "beside " + NameOf(*element);
+                if (tabber) {
+                    tabber->SelectedIndex = place;
+                    tabber->Focus();
+                    where += " at its tab \"" + tabber->Tabs[place] + "\"";
+                }
+                TMenuScreen::CursorX = TMenuScreen::CursorTargetX;
+                TMenuScreen::CursorY = TMenuScreen::CursorTargetY;
+                TMenuScreen::CursorGliding = 0;
+                for (float swing : {0.0f, -12.0f}) {
+                    TMenuScreen::CursorBobOffset = swing;
+                    graphics_->Calls.clear();
+                    RenderMenu();
+                    CheckCursor(where, Recorded(), faults);
+                }
+            }
+        }
+        return faults;
+    }
+
+    // The cursor in a drawing of the whole menu: inside the window and over no text.
+    static void CheckCursor(const std::string& where, const TDrawing& drawing, std::vector<std::string>& faults)
+    {
+        const TPlatformImage* cursor = MenuMedia().Cursor->_image.get();
+        for (const auto& picture : drawing.Pictures) {
+            if (picture.Image != cursor) continue;
+            const std::string name = "the cursor " + picture.Box.Describe() + " " + where;
+            if (!picture.Box.Inside(BoxOf(0, 0, 320, 240))) faults.push_back(name + " leaves the window");
+            for (const auto& text : drawing.Texts)
+                if (picture.Box.Overlaps(text.Box.Clipped(text.Clip)))
+                    faults.push_back(name + " covers \"" + text.Text + "\" " + text.Box.Describe());
+        }
+    }
+
+    // The open dialog over its screen, as the window shows it: a text of the screen under a
+    // text of the dialog is hidden or dimmed by what was laid between them, and the cursor at
+    // the choice covers no text, at either end of its swing.
+    std::vector<std::string> BackdropFaults()
+    {
+        std::vector<std::string> faults;
+        auto dialog = std::dynamic_pointer_cast<TMessageBoxMenuDialog>(TMenuScreen::ActiveDialog);
+        if (!dialog) return {"no dialog is open"};
+        const std::string name = "dialog \"" + dialog->Text.substr(0, 40) + "\"";
+        // The dialog's first piece of panel, drawn alone, marks where it starts in the whole:
+        // the screen's panels may use the same picture.
+        graphics_->Calls.clear();
+        dialog->Render(1, 0, 0, 0, 0);
+        const TPlatformImage* border = dialog->BorderImage->_image.get();
+        TLayoutBox firstPiece;
+        for (const auto& picture : Recorded().Pictures)
+            if (picture.Image == border) {
+                firstPiece = picture.Box;
+                break;
+            }
+        for (float swing : {0.0f, -12.0f}) {
             TMenuScreen::CursorX = TMenuScreen::CursorTargetX;
             TMenuScreen::CursorY = TMenuScreen::CursorTargetY;
-            TMenuScreen::CursorGliding = 0;
-            for (float swing : {0.0f, -12.0f}) {
-                TMenuScreen::CursorBobOffset = swing;
-                graphics_->Calls.clear();
-                TMenuScreen::RenderActive();
-                const TPlatformImage* cursor = MenuMedia().Cursor->_image.get();
-                for (const auto& picture : Recorded().Pictures)
-                    if (picture.Image == cursor && !picture.Box.Inside(BoxOf(0, 0, 320, 240)))
-                        faults.push_back("the cursor " + picture.Box.Describe() + " beside " + NameOf(*element) +
-                                         " leaves the window");
+            TMenuScreen::CursorBobOffset = swing;
+            graphics_->Calls.clear();
+            RenderMenu();
+            const TDrawing drawing = Recorded();
+            CheckCursor("at the choice of " + name, drawing, faults);
+            if (swing != 0) continue;
+            std::size_t dialogStart = graphics_->Calls.size();
+            for (const auto& picture : drawing.Pictures)
+                if (picture.Image == border && picture.Box.Inside(firstPiece) && firstPiece.Inside(picture.Box))
+                    dialogStart = std::min(dialogStart, picture.Order);
+            for (const auto& behind : drawing.Texts) {
+                if (behind.Order > dialogStart) continue;
+                for (const auto& text : drawing.Texts) {
+                    const TLayoutBox both = text.Box.Clipped(behind.Box.Clipped(behind.Clip));
+                    if (text.Order < dialogStart || !text.Box.Overlaps(behind.Box.Clipped(behind.Clip))) continue;
+                    float showing = 1;
+                    for (const auto& picture : drawing.Pictures)
+                        if (picture.Order > behind.Order && picture.Order < text.Order &&
+                            both.Inside(picture.Box.Clipped(picture.Clip)))
+                            showing *= 1 - picture.Opacity;
+                    if (showing > MOST_SHOW_THROUGH)
+                        faults.push_back(name + ": \"" + behind.Text + "\" behind it shows through \"" + text.Text +
+                                         "\" at " + std::to_string(static_cast<int>(showing * 100)) + "%");
+                }
             }
         }
         return faults;
@@ -292,6 +401,7 @@ protected:
             std::vector<std::string> faults;
             if (dialog) {
                 faults = DialogFaults();
+                for (auto& fault : BackdropFaults()) faults.push_back(fault);
             } else {
                 faults = ScreenFaults(*screen);
                 for (auto& fault : CursorFaults(*screen)) faults.push_back(fault);
@@ -322,7 +432,8 @@ protected:
     static std::vector<TMenuParticipant> FourPlayers()
     {
         std::vector<TMenuParticipant> players;
-        for (const char* name : {"Bob", "Alexa", "zed", "Player4"}) {
+        // The longest name is wider than its column; one holds a letter beyond plain ASCII.
+        for (const char* name : {"Bob", "Jess Smithson-Whitaker", "zed", "Zo\u00eb"}) {
             TMenuParticipant player;
             player.Id = static_cast<int32_t>(players.size());
             player.Username = name;
@@ -369,7 +480,8 @@ protected:
     void ShowBrowser(int32_t locked)
     {
         auto browser = std::make_shared<TJoinMenuScreen>();
-        browser->_gameServerList = {Server("DV Server", 999, locked), Server("Zombie Hunters", -1, 0), Server("x", -2, 0)};
+        browser->_gameServerList = {Server("DV Server", 999, locked), Server("Zombie Hunters", -1, 0), Server("x", -2, 0),
+                                    Server("Zo\u00eb's Extremely Long Server Name", 42, 0)};
         browser->UpdateServerList();
         browser->Activate(0);
     }
@@ -454,6 +566,14 @@ TEST_F(MenuLayoutTest, EveryDialogKeepsItsTextChoicesAndBoxApart)
              GameEngine->_configFile->Profile_Username = "";
              Open<TStartMenuScreen>();
          }},
+        {"the first start's name after leaving a game",
+         [this] {
+             InGameSession("Objective");
+             Open<TSubMenuScreen>();
+             StepFor(720);
+             GameEngine->_configFile->Profile_Username = "";
+             ActivateFreshStartScreen();
+         }},
         {"hosting with closed ports",
          [this] {
              Open<TGameMenuScreen>();
@@ -495,12 +615,37 @@ TEST_F(MenuLayoutTest, EveryDialogKeepsItsTextChoicesAndBoxApart)
     };
     for (int refusal : {1, 2, 3, 4, 5, 6}) {
         dialogs.push_back({"a join refused with " + std::to_string(refusal), [this, refusal] {
+                               GameEngine->_configFile->Profile_Username = "Bob";
                                RecordJoins();
                                joinResult = refusal;
                                JoinFromBrowser(0);
                            }});
     }
     for (const auto& [name, show] : dialogs) ExpectLaidOut(name, show, true);
+}
+
+// "Exit To Menu" ends the game's state: the title that follows, asking a new player's name at
+// once, shows nothing of the in-game menu behind its dialog.
+TEST_F(MenuLayoutTest, TheNameDialogAfterAGameHasNoInGameMenuBehindIt)
+{
+    for (const TWindowSize& window : LAYOUT_WINDOWS) {
+        TMenuScreen::ResetMenuSystem();
+        UseWindow(window);
+        InGameSession("Wave");
+        Open<TSubMenuScreen>();
+        StepFor(720);
+        GameEngine->_configFile->Profile_Username = "";
+        ActivateFreshStartScreen();
+        StepFor(720);
+        ASSERT_TRUE(TMenuScreen::ActiveDialog);
+        graphics_->Calls.clear();
+        RenderMenu();
+        std::vector<std::string> texts;
+        for (const auto& text : Recorded().Texts) texts.push_back(text.Text);
+        UseWindowResolution();
+        for (const char* stale : {"Exit To Menu", "Back To Game", "Bob"})
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), stale), 0) << stale << " in " << window.Width << " x " << window.Height;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 #include "support/master_process.h"
+#include "support/namespace_rerun.h"
 
 namespace {
 
@@ -239,23 +240,67 @@ TEST_F(ServerBrowserTest, AJoinedGameIsEnteredAndOnlyARemoteOneAnnounced)
     EXPECT_EQ(chat->announced, (std::vector<std::string>{"{username} connected to [c=0,200,0]10.0.0.9:27015[/c]."}));
 }
 
-TEST_F(ServerBrowserTest, ManualJoinReadsThePortAsFarAsItIsANumber)
+TEST_F(ServerBrowserTest, ManualJoinTakesAWholePortFrom1To65535AndAHost)
 {
-    struct TPortCase {
-        const char* typed;
-        const char* joined;
+    const std::string badPort = "The port number must be a whole number from 1 to 65535.";
+    struct TAddressCase {
+        const char* host;
+        const char* port;
+        std::string joined;  // empty: refused with the message
+        std::string message;
     };
-    for (const TPortCase& c : {TPortCase{"27015", "192.0.2.4:27015 pw"}, {"12a", "192.0.2.4:12 pw"}, {"abc", "192.0.2.4:0 pw"}}) {
+    const TAddressCase cases[] = {
+        {"192.0.2.4", "27015", "192.0.2.4:27015 pw", ""},
+        {" localhost ", " 1 ", "localhost:1 pw", ""},
+        {"192.0.2.4", "65535", "192.0.2.4:65535 pw", ""},
+        {"192.0.2.4", "123412402", "", badPort},
+        {"192.0.2.4", "65536", "", badPort},
+        {"192.0.2.4", "0", "", badPort},
+        {"192.0.2.4", "-1", "", badPort},
+        {"192.0.2.4", "12a", "", badPort},
+        {"192.0.2.4", "", "", badPort},
+        {"", "27015", "", "Please enter the server's IP address or host name."},
+    };
+    for (const TAddressCase& c : cases) {
         joined.clear();
+        TMenuScreen::ResetMenuSystem();
         auto manual = Show<TManualJoinMenuScreen>();
         EXPECT_EQ(manual->_portBox->Text, std::to_string(GameEngine->_configFile->Game_Port));
-        manual->_ipBox->Text = "192.0.2.4";
-        manual->_portBox->Text = c.typed;
+        manual->_ipBox->Text = c.host;
+        manual->_portBox->Text = c.port;
         manual->_passwordBox->Text = "pw";
         Press(manual->_connectButton);
-        EXPECT_EQ(joined, std::vector<std::string>{c.joined});
-        EXPECT_TRUE(ActiveIs<TJoinMenuScreen>());
+        if (c.joined.empty()) {
+            EXPECT_TRUE(joined.empty()) << c.port;
+            EXPECT_TRUE(ActiveIs<TManualJoinMenuScreen>()) << c.port << ": the address stays to be corrected";
+            ASSERT_TRUE(OpenBox()) << c.port;
+            EXPECT_EQ(OpenBox()->Text, c.message);
+        } else {
+            EXPECT_EQ(joined, std::vector<std::string>{c.joined});
+            EXPECT_TRUE(ActiveIs<TJoinMenuScreen>());
+        }
     }
+}
+
+constexpr const char* UNKNOWN_HOST_NAMESPACE_VARIABLE = "DROVASK_UNKNOWN_HOST_NAMESPACE";
+
+// The name is looked up for real, so only where no query can leave the machine.
+TEST(ManualJoinNamespace, AHostNameThatDoesNotResolveIsSaidSo)
+{
+    ExpectInnerTestsPass(UNKNOWN_HOST_NAMESPACE_VARIABLE, "ServerBrowserTest.ManualJoinOfAHostNameThatDoesNotResolve", 1);
+}
+
+TEST_F(ServerBrowserTest, ManualJoinOfAHostNameThatDoesNotResolve)
+{
+    if (!InsideTestNamespace(UNKNOWN_HOST_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside its outer test's namespace";
+    auto manual = Show<TManualJoinMenuScreen>();
+    manual->_ipBox->Text = "no-such-host.invalid";
+    manual->_portBox->Text = "27015";
+    Press(manual->_connectButton);
+    EXPECT_TRUE(joined.empty()) << "no join that could only end in the advice to forward ports";
+    EXPECT_TRUE(ActiveIs<TManualJoinMenuScreen>());
+    ASSERT_TRUE(OpenBox());
+    EXPECT_EQ(OpenBox()->Text, "Unable to find the host 'no-such-host.invalid'. Please check the IP address or host name.");
 }
 
 TEST_F(ServerBrowserTest, TheLockSitsRightOfTheFlagOrAtTheCellsLeftEdge)

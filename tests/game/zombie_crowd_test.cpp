@@ -3,13 +3,16 @@
 // world says that such moves happened.
 #include "game/zombies/zombie_crowd_cells.h"
 #include "world/entity_moves.h"
+#include "world/world_services.h"
 #include "zombie_test_support.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,22 +141,46 @@ TEST_F(ZombieCrowdTest, CellsThatEmptyAndFillAgainStillAnswerEveryNeighbourInLis
     EXPECT_GT(neighbourPairs, 100) << "the zombies must meet now and then";
 }
 
+// A zombie carried off between questions by something that tells the cells nothing (the game
+// rules between passes, a script's native): the next question finds it where it is once the
+// world has said that such moves happened, by a pass of the map's update or a script's run.
 TEST_F(ZombieCrowdTest, AZombieCarriedOffUntoldIsSeenOnceTheWorldSaysMovesWentUntold)
 {
-    auto zombie = ZombieAt(0, 0);
-    auto other = ZombieAt(100, 0);
-    zombie->PushAwayFromZombies();  // the cells are made with the other far off
-    float x = 0, y = 0;
-    zombie->Centre(x, y);
-    EXPECT_FLOAT_EQ(x, 0.0f);
+    struct TUntoldWay {
+        const char* what;
+        std::function<void(TEntity& carried)> carryOff;
+    };
+    const TUntoldWay ways[] = {
+        {"a pass of the map's update",
+         [](TEntity& carried) {
+             MoveCentreTo(carried, 10, 0);
+             // The pass moves no zombie and follows none on the network (which tells the cells).
+             const auto follow = std::exchange(WorldServices().UpdateNetworkState, nullptr);
+             TMap().Update();
+             WorldServices().UpdateNetworkState = follow;
+         }},
+        {"a script's run",
+         [](TEntity& carried) {
+             const TUntoldMovesScope scriptRuns;
+             MoveCentreTo(carried, 10, 0);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const auto& zombie : ZombieList.ToVector()) zombie->Dispose();
+        auto zombie = ZombieAt(0, 0);
+        auto other = ZombieAt(100, 0);
+        zombie->Enabled = other->Enabled = 0;  // no pass moves them
+        zombie->PushAwayFromZombies();  // the cells are made with the other far off
+        float x = 0, y = 0;
+        zombie->Centre(x, y);
+        EXPECT_FLOAT_EQ(x, 0.0f);
 
-    MoveCentreTo(*other, 10, 0);  // by the network or a rule, between passes of the map's update
-    zombie->Enabled = other->Enabled = 0;  // the pass is to move neither
-    TMap().Update();
-    zombie->Enabled = other->Enabled = 1;
-    zombie->PushAwayFromZombies();
-    zombie->Centre(x, y);
-    EXPECT_FLOAT_EQ(x, -1.0f) << "pushed one unit away from the other";
+        way.carryOff(*other);
+        zombie->PushAwayFromZombies();
+        zombie->Centre(x, y);
+        EXPECT_FLOAT_EQ(x, -1.0f) << "pushed one unit away from the other";
+    }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include "engine/log_capture.h"
 #include "net/master/master_server.h"
 #include "net/master_client_services.h"
+#include "net/tcp_socket.h"
 #include "platform/clock.h"
 #include "platform/reflection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <poll.h>
 
 namespace {
 
@@ -142,6 +145,33 @@ TEST_F(MasterRestart, AQuickRestartIsMetAfterTheFirstDelayAndAnUnregisteredServe
     PollFor(TGameInfo::MAX_RECONNECT_DELAY);
     Settle();
     EXPECT_EQ(Peers(), 0u);
+}
+
+// The master's machine drops the connection attempts (here a listener that never takes a
+// connection, its queue full, makes them meet no answer at all): an attempt is given up like a
+// refused one once the next delay has passed, so the game connects once the master is back.
+TEST_F(MasterRestart, AnAttemptThatMeetsNoAnswerIsGivenUpAndTheNextOneFindsTheMasterBack)
+{
+    master_.reset();
+    Settle();
+    auto silent = TTcpSocket::Listen("127.0.0.1", port_, 0);
+    ASSERT_TRUE(silent);
+    const auto queued = TTcpSocket::Connect("127.0.0.1", port_);
+    ASSERT_TRUE(queued);
+    pollfd waiting{silent->Handle(), POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 5000), 1) << "the one connection its queue holds";
+
+    PollFor(TGameInfo::FIRST_RECONNECT_DELAY);
+    EXPECT_FALSE(TGameInfo::MasterReachable()) << "the attempt meets no answer";
+    PollFor(TGameInfo::FIRST_RECONNECT_DELAY);  // the next delay, twice the first, begins now
+
+    silent.reset();
+    ASSERT_TRUE(StartMaster(port_));
+    PollFor(TGameInfo::FIRST_RECONNECT_DELAY * 2);
+    Settle();
+    EXPECT_TRUE(TGameInfo::MasterReachable());
+    ASSERT_EQ(Peers(), 1u);
+    EXPECT_EQ(Advertised(), "Night Yard;");
 }
 
 }  // namespace

@@ -34,6 +34,12 @@ TEST_F(MasterSettingsTest, FileValuesThenSwitches)
     AppArgs() = {"drovask-master", "-port", "5000"};
     ASSERT_TRUE(LoadMasterSettings("master.ini", config, error)) << error;
     EXPECT_EQ(config.Port, 5000);
+
+    // The local master's start script sets its mods folder and download address this way.
+    AppArgs() = {"drovask-master", "-mods", "/home/ann/state/mods", "-modsurl", "http://127.0.0.1:57899"};
+    ASSERT_TRUE(LoadMasterSettings("master.ini", config, error)) << error;
+    EXPECT_EQ(config.Mods_Internal, "/home/ann/state/mods");
+    EXPECT_EQ(config.Mods_External, "http://127.0.0.1:57899");
 }
 
 TEST_F(MasterSettingsTest, MissingFileIsWrittenWithTheDefaults)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,41 @@ TEST(PeerLogLimit, AHostThatBeginsListeningStartsWithNoLinesCounted)
                     "or connections that are refused."))
         << "what the earlier host left out is still told";
     EXPECT_TRUE(has("[WARNING]after"));
+}
+
+// A peer that floods for a moment and then goes quiet: its summary comes at the first flush
+// after its second is over, and no later flush repeats it.
+TEST(PeerLogLimit, ASummaryIsWrittenOnceHoweverOftenTheHostFlushes)
+{
+    int64_t now = 70000;
+    SetClockSource([&] { return now; });
+    std::vector<std::string> lines;
+    {
+        TLogCapture log("peer_log_limit_flushes.log");
+        for (int i = 0; i < PEER_LOG_LINES_PER_SECOND + 7; ++i) LogAboutPeer("192.0.2.9:7000", "burst", 2);
+        for (int flush = 0; flush < 5; ++flush) {
+            FlushPeerLogSummaries();
+            Log("flushed at " + std::to_string(flush * 600) + " ms");
+            now += 600;
+        }
+        lines = log.Lines();
+    }
+    SetClockSource(nullptr);
+    std::vector<std::string> flushesAndSummaries;
+    for (const std::string& line : lines)
+        if (line.rfind("flushed at ", 0) == 0 || line.rfind("[WARNING]Left out ", 0) == 0)
+            flushesAndSummaries.push_back(line);
+    const std::vector<std::string> expected = {
+        "flushed at 0 ms",
+        "flushed at 600 ms",
+        "[WARNING]Left out 7 more log lines about 192.0.2.9 in the last second: it keeps sending packets or "
+        "connections that are refused.",
+        "flushed at 1200 ms",
+        "flushed at 1800 ms",
+        "flushed at 2400 ms",
+    };
+    EXPECT_EQ(flushesAndSummaries, expected);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[WARNING]burst"), PEER_LOG_LINES_PER_SECOND);
 }
 
 }  // namespace

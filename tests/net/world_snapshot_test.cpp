@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -46,6 +48,20 @@ public:
     int64_t LongToByte = -2, LongToInt = (int64_t{1} << 40) + 7;
     uint16_t ShortToInt = 65535;
     uint8_t ByteToLong = 200;
+};
+
+// An entity field hidden by a subclass field of the same name, and a record that copies it.
+class TModeSnapshot : public TNetworkEntitySnapshot {
+public:
+    int32_t Mode = 0;
+};
+class TModeEntity : public TEntity {
+public:
+    int32_t Mode = 1;
+};
+class THidingModeEntity : public TModeEntity {
+public:
+    int32_t Mode = 2;
 };
 
 class WorldSnapshots : public testing::Test {
@@ -205,6 +221,47 @@ TEST_F(WorldSnapshots, ARecordTakesIntegersOfOtherWidthsAsTheTypedAccessConverts
         {"ByteToLong", record.ByteToLong, 200},
     };
     for (const auto& row : rows) EXPECT_EQ(row.Got, row.Expected) << row.Field;
+}
+
+TEST_F(WorldSnapshots, ARecordFieldTakesTheEntityFieldThatHidesItsBasesNamesake)
+{
+    RegisterType<TModeSnapshot, TNetworkEntitySnapshot>("TModeSnapshot").Field("Mode", &TModeSnapshot::Mode);
+    RegisterType<TModeEntity, TEntity>("TModeEntity").Field("Mode", &TModeEntity::Mode);
+    RegisterType<THidingModeEntity, TModeEntity>("THidingModeEntity").Field("Mode", &THidingModeEntity::Mode);
+    TModeSnapshot record;
+    record.LoadFromEntity(THidingModeEntity());
+    EXPECT_EQ(record.Mode, 2) << "the subclass's field, not the one it hides";
+    record.LoadFromEntity(TModeEntity());
+    EXPECT_EQ(record.Mode, 1);
+}
+
+// The length field of a text is 16 bits: a longer text is cut to 65,535 bytes, so that what
+// follows the record (an entity's own state, where it is made on the clients) is read where it
+// was written. A record that long is not sent in a snapshot: the others still are.
+TEST_F(WorldSnapshots, ATextLongerThanItsLengthFieldIsCutNotWrapped)
+{
+    TTestNetEntitySnapshot record;
+    for (int i = 0; i < 70000; ++i) record.Label += static_cast<char>('a' + i % 26);
+    TBankStream stream(std::make_shared<TBank>());
+    record.Save(stream);
+    stream.WriteInt(0x5AFE);
+    stream.Seek(0);
+    TTestNetEntitySnapshot read;
+    read.Load(stream);
+    EXPECT_EQ(read.Label.size(), 65535u);
+    EXPECT_TRUE(read.Label == record.Label.substr(0, 65535));
+    EXPECT_EQ(stream.ReadInt(), 0x5AFE) << "what follows the record";
+
+    TLogCapture log("long_record.log");
+    auto talkative = MakeEntity(3);
+    talkative->Label = record.Label;
+    HostTick();
+    const auto snapshot = host_.Act([] { return CurrentNetwork().GetLastSnapshot(); });
+    EXPECT_GT(StateOf(*snapshot, *talkative)->Bank->Size(), TWorldSnapshot::MAX_RECORD);
+    EXPECT_EQ(talkative->SnapshotsSent, 0);
+    EXPECT_EQ(first_->SnapshotsSent, 1);
+    EXPECT_EQ(second_->SnapshotsSent, 1);
+    EXPECT_TRUE(log.Contains("[ERROR]The snapshot record of entity 3 is too large to send."));
 }
 
 TEST_F(WorldSnapshots, TheHostSendsChangedRecordsAndEverythingToAClientThatHasNoneYet)
@@ -489,6 +546,67 @@ TEST_F(WorldSnapshots, TheHostsReusedStatesReadAsNewOnes)
     EXPECT_EQ(held->Entity.lock(), untagged);
     EXPECT_NE(hostState(*untagged), held);
     EXPECT_EQ(hostState(*untagged)->Changed, 0) << "compared with the snapshot before, not with the held state";
+}
+
+// A reused state's record that comes out shorter than the one it held before (a shorter text)
+// is sent as it is now, without the old one's tail, and reads as unchanged once it stays so.
+TEST_F(WorldSnapshots, AReusedStatesShorterRecordIsSentWithoutTheOldTail)
+{
+    GameEngine->_configFile->Game_MaxSnaps = 1;
+    first_->Label = "a rather long name for a zombie";
+    for (int tick = 0; tick < 3; ++tick) HostTick();
+    first_->Label = "Zed";
+    TTestNetEntitySnapshot now;
+    now.LoadFromEntity(*first_);
+    TBankStream expected(std::make_shared<TBank>());
+    now.Save(expected);
+    for (int tick = 0; tick < 3; ++tick) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        const auto received = HostTick();
+        const auto state = StateOf(*received, *first_);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->Bank->Size(), expected.Size());
+        EXPECT_EQ(state->Bank->Bytes, expected.Bank()->Bytes);
+        EXPECT_EQ(state->CopyCount, tick == 0 ? 0 : tick) << "sent once, then carried forward";
+    }
+}
+
+// A lookup answers for the very entity it is asked about: a new entity made where a gone one
+// lay has no state in the snapshots taken before it came, and the host finds its record new.
+// The address is made to repeat on purpose, as an allocator may repeat it.
+TEST_F(WorldSnapshots, ANewEntityWhereAGoneOneLayTakesNoneOfItsStates)
+{
+    // Outlives the test, so that an entity left in it when an assertion fails is still one.
+    alignas(TTestNetEntity) static std::byte place[sizeof(TTestNetEntity)];
+    const auto madeInPlace = [](int32_t uid) {
+        std::shared_ptr<TTestNetEntity> entity(new (place) TTestNetEntity,
+                                               [](TTestNetEntity* gone) { gone->~TTestNetEntity(); });
+        entity->UniqueID = uid;
+        entity->X = 30;
+        JoinEntityList(entity);
+        return entity;
+    };
+    auto gone = madeInPlace(3);
+    const auto onTheClient = HostTick();
+    const auto onTheHost = host_.Act([] { return CurrentNetwork().GetLastSnapshot(); });
+    // Looked up while it is there, as a client's interpolation does each frame.
+    ASSERT_TRUE(client_.Session->GetEntitySnapshotState(gone, onTheClient));
+    ASSERT_TRUE(StateOf(*onTheHost, *gone));
+    const std::weak_ptr<TTestNetEntity> goneWatch = gone;
+    gone->Dispose();
+    gone.reset();
+    ASSERT_TRUE(goneWatch.expired());
+
+    auto newcomer = madeInPlace(4);  // the same record as the gone one's
+    ASSERT_EQ(static_cast<void*>(newcomer.get()), static_cast<void*>(place));
+    EXPECT_EQ(client_.Session->GetEntitySnapshotState(newcomer, onTheClient), nullptr);
+    EXPECT_EQ(StateOf(*onTheClient, *newcomer), nullptr);
+    EXPECT_EQ(StateOf(*onTheHost, *newcomer), nullptr);
+    const auto next = HostTick();
+    const auto received = StateOf(*next, *newcomer);
+    ASSERT_TRUE(received) << "the newcomer's record was not sent";
+    EXPECT_EQ(received->CopyCount, 0);
+    EXPECT_EQ(newcomer->SnapshotsSent, 1);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 // than the window; timeouts, which checks run, count what they did where the code never looks. Random programs built from the sequences the compiler emits (operands, operations
 // on them, conditions, assignments, counting up, moves with pops, calls of natives and their
 // results related to int constants, each now and then followed by a JMP, calls of a script
-// function that reads its unwritten locals and its argument, if it takes one, and may go on
-// with straight code of its own) and from single instructions, over values of every kind, run
+// function that reads its unwritten locals and its argument, if it takes one, may go on with
+// straight code of its own and mostly returns a value worked out through a local, whose
+// caller may move on at once a register it left) and from single instructions, over values of every kind, run
 // once as decoded and once as plain steps. Natives queue timeouts that fall due inside loops.
 #include "script/compiler.h"
 #include "script/natives/native_library.h"
@@ -158,6 +159,8 @@ public:
         b.Emit(TOpCode::STORE, {R(0), V(LoopCounter)});
         const int32_t loop = b.Here();
         const int32_t depth = depth_;
+        // Each round calls the reader: its returns meet the code after them round after round.
+        if (!intsOnly_) EmitReaderCall(b);
         EmitBody(b);
         // The body leaves the stack as it found it, so the loop can run as one block.
         for (; depth_ > depth; --depth_) b.Emit(TOpCode::POP, {AnyRegister()});
@@ -228,9 +231,10 @@ private:
         b.Emit(TOpCode::RETURN);
     }
 
-    // The function the code calls now and then: it copies one of its locals, which nothing
-    // wrote, into a global, and its argument (below its return address) into another, then
-    // mostly goes on with straight code, which makes its first block longer.
+    // The function the code calls now and then (a loop of any values, each round): it copies
+    // one of its locals, which nothing wrote, into a global, and its argument (below its
+    // return address) into another, then mostly goes on with straight code, which makes its
+    // first block longer, and mostly returns a value it worked out.
     void EmitReader(TScriptBuilder& b)
     {
         reader_->EntryPoint = b.Here();
@@ -250,26 +254,51 @@ private:
             for (; depth_ < 0; ++depth_) b.Emit(TOpCode::PUSH, {AnyRegister()});
             depth_ = callerDepth;
         }
+        if (Pick(3) != 0) {
+            // A value worked out and returned, as the compiler emits `l = g + k; Return l - j`
+            // (either sign): a local and the scratch registers written ahead of the return's
+            // move, which a return may leave out where the caller reads none of them.
+            const TRuntimeValue local = V(-2 - static_cast<int32_t>(Pick(Locals)));
+            EmitWorkedOut(b, V(static_cast<int32_t>(Pick(Globals))));
+            b.Emit(TOpCode::STORE, {R(0), local});
+            EmitWorkedOut(b, local);
+            b.Emit(TOpCode::MOV, {R(4), R(0)});
+        }
         b.Emit(TOpCode::RETURN);
     }
 
-    // Its argument any register, or worked out as the compiler emits `Reader(v - k)` (or `+`).
+    // `v - k` or `v + k` into register 0, as the compiler emits it.
+    void EmitWorkedOut(TScriptBuilder& b, const TRuntimeValue& variable)
+    {
+        b.Emit(TOpCode::LOAD, {R(0), variable});
+        b.Emit(TOpCode::PUSH, {R(0)});
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(Pick(3)))});
+        b.Emit(TOpCode::MOV, {R(1), R(0)});
+        b.Emit(TOpCode::POP, {R(0)});
+        b.Emit(Pick(2) == 0 ? TOpCode::SUB : TOpCode::ADD, {R(0), R(1)});
+    }
+
+    // Its argument any register, or worked out as the compiler emits `Reader(v - k)` (or `+`);
+    // now and then a register the reader may have left moved on at once, which a return made
+    // ahead of its writes must see read.
     void EmitReaderCall(TScriptBuilder& b)
     {
         for (int32_t i = 0; i < reader_->ParameterCount; ++i) {
             if (Pick(2) == 0) {
-                b.Emit(TOpCode::LOAD, {R(0), AnyVariable()});
-                b.Emit(TOpCode::PUSH, {R(0)});
-                b.Emit(TOpCode::LOAD_INT, {R(0), I(static_cast<int32_t>(Pick(3)))});
-                b.Emit(TOpCode::MOV, {R(1), R(0)});
-                b.Emit(TOpCode::POP, {R(0)});
-                b.Emit(Pick(2) == 0 ? TOpCode::SUB : TOpCode::ADD, {R(0), R(1)});
+                EmitWorkedOut(b, AnyVariable());
                 b.Emit(TOpCode::PUSH, {R(0)});
             } else {
                 b.Emit(TOpCode::PUSH, {AnyRegister()});
             }
         }
         b.Emit(TOpCode::CALL, {b.Y(*reader_)});
+        if (Pick(3) != 0) {
+            const TRuntimeValue moved = AnyRegister();
+            b.Emit(TOpCode::MOV, {moved, AnyRegister()});
+            b.Emit(TOpCode::STORE, {moved, AnyVariable()});
+            EmitWorkedOut(b, AnyVariable());
+            b.Emit(TOpCode::STORE, {R(0), AnyVariable()});
+        }
     }
 
     // A native's arguments pushed, then its CALL, which pops them; with used, what it returned
@@ -1193,21 +1222,24 @@ TEST_F(VmFastPaths, ALoopReadingAnIntAfterCountingItUpReadsTheOldOne)
 }
 
 // A function's return made ahead of the writes to its locals and to scratch registers leaves
-// out only what nothing reads: where the caller reads a scratch register before writing it, or
-// the returning block overwrites its own frame's marker or return address (the return then
-// fails, the locals written), the writes are made, both ways alike. Called in a loop, the
-// return meets checks too.
+// out only what nothing reads: where the caller reads a scratch register before writing it (by
+// a STORE or a MOV, which then writes another), or the returning block overwrites its own
+// frame's marker or return address (the return then fails, the locals written), the writes are
+// made, both ways alike, and the caller reads what the function left there. Called in a loop,
+// the return meets checks too.
 TEST_F(VmFastPaths, AReturnLeavesOutOnlyTheWritesNothingReads)
 {
     constexpr int32_t returnAddress = -2 - Locals;
+    enum class TCallerRead { None, Store, Move };
     const struct {
         const char* Name;
-        bool CallerReadsScratch;
+        TCallerRead Read;
         int32_t Overwritten;  // a cell of the frame the returning block writes, or 0
-    } cases[] = {{"nothing reads them", false, 0},
-                 {"the caller reads a scratch register", true, 0},
-                 {"the marker overwritten", false, -1},
-                 {"the return address overwritten", false, returnAddress}};
+    } cases[] = {{"nothing reads them", TCallerRead::None, 0},
+                 {"the caller stores a scratch register", TCallerRead::Store, 0},
+                 {"the caller moves a scratch register", TCallerRead::Move, 0},
+                 {"the marker overwritten", TCallerRead::None, -1},
+                 {"the return address overwritten", TCallerRead::None, returnAddress}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TScriptBuilder b(GlobalCount);
@@ -1220,7 +1252,11 @@ TEST_F(VmFastPaths, AReturnLeavesOutOnlyTheWritesNothingReads)
         b.Emit(TOpCode::LOAD, {R(0), V(LoopCounter)});
         b.Emit(TOpCode::PUSH, {R(0)});
         b.Emit(TOpCode::CALL, {b.Y(mix)});
-        if (c.CallerReadsScratch) b.Emit(TOpCode::STORE, {R(2), V(1)});
+        if (c.Read == TCallerRead::Store) b.Emit(TOpCode::STORE, {R(2), V(1)});
+        if (c.Read == TCallerRead::Move) {
+            b.Emit(TOpCode::MOV, {R(1), R(2)});
+            b.Emit(TOpCode::STORE, {R(1), V(1)});
+        }
         b.Emit(TOpCode::LOAD_INT, {R(0), I(0)});
         for (int32_t r = 1; r < 4; ++r) b.Emit(TOpCode::MOV, {R(r), R(0)});
         b.Emit(TOpCode::STORE, {R(4), V(2)});
@@ -1240,6 +1276,14 @@ TEST_F(VmFastPaths, AReturnLeavesOutOnlyTheWritesNothingReads)
         b.Emit(TOpCode::RETURN);
         EXPECT_TRUE(FastPathsOf(b.Script).contains("return made ahead of the writes it makes dead"));
         for (const uint32_t seed : {1u, 2u}) ExpectFastPathsRunAsPlainSteps(b.Script, seed);
+        if (c.Overwritten != 0) continue;
+        // The last round's argument is 1: the function leaves 2 * 1 + 1 in registers 2 and 4.
+        RunStraightBothWays(
+            b.Script, [](std::vector<TScriptValue>& globals) { globals[1] = TScriptValue::FromInt(-7); },
+            [&](const std::vector<TScriptValue>& globals) {
+                EXPECT_EQ(Difference(globals[1], TScriptValue::FromInt(c.Read == TCallerRead::None ? -7 : 3)), "");
+                EXPECT_EQ(Difference(globals[2], TScriptValue::FromInt(3)), "");
+            });
     }
 }
 

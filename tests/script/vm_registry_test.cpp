@@ -61,7 +61,27 @@ TEST_F(VmRegistry, EveryThreadOfEveryProcessGetsItsShare)
     EXPECT_EQ(idle->_instructionsExecuted, 0);
 }
 
-TEST_F(VmRegistry, ExecuteWithNoProcessesDoesNothing) { TVirtualMachine::Execute(10); }
+// Once its processes are gone the machine runs nothing: not a thread still held elsewhere,
+// not a timing section, not even a look at the clock.
+TEST_F(VmRegistry, ExecuteWithNoProcessesDoesNothing)
+{
+    int clockReads = 0;
+    SetClockSource([&] { return ++clockReads, now; });
+    auto process = TVirtualMachine::CreateProcess(SpinningScript().Script);
+    const auto held = process->CreateThread();
+    ASSERT_EQ(held->Invoke("spin", 1), 1);
+    TVirtualMachine::DestroyProcess(process.get());
+    ASSERT_TRUE(TVirtualMachine::Processes().empty());
+    static int sections = 0;
+    SetScriptFrameTiming([](const std::string&) { ++sections; }, [] {});
+    sections = clockReads = 0;
+    TVirtualMachine::Execute(10);
+    TVirtualMachine::Execute(-1);
+    SetScriptFrameTiming(nullptr, nullptr);
+    EXPECT_EQ(held->_instructionsExecuted, 0);
+    EXPECT_EQ(sections, 0);
+    EXPECT_EQ(clockReads, 0);
+}
 
 TEST_F(VmRegistry, ZeroBudgetRunsUntilTheFirstCheck)
 {

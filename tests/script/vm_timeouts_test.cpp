@@ -163,22 +163,42 @@ TEST_F(VmTimeouts, PausedGlobalCodeLeavesTheRestUnrun)
     EXPECT_EQ(process->_globalHeap[0].ToString(), Untouched);
 }
 
+// Loops that would go round a million times, with and without a native's call each round, in
+// runs given the run deadline or a few seconds. The clock moves on a second each time it is
+// read, so each run must end at its deadline within a few thousand rounds: a run that stops
+// reading the clock goes round to the end.
 TEST_F(VmTimeouts, UnboundedRunsEndAtTheDeadline)
 {
     SetClockSource([this] { return now += 1000; });
+    Register("spin_Touch", [](TScriptThread&) {});
+    constexpr int32_t rounds = 1000000;
     TScriptBuilder b;
     b.Emit(TOpCode::RETURN);
-    b.Function("spin", 0, 0);
-    const int32_t loop = b.Emit(TOpCode::INC, {R(0)});
-    b.Emit(TOpCode::JMP, {J(loop)});
+    const TFunctionSymbol& touch = b.Native("spin_Touch", 0);
+    for (const bool callsNative : {false, true}) {
+        b.Function(callsNative ? "spinCalling" : "spin", 0, 0);
+        b.Emit(TOpCode::LOAD_INT, {R(0), I(rounds)});
+        b.Emit(TOpCode::LOAD_INT, {R(1), I(0)});
+        const int32_t loop = b.Emit(TOpCode::DEC, {R(0)});
+        if (callsNative) b.Emit(TOpCode::CALL, {b.Y(touch)});
+        b.Emit(TOpCode::CMP, {R(0), R(1)});
+        b.Emit(TOpCode::JMP_G, {J(loop)});
+        b.Emit(TOpCode::RETURN);
+    }
     b.Function("park", 0, 0);
     b.Emit(TOpCode::EXIT);
 
-    auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
-    thread->Invoke("spin", 1);
-    const int64_t start = now;
-    EXPECT_EQ(thread->Execute(-1), 0);
-    EXPECT_GE(now - start, TScriptThread::RunDeadlineMs);
+    for (const char* function : {"spin", "spinCalling"})
+        for (const int32_t ms : {-1, 5000}) {
+            SCOPED_TRACE(std::string(function) + " given " + std::to_string(ms) + " ms");
+            auto thread = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
+            thread->Invoke(function, 1);
+            const int64_t start = now;
+            EXPECT_EQ(thread->Execute(ms), 0);
+            EXPECT_GE(now - start, ms == -1 ? TScriptThread::RunDeadlineMs : ms);
+            EXPECT_EQ(thread->_callStackDepth, 1) << "the loop went round to its end";
+            EXPECT_GT(thread->_registers[0].Int(), rounds - 100000);
+        }
 
     auto parked = TVirtualMachine::CreateProcess(b.Script)->CreateThread();
     const std::string error = ErrorOf([&] { parked->Invoke("park", 0); });

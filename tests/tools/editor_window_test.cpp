@@ -5,6 +5,7 @@
 #include "engine/pak_stream_factory.h"
 #include "platform/dialogs.h"
 #include "platform/filesystem.h"
+#include "platform/graphics/graphics_device.h"
 #include "platform/graphics/pixmap.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/controls.h"
@@ -361,15 +362,21 @@ TEST_F(EditorWindowTest, TheModBuilderWindows)
     builder._window->Show();
     EXPECT_EQ(builder._window->Title(), "Build Mod Package");
     EXPECT_FALSE(builder._buildButton->Enabled());
+    EXPECT_EQ(builder._hintLabels[1]->Text(), "Choose the output file with the \"...\" button.") << "why it is greyed out";
+    EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(builder._window->Widget())), std::vector<std::string>{})
+        << "the longest hint shows whole";
     builder._authorField->SetText("Ann");
     builder._descriptionField->SetText("Y");
     builder._versionField->SetText("1.0");
     builder._outputField->SetText("yard.dvmod");
     builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
     EXPECT_FALSE(builder._buildButton->Enabled()) << "a one-letter description";
+    EXPECT_EQ(builder._hintLabels[0]->Text(), "Description needs at least 2 characters.");
+    EXPECT_EQ(builder._hintLabels[1]->Text(), "");
     builder._descriptionField->SetText("Yd");
     builder.ProcessEvent({EVENT_GADGETACTION, builder._descriptionField.get()});
     EXPECT_TRUE(builder._buildButton->Enabled());
+    EXPECT_EQ(builder._hintLabels[0]->Text(), "");
     Settle(*window);
     EXPECT_NE(ScreenPixels(static_cast<Fl_Window*>(builder._window->Widget()))->ReadPixel(300, 222), 0u);
     EXPECT_EQ(CutTexts(*static_cast<Fl_Window*>(builder._window->Widget())), std::vector<std::string>{})
@@ -425,6 +432,29 @@ TEST_F(EditorWindowTest, FileTreeEntriesOpenHereOrInTheDesktopsHandler)
     choose("YARD.MAP");
     EXPECT_EQ(editor._map->Name, "saved") << "a map opens in the editor, whatever the letter case";
     EXPECT_EQ(window->_mapURL, "Bin\\Docs\\YARD.MAP");
+}
+
+// A file requester closed over the map leaves its picture on the canvas until the canvas is
+// painted again: the map is painted while the modal mod builder is open, as the editor wires it.
+TEST_F(EditorWindowTest, TheMapStaysDrawnBehindTheModBuilder)
+{
+    TMapEditor editor;
+    auto window = OpenEditor(editor);
+    auto* map = static_cast<Fl_Window*>(window->_mapCanvas->Widget());
+    ASSERT_EQ(ScreenPixels(map)->ReadPixel(100, 100), BACKDROP);
+    ASSERT_TRUE(window->_mapCanvas->Activate());
+    CurrentGraphics().SetClsColor(255, 255, 255);
+    CurrentGraphics().Cls();
+    window->_mapCanvas->Present();
+    ASSERT_NE(ScreenPixels(map)->ReadPixel(100, 100), BACKDROP) << "what the requester left";
+
+    TBuildModWindow builder;
+    builder.Initialize(*window->_window, "127.0.0.1", 1);
+    builder.PaintBehind = [&](const TGuiEvent& event) { window->PaintCanvas(event); };
+    PostGuiEvent({EVENT_GADGETPAINT, window->_mapCanvas.get()});
+    PostGuiEvent({EVENT_WINDOWCLOSE, builder._window.get()});
+    builder.ShowDialog();
+    EXPECT_EQ(ScreenPixels(map)->ReadPixel(100, 100), BACKDROP);
 }
 
 }  // namespace

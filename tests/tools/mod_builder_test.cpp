@@ -234,6 +234,30 @@ TEST(ModUploadChunks, ChunksOf4096WithTheLastOneCompleted)
     }
 }
 
+TEST(BuildModFields, TheHintNamesEachShortFieldAndAsksForTheOutputFile)
+{
+    const std::string chooseOutput = "Choose the output file with the \"...\" button.";
+    struct THintCase {
+        const char *author, *description, *version, *output;
+        std::vector<std::string> hint;
+    };
+    const THintCase cases[] = {
+        {"Ann", "Yard pack", "1", "x.dvmod", {"Version needs at least 2 characters."}},
+        {"", "", "", "", {"Author, Description and Version need at least 2 characters each.", chooseOutput}},
+        {" A ", "Yard", "1.0", "", {"Author needs at least 2 characters.", chooseOutput}},
+        {"Ann", "Y", " 1 ", "x.dvmod", {"Description and Version need at least 2 characters each."}},
+        {"Ann", "Yard", "1.0", "", {chooseOutput}},
+        // Characters, not bytes: "é" is one character in two bytes.
+        {"Zoë", "é", "1.0", "x.dvmod", {"Description needs at least 2 characters."}},
+        {"Zoë", "éé", "1.0", "x.dvmod", {}},
+    };
+    for (const THintCase& c : cases) {
+        EXPECT_EQ(BuildModFieldsHint(c.author, c.description, c.version, c.output), c.hint)
+            << c.author << "|" << c.description << "|" << c.version << "|" << c.output;
+        EXPECT_EQ(BuildModFieldsComplete(c.author, c.description, c.version, c.output), c.hint.empty());
+    }
+}
+
 TEST(BuildModFields, EachTrimmedTextNeedsTwoCharacters)
 {
     EXPECT_TRUE(BuildModFieldsComplete("Ann", "ab", "1.0", "x.dvmod"));

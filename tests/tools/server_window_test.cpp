@@ -29,6 +29,7 @@
 #include "world/entity.h"
 #include "world/objects/player_start.h"
 #include "world/objects/world_object_classes.h"
+#include "world/path_statistics.h"
 #include "world/world_classes.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,16 @@ TEST(ServerListRows, ColumnsArePaddedAndCut)
     EXPECT_EQ(ServerListRow("", "", "").size(), 34u);
 }
 
+// The path line shows what the searches of the last world update took, as the world counts it
+// (nothing else measures it).
+TEST(ServerStatus, ThePathTimeIsTheLastWorldUpdatesSearchTime)
+{
+    PathSearchTime = 0.75f;
+    EXPECT_EQ(CurrentServerStatus().PathTime, 0.75f);
+    ClearFramePathStatistics();
+    EXPECT_EQ(CurrentServerStatus().PathTime, 0.0f);
+}
+
 class ServerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,7 +69,7 @@ protected:
         status_.Participants = {{0, "host", 0}, {1, "a player whose name is far too long", 48.5f}};
         status_.BytesSent = 2048;
         status_.BytesReceived = 512;
-        status_.NetworkTime = 1.5f;
+        status_.NetworkTime = 0.04f;  // a server's network pass takes a fraction of a millisecond
         status_.UpdateTime = 2.25f;
         status_.Ups = 60;
         status_.PathTime = 0.5f;
@@ -87,9 +98,10 @@ TEST_F(ServerWindowTest, PlayersAndStatistics)
                                                 ServerListRow("1", "a player whose name is fa", "48.50")}));
     EXPECT_EQ(window_->_currentMapLabel->Text(), "Current Map: Bin\\Maps\\yard.map");
     EXPECT_EQ(window_->_currentPlayerLabel->Text(), "Players: 2/4");
-    EXPECT_EQ(window_->_dataSentLabel->Text(), "Data Sent: " + FloatToText(2.0f) + "kb");
-    EXPECT_EQ(window_->_dataRecvLabel->Text(), "Data Recv: " + FloatToText(0.5f) + "kb");
-    EXPECT_EQ(window_->_updateTimeLabel->Text(), "Update Time: " + FloatToText(2.25f) + "ms (60UPS)");
+    EXPECT_EQ(window_->_dataSentLabel->Text(), "Data Sent: 2.00kb");
+    EXPECT_EQ(window_->_dataRecvLabel->Text(), "Data Recv: 0.50kb");
+    EXPECT_EQ(window_->_networkTimeLabel->Text(), "Network Time: 0.040ms");
+    EXPECT_EQ(window_->_updateTimeLabel->Text(), "Update Time: 2.25ms (60UPS)");
     EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Time: ") << "outside the in-game state";
 
     // A player leaves: the list keeps its length and the row goes blank.
@@ -98,7 +110,22 @@ TEST_F(ServerWindowTest, PlayersAndStatistics)
     EXPECT_EQ(window_->ProcessEvent({EVENT_TIMERTICK, nullptr}), 0);
     ASSERT_EQ(Rows().size(), 3u);
     EXPECT_EQ(Rows()[2], " ");
-    EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Gen Time: " + FloatToText(0.5f) + "ms");
+    EXPECT_EQ(window_->_pathTimeLabel->Text(), "Path Gen Time: 0.500ms");
+}
+
+// Three significant digits down to a microsecond, rounded: 0.04 is not cut to 0.039 from its
+// float digits 0.0399999991, and a long update shows no digits below what was measured.
+TEST_F(ServerWindowTest, TimesShowThreeSignificantDigits)
+{
+    const std::pair<float, const char*> times[] = {
+        {0.0f, "0.000ms"}, {0.0123f, "0.012ms"}, {0.04f, "0.040ms"}, {0.1637f, "0.164ms"},
+        {2.25f, "2.25ms"}, {12.54f, "12.5ms"},   {150.2f, "150ms"},
+    };
+    for (const auto& [time, shown] : times) {
+        status_.NetworkTime = time;
+        window_->ProcessEvent({EVENT_TIMERTICK, nullptr});
+        EXPECT_EQ(window_->_networkTimeLabel->Text(), std::string("Network Time: ") + shown) << time;
+    }
 }
 
 TEST_F(ServerWindowTest, TabsAndTheEventsItAnswers)

@@ -226,6 +226,34 @@ TEST_F(CollisionTest, LineOfSightOverEntitiesAndLayers)
     EXPECT_EQ(viewer->InLineOfSight(2, 86, 120, 86, {5}, 0), 1);
 }
 
+// A layer with no typed tile blocks nothing, and the layers after it are still asked: a wall
+// on a later layer blocks sight whatever the layers before it hold.
+TEST_F(CollisionTest, SightIsBlockedByAWallOnAnyLayerAfterLayersWithoutTypedTiles)
+{
+    const std::string empty = "........", untyped = "ww..w..w", wall = "....#...";
+    struct TLayerStack {
+        const char* what;
+        std::vector<std::string> layers;  // one row each
+        int clear;
+    };
+    const TLayerStack stacks[] = {
+        {"an empty first layer, then the wall", {empty, wall}, 0},
+        {"a first layer of untyped tiles only, then the wall", {untyped, wall}, 0},
+        {"two empty layers, then the wall", {empty, empty, wall}, 0},
+        {"the wall, then an empty layer", {wall, empty}, 0},
+        {"no wall on any layer", {empty, untyped, empty}, 1},
+    };
+    for (const auto& stack : stacks) {
+        map->Dispose();
+        map = AsciiMap({stack.layers.front()});
+        for (std::size_t i = 1; i < stack.layers.size(); ++i) map->AddLayer(AsciiLayer({stack.layers[i]}));
+        CurrentMap = map;
+        auto viewer = Box(0, 0, 4, 4, 1, 1, 0);
+        EXPECT_EQ(viewer->InLineOfSight(8, 8, 120, 8, {}, 0), stack.clear) << stack.what;
+        viewer->Dispose();
+    }
+}
+
 TEST_F(CollisionTest, LineCollideVisitsTilesInOrderThenBlockers)
 {
     auto blocker = Box(40, 2, 4, 4, 5);
@@ -306,6 +334,45 @@ TEST_F(CollisionTest, SightBetweenBoxesIsBlockedByAnEntityOnOneCornerLineOnly)
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 1);
     post->Y = 86;  // on the lower lines (y 86)
     EXPECT_EQ(TEntity::InLineOfSightEntities(*a, *b, {}, 0), 0);
+}
+
+// Sight from a 16 x 16 box to a 16 x 16 rectangle further away on a slant, so that the four
+// corner lines (from 1 pixel inside the upper left corners, 2 inside the other edges) are
+// parallel and apart: a one-pixel post on any one of them, near its start or its end, blocks
+// sight; one between them does not.
+TEST_F(CollisionTest, SightBetweenBoxesNeedsEachCornerLineClear)
+{
+    struct TSlant {
+        const char* what;
+        float x, y;  // the rectangle's corner; the box is at (0, 0)
+    };
+    const TSlant slants[] = {{"to the right and lower", 90, 30}, {"lower and to the right", 30, 90}};
+    struct TPost {
+        const char* what;
+        float startX, startY;  // of the line, or a point between them
+        float along;           // how far along towards the rectangle
+        int clear;
+    };
+    const TPost posts[] = {
+        {"upper left line, near its start", 1, 1, 0.25f, 0},  {"upper left line, near its end", 1, 1, 0.75f, 0},
+        {"upper right line, near its start", 14, 1, 0.25f, 0}, {"upper right line, near its end", 14, 1, 0.75f, 0},
+        {"lower left line, near its start", 1, 14, 0.25f, 0},  {"lower left line, near its end", 1, 14, 0.75f, 0},
+        {"lower right line, near its start", 14, 14, 0.25f, 0}, {"lower right line, near its end", 14, 14, 0.75f, 0},
+        {"between the lines", 7.5f, 7.5f, 0.5f, 1},
+    };
+    map->Dispose();
+    map = AsciiMap(std::vector<std::string>(8, "........"));
+    CurrentMap = map;
+    auto box = Box(0, 0, 16, 16, 1, 1, 0);
+    for (const auto& slant : slants) {
+        EXPECT_EQ(TEntity::InLineOfSightEntityRect(*box, slant.x, slant.y, 16, 16, {}, 0), 1) << slant.what;
+        for (const auto& at : posts) {
+            auto post = Box(at.startX + at.along * slant.x - 0.5f, at.startY + at.along * slant.y - 0.5f, 1, 1, 5);
+            EXPECT_EQ(TEntity::InLineOfSightEntityRect(*box, slant.x, slant.y, 16, 16, {}, 0), at.clear)
+                << slant.what << ": a post on the " << at.what;
+            post->Dispose();
+        }
+    }
 }
 
 TEST(CollisionMask, CutFromAlphaAcrossWordBoundaries)

@@ -8,6 +8,7 @@
 #include "world_test_support.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -566,3 +567,27 @@ TEST_F(PathFindingTest, SearchesAcrossRowsOfWallsMatchThePlainSearch)
     DisposeAllEntities();
 }
 
+
+// The server window shows the frame's search time: searches of a fraction of a millisecond
+// each add that fraction, where whole milliseconds would add nothing.
+TEST_F(PathFindingTest, ACompletedSearchAddsItsTimeWithTheFraction)
+{
+    auto map = MakeAsciiMap({
+        "I.......",
+        "........",
+    });
+    map->CalculateAreas();
+    ASSERT_TRUE(Search(*map, 0, 0, 7, 1));
+    ASSERT_TRUE(Search(*map, 7, 1, 0, 0));
+    EXPECT_EQ(PathSearchCount, 2);
+    EXPECT_GT(PathSearchTime, 0.0f);
+    EXPECT_NE(PathSearchTime, std::floor(PathSearchTime));
+
+    // On a replaced clock, where every look takes a millisecond, the search counts them.
+    ClearFramePathStatistics();
+    int64_t now = 1000;
+    SetClockSource([&] { return now++; });
+    ASSERT_TRUE(Search(*map, 0, 0, 7, 1));
+    EXPECT_GE(PathSearchTime, 1.0f);
+    EXPECT_EQ(PathSearchTime, std::floor(PathSearchTime));
+}

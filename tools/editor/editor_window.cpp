@@ -264,6 +264,8 @@ void TEditorWindow::ShowBuildMod()
 {
     TBuildModWindow builder;
     builder.Initialize(*_window, editor_._configFile->Master_Hostname, editor_._configFile->Master_Port);
+    // The map stays drawn behind the builder, also where its file requester was.
+    builder.PaintBehind = [this](const TGuiEvent& event) { PaintCanvas(event); };
     builder.ShowDialog();
 }
 

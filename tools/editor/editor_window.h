@@ -55,6 +55,8 @@ public:
     // The modal mod builder.
     void ShowBuildMod();
 
+    // Paints the canvas an EVENT_GADGETPAINT is for.
+    void PaintCanvas(const TGuiEvent& event);
     void PaintTilesetCanvas();
     void PaintMapCanvas();
 

@@ -52,10 +52,7 @@ int TEditorWindow::ProcessEvent(const TGuiEvent& event)
     case EVENT_HOTKEYHIT: OnHotKey(event.Data); break;
     case EVENT_GADGETACTION: OnGadgetAction(event); break;
     case EVENT_GADGETSELECT: OnTreeSelect(event); break;
-    case EVENT_GADGETPAINT:
-        if (event.Source == _tilesetCanvas.get()) PaintTilesetCanvas();
-        if (event.Source == _mapCanvas.get()) PaintMapCanvas();
-        break;
+    case EVENT_GADGETPAINT: PaintCanvas(event); break;
     case EVENT_MENUACTION:
         RunCommand(MenuCommand(event.Data));
         SyncWindow(0);
@@ -64,6 +61,12 @@ int TEditorWindow::ProcessEvent(const TGuiEvent& event)
     }
     SyncWindow(1);
     return 0;
+}
+
+void TEditorWindow::PaintCanvas(const TGuiEvent& event)
+{
+    if (event.Source == _tilesetCanvas.get()) PaintTilesetCanvas();
+    if (event.Source == _mapCanvas.get()) PaintMapCanvas();
 }
 
 void TEditorWindow::OnMouseDown(const TGuiEvent& event)

@@ -10,6 +10,9 @@
 #include "platform/gui/modal_scope.h"
 #include "platform/text.h"
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 void CentreOver(TGuiWindow& window, const TGuiWindow& parent, int width, int height)
@@ -20,15 +23,33 @@ void CentreOver(TGuiWindow& window, const TGuiWindow& parent, int width, int hei
 
 }  // namespace
 
+std::vector<std::string> BuildModFieldsHint(const std::string& author, const std::string& description,
+                                            const std::string& version, const std::string& output)
+{
+    const auto tooShort = [](const std::string& text) { return Utf8ToCodePoints(Trim(text)).size() < 2; };
+    std::vector<std::string> shortFields;
+    for (const auto& [name, text] : {std::pair{"Author", &author}, {"Description", &description}, {"Version", &version}})
+        if (tooShort(*text)) shortFields.emplace_back(name);
+    std::vector<std::string> lines;
+    if (!shortFields.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < shortFields.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == shortFields.size() ? " and " : ", ") + shortFields[i];
+        lines.push_back(names + (shortFields.size() == 1 ? " needs at least 2 characters."
+                                                         : " need at least 2 characters each."));
+    }
+    if (tooShort(output)) lines.emplace_back("Choose the output file with the \"...\" button.");
+    return lines;
+}
+
 bool BuildModFieldsComplete(const std::string& author, const std::string& description, const std::string& version,
                             const std::string& output)
 {
-    for (const std::string* text : {&author, &description, &version, &output})
-        if (Trim(*text).size() <= 1) return false;
-    return true;
+    return BuildModFieldsHint(author, description, version, output).empty();
 }
 
-void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent)
+void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent,
+                    const std::function<void(const TGuiEvent&)>& paintBehind)
 {
     TModalScope scope(parent);
     window.Show();
@@ -36,6 +57,10 @@ void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<
         const auto event = NextGuiEvent();
         if (!event) continue;
         if (event->Id == EVENT_WINDOWCLOSE && event->Source == &window) break;
+        if (event->Id == EVENT_GADGETPAINT && paintBehind) {
+            paintBehind(*event);
+            continue;
+        }
         if (processEvent(*event) == 1) break;
     }
     window.Hide();
@@ -68,8 +93,14 @@ void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHo
     _progBar = TGuiProgressBar::Create(16, 212, 437, 23, w);
     _buildButton = TGuiButton::Create("Build Package", 459, 212, 98, 23, w);
     _buildButton->SetEnabled(false);
+    // Made with the longest hint, every field empty, so the texts are fitted to it.
+    const auto hint = BuildModFieldsHint("", "", "", "");
+    for (std::size_t line = 0; line < std::size(_hintLabels); ++line) {
+        const int y = 180 + 15 * static_cast<int>(line);
+        _hintLabels[line] = TGuiLabel::Create(line < hint.size() ? hint[line] : "", 13, y, 544, 15, w);
+    }
     FitLabelTexts({introLines_[0].get(), introLines_[1].get(), authorLabel_.get(), descriptionLabel_.get(),
-                   versionLabel_.get(), outputLabel_.get()});
+                   versionLabel_.get(), outputLabel_.get(), _hintLabels[0].get(), _hintLabels[1].get()});
     _builder.ShowProgress = [this](float value) {
         _progress = value;
         _progBar->SetProgress(value);
@@ -83,6 +114,7 @@ void TBuildModWindow::BuildMod(const std::string& author, const std::string& des
     const std::string modLink = _builder.Build({author, description, version, output, link});
     if (!modLink.empty()) {
         TBuildModResultWindow result;
+        result.PaintBehind = PaintBehind;
         result.Initialize(*_window, modLink);
         result.ShowDialog();
     }
@@ -101,14 +133,17 @@ int TBuildModWindow::ProcessEvent(const TGuiEvent& event)
         BuildMod(author, description, version, output, "");
         return 1;
     }
-    _buildButton->SetEnabled(BuildModFieldsComplete(_authorField->Text(), _descriptionField->Text(),
-                                                    _versionField->Text(), _outputField->Text()));
+    const auto hint =
+        BuildModFieldsHint(_authorField->Text(), _descriptionField->Text(), _versionField->Text(), _outputField->Text());
+    for (std::size_t line = 0; line < std::size(_hintLabels); ++line)
+        _hintLabels[line]->SetText(line < hint.size() ? hint[line] : "");
+    _buildButton->SetEnabled(hint.empty());
     return 0;
 }
 
 void TBuildModWindow::ShowDialog()
 {
-    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); }, PaintBehind);
 }
 
 void TBuildModResultWindow::Initialize(TGuiWindow& parent, const std::string& link)
@@ -134,5 +169,5 @@ int TBuildModResultWindow::ProcessEvent(const TGuiEvent& event)
 
 void TBuildModResultWindow::ShowDialog()
 {
-    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); });
+    RunModalWindow(*_window, *parent_, [this](const TGuiEvent& event) { return ProcessEvent(event); }, PaintBehind);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TGuiButton;
 class TGuiWindow;
@@ -28,6 +29,8 @@ public:
     // Runs the window modally until it is closed or a build has run.
     virtual void ShowDialog();
 
+    // Paints the owner's canvases while the window (or the result window after it) is open.
+    std::function<void(const TGuiEvent&)> PaintBehind;
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _authorField, _descriptionField, _versionField, _outputField;
     std::shared_ptr<TGuiButton> _outputButton;
@@ -35,6 +38,8 @@ public:
     std::shared_ptr<TGuiButton> _buildButton;
     float _progress = 0;
     TModBuilder _builder;
+    // Why "Build Package" is greyed out, a line each (BuildModFieldsHint); empty once it may be pressed.
+    std::shared_ptr<TGuiLabel> _hintLabels[2];
 
 private:
     TGuiWindow* parent_ = nullptr;
@@ -48,6 +53,7 @@ public:
     virtual int ProcessEvent(const TGuiEvent& event);
     virtual void ShowDialog();
 
+    std::function<void(const TGuiEvent&)> PaintBehind;
     std::shared_ptr<TGuiWindow> _window;
     std::shared_ptr<TTextField> _descriptionField;
     std::shared_ptr<TGuiButton> _buildButton;
@@ -57,11 +63,18 @@ private:
     std::shared_ptr<TGuiLabel> lines_[4];
 };
 
+// What keeps "Build Package" greyed out, in lines for the author: one naming the text fields
+// (Author, Description, Version) shorter than two characters once trimmed of blanks, then one
+// asking for the output file when none is chosen. None when the button may be pressed.
+std::vector<std::string> BuildModFieldsHint(const std::string& author, const std::string& description,
+                                            const std::string& version, const std::string& output);
 // Whether "Build Package" may be pressed: each text, trimmed of blanks, is at least two
 // characters long.
 bool BuildModFieldsComplete(const std::string& author, const std::string& description, const std::string& version,
                             const std::string& output);
 
 // Runs a window modally over its parent: until the window asks to close or processEvent
-// answers 1.
-void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent);
+// answers 1. Canvases behind it still need painting (a closed file requester leaves its
+// picture on them otherwise): their paint events go to paintBehind.
+void RunModalWindow(TGuiWindow& window, TGuiWindow& parent, const std::function<int(const TGuiEvent&)>& processEvent,
+                    const std::function<void(const TGuiEvent&)>& paintBehind = {});

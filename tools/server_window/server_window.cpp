@@ -13,8 +13,10 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/text.h"
+#include "world/path_statistics.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +27,26 @@ std::string FitColumn(const std::string& text, std::size_t width)
     std::string out = text.substr(0, std::min(text.size(), width));
     out.resize(width, ' ');
     return out;
+}
+
+std::string Rounded(float value, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+// A time with three significant digits, down to a microsecond: a server's passes take a
+// fraction of a millisecond, and no run of digits goes below what was measured.
+std::string Milliseconds(float value)
+{
+    const int decimals = value < 1 ? 3 : value < 10 ? 2 : value < 100 ? 1 : 0;
+    return Rounded(value, decimals) + "ms";
+}
+
+std::string Kilobytes(int64_t bytes)
+{
+    return Rounded(static_cast<float>(bytes) / 1024.0f, 2) + "kb";
 }
 
 std::shared_ptr<TGuiLabel> StatisticsLabel(const std::string& text, int y, int width, TGuiPanel& panel)
@@ -46,11 +68,11 @@ TServerStatus CurrentServerStatus()
     status.MapName = network.CurrentMap;
     status.BytesSent = network.GetSendBytes();
     status.BytesReceived = network.GetRecievedBytes();
+    status.PathTime = PathSearchTime;
     if (GameEngine) {
         status.NetworkTime = GameEngine->_loop.NetworkTime;
         status.UpdateTime = GameEngine->_loop.UpdateTime.Last;
         status.Ups = GameEngine->_loop.Ups;
-        status.PathTime = GameEngine->_pathTime;
         const auto& isGameState = EngineServices().Gameplay.IsGameState;
         status.InGame = GameEngine->_state && isGameState && isGameState(GameEngine->_state.get());
     }
@@ -129,12 +151,12 @@ void TServerWindow::SyncWindow()
     _currentMapLabel->SetText("Current Map: " + status.MapName);
     _currentPlayerLabel->SetText("Players: " + std::to_string(status.Participants.size()) + "/" +
                                  std::to_string(MAX_PLAYERS));
-    _dataSentLabel->SetText("Data Sent: " + FloatToText(static_cast<float>(status.BytesSent) / 1024.0f) + "kb");
-    _dataRecvLabel->SetText("Data Recv: " + FloatToText(static_cast<float>(status.BytesReceived) / 1024.0f) + "kb");
-    _networkTimeLabel->SetText("Network Time: " + FloatToText(status.NetworkTime) + "ms");
-    _updateTimeLabel->SetText("Update Time: " + FloatToText(status.UpdateTime) + "ms (" + std::to_string(status.Ups) +
+    _dataSentLabel->SetText("Data Sent: " + Kilobytes(status.BytesSent));
+    _dataRecvLabel->SetText("Data Recv: " + Kilobytes(status.BytesReceived));
+    _networkTimeLabel->SetText("Network Time: " + Milliseconds(status.NetworkTime));
+    _updateTimeLabel->SetText("Update Time: " + Milliseconds(status.UpdateTime) + " (" + std::to_string(status.Ups) +
                               "UPS)");
-    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + FloatToText(status.PathTime) + "ms");
+    if (status.InGame) _pathTimeLabel->SetText("Path Gen Time: " + Milliseconds(status.PathTime));
 }
 
 void TServerWindow::SyncPlayerList(const TServerStatus& status)

@@ -31,7 +31,7 @@ struct TServerStatus {
     float NetworkTime = 0, UpdateTime = 0;
     int32_t Ups = 0;
     bool InGame = false;
-    float PathTime = 0;
+    float PathTime = 0;  // path searches of the last world update
 };
 // The running session and engine (empty figures where there is none).
 TServerStatus CurrentServerStatus();

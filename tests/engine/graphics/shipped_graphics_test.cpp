@@ -7,6 +7,7 @@
 #include "engine/ini_classes.h"
 #include "engine/pak_file_api.h"
 #include "engine/pak_stream_factory.h"
+#include "platform/text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,41 @@ TEST_F(ShippedGraphicsTest, FontsLoadWithEveryStyleAndPrintableGlyph)
         EXPECT_EQ(font->TextHeight("x", 0), f.lineHeight) << f.path;
         for (char32_t c = 32; c < 127; ++c) EXPECT_GT(font->GlyphWidth(c), 0) << f.path << " " << static_cast<int>(c);
         EXPECT_GT(font->TextWidth("Drovask", 0), font->TextWidth("Dro", 0));
+    }
+}
+
+// A name may hold any Latin-1 character: every shipped font draws ink for each, and for any
+// character beyond them the font's stand-in box, never nothing.
+TEST_F(ShippedGraphicsTest, FontsDrawLatin1AndAStandInForOtherCharacters)
+{
+    const std::filesystem::path fonts = std::string(DROVASK_TEST_DATA_DIR) + "/../../../content/Bin/Fonts";
+    // The one glyph the text drew, as (frame, whether it has ink).
+    const auto drawn = [this](TBitmapFont& font, char32_t c) {
+        device->Calls.clear();
+        font.DrawText(CodePointsToUtf8(std::u32string(1, c)), 0, 0, 0);
+        EXPECT_EQ(device->Calls.size(), 1u) << static_cast<int>(c);
+        if (device->Calls.empty()) return std::pair{-1, false};
+        const TDrawCall& call = device->Calls.front();
+        const auto pixmap = call.Image->Frame(call.Frame);
+        bool ink = false;
+        for (int y = 0; pixmap && y < pixmap->Height(); ++y)
+            for (int x = 0; x < pixmap->Width(); ++x) ink = ink || pixmap->ReadPixel(x, y) >> 24 != 0;
+        return std::pair{call.Frame, ink};
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fonts)) {
+        if (entry.path().extension() != ".ini") continue;
+        const std::string path = "pak::Bin\\Fonts\\" + ReplaceAll(std::filesystem::relative(entry.path(), fonts).string(), "/", "\\");
+        auto font = LoadFont(path);
+        ASSERT_TRUE(font) << path;
+        for (char32_t c = 0xA1; c <= 0xFF; ++c) {
+            EXPECT_TRUE(drawn(*font, c).second) << path << " draws nothing for " << static_cast<int>(c);
+            EXPECT_GT(font->GlyphWidth(c), 0) << path << " " << static_cast<int>(c);
+        }
+        const int standIn = drawn(*font, TBitmapFont::STAND_IN).first;
+        for (char32_t c : {U'\u0141', U'\u20ac', U'\u4e2d'}) {
+            EXPECT_EQ(drawn(*font, c), std::pair(standIn, true)) << path << " " << static_cast<int>(c);
+            EXPECT_EQ(font->GlyphWidth(c), font->GlyphWidth(TBitmapFont::STAND_IN)) << path;
+        }
     }
 }
 
