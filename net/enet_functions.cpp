@@ -177,8 +177,21 @@ void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket)
     if (host) enet_host_flush(host);
 }
 
+namespace {
+// Often enough that a peer's round-trip estimate stays near the network's, seldom enough to
+// cost a long step nothing.
+constexpr int64_t LONG_STEP_SERVICE_MS = 50;
+int64_t lastSocketsUpdate = 0;
+}  // namespace
+
+void ENet_UpdateSocketsWhenDue()
+{
+    if (MilliSecs() - lastSocketsUpdate >= LONG_STEP_SERVICE_MS) ENet_UpdateSockets();
+}
+
 void ENet_UpdateSockets()
 {
+    lastSocketsUpdate = MilliSecs();
     TENetSocket::Sockets().ForEach([](const std::shared_ptr<TENetSocket>& socket) { socket->Update(); });
     CurrentNetwork().SendListenPackets();
     THolePunch::PollAll();

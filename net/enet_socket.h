@@ -115,5 +115,7 @@ void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket);
 // Services every socket in list order, then the current session's keep-alive datagram and
 // hole punches.
 void ENet_UpdateSockets();
+// ENet_UpdateSockets when it last ran LONG_STEP_SERVICE_MS or more ago; what long steps call.
+void ENet_UpdateSocketsWhenDue();
 // Closes every socket; the at-exit hook.
 void ENet_CloseSockets();

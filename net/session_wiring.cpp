@@ -1,6 +1,7 @@
 #include "net/session_wiring.h"
 
 #include "engine/core/engine_services.h"
+#include "net/enet_socket.h"
 #include "net/game_info.h"
 #include "net/hole_punch.h"
 #include "net/master_client_services.h"
@@ -63,6 +64,7 @@ void WireSessionServices()
     auto& network = EngineServices().Network;
     network.UpdateNetwork = [] { CurrentNetwork().Update(); };
     network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    network.ServiceDuringLongStep = ENet_UpdateSocketsWhenDue;
     network.BroadcastPacket = [](int packetID, const std::string& payload) {
         auto packet = TPacket::Create(packetID);
         packet->Stream->WriteString(payload);

@@ -25,6 +25,11 @@ struct TNetworkServices {
     std::function<void()> CloseNetwork;
     std::function<void()> UpdateNetwork;  // the game session's per-pass work; a host sends snapshots
     std::function<void()> PumpSockets;    // ping checks and every ENet socket
+    // Reads and acknowledges what came on every connection and sends what waits, without
+    // dispatching it, when that is due. Long steps (a picture or a script loaded on a busy
+    // machine) call it between their parts: a peer that waits seconds for acknowledgements
+    // gives up, or takes the stall for the network's round trip.
+    std::function<void()> ServiceDuringLongStep;
     // Sends a packet to every client (reliable, channel 0).
     std::function<void(int packetID, const std::string& payload)> BroadcastPacket;
     // The NAT type detected against a STUN server; exceptions are the caller's.
