@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <enet/enet.h>
+#include <enet/time.h>
 
 namespace {
 
@@ -50,6 +51,7 @@ void TENetSocket::Update()
     _lastServiced = now;
     const bool stalled = _enetHost && stalledMs > STALL_MS;
     if (stalled) SetPeerTimeouts(stalledMs);
+    BoundResendWaits();
     ENetEvent event;
     while (_enetHost && enet_host_service(_enetHost, &event, 0) > 0) {
         _lastPacketTime = MilliSecs();
@@ -67,6 +69,24 @@ void TENetSocket::Update()
         }
     }
     if (stalled) SetPeerTimeouts(0);
+}
+
+void TENetSocket::BoundResendWaits()
+{
+    if (!_enetHost) return;
+    for (std::size_t i = 0; i < _enetHost->peerCount; ++i) {
+        ENetPeer& peer = _enetHost->peers[i];
+        for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands);
+             it != enet_list_end(&peer.sentReliableCommands); it = enet_list_next(it)) {
+            auto& command = *reinterpret_cast<ENetOutgoingCommand*>(it);
+            const int doublings = std::clamp(command.sendAttempts - 1, 0, 16);
+            const auto most = static_cast<enet_uint32>(MOST_RESEND_WAIT_MS) << doublings;
+            command.roundTripTimeout = std::min(command.roundTripTimeout, most);
+            // ENet looks at its packets in flight only once the peer's next time-out is due.
+            const enet_uint32 due = command.sentTime + command.roundTripTimeout;
+            if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;
+        }
+    }
 }
 
 void TENetSocket::SetPeerTimeouts(int64_t extraMs)

@@ -31,6 +31,12 @@ public:
     static constexpr int PEER_TIMEOUT_MS = 15000;
     // A gap between two servicings of a host longer than this counts as the machine's stall.
     static constexpr int STALL_MS = 1000;
+    // ENet waits the round trip it estimates before it sends a reliable packet again, twice
+    // as long each further time, and gives a peer up once one wait passes the time-out. A
+    // stall on either side (a long load, a busy system) inflates the estimate to seconds, so
+    // a single lost datagram then cost the connection though the peer answered all else. The
+    // first wait is held to this; each further one still doubles.
+    static constexpr int MOST_RESEND_WAIT_MS = 1000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
     _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)
@@ -65,6 +71,9 @@ public:
 private:
     // Gives every peer of the host the time-out plus extraMs.
     void SetPeerTimeouts(int64_t extraMs);
+    // Holds the waits of the reliable packets in flight to MOST_RESEND_WAIT_MS, doubled per
+    // earlier sending.
+    void BoundResendWaits();
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);
     void OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload);
