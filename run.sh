@@ -8,6 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDROVASK_TESTS=OFF >/dev/null
+# Clang, as the tests are built with: with the debug information crash reports need (see
+# CMakeLists.txt) it compiles the game in about 60% of the CPU time GCC takes. A build folder
+# set up for another compiler is set up afresh, since CMake would drop the settings below while
+# it switches; the program folder in it, with the player's files, stays.
+fresh=()
+cache=build/release/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$cache"; then fresh=(--fresh); fi
+cmake "${fresh[@]}" -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DDROVASK_TESTS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build/release
 exec scripts/play.sh build/release/game "$@"

@@ -34,11 +34,12 @@
 #include "net/inet_interfaces.h"
 #include "net/irc_bot.h"
 #include "net/master_client_services.h"
-#include "net/nat_punch.h"
+#include "net/nat_result.h"
 #include "net/network.h"
 #include "net/network_entity_snapshot.h"
 #include "net/participant_profile.h"
 #include "net/session_wiring.h"
+#include "net/startup_nat_test.h"
 #include "net/packet.h"
 #include "net/ping_checker.h"
 #include "net/updater_signature.h"
@@ -83,10 +84,7 @@ void WireMasterServer()
     network.QueryUpdate = [] { return TGameInfo::GetUpdateInfo(); };
     network.Usergroups = [] { return TGameInfo::GetPlayerUsergroup(GetHardwareFingerprint()); };
     network.UnregisterServer = [] { TGameInfo::UnregisterServer(); };
-    network.DetectNatType = [](const std::string& host, int32_t port) {
-        StartupNatResult() = TNATPunch::DetermineNATType(host, port, nullptr, 0);
-        return StartupNatResult()->NatType;
-    };
+    network.StartNatTest = BeginStartupNatTest;
 
     auto& client = MasterClientServices();
     client.GameName = [] { return GameEngine ? GameEngine->_configFile->Game_Name : std::string(); };
@@ -137,10 +135,12 @@ void WireOnlineServices()
 {
     auto& services = EngineServices();
     // Each main-loop pass (and each step of a blocking wait) services the sockets: every ENet
-    // socket, then the ping tests.
+    // socket, the ping tests, then the start-up's NAT test, whose result the master learns
+    // as soon as it is known.
     services.Network.PumpSockets = [] {
         ENet_UpdateSockets();
         TPingChecker::UpdateAll();
+        if (PollStartupNatTest()) TGameInfo::RegisterClient();
     };
     services.Network.MapPorts = MapStartupPorts;
     MasterClientServices().PingServer = PingServer;

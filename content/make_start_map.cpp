@@ -3,13 +3,14 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time and holds new zombies back for a few seconds after
-// each spawn; and the wave map after it. South of the first start
+// raises the zombies' difficulty over time, keeps few up at once until it first does, and holds
+// new zombies back for a few seconds after each spawn; and the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and
 // fodder zombies stay out of the house. East of the first start lie floor pickups (health,
-// armour, a shotgun, two keys, a keycard and a bag) that come back after five seconds, and in
+// armour, a shotgun, two keys, a keycard and a bag) and on the way from the goal to the exit a
+// medipack, all coming back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy; a turret to set down is
 // sold north of the goal. Doors, switches, triggers,
 // a spawn chamber and the exit come from content/gameplay_objects.h. Machines and traps: in the
@@ -18,7 +19,7 @@
 // held facing south, away from the starts and the players' way; east of the goal stand a
 // barrel of each destroy effect and a wooden crate; the south-west corner burns. A survivor
 // waits in the west to be led to its safe zone in the middle of the yard. In the north-east
-// corner stand a soda and a food vending machine; east of the safe zone a chest, and
+// corner stand a soda and a food vending machine; north-east of the safe zone a chest, and
 // by the exit a chest opened with a chest key, with two chest keys between them.
 //   drovask-make-start-map <content folder>
 #include "content/gameplay_objects.h"
@@ -170,6 +171,8 @@ void PlacePickups()
     PlacePickup<TKeyPickup>(11, 10, 0);
     PlacePickup<TKeycardPickup>(13, 10, 0)->_colour = 1;
     PlacePickup<TBagPickup>(19, 10, 0);
+    // On the way from the goal to the exit.
+    PlacePickup<TMedipackPickup>(20, 12, 0);
     // Mounted ones stand farther apart than their reach, clear of the sign and the goal.
     PlacePickup<TShotgunPickup>(2, 13, 1);
     PlacePickup<TUziPickup>(6, 13, 1);
@@ -242,8 +245,9 @@ void PlaceShopsAndChests()
 {
     PlaceObject<TSodaVendingMachine>("soda_machine", 412, 16, PLAY_LAYER, 40, 56);
     PlaceObject<TFoodVendingMachine>("food_machine", 456, 16, PLAY_LAYER, 40, 56);
-    // Between the survivor's safe zone and the chamber's checkpoint, and left of the exit.
-    PlaceObject<TChest>("plain_chest", 360, 144, PLAY_LAYER, 32, 32)->_lootType = "Standard";
+    // North of the way from the goal to the exit, between the survivor's safe zone and the
+    // chamber's checkpoint: on the way it held up players whom zombies had caught up with.
+    PlaceObject<TChest>("plain_chest", 360, 112, PLAY_LAYER, 32, 32)->_lootType = "Standard";
     auto keyChest = PlaceNamed<TChest>("key_chest", 25, 13, 32, 32);
     keyChest->_lootType = "Standard";
     keyChest->_requireKey = 1;

@@ -4,16 +4,18 @@
 
 void RegisterGameINIFileClass()
 {
-    // Some switches are named for the other member of their pair ("-height" sets the width);
-    // they stay so, as existing launch lines use them.
+    // Some switches are named for the other member of their pair ("-gameh" sets the game
+    // width); they stay so, as existing launch lines use them. The window's "-width" and
+    // "-height" set the size they name: a window opened across its own switches is what a
+    // player meets first, and the size it saves would carry into every later start.
     RegisterType<TGameINIFile, TINIFile>("TGameINIFile")
         .Field("Game_Name", &TGameINIFile::Game_Name, {{"name", "Game:Name"}, {"cmdline", "-name"}})
         .Field("System_UPS", &TGameINIFile::System_UPS, {{"name", "System:Ups"}, {"cmdline", "-ups"}})
         .Field("System_FPS", &TGameINIFile::System_FPS, {{"name", "System:Fps"}, {"cmdline", "-fps"}})
         .Field("Graphics_Driver", &TGameINIFile::Graphics_Driver, {{"name", "Graphics:Driver"}, {"cmdline", "-graphics"}})
         .Field("Graphics_VSync", &TGameINIFile::Graphics_VSync, {{"name", "Graphics:VSync"}, {"cmdline", "-vsync"}})
-        .Field("Graphics_Width", &TGameINIFile::Graphics_Width, {{"name", "Graphics:Width"}, {"cmdline", "-height"}})
-        .Field("Graphics_Height", &TGameINIFile::Graphics_Height, {{"name", "Graphics:Height"}, {"cmdline", "-width"}})
+        .Field("Graphics_Width", &TGameINIFile::Graphics_Width, {{"name", "Graphics:Width"}, {"cmdline", "-width"}})
+        .Field("Graphics_Height", &TGameINIFile::Graphics_Height, {{"name", "Graphics:Height"}, {"cmdline", "-height"}})
         .Field("Graphics_Depth", &TGameINIFile::Graphics_Depth, {{"name", "Graphics:Depth"}, {"cmdline", "-depth"}})
         .Field("Graphics_Hertz", &TGameINIFile::Graphics_Hertz, {{"name", "Graphics:Hertz"}, {"cmdline", "-hertz"}})
         .Field("Graphics_Aspect", &TGameINIFile::Graphics_Aspect, {{"name", "Graphics:Aspect"}, {"cmdline", "-aspect"}})
@@ -55,6 +57,7 @@ void RegisterGameINIFileClass()
         .Field("Game_FakePing", &TGameINIFile::Game_FakePing, {{"name", "Network:FakePing"}, {"cmdline", "-fakeping"}})
         .Field("Game_FakeJitter", &TGameINIFile::Game_FakeJitter, {{"name", "Network:FakeJitter"}, {"cmdline", "-fakehitter"}})
         .Field("Game_ListenPacketHost", &TGameINIFile::Game_ListenPacketHost, {{"name", "Network:ListenPacketHost"}, {"cmdline", "-listenpackethost"}})
+        .Field("Game_UPnP", &TGameINIFile::Game_UPnP, {{"name", "Network:UPnP"}, {"cmdline", "-upnp"}})
         .Field("IRC_Host", &TGameINIFile::IRC_Host, {{"name", "IRC:Host"}, {"cmdline", "-irchost"}})
         .Field("IRC_Port", &TGameINIFile::IRC_Port, {{"name", "IRC:Port"}, {"cmdline", "-ircport"}})
         .Field("IRC_Channel", &TGameINIFile::IRC_Channel, {{"name", "IRC:Channel"}, {"cmdline", "-ircchan"}})

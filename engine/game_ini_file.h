@@ -29,7 +29,7 @@ public:
     int32_t Graphics_Smooth = 0;
     int32_t Graphics_Shaders = 1;
     int32_t Graphics_IgnoreCheck = 0;
-    std::string Audio_Driver = "audio";  // start-up opens the sound device whatever this names
+    std::string Audio_Driver = "audio";  // a driver's name, or anything else for the sound device
     float Audio_BGMVolume = 1.0f;
     float Audio_SFXVolume = 1.0f;
     int32_t Audio_Enabled = 1;
@@ -61,6 +61,8 @@ public:
     int32_t Game_FakeJitter = -1;
     // The outside host that a hosting game's keep-alive datagram goes to; empty sends none.
     std::string Game_ListenPacketHost;
+    // 0: a server asks no router (UPnP) to forward its port, and starts without waiting for one.
+    int32_t Game_UPnP = 1;
     std::string IRC_Host = "localhost";  // the game ships no outside service addresses
     int32_t IRC_Port = 6667;
     std::string IRC_Channel = "#Drovask";

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/input/key_input.h"
 #include "engine/log.h"
@@ -12,6 +13,7 @@
 #include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
+#include "net/start_map_file.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
 #include "script/natives/native_session_services.h"
@@ -41,8 +43,13 @@ TGameState::TGameState()
     _heartbeatTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
+        // A map that would not load is refused before anything is hosted: the server ends.
+        if (const std::string problem = StartMapProblem(GameEngine->_configFile->Game_StartMap); !problem.empty())
+            Log(problem, 0);
+        BeginStartupPhase("listening");
         if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
         RegisterServer();
+        FinishStartup("hosting");
     }
     _inGameStart = MilliSecs();
     if (const auto& close = InGameMenuServices().CloseMenuScreens) close();

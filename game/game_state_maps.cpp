@@ -1,5 +1,6 @@
 // Loading, unloading, finishing and restarting maps.
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/image.h"
 #include "engine/log.h"
 #include "engine/pak_file_api.h"
@@ -41,6 +42,7 @@ bool MapResourceExists(const std::string& path) { return IsConfinedPath(path) &&
 
 void TGameState::LoadMap(const std::string& source)
 {
+    BeginStartupPhase("map");
     RenderLoading("Loading Map ...");
     DisposeMap();
     Log("Loading map '" + source + "'.");
@@ -118,6 +120,7 @@ void TGameState::LoadMap(const std::string& source)
     _clientStateChanged = 1;
 
     FinishRenderLoading();
+    if (!IsHost()) FinishStartup("in game");
     InvokeScriptEvent("OnMapStart", {});
 }
 

@@ -201,3 +201,17 @@ void ENet_CloseSockets()
 {
     TENetSocket::Sockets().ForEach([](const std::shared_ptr<TENetSocket>& socket) { socket->Close(); });
 }
+
+void ENet_FlushClosedSockets(int timeoutMs)
+{
+    WaitWithPumping(
+        [] {
+            bool closing = false;
+            TENetSocket::Sockets().ForEach([&](const std::shared_ptr<TENetSocket>& socket) {
+                closing = socket->_closed == 1;
+                return !closing;
+            });
+            return !closing;
+        },
+        timeoutMs);
+}

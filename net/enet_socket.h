@@ -128,3 +128,6 @@ void ENet_UpdateSockets();
 void ENet_UpdateSocketsWhenDue();
 // Closes every socket; the at-exit hook.
 void ENet_CloseSockets();
+// Services the sockets until every closed one has told its peer and gone, or timeoutMs have
+// passed: a program that ends lets the other end know rather than leave it to notice silence.
+void ENet_FlushClosedSockets(int timeoutMs);

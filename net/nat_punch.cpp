@@ -1,49 +1,18 @@
 #include "net/nat_punch.h"
 
+#include "engine/log.h"
 #include "net/pumping_wait.h"
 #include "net/tcp_socket.h"
 #include "net/udp_socket.h"
 #include "platform/clock.h"
 
 #include <exception>
-#include <optional>
 
 namespace {
 
 constexpr int RESEND_WAIT_MS = 100;
-
-struct TStunAnswer {
-    std::shared_ptr<TSTUNMessage> Message;
-    int32_t FromHost = 0;
-};
-
-// The request is sent again every 100 ms (or sooner when a stray datagram comes in) until a
-// binding response with its transaction id arrives. Malformed datagrams are ignored.
-std::optional<TStunAnswer> Transact(const TSTUNMessage& request, TUdpSocket& socket, int32_t address, int32_t port)
-{
-    const std::string bytes = request.ToBytes();
-    const int64_t start = MilliSecs();
-    std::optional<TStunAnswer> answer;
-    while (!answer && MilliSecs() - start < TNATPunch::TIMEOUT) {
-        socket.SendTo(address, port, bytes);
-        WaitWithPumping(
-            [&] {
-                auto datagram = socket.Receive(TSTUNMessage::MAX_BYTES);
-                if (!datagram) return false;
-                try {
-                    auto message = std::make_shared<TSTUNMessage>();
-                    message->Parse(datagram->Bytes);
-                    if (message->MsgType == TSTUNMessage::BINDING_RESPONSE &&
-                        TSTUNMessage::CompareTransactionID(*message, request))
-                        answer = TStunAnswer{message, datagram->Host};
-                } catch (const std::exception&) {
-                }
-                return true;
-            },
-            RESEND_WAIT_MS);
-    }
-    return answer;
-}
+// Three transactions at most can go unanswered; a drive never needs longer than this.
+constexpr int LONGEST_TEST_MS = 4 * TNATPunch::TIMEOUT;
 
 TSTUNMessage BindingRequest(bool changeIP, bool changePort)
 {
@@ -54,57 +23,136 @@ TSTUNMessage BindingRequest(bool changeIP, bool changePort)
     return request;
 }
 
-std::shared_ptr<TNATResult> RunBindingTests(int32_t server, int32_t port, TUdpSocket& socket)
+}  // namespace
+
+TStunTransaction::TStunTransaction(const TSTUNMessage& request, TUdpSocket& socket, int32_t host, int32_t port)
+    : request_(request), bytes_(request.ToBytes()), socket_(socket), host_(host), port_(port), start_(MilliSecs())
 {
-    // The address this socket really sends from toward the server, not a name look-up's.
-    const int32_t localHost = server ? LocalAddressToward(server, port) : 0;
-    const int32_t ownPort = socket.LocalPort();
-    auto result = [&](int32_t type, int32_t externalHost, int32_t externalPort) {
-        auto made = TNATResult::Create(type, DottedIP(externalHost), externalPort);
-        made->LocalHost = DottedIP(localHost);
-        made->LocalPort = ownPort;
-        return made;
-    };
-    // An unknown server answers nothing: blocked, without waiting out the time-outs.
-    if (!server) return result(2, localHost, ownPort);
-
-    auto test1 = Transact(BindingRequest(false, false), socket, server, port);
-    if (!test1) return result(2, localHost, ownPort);
-    const TSTUNMessage& first = *test1->Message;
-    const int32_t mappedHost = first.MappedAddressHost, mappedPort = first.MappedAddressPort;
-
-    // A change-address reply counts only when it really came from the server's other address.
-    auto test2 = Transact(BindingRequest(true, true), socket, server, port);
-    const bool test2Answered = test2 && test2->FromHost != test1->FromHost;
-    const bool behindNat = !(mappedHost == localHost && mappedPort == ownPort);
-    if (!behindNat) return result(test2Answered ? 1 : 3, mappedHost, mappedPort);
-    if (test2Answered) return result(4, mappedHost, mappedPort);
-
-    auto repeated = Transact(BindingRequest(false, false), socket, first.ChangedAddressHost, first.ChangedAddressPort);
-    if (!repeated) return result(-1, localHost, ownPort);
-    if (repeated->Message->MappedAddressHost != mappedHost || repeated->Message->MappedAddressPort != mappedPort)
-        return result(5, mappedHost, mappedPort);
-
-    auto test3 = Transact(BindingRequest(false, true), socket, first.ChangedAddressHost, first.ChangedAddressPort);
-    return result(test3 ? 6 : 7, mappedHost, mappedPort);
+    Send();
 }
 
-}  // namespace
+void TStunTransaction::Send()
+{
+    socket_.SendTo(host_, port_, bytes_);
+    lastSend_ = MilliSecs();
+}
+
+bool TStunTransaction::Poll()
+{
+    if (answer_ || timedOut_) return true;
+    bool stray = false;
+    while (auto datagram = socket_.Receive(TSTUNMessage::MAX_BYTES)) {
+        try {
+            auto message = std::make_shared<TSTUNMessage>();
+            message->Parse(datagram->Bytes);
+            if (message->MsgType == TSTUNMessage::BINDING_RESPONSE &&
+                TSTUNMessage::CompareTransactionID(*message, request_)) {
+                answer_ = TAnswer{message, datagram->Host};
+                return true;
+            }
+        } catch (const std::exception&) {
+        }
+        stray = true;
+    }
+    const int64_t now = MilliSecs();
+    // Nothing listens there: no answer will come.
+    if (now - start_ >= TNATPunch::TIMEOUT || socket_.Refused(host_, port_)) {
+        timedOut_ = true;
+        return true;
+    }
+    if (stray || now - lastSend_ >= RESEND_WAIT_MS) Send();
+    return false;
+}
+
+TNATTest::TNATTest(const std::string& host, int32_t port, std::shared_ptr<TUdpSocket> socket, bool closeWhenDone)
+    : socket_(std::move(socket)), closeWhenDone_(closeWhenDone), server_(ResolveIPv4(host)), port_(port)
+{
+    // The address this socket really sends from toward the server, not a name look-up's.
+    localHost_ = server_ ? LocalAddressToward(server_, port) : 0;
+    ownPort_ = socket_->LocalPort();
+    if (!server_)
+        Finish(NAT_UNKNOWN, localHost_, ownPort_);
+    else
+        Begin(TStage::First, BindingRequest(false, false), server_, port_);
+}
+
+void TNATTest::Begin(TStage stage, const TSTUNMessage& request, int32_t host, int32_t port)
+{
+    stage_ = stage;
+    transaction_ = std::make_unique<TStunTransaction>(request, *socket_, host, port);
+}
+
+bool TNATTest::Poll()
+{
+    if (result_) return true;
+    if (transaction_->Poll()) Advance();
+    return result_ != nullptr;
+}
+
+void TNATTest::Advance()
+{
+    const auto answer = transaction_->Answer();
+    switch (stage_) {
+    case TStage::First:
+        if (!answer) return Finish(NAT_UNKNOWN, localHost_, ownPort_);
+        first_ = answer;
+        return Begin(TStage::ChangeAddress, BindingRequest(true, true), server_, port_);
+    case TStage::ChangeAddress: {
+        const TSTUNMessage& first = *first_->Message;
+        // A change-address reply counts only when it really came from the server's other address.
+        const bool answered = answer && answer->FromHost != first_->FromHost;
+        const bool behindNat = !(first.MappedAddressHost == localHost_ && first.MappedAddressPort == ownPort_);
+        if (!behindNat) return Finish(answered ? 1 : 3, first.MappedAddressHost, first.MappedAddressPort);
+        if (answered) return Finish(4, first.MappedAddressHost, first.MappedAddressPort);
+        return Begin(TStage::RepeatAtChanged, BindingRequest(false, false), first.ChangedAddressHost,
+                     first.ChangedAddressPort);
+    }
+    case TStage::RepeatAtChanged: {
+        const TSTUNMessage& first = *first_->Message;
+        if (!answer) return Finish(-1, localHost_, ownPort_);
+        if (answer->Message->MappedAddressHost != first.MappedAddressHost ||
+            answer->Message->MappedAddressPort != first.MappedAddressPort)
+            return Finish(5, first.MappedAddressHost, first.MappedAddressPort);
+        return Begin(TStage::ChangePort, BindingRequest(false, true), first.ChangedAddressHost, first.ChangedAddressPort);
+    }
+    case TStage::ChangePort: {
+        const TSTUNMessage& first = *first_->Message;
+        return Finish(answer ? 6 : 7, first.MappedAddressHost, first.MappedAddressPort);
+    }
+    }
+}
+
+void TNATTest::Finish(int32_t type, int32_t externalHost, int32_t externalPort)
+{
+    result_ = TNATResult::Create(type, DottedIP(externalHost), externalPort);
+    result_->LocalHost = DottedIP(localHost_);
+    result_->LocalPort = ownPort_;
+    transaction_.reset();
+    if (closeWhenDone_) socket_->Close();
+}
 
 std::shared_ptr<TSTUNMessage> TNATPunch::DoTransaction(const TSTUNMessage& request, TUdpSocket& socket,
                                                        int32_t address, int32_t port)
 {
-    auto answer = Transact(request, socket, address, port);
-    return answer ? answer->Message : nullptr;
+    TStunTransaction transaction(request, socket, address, port);
+    WaitWithPumping([&] { return transaction.Poll(); }, LONGEST_TEST_MS);
+    return transaction.Answer() ? transaction.Answer()->Message : nullptr;
 }
 
 std::shared_ptr<TNATResult> TNATPunch::DetermineNATType(const std::string& host, int32_t port,
                                                         std::shared_ptr<TUdpSocket> socket, int32_t localPort)
 {
-    if (socket) return RunBindingTests(ResolveIPv4(host), port, *socket);
-    auto own = TUdpSocket::Bind("", localPort);
-    if (!own) return TNATResult::Create(-1, "127.0.0.1", 0);
-    auto result = RunBindingTests(ResolveIPv4(host), port, *own);
-    own->Close();
+    const bool own = !socket;
+    if (own) socket = TUdpSocket::Bind("", localPort);
+    if (!socket) return TNATResult::Create(-1, "127.0.0.1", 0);
+    TNATTest test(host, port, socket, own);
+    // Without a server to ask, the result is there at once; only a real test is waited for.
+    if (!test.Poll()) {
+        Log("Testing the NAT type against " + host + ":" + std::to_string(port) + " ...");
+        WaitWithPumping([&] { return test.Poll(); }, LONGEST_TEST_MS);
+    }
+    // Every transaction keeps its own time-out, so the test ends within the wait.
+    const auto result = test.Result() ? test.Result() : TNATResult::Create(NAT_UNKNOWN, "127.0.0.1", 0);
+    Log("NAT type: " + result->GetText() + ".");
     return result;
 }

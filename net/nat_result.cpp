@@ -22,7 +22,7 @@ std::string NatTypeToString(int32_t natType)
 
 std::shared_ptr<TNATResult>& StartupNatResult()
 {
-    static std::shared_ptr<TNATResult> result = TNATResult::New();
+    static std::shared_ptr<TNATResult> result = TNATResult::Create(NAT_UNKNOWN, "127.0.0.1", 0);
     return result;
 }
 

@@ -8,6 +8,8 @@
 
 // The names of the NAT types ("Open", "Full Cone", ..., "UNKNOWN" for any other number).
 std::string NatTypeToString(int32_t natType);
+// The type of a test that learned nothing (no STUN server answered, or none was tested).
+constexpr int32_t NAT_UNKNOWN = 0;
 
 class TNATResult : public TObject {
 public:
@@ -26,7 +28,7 @@ public:
     virtual std::string GetText() const;
 };
 
-// The result of the tests run once at start-up ("Closed" until they ran).
+// The result of the tests run once at start-up (NAT_UNKNOWN until they ended).
 std::shared_ptr<TNATResult>& StartupNatResult();
 
 // This machine's address as its host name resolves; "127.0.0.1" when it does not.

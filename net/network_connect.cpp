@@ -61,7 +61,9 @@ int TNetwork::ConnectToServer(const std::shared_ptr<TGameInfo>& server)
         probe->Close();
     }
     if (localPort == 0 || address == 0) return FailConnect();
-    NatResult = TNATPunch::DetermineNATType(config.STUN_Hostname, config.STUN_Port, nullptr, localPort);
+    // A server on this machine is reached across no NAT: nothing to learn, nothing to wait for.
+    NatResult = OnThisMachine(address) ? TNATResult::Create(NAT_UNKNOWN, DottedIP(address), localPort)
+                                       : TNATPunch::DetermineNATType(config.STUN_Hostname, config.STUN_Port, nullptr, localPort);
     ENet_PreAllocSocket(Socket, localPort);
 
     if (!ConnectDirectlyOrThroughPunch(address, server->Port, localPort)) return FailConnect();

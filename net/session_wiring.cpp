@@ -14,6 +14,9 @@
 
 namespace {
 
+// How long the program's end waits for its peers to hear that it goes.
+constexpr int CLOSING_FLUSH_MS = 1000;
+
 TNetworkClient* AsParticipant(TObject& object) { return dynamic_cast<TNetworkClient*>(&object); }
 
 void WireNatives()
@@ -63,7 +66,11 @@ void WireSessionServices()
 {
     auto& network = EngineServices().Network;
     network.UpdateNetwork = [] { CurrentNetwork().Update(); };
-    network.CloseNetwork = [] { CurrentNetwork().Close(); };
+    // The program's end: the other ends of the game's connections are told before it goes.
+    network.CloseNetwork = [] {
+        CurrentNetwork().Close();
+        ENet_FlushClosedSockets(CLOSING_FLUSH_MS);
+    };
     network.ServiceDuringLongStep = ENet_UpdateSocketsWhenDue;
     network.BroadcastPacket = [](int packetID, const std::string& payload) {
         auto packet = TPacket::Create(packetID);

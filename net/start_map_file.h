@@ -13,3 +13,7 @@ std::string StartMapFile();
 std::string SessionMapName(const std::string& startMap);
 // The start map's file when the session's map name is its name; else "".
 std::string StartMapFileNamed(const std::string& sessionName);
+// Why the start map would not load, as a line for the player or the admin that names the
+// map, its file and what is wrong ("Unable to load map 'x' (pak::Bin\Maps\x.map): the game
+// has no map of that name."); "" when it would load. A host asks before it hosts anything.
+std::string StartMapProblem(const std::string& startMap);

@@ -53,3 +53,5 @@ private:
 std::string DottedIP(int32_t host);
 // The IPv4 address of a host name or dotted text in that form; 0 when it cannot be found.
 int32_t ResolveIPv4(const std::string& host);
+// Whether an address (in that form) is one of this machine's loopback addresses, 127.0.0.0/8.
+inline bool OnThisMachine(int32_t host) { return (static_cast<uint32_t>(host) >> 24) == 127; }

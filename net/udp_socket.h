@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <string>
 
 struct TDatagram {
@@ -26,6 +28,9 @@ public:
     bool SendTo(int32_t host, int port, const std::string& bytes);
     // The next waiting datagram, cut to maxBytes; nothing when none waits.
     std::optional<TDatagram> Receive(int maxBytes = 65535);
+    // Whether a datagram sent to host:port came back as refused (ICMP port unreachable: the
+    // host is there, nothing listens on that port), as learned by Receive.
+    bool Refused(int32_t host, int port) const;
 
     int LocalPort() const;
     int Handle() const { return fd_; }
@@ -33,7 +38,11 @@ public:
 
 private:
     explicit TUdpSocket(int fd) : fd_(fd) {}
+    // Takes the errors the system queued for sent datagrams into refused_.
+    void TakeErrors();
+
     int fd_ = -1;
+    std::set<std::pair<int32_t, int>> refused_;
 };
 
 // The address this machine sends from toward host:port (the route's own source address);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,6 +22,25 @@ void CloseFd(int& fd)
 }
 
 int ExitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Ours without the names the extra entries set, then the extra ones; null-terminated. The
+// pointers are into environ and extra, which outlive the spawn.
+std::vector<char*> ChildEnvironment(const std::vector<std::string>& extra)
+{
+    const auto setByExtra = [&](const char* entry) {
+        for (const auto& own : extra) {
+            const std::size_t name = own.find('=');
+            if (name != std::string::npos && std::strncmp(entry, own.c_str(), name + 1) == 0) return true;
+        }
+        return false;
+    };
+    std::vector<char*> variables;
+    for (char** entry = environ; *entry; ++entry)
+        if (!setByExtra(*entry)) variables.push_back(*entry);
+    for (const auto& own : extra) variables.push_back(const_cast<char*>(own.c_str()));
+    variables.push_back(nullptr);
+    return variables;
+}
 
 // Writes to a pipe whose reader may be gone without the process dying of SIGPIPE:
 // the signal is blocked for this thread and a pending one is taken back.
@@ -56,17 +76,20 @@ std::shared_ptr<TProcess> TProcess::Create(const std::vector<std::string>& argv,
     return Start(argv, detached, false);
 }
 
-std::shared_ptr<TProcess> TProcess::CreateGroupLeader(const std::vector<std::string>& argv)
+std::shared_ptr<TProcess> TProcess::CreateGroupLeader(const std::vector<std::string>& argv,
+                                                      const std::vector<std::string>& environment)
 {
-    return Start(argv, false, true);
+    return Start(argv, false, true, environment);
 }
 
-std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, bool detached, bool ownGroup)
+std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, bool detached, bool ownGroup,
+                                          const std::vector<std::string>& environment)
 {
     if (argv.empty() || argv[0].empty()) return nullptr;
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> variables = ChildEnvironment(environment);
 
     int inPipe[2] = {-1, -1};
     int outPipe[2] = {-1, -1};
@@ -91,7 +114,7 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
     }
 
     pid_t pid = -1;
-    bool started = ready && posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ) == 0;
+    bool started = ready && posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), variables.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     CloseFd(inPipe[0]);

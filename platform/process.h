@@ -14,7 +14,10 @@ public:
     static std::shared_ptr<TProcess> Create(const std::vector<std::string>& argv, bool detached = false);
     // Like Create, with pipes, but the child leads a process group of its own, so that
     // TerminateGroup also reaches whatever it starts and our terminal's signals do not.
-    static std::shared_ptr<TProcess> CreateGroupLeader(const std::vector<std::string>& argv);
+    // environment: "NAME=value" entries the child gets besides ours (over ours of that name),
+    // for what must not stand on a command line that every user of the machine can read.
+    static std::shared_ptr<TProcess> CreateGroupLeader(const std::vector<std::string>& argv,
+                                                       const std::vector<std::string>& environment = {});
     ~TProcess() override;
 
     bool Running();
@@ -43,7 +46,8 @@ public:
     void Dispose() override;
 
 private:
-    static std::shared_ptr<TProcess> Start(const std::vector<std::string>& argv, bool detached, bool ownGroup);
+    static std::shared_ptr<TProcess> Start(const std::vector<std::string>& argv, bool detached, bool ownGroup,
+                                           const std::vector<std::string>& environment = {});
     // Reads once from the output pipe into pending_; false at its end.
     bool ReadIntoPending();
     // SIGTERM to target (a pid, or a negated group id), SIGKILL after a grace period.

@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev libpng-dev libx11-dev libxxf86vm-dev libgl-dev libglew-dev libgl1-mesa-dri
   libfltk1.3-dev libopenal-dev libvorbis-dev libopenmpt-dev libxml2-dev libenet-dev
   libsqlite3-dev libsodium-dev libcurl4-openssl-dev
+  # crash reports: the debugger that reads the parameter values from the game's debug information
+  gdb
   # peers and firewalls of the network tests (STUN server and client, chat server, ping,
   # country file, UPnP gateway, rules in a test's own namespace, an ENet peer that is not our
   # code, run with Debian's own python3)

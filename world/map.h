@@ -159,6 +159,10 @@ int GetMapLayerCount(const TMap& map);
 
 int SaveMap(TMap& map, const std::string& url);
 int LoadMap(TMap& map, const std::string& url);
+// Why the map file at url would not load ("there is no such file", "it is not a map file",
+// "it is damaged (...)"), or "" when it would. Reads the file as Load does without placing
+// anything in the world, so a host can refuse a map before it hosts anything.
+std::string MapFileProblem(const std::string& url);
 
 // The version of the map file being read, for entity loaders that read older records.
 extern int32_t LoadingMapVersion;

@@ -6,6 +6,7 @@
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/map_format.h"
+#include "world/map_functions.h"
 #include "world/map_properties.h"
 
 #include <vector>
@@ -84,6 +85,41 @@ void ReadEntityEntry(TMap& map, TStream& stream, TLoadedParts& parts)
     map.OnMapLoading();
 }
 
+// An entity entry as a check reads it: its record stepped over, as long as the file holds it.
+void StepOverEntityEntry(TStream& stream)
+{
+    ReadMapString(stream, MapLimits::MaxClassNameLength);
+    const int32_t size = ReadMapCount(stream, MapLimits::MaxRecordSize, 1, "entity record size");
+    stream.Seek(stream.Pos() + size);
+}
+
+// What a map file holds after its magic: version, properties, layers, and the entities (or,
+// without withEntities, only steps over them so nothing enters the world). Raises on a file
+// that cannot be read as a map.
+struct TMapFileBody {
+    int32_t Version = 0;
+    std::vector<TMapProperty> Properties;
+    TLoadedParts Parts;
+};
+
+void ReadMapBody(TMap& map, TStream& stream, TMapFileBody& body, bool withEntities)
+{
+    body.Version = stream.ReadInt();
+    int32_t layerCount = ReadMapCount(stream, MapLimits::MaxLayers, 4, "layer count");
+    LoadingMapVersion = body.Version;
+    body.Properties = ReadMapProperties(stream);
+    int32_t entityCount = ReadMapCount(stream, MapLimits::MaxEntities, 8, "entity count");
+    ReadLayers(map, stream, layerCount, body.Parts);
+    for (int32_t i = 0; i < entityCount; ++i) {
+        if (withEntities)
+            ReadEntityEntry(map, stream, body.Parts);
+        else
+            StepOverEntityEntry(stream);
+    }
+}
+
+bool HasMapMagic(TBank& bytes, TStream& stream) { return bytes.Size() >= 5 && ToUpper(stream.ReadString(5)) == "DVMAP"; }
+
 void ApplyLegacyGameMode(TMap& map)
 {
     if (map.GameMode == 0) map.GameModeName = "pak::Bin\\config\\game modes\\Wave.mc";
@@ -110,34 +146,53 @@ int TMap::Load(TStream& source)
         return 0;
     }
     TBankStream stream(bytes);
-    if (bytes->Size() < 5 || ToUpper(stream.ReadString(5)) != "DVMAP") {
+    if (!HasMapMagic(*bytes, stream)) {
         Log("Not a map file (wrong magic).", 1);
         return 0;
     }
 
-    TLoadedParts parts;
-    int32_t version = 0;
-    std::vector<TMapProperty> properties;
+    TMapFileBody body;
     try {
-        version = stream.ReadInt();
-        int32_t layerCount = ReadMapCount(stream, MapLimits::MaxLayers, 4, "layer count");
-        LoadingMapVersion = version;
-        properties = ReadMapProperties(stream);
-        int32_t entityCount = ReadMapCount(stream, MapLimits::MaxEntities, 8, "entity count");
-        ReadLayers(*this, stream, layerCount, parts);
-        for (int32_t i = 0; i < entityCount; ++i) ReadEntityEntry(*this, stream, parts);
+        ReadMapBody(*this, stream, body, true);
     } catch (const std::exception& error) {
-        parts.Discard();
+        body.Parts.Discard();
         Log(std::string("Map file refused, it is damaged: ") + error.what(), 1);
         return 0;
     }
 
-    MapVersion = version;
-    ApplyMapProperties(*this, properties);
+    MapVersion = body.Version;
+    ApplyMapProperties(*this, body.Properties);
     ApplyLegacyGameMode(*this);
     for (auto& layer : Layers)
         if (layer) layer->Dispose();
-    Layers = std::move(parts.Layers);
+    Layers = std::move(body.Parts.Layers);
     CalculateAreas();
     return 1;
+}
+
+std::string MapFileProblem(const std::string& url)
+{
+    auto source = ReadStream(url);
+    if (!source) return "there is no such file";
+    std::shared_ptr<TBank> bytes;
+    try {
+        bytes = std::make_shared<TBank>(source->ReadAll());
+    } catch (const std::exception&) {
+        return "it cannot be read";
+    }
+    TBankStream stream(bytes);
+    if (!HasMapMagic(*bytes, stream)) return "it is not a map file";
+    auto scratch = CreateMap();
+    TMapFileBody body;
+    try {
+        ReadMapBody(*scratch, stream, body, false);
+    } catch (const TStreamReadException&) {
+        body.Parts.Discard();
+        return "it is damaged (it ends too soon)";
+    } catch (const std::exception& error) {
+        body.Parts.Discard();
+        return std::string("it is damaged (") + error.what() + ")";
+    }
+    body.Parts.Discard();
+    return "";
 }

@@ -12,6 +12,7 @@
 #include "platform/stream.h"
 #include "platform/text.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -73,6 +74,12 @@ std::string TGameEngine::LoadConfig(const std::string& path)
 {
     _configFile->Load(path);
     _configURL = path;
+    // A hosted game's password comes to its server this way, not on a command line that every
+    // user of the machine can read; the server's own children do not inherit it.
+    if (const char* password = std::getenv(SERVER_PASSWORD_VARIABLE); password && _configFile->Game_IsServer != 0) {
+        _configFile->Game_Password = password;
+        unsetenv(SERVER_PASSWORD_VARIABLE);
+    }
     fileAutoConnect_ = GivenOnCommandLine("-autoconnect") ? FileAutoConnect(path) : _configFile->Game_AutoConnect;
     _configFile->Game_AutoUpdate = StandaloneBuild;
     auto& sound = SoundSettings();
@@ -85,7 +92,10 @@ std::string TGameEngine::LoadConfig(const std::string& path)
 
 void TGameEngine::SaveConfig()
 {
-    if (_configFile->Keys_Key.empty()) return;
+    // The file belongs to the player's game. A server shares the profile folder with it (a
+    // hosted game's server is started by that game): it runs on the file and its own switches
+    // and writes nothing back, so one game's settings never carry into the player's next start.
+    if (IsServer() || _configFile->Keys_Key.empty()) return;
     // A connection asked for on the command line is for this run only.
     const std::string autoConnect = _configFile->Game_AutoConnect;
     _configFile->Game_AutoConnect = fileAutoConnect_;

@@ -4,6 +4,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/localization.h"
+#include "engine/core/startup_phases.h"
 #include "engine/core/session_flags.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
@@ -31,6 +32,17 @@ void DeleteWithin2Seconds(const std::string& path)
     if (FileType(path) == FILETYPE_FILE) Log("Failed to delete file: " + path, 1);
 }
 
+// Renames, or copies and deletes the original across file systems; false, with everything left
+// as it was, when the original stays (a program folder the user may not write).
+bool MoveFile(const std::string& from, const std::string& to)
+{
+    if (RenameFile(from, to)) return true;
+    if (CopyFile(from, to) && DeleteFile(from)) return true;
+    DeleteFile(to);
+    Log("Could not move '" + from + "' to '" + to + "'; it stays where it is.", 1);
+    return false;
+}
+
 std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension)
 {
     std::vector<std::string> files;
@@ -51,12 +63,12 @@ void TGameEngine::CopyDefaultConfig(const std::string& configPath, const std::st
 void TGameEngine::SeedProfile(const std::string& profilePath)
 {
     if (FileType(profilePath) != FILETYPE_NONE) return;
-    // Earlier versions kept the player's profile in the program folder: it comes along before
-    // the shipped default does.
-    if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE)
-        CopyFile(DEFAULT_PROFILE_FILE, profilePath);
-    else if (FileType("cfg\\main.dvp") == FILETYPE_FILE)
-        CopyFile("cfg\\main.dvp", profilePath);
+    // Earlier versions kept the player's profile in the program folder. The first user to start
+    // takes it over, so on a shared program folder the next one starts afresh instead of as them.
+    if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE &&
+        MoveFile(DEFAULT_PROFILE_FILE, profilePath))
+        return;
+    if (FileType("cfg\\main.dvp") == FILETYPE_FILE) CopyFile("cfg\\main.dvp", profilePath);
 }
 
 void TGameEngine::OpenLogFile()
@@ -164,13 +176,18 @@ Ref<TState> TGameEngine::CreateFirstState()
     TMainMenuState::LoadMedia();
     CallService(EngineServices().Gameplay.LoadGameStateMedia);
 
+    auto intro = std::make_shared<TPreviewEntryState>();
+    intro->_autoMap = AutoMap();
+    return intro;
+}
+
+std::string TGameEngine::AutoMap()
+{
     std::string autoMap;
     const auto& args = AppArgs();
     for (std::size_t i = 1; i + 1 < args.size(); ++i)
         if (ToLower(args[i]) == "-map") autoMap = args[i + 1];
-    auto intro = std::make_shared<TPreviewEntryState>();
-    intro->_autoMap = autoMap;
-    return intro;
+    return autoMap;
 }
 
 void TGameEngine::FadeOutLoadingScreen()
@@ -200,28 +217,31 @@ int TGameEngine::Initialize()
     OpenLogFile();
     ApplicationTitle() = config.Game_Name;
 
+    BeginStartupPhase("master server");
     if (services.Network.ConnectMaster && !services.Network.ConnectMaster(config.Master_Hostname, config.Master_Port))
         Log("Unable to create connection to master server.", 0);
 
-    if (IsServer()) {
+    if (IsServer() && config.Game_UPnP != 0) {
+        BeginStartupPhase("port mapping");
         try {
             CallService(services.Network.MapPorts, config.Game_Port);
         } catch (const std::exception&) {
         }
     }
 
-    if (services.Network.DetectNatType) {
-        try {
-            NatType = services.Network.DetectNatType(config.STUN_Hostname, config.STUN_Port);
-        } catch (const std::exception& e) {
-            Log(std::string("Unable to check NAT type, exception occured!\n\n") + e.what(), 0);
-        }
+    // Nothing waits for the NAT test: a game that nobody else joins never needs its result.
+    try {
+        CallService(services.Network.StartNatTest, config.STUN_Hostname, config.STUN_Port);
+    } catch (const std::exception& e) {
+        Log(std::string("Unable to check NAT type, exception occured!\n\n") + e.what(), 0);
     }
+    BeginStartupPhase("registration and updates");
     CallService(services.Network.RegisterClient);
     UploadCrashes();
     RemoveUpdaterLeftovers();
     QueryUpdate();
 
+    BeginStartupPhase("graphics");
     if (SetupGraphics() == 0) return 0;
 
     LoadingTitleImage = LoadImage("incbin::IncBin\\Menu\\title.png", -1);
@@ -233,10 +253,12 @@ int TGameEngine::Initialize()
         if (config.Game_CloseOnNoClients != 1) CallService(services.ServerWindow.Show);
     }
 
+    BeginStartupPhase("audio");
     UpdateLoadingScreen("Audio driver...", 1.0f);
     if (!IsServer() && config.Audio_Enabled == 1 && CreateAudio(config.Audio_Driver) == 0)
         Log("Unable to initialize audio driver. Audio driver is not supported on this computer.", 0);
 
+    BeginStartupPhase("game data");
     LoadGameData();
 
     UpdateLoadingScreen("Localize for '" + config.Game_Language + "' ...", 1.0f);
@@ -247,12 +269,14 @@ int TGameEngine::Initialize()
         CurrentGraphics().SetBlend(ALPHABLEND);
     }
 
+    BeginStartupPhase("console and key bindings");
     UpdateLoadingScreen("Console ...", 1.0f);
     CallService(services.Console.Initialize);
     UpdateLoadingScreen("Binding keys ...", 1.0f);
     LoadKeys();
     UpdateLoadingScreen("Input Device ...", 1.0f);
 
+    BeginStartupPhase("definitions");
     UpdateLoadingScreen("Rank Stats ...", 1.0f);
     CallService(services.Profile.LoadRanks, std::string("pak::Bin\\Config\\Ranks.ini"));
     UpdateLoadingScreen("Achievements ...", 1.0f);
@@ -269,6 +293,7 @@ int TGameEngine::Initialize()
     _hudFont = LoadFont("pak::bin\\fonts\\hud.ini");
 
     LoadDefinitions();
+    BeginStartupPhase("profile");
     LoadProfile(profilePath_);
 
     CallService(services.Network.RegisterClient);
@@ -276,6 +301,7 @@ int TGameEngine::Initialize()
     CallService(services.Profile.ValidateForUsergroup, Usergroups);
     CallService(services.Profile.BuyAutomaticItems);
 
+    BeginStartupPhase("chat");
     UpdateLoadingScreen("Connecting to IRC ...", 1.0f);
     if (!IsServer() && services.Chat.Connect) {
         try {
@@ -286,9 +312,14 @@ int TGameEngine::Initialize()
         }
     }
 
+    BeginStartupPhase("first state");
     UpdateLoadingScreen("Loading state resources ...", 1.0f);
     Ref<TState> first = CreateFirstState();
-    if (!IsServer()) FadeOutLoadingScreen();
+    // A game started on a map goes straight to it: no fade, no intro.
+    if (!IsServer() && AutoMap().empty()) {
+        BeginStartupPhase("loading screen fade");
+        FadeOutLoadingScreen();
+    }
     first->Activate();
     return 1;
 }

@@ -32,8 +32,9 @@ struct TNetworkServices {
     std::function<void()> ServiceDuringLongStep;
     // Sends a packet to every client (reliable, channel 0).
     std::function<void(int packetID, const std::string& payload)> BroadcastPacket;
-    // The NAT type detected against a STUN server; exceptions are the caller's.
-    std::function<int32_t(const std::string& host, int32_t port)> DetectNatType;
+    // Begins the NAT test against a STUN server; it goes on while the start-up does, advanced
+    // by PumpSockets. Exceptions are the caller's.
+    std::function<void(const std::string& host, int32_t port)> StartNatTest;
     // UPnP port mappings of the game port toward this machine; the caller ignores errors.
     std::function<void(int32_t port)> MapPorts;
     // Server mode: refreshes the advertised server information.
@@ -97,7 +98,8 @@ struct TMenuServices {
     std::function<void(const std::string& text, const std::string& title)> MessageBox;
     std::function<void(const std::string& name, const std::string& location, const std::string& version)>
         DownloadModPrompt;
-    std::function<void()> StartLocalServer;  // hosts with the current configuration and joins
+    // Hosts the map as a game for this player alone (the map the game was started on) and joins it.
+    std::function<void(const std::string& map)> HostLocalGame;
     std::function<void(const std::string& address, int32_t port, const std::string& password)> ConnectToServer;
     std::function<void()> RenderSubMenuBackground;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/frame_targets.h"
+#include "engine/core/stop_signals.h"
 #include "engine/log.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
@@ -72,6 +73,7 @@ bool InGameState()
 
 void RunGameEngine()
 {
+    InstallStopSignals();
     GameEngine = std::make_shared<TGameEngine>();
     GameEngine->Run();
 }

@@ -35,7 +35,6 @@ public:
     float Delta = 0;
     std::vector<Ref<TGameFlag>> Flags;
     std::vector<std::string> Usergroups;
-    int32_t NatType = 0;
     int RenderNormals = 0;
     int OriginalFriendlyFire = 0;
     std::string _configURL = "cfg\\auto.ini";
@@ -64,6 +63,7 @@ public:
     void SaveKeys();
     void LoadKeys();
     std::string LoadConfig(const std::string& path);
+    // Writes the configuration back to its file; a server never does.
     void SaveConfig();
     int UploadCrashes();
     // The movie hot keys (F12 records, F11 plays), the movie itself and its status line.
@@ -93,6 +93,8 @@ private:
     void LoadDefinitions();
     void LoadProfile(const std::string& profilePath);
     Ref<TState> CreateFirstState();
+    // The map the command line asks to host ("-map", the last one), or "".
+    static std::string AutoMap();
     void FadeOutLoadingScreen();
     void ApplyGameResolution();
 
@@ -101,6 +103,7 @@ private:
     bool chatConnected_ = false;
     bool serverWindow_ = false;
     bool profileCreated_ = false;
+    bool stopSignalLogged_ = false;
     int loadingFrame_ = 0;
     int64_t loadingTimer_ = -1;
 };
@@ -114,6 +117,9 @@ extern int PostProcessSupported;
 class TImage;
 extern Ref<TImage> LoadingTitleImage;
 extern Ref<TImage> LoadingSplatImage;
+
+// A hosted game's password reaches its server through this environment variable.
+inline constexpr const char* SERVER_PASSWORD_VARIABLE = "DROVASK_SERVER_PASSWORD";
 
 // The program's own version number, compared with the update query's answer.
 constexpr int GAME_VERSION = 323;

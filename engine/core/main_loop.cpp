@@ -6,11 +6,13 @@
 #include "engine/core/post_process_pass.h"
 #include "engine/core/session_flags.h"
 #include "engine/core/shader.h"
+#include "engine/core/stop_signals.h"
 #include "engine/core/window_events.h"
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/hardware_info.h"
 #include "engine/graphics/pixel_scalers.h"
+#include "engine/log.h"
 #include "engine/sound/background_music.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
@@ -48,7 +50,14 @@ void TGameEngine::PollEvents()
     Delay(1);
 }
 
-bool TGameEngine::TerminateRequested() { return AppTerminateRequested(); }
+bool TGameEngine::TerminateRequested()
+{
+    if (StopSignalReceived() && !stopSignalLogged_) {
+        stopSignalLogged_ = true;
+        Log("Asked to stop by a signal, shutting down.");
+    }
+    return AppTerminateRequested();
+}
 
 int TGameEngine::UpdateWorld()
 {

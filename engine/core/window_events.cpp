@@ -1,5 +1,7 @@
 #include "engine/core/window_events.h"
 
+#include "engine/core/stop_signals.h"
+
 #include "platform/graphics/gl_graphics.h"
 
 #include <vector>
@@ -28,7 +30,7 @@ void ProcessWindowEvents()
     }
 }
 
-bool AppTerminateRequested() { return terminateRequested; }
+bool AppTerminateRequested() { return terminateRequested || StopSignalReceived(); }
 
 void RequestAppTerminate(bool requested) { terminateRequested = requested; }
 

@@ -2,8 +2,10 @@
 
 #include "engine/crash/safe_text.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -21,8 +23,11 @@ struct TDebuggerCommand {
     std::vector<char*> Argv;
 };
 TDebuggerCommand* command = nullptr;
+// The argument after "-p": the crashed thread's id, written by the handler.
+char threadWord[24];
 char outputBuffer[4096];
-char lineBuffer[2048];
+char debuggerLineBuffer[2048];
+char framesBuffer[256 * 1024];
 
 int64_t MillisecondsNow()
 {
@@ -31,10 +36,12 @@ int64_t MillisecondsNow()
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Copies the debugger's stack lines ("#0 ...") from its output; its other chatter stays out.
+// Keeps the debugger's stack lines ("#0 ...") from its output; its other chatter stays out.
+// The frames down to the signal's are the handler's own, waiting for the debugger, and are
+// dropped; the first such mark counts, since a later one belongs to an earlier signal.
 class TFrameLineFilter {
 public:
-    explicit TFrameLineFilter(int fd) : fd_(fd), line_(lineBuffer, sizeof(lineBuffer)) {}
+    TFrameLineFilter() : line_(debuggerLineBuffer, sizeof(debuggerLineBuffer)), frames_(framesBuffer, sizeof(framesBuffer)) {}
     void Take(const char* bytes, ssize_t count)
     {
         for (ssize_t i = 0; i < count; ++i) {
@@ -42,15 +49,32 @@ public:
                 line_.Append(bytes[i]);
                 continue;
             }
-            if (line_.Text()[0] == '#') WriteText(fd_, line_.Append('\n'));
+            if (line_.Text()[0] == '#') Keep();
             line_.Clear();
         }
     }
+    const TSafeText& Frames() const { return frames_; }
 
 private:
-    int fd_;
+    void Keep()
+    {
+        if (!signalSeen_ && std::strstr(line_.Text(), "<signal handler called>")) {
+            signalSeen_ = true;
+            frames_.Clear();
+            return;
+        }
+        frames_.Append(line_.Text()).Append('\n');
+    }
+
     TSafeText line_;
+    TSafeText frames_;
+    bool signalSeen_ = false;
 };
+
+void DrainInto(int pipe, TFrameLineFilter& filter)
+{
+    for (ssize_t count; (count = read(pipe, outputBuffer, sizeof(outputBuffer))) > 0;) filter.Take(outputBuffer, count);
+}
 
 }  // namespace
 
@@ -75,8 +99,11 @@ void PrepareDebuggerFrames(const std::string& debugger)
         return;
     }
     auto* prepared = new TDebuggerCommand;
-    prepared->Words = {debugger, "--batch", "--nx", "-q", "-p", std::to_string(getpid()), "-ex", "bt"};
+    // No symbol server is asked: a crash report stays on this machine until the player sends it.
+    prepared->Words = {debugger, "--batch", "--nx", "-q", "-iex", "set debuginfod enabled off",
+                       "-ex", "bt " + std::to_string(DEBUGGER_FRAME_LIMIT), "-p"};
     for (auto& word : prepared->Words) prepared->Argv.push_back(word.data());
+    prepared->Argv.push_back(threadWord);
     prepared->Argv.push_back(nullptr);
     // A replaced command stays allocated: a handler on another thread may still read it.
     command = prepared;
@@ -85,12 +112,23 @@ void PrepareDebuggerFrames(const std::string& debugger)
 void WriteDebuggerFrames(int fd)
 {
     if (!command) return;
-    int output[2];
+    TSafeText thread(threadWord, sizeof(threadWord));
+    thread.AppendDecimal(static_cast<uint64_t>(gettid()));
+    int output[2], go[2];
     if (pipe2(output, O_CLOEXEC) != 0) return;
-    // Where the kernel lets only a process's ancestors trace it, the debugger is let in.
-    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    if (pipe2(go, O_CLOEXEC) != 0) {
+        close(output[0]);
+        close(output[1]);
+        return;
+    }
     const pid_t child = _Fork();
     if (child == 0) {
+        // The debugger starts once this process has let it in (below): the read ends when the
+        // parent closes its end.
+        close(go[1]);
+        char ignored;
+        while (read(go[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
         dup2(output[1], STDOUT_FILENO);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
@@ -98,17 +136,23 @@ void WriteDebuggerFrames(int fd)
         _exit(127);
     }
     close(output[1]);
+    close(go[0]);
     if (child < 0) {
+        close(go[1]);
         close(output[0]);
         return;
     }
+    // Where the kernel lets only a process's ancestors trace it (Yama), this debugger alone is
+    // let in; without Yama the call fails and nothing needs it.
+    prctl(PR_SET_PTRACER, child, 0, 0, 0);
+    close(go[1]);
     fcntl(output[0], F_SETFL, O_NONBLOCK);
     WriteText(fd, "\nStack With Parameters:\n");
-    TFrameLineFilter filter(fd);
+    TFrameLineFilter filter;
     const int64_t deadline = MillisecondsNow() + DEBUGGER_TIME_LIMIT_MS;
     bool ended = false;
     while (!ended) {
-        for (ssize_t count; (count = read(output[0], outputBuffer, sizeof(outputBuffer))) > 0;) filter.Take(outputBuffer, count);
+        DrainInto(output[0], filter);
         int status = 0;
         ended = waitpid(child, &status, WNOHANG) == child;
         if (!ended && MillisecondsNow() > deadline) {
@@ -119,6 +163,7 @@ void WriteDebuggerFrames(int fd)
         const timespec pause{0, 20 * 1000 * 1000};
         if (!ended) nanosleep(&pause, nullptr);
     }
-    for (ssize_t count; (count = read(output[0], outputBuffer, sizeof(outputBuffer))) > 0;) filter.Take(outputBuffer, count);
+    DrainInto(output[0], filter);
     close(output[0]);
+    WriteText(fd, filter.Frames().Length() > 0 ? filter.Frames().Text() : "Unavailable\n");
 }

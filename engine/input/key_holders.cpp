@@ -6,6 +6,7 @@ bool consoleHoldsKeys = false;
 bool textBoxHoldsTypingKeys = false;
 int consoleQueryDepth = 0;
 int typingHeldDepth = 0;
+int pointerWithheldDepth = 0;
 
 }  // namespace
 
@@ -20,6 +21,8 @@ bool IsTypingKey(int code)
     return code == 226;                                      // the key beside left Shift
 }
 
+bool IsPointerButton(int code) { return code >= 1 && code <= 3; }
+
 void SetConsoleHoldsKeys(bool held) { consoleHoldsKeys = held; }
 
 bool ConsoleHoldsKeys() { return consoleHoldsKeys; }
@@ -31,6 +34,7 @@ bool TextBoxHoldsTypingKeys() { return textBoxHoldsTypingKeys; }
 bool KeyWithheld(int code)
 {
     if (consoleHoldsKeys && consoleQueryDepth == 0) return true;
+    if (pointerWithheldDepth > 0 && IsPointerButton(code)) return true;
     return typingHeldDepth > 0 && IsTypingKey(code);
 }
 
@@ -46,3 +50,6 @@ TTypingKeysHeld::~TTypingKeysHeld()
 {
     if (held_) --typingHeldDepth;
 }
+
+TPointerButtonsWithheld::TPointerButtonsWithheld() { ++pointerWithheldDepth; }
+TPointerButtonsWithheld::~TPointerButtonsWithheld() { --pointerWithheldDepth; }

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/sound/sound_settings.h"
 #include "platform/stream.h"
+#include "platform/text.h"
 
 TSoundSettings& SoundSettings()
 {
@@ -93,10 +94,18 @@ Ref<TAudioChannel> PlaySoundA(const Ref<TSound>& sound, Ref<TAudioChannel> chann
     return PlaySound(sound, std::move(channel));
 }
 
-int CreateAudio(const std::string& driverName)
+std::string AudioDriverFromSetting(const std::string& setting)
+{
+    const std::vector<std::string> drivers = TAudioSystem::DriverNames();
+    for (const std::string& driver : drivers)
+        if (EqualsIgnoreCase(driver, setting)) return driver;
+    return drivers.front();
+}
+
+int CreateAudio(const std::string& driverSetting)
 {
     try {
-        return TAudioSystem::SelectDriver("FMOD") ? 1 : 0;
+        return TAudioSystem::SelectDriver(AudioDriverFromSetting(driverSetting)) ? 1 : 0;
     } catch (const std::exception&) {
         return 0;
     }

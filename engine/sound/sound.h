@@ -32,6 +32,9 @@ Ref<TAudioChannel> PlaySoundA(const Ref<TSound>& sound, Ref<TAudioChannel> chann
 // A paused channel holding the sound, or null like PlaySound.
 Ref<TAudioChannel> CueSound(const Ref<TSound>& sound, Ref<TAudioChannel> channel = nullptr);
 
-// Starts the audio driver; 1 on success, else 0. The engine always asks for the one driver
-// it knows, whatever name is passed.
-int CreateAudio(const std::string& driverName);
+// The audio driver an `Audio:Driver` setting names: a driver of the sound layer by its name
+// (without regard to case), else the sound device's driver; so the shipped "audio" and a name
+// an older version wrote mean the device.
+std::string AudioDriverFromSetting(const std::string& setting);
+// Starts the driver the setting names; 1 on success, else 0.
+int CreateAudio(const std::string& driverSetting);

@@ -1,6 +1,7 @@
 #include "engine/states/intro_state.h"
 
 #include "engine/core/engine_services.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "engine/pak_file_api.h"
@@ -60,7 +61,11 @@ int TPreviewEntryState::Activate()
 {
     _StartTime = MilliSecs();
     TState::Activate();
-    if (IntroImages().empty()) ShowMainMenu();
+    // A game started on a map goes straight to it.
+    if (IntroImages().empty() || !_autoMap.empty())
+        ShowMainMenu();
+    else
+        BeginStartupPhase("intro");
     return 0;
 }
 

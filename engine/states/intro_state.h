@@ -1,7 +1,7 @@
 #pragma once
 // The intro: the numbered images "pak::Bin\Graphics\Menus\Intro\<n>.png" one after another,
-// each fading in, held, and fading out, then the main menu. Without images it hands over
-// to the main menu at once.
+// each fading in, held, and fading out, then the main menu. Without images, or for a game
+// started on a map, it hands over to the main menu at once.
 #include "engine/core/engine_state.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
 #include "engine/core/shader.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
 #include "engine/sound/background_music.h"
@@ -42,6 +43,7 @@ void TMainMenuState::LoadMedia()
 
 int TMainMenuState::Activate()
 {
+    BeginStartupPhase("main menu");
     TState::Activate();
     auto& services = EngineServices();
     const int gameWidth = GraphicsWidth(), gameHeight = GraphicsHeight();
@@ -79,25 +81,7 @@ int TMainMenuState::Update()
     return 0;
 }
 
-void TMainMenuState::HostAutoMap()
-{
-    auto& config = *GameEngine->_configFile;
-    // The settings are for the server started now; the player's own come back afterwards.
-    const TGameINIFile saved = config;
-    config.Game_StartMap = AutoMap;
-    config.Game_ServerName = "DV Server";
-    config.Game_Password = "";
-    config.Game_DoNotAdvertise = 1;
-    config.Game_FriendlyFire = 0;
-    config.Game_CloseOnNoClients = 1;
-    CallService(EngineServices().Menus.StartLocalServer);
-    config.Game_StartMap = saved.Game_StartMap;
-    config.Game_ServerName = saved.Game_ServerName;
-    config.Game_Password = saved.Game_Password;
-    config.Game_DoNotAdvertise = saved.Game_DoNotAdvertise;
-    config.Game_FriendlyFire = saved.Game_FriendlyFire;
-    config.Game_CloseOnNoClients = saved.Game_CloseOnNoClients;
-}
+void TMainMenuState::HostAutoMap() { CallService(EngineServices().Menus.HostLocalGame, AutoMap); }
 
 void TMainMenuState::AutoConnect()
 {

@@ -2,13 +2,13 @@
 
 #include "engine/core/game_engine.h"
 #include "engine/sound/background_music.h"
+#include "engine/sound/sound.h"
 #include "engine/sound/sound_settings.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/options_menu_screen.h"
 #include "frontend/menus/screen_layout.h"
 #include "platform/sound/audio.h"
-#include "platform/text.h"
 
 TAudioMenuScreen::TAudioMenuScreen()
 {
@@ -17,12 +17,11 @@ TAudioMenuScreen::TAudioMenuScreen()
     AddScreenTitle(".Audio Settings", this);
     AddColumnLabel("Driver:", 48, this);
     _driverBox = TComboMenuElement::Create(x, 62, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
-    const std::string configured = GameEngine ? GameEngine->_configFile->Audio_Driver : "";
-    // A configured name that no driver bears (the default "audio") selects none, so leaving
-    // the screen untouched changes nothing.
-    _driverBox->SelectedIndex = -1;
+    // The driver the setting starts (the shipped "audio" is the sound device's): the one in use
+    // until a change here, which takes effect at the next start.
+    const std::string configured = AudioDriverFromSetting(GameEngine ? GameEngine->_configFile->Audio_Driver : "");
     for (const std::string& name : TAudioSystem::DriverNames()) {
-        if (EqualsIgnoreCase(name, configured)) _driverBox->SelectedIndex = static_cast<int>(_driverBox->Choices.size());
+        if (name == configured) _driverBox->SelectedIndex = static_cast<int>(_driverBox->Choices.size());
         _driverBox->AddItem(name, nullptr);
     }
     AddColumnLabel("BGM Volume:", 90, this);
@@ -60,7 +59,7 @@ void TAudioMenuScreen::UpdateSettings(int final)
     const int index = _driverBox->SelectedIndex;
     if (index >= 0 && index < static_cast<int>(_driverBox->Choices.size())) {
         const std::string& chosen = _driverBox->Choices[index];
-        if (chosen != config.Audio_Driver && final == 1) {
+        if (chosen != AudioDriverFromSetting(config.Audio_Driver) && final == 1) {
             TMessageBoxMenuDialog::Create("Audio driver changes will not take effect until the game has been restarted.",
                                           "Restart Required", {"Ok"}, 0);
             config.Audio_Driver = chosen;

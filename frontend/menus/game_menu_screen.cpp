@@ -22,6 +22,8 @@ namespace {
 constexpr float HUB_BUTTON_X = 43;
 
 bool NatCanHost() { return StartupNatResult() && StartupNatResult()->CanHost() == 1; }
+// A test that reached no STUN server learned nothing: no reason to warn anyone.
+bool NatUnknown() { return !StartupNatResult() || StartupNatResult()->NatType == NAT_UNKNOWN; }
 std::string NatText() { return StartupNatResult() ? StartupNatResult()->GetText() : std::string(); }
 
 }  // namespace
@@ -58,6 +60,9 @@ TGameMenuScreen::TGameMenuScreen()
 std::string TGameMenuScreen::NatDescription()
 {
     const std::string type = ToUpper(NatText());
+    if (NatUnknown())
+        return "Your NAT is: [c=255,255,0]" + type +
+               "[/c]\n\nNo NAT test server answered, so whether other players can join games you host is not known.";
     if (NatCanHost())
         return "Your NAT is: [c=0,255,0]" + type +
                "[/c]\n\nYour computers ports are open, games you host should be joinable by other players.";
@@ -127,7 +132,7 @@ void TGameMenuScreen::HandleMenuEvent(const TMenuEvent& event)
 
 void TGameMenuScreen::HostGame()
 {
-    if (NatCanHost()) {
+    if (NatCanHost() || NatUnknown()) {
         std::make_shared<THostMenuScreen>()->Activate(0);
         return;
     }

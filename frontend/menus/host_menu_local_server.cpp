@@ -1,7 +1,9 @@
-// The background server of a hosted game: started from the saved configuration in server
-// mode, waited for until it reports that it is hosting, then joined over the local host.
+// The background server of a hosted game: this program started in server mode with the game's
+// settings as its switches, waited for until it reports that it is hosting, then joined over
+// the local host.
 #include "engine/app_args.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/log.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
@@ -10,8 +12,7 @@
 #include "net/irc_bot.h"
 #include "net/ping_checker.h"
 #include "net/pumping_wait.h"
-#include "platform/filesystem.h"
-#include "platform/stream.h"
+#include "net/start_map_file.h"
 #include "platform/text.h"
 
 std::shared_ptr<TProcess> LocalServerProcess;
@@ -71,21 +72,52 @@ void CloseServerProcess()
     LocalServerProcess = nullptr;
 }
 
-int THostMenuScreen::StartLocalServer()
+THostedGame LocalGame(const std::string& map)
+{
+    THostedGame game;
+    game.Map = map;
+    game.DoNotAdvertise = 1;
+    game.Local = true;
+    return game;
+}
+
+std::vector<std::string> THostMenuScreen::ServerArguments(const THostedGame& game, int32_t port)
+{
+    std::vector<std::string> arguments = {ProgramFile(),
+                                          "-server", "1",
+                                          "-map", game.Map,
+                                          "-port", std::to_string(port),
+                                          "-servername", game.ServerName,
+                                          "-closeonnoclients", std::to_string(game.CloseOnNoClients),
+                                          "-donotadvertise", std::to_string(game.DoNotAdvertise),
+                                          "-friendlyfire", std::to_string(game.FriendlyFire)};
+    // Nobody else joins: no router port to map, no NAT to learn (an empty STUN host tests nothing).
+    if (game.Local) arguments.insert(arguments.end(), {"-upnp", "0", "-stunhost", ""});
+    return arguments;
+}
+
+int THostMenuScreen::StartLocalServer(const THostedGame& game)
 {
     if (!GameEngine) return 0;
+    // A map that would not load is refused at once, before a server is started for it.
+    if (const std::string problem = StartMapProblem(game.Map); !problem.empty()) {
+        Log(problem, 1);
+        FailServerStart(problem, 0);
+        return 0;
+    }
+    BeginStartupPhase("local server");
     auto& config = *GameEngine->_configFile;
     const std::string port = std::to_string(config.Game_Port);
     CallService(MenuSessionServices().RenderLoading, "Starting " + GetIP() + ":" + port + "...");
     Log("Saving server configuration ...", 3);
     GameEngine->SaveConfig();
-    // The child's start-up appends these arguments to its own and deletes the file.
-    const std::string arguments = "-server 1";
-    CreateDir("cfg", true);
-    SaveBytes("cfg/args.cfg", arguments.data(), arguments.size());
 
+    // The game's settings, the server switch among them, go on the server's own command line
+    // (the password in its environment), so the player's saved configuration keeps its own.
     Log("Starting server executable: \"" + ProgramFile() + "\" ...", 3);
-    LocalServerProcess = TProcess::CreateGroupLeader({ProgramFile()});
+    std::vector<std::string> environment;
+    if (!game.Password.empty()) environment.push_back(std::string(SERVER_PASSWORD_VARIABLE) + "=" + game.Password);
+    LocalServerProcess = TProcess::CreateGroupLeader(ServerArguments(game, config.Game_Port), environment);
     if (!LocalServerProcess) {
         Log("Unable to start the server executable \"" + ProgramFile() + "\".", 1);
         FailServerStart("Could not start the server.", 0);
@@ -109,14 +141,14 @@ int THostMenuScreen::StartLocalServer()
     }
     Log("Server is now running...", 3);
 
-    if (config.Game_DoNotAdvertise == 0 && GameIRC)
+    if (game.DoNotAdvertise == 0 && GameIRC)
         GameIRC->SendInternal("{username} is hosting on [c=0,200,0]" + GetIP() + ":" + port + "[/c].");
     Log("Connecting to localhosted server...", 3);
     CallService(MenuSessionServices().RenderLoading, std::string("Connecting to server ..."));
     auto server = std::make_shared<TGameInfo>();
     server->IP = "localhost";
     server->Port = config.Game_Port;
-    server->Password = config.Game_Password;
+    server->Password = game.Password;
     auto join = std::make_shared<TJoinMenuScreen>();
     join->ManualJoinServer = server;
     join->Activate(0);

@@ -26,7 +26,7 @@ void AddMapChoices(TComboMenuElement& box)
 namespace {
 
 // Without a "hub" map the host screen offers the configured start map: the first map of the
-// game for a new player, the map hosted last afterwards.
+// game for a new player.
 void ChooseStartMapWithoutHub(TComboMenuElement& box, const std::string& startMap)
 {
     const auto& choices = box.Choices;
@@ -92,16 +92,14 @@ void THostMenuScreen::Host()
 {
     CloseServerProcess();
     if (!GameEngine) return;
-    auto& config = *GameEngine->_configFile;
+    // The port stays the player's setting; everything else is this game's.
+    GameEngine->_configFile->Game_Port = TextToInt(_portBox->Text);
+    THostedGame game;
     const int map = _mapBox->SelectedIndex;
-    config.Game_StartMap = map >= 0 && map < static_cast<int>(_mapBox->Choices.size())
-                               ? _mapBox->Choices[static_cast<std::size_t>(map)]
-                               : std::string();
-    config.Game_Port = TextToInt(_portBox->Text);
-    config.Game_ServerName = _nameBox->Text;
-    config.Game_Password = _passwordBox->Text;
-    config.Game_CloseOnNoClients = 1;
-    config.Game_DoNotAdvertise = _advertiseCheckbox->Checked == 1 ? 0 : 1;
-    config.Game_FriendlyFire = _ffCheckbox->Checked;
-    StartLocalServer();
+    if (map >= 0 && map < static_cast<int>(_mapBox->Choices.size())) game.Map = _mapBox->Choices[static_cast<std::size_t>(map)];
+    game.ServerName = _nameBox->Text;
+    game.Password = _passwordBox->Text;
+    game.DoNotAdvertise = _advertiseCheckbox->Checked == 1 ? 0 : 1;
+    game.FriendlyFire = _ffCheckbox->Checked;
+    StartLocalServer(game);
 }

@@ -10,7 +10,27 @@
 #include "frontend/menus/menu_text_box.h"
 #include "platform/process.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+// What one hosted game is set to. It reaches that game's server as the server's own switches
+// (the password in its environment) and never enters the player's saved configuration.
+struct THostedGame {
+    std::string Map;
+    std::string ServerName = "DV Server";
+    std::string Password;
+    int CloseOnNoClients = 1;
+    int DoNotAdvertise = 0;
+    int FriendlyFire = 0;
+    // A game for this player alone: its server asks no router for a port and tests no NAT.
+    bool Local = false;
+};
+
+// The game the map the program was started on is hosted as: for this player alone, closed
+// when the player leaves, not advertised.
+THostedGame LocalGame(const std::string& map);
 
 class THostMenuScreen : public TMenuScreen {
 public:
@@ -25,9 +45,11 @@ public:
     Ref<TButtonMenuElement> _backButton, _hostButton;
 
     void Update(float amount) override;
-    // Starts the background server from the saved configuration, waits until it reports that
-    // it is hosting and joins it; every failure has shown its box. Returns 0.
-    static int StartLocalServer();
+    // Starts the background server for the game on the configured port, waits until it
+    // reports that it is hosting and joins it; every failure has shown its box. Returns 0.
+    static int StartLocalServer(const THostedGame& game);
+    // The server's command line: this program in server mode with the game's switches.
+    static std::vector<std::string> ServerArguments(const THostedGame& game, int32_t port);
 
 private:
     void HandleMenuEvent(const TMenuEvent& event);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
+#include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/log.h"
 #include "frontend/menus/manual_join_menu_screen.h"
@@ -212,6 +213,7 @@ int TJoinMenuScreen::ConnectToServer(const std::shared_ptr<TGameInfo>& server)
                                       {"Ok"}, 0);
         return 0;
     }
+    BeginStartupPhase("joining");
     auto& session = MenuSessionServices();
     const std::string address = server->IP + ":" + std::to_string(server->Port);
     CallService(session.RenderLoading, "Connecting to " + address + "...");

@@ -7,6 +7,12 @@
 #include "frontend/menus/options_menu_screen.h"
 #include "frontend/menus/screen_layout.h"
 
+namespace {
+
+constexpr int KEY_ESCAPE = 27;
+
+}  // namespace
+
 const std::array<std::pair<const char*, const char*>, TKeyBindingMenuScreen::ACTION_COUNT>
     TKeyBindingMenuScreen::_optionsInputKeyData = {{
         {"Back", "escape"},
@@ -67,7 +73,12 @@ void TKeyBindingMenuScreen::HandleMenuEvent(const TMenuEvent& event)
     } else if (event.Id == MENU_EVENT_ACTION && source == _backButton.get()) {
         std::make_shared<TOptionsMenuScreen>()->Activate(0);
     } else if (event.Id == MENU_EVENT_DIALOG_RESULT && _rebindDialog && source == _rebindDialog.get()) {
-        if (_rebindDialog->Key != 0 && rowSelected) Rebind(_rebindDialog->Key);
+        // Escape leaves the binding as it was, as a player pressing it expects: given to another
+        // action it would no longer open the in-game menu. Only the Back row may take it.
+        const int key = _rebindDialog->Key;
+        const bool cancelled =
+            key == KEY_ESCAPE && rowSelected && std::string(_optionsInputKeyData[selected].second) != "escape";
+        if (key != 0 && rowSelected && !cancelled) Rebind(key);
         _rebindDialog = nullptr;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The key bindings: one row per game action with the name of the first key bound to it;
 // fire on a row asks for a new key, which replaces that first key only and is taken away
-// from whatever action had it before.
+// from whatever action had it before. Escape answers "no change", except on the Back row.
 #include "frontend/menus/key_bind_dialog.h"
 #include "frontend/menus/menu_button.h"
 #include "frontend/menus/menu_events.h"

@@ -30,6 +30,7 @@ bool TextBoxFocused() { return dynamic_cast<const TTextBoxMenuElement*>(TMenuScr
 
 int GUIBindedKeyDown(const std::string& action)
 {
+    const TPointerButtonsWithheld noPointer;
     const TTypingKeysHeld held(TextBoxFocused());
     const int bound = static_cast<int>(BindedKeyDown(action));
     if (bound != 0) return bound;
@@ -39,6 +40,7 @@ int GUIBindedKeyDown(const std::string& action)
 
 int GUIBindedKeyHit(const std::string& action)
 {
+    const TPointerButtonsWithheld noPointer;
     const TTypingKeysHeld held(TextBoxFocused());
     const int bound = BindedKeyHit(action);
     if (bound != 0) return bound;

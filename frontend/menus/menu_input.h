@@ -1,6 +1,8 @@
 #pragma once
 // The menus' two input queries. Besides whatever the player bound to the five menu actions
-// ("up", "down", "left", "right", "fire"), the arrow keys and the space bar always work.
+// ("up", "down", "left", "right", "fire"), the arrow keys and the space bar always work. The
+// menus are driven by keys alone: a mouse button bound to one of the actions (the left one
+// fires in play) neither selects nor moves anything in a menu or dialog.
 #include <string>
 
 // 1 while the action is fully held (a half-deflected stick does not count), else 0.

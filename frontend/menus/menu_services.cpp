@@ -44,7 +44,7 @@ void WireMenuServices()
         PlayMenuSound(sound == TVoteSound::Called ? media.Popup : sound == TVoteSound::Counted ? media.Click : media.ClosePopup);
     };
     menus.BeginCredits = [] { std::make_shared<TCreditsMenuScreen>()->Activate(0); };
-    menus.StartLocalServer = [] { THostMenuScreen::StartLocalServer(); };
+    menus.HostLocalGame = [](const std::string& map) { THostMenuScreen::StartLocalServer(LocalGame(map)); };
     menus.ConnectToServer = [](const std::string& address, int32_t port, const std::string& password) {
         auto server = std::make_shared<TGameInfo>();
         server->IP = address;

@@ -118,10 +118,11 @@ class TAudioOutput;
 // The sound system: one per process, on the driver chosen by name.
 class TAudioSystem {
 public:
-    // "FMOD": the machine's sound device through OpenAL, or the null device when it has none;
-    // "Null": the null device. Names compare without regard to case. Choosing another driver
+    // "OpenAL": the machine's sound device through OpenAL, or the null device when it has
+    // none; "Null": the null device, silent. Names compare without regard to case. Choosing another driver
     // stops every channel of the old one. False for a name it does not know.
     static bool SelectDriver(const std::string& name);
+    // Every driver there is, the sound device's first.
     static std::vector<std::string> DriverNames();
     // The current system; the null device until a driver is chosen.
     static TAudioSystem& Current();

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* DRIVER_DEVICE = "FMOD";
+constexpr const char* DRIVER_DEVICE = "OpenAL";
 constexpr const char* DRIVER_NULL = "Null";
 
 std::unique_ptr<TAudioSystem>& CurrentSystem()

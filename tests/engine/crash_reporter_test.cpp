@@ -108,26 +108,48 @@ TEST_F(CrashReporterTest, FaultInChildWritesDumpWithFunctionNames)
     }
 }
 
-// With a debugger installed, the report shows each frame's parameter values where the build's
-// debug information has them.
+// The debugger reads the thread that faulted, from its faulting frame on: the handler's own
+// frames, waiting for the debugger, are left out. The function here is built with full debug
+// information, so its parameters have values.
 TEST_F(CrashReporterTest, ADebuggerAddsTheParameterValues)
 {
     const std::string debugger = FindDebugger();
-    if (debugger.empty()) GTEST_SKIP() << "no debugger installed";
+    ASSERT_FALSE(debugger.empty()) << "gdb, which scripts/install-deps.sh installs";
+    const std::pair<const char*, void (*)()> cases[] = {
+        {"main thread", CrashTestWithTheAnswer},
+        {"another thread", [] { std::thread(CrashTestWithTheAnswer).join(); }},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        const std::string folder = (dir_.Path() / name / "crashes").string();
+        CreateDir(ExtractDir(folder));
+
+        EXPECT_EQ(CrashChild(fault, {folder, "", "", debugger}), SIGSEGV);
+
+        const std::string dump = OnlyDump(folder);
+        const auto trace = dump.find("Stack Trace:\n");
+        const std::string heading = "\nStack With Parameters:\n";
+        const auto parameters = dump.find(heading);
+        ASSERT_NE(trace, std::string::npos);
+        ASSERT_NE(parameters, std::string::npos) << dump;
+        EXPECT_LT(trace, parameters);
+        const auto firstFrame = dump.find('\n', parameters + heading.size());
+        const std::string first = dump.substr(parameters + heading.size(), firstFrame - parameters - heading.size());
+        EXPECT_NE(first.find("CrashTestWithParameters (answer=42, word="), std::string::npos) << dump;
+        EXPECT_NE(first.find("\"yard\")"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("CrashTestWithTheAnswer", parameters), std::string::npos) << dump;
+        EXPECT_NE(dump.find(DUMP_SEPARATOR, parameters), std::string::npos);
+    }
+}
+
+TEST_F(CrashReporterTest, ADebuggerThatReadsNothingLeavesAWordInsteadOfFrames)
+{
     const std::string folder = (dir_.Path() / "crashes").string();
 
-    EXPECT_EQ(CrashChild(CrashTestWithTheAnswer, {folder, "", "", debugger}), SIGSEGV);
+    EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, {folder, "", "", "/bin/true"}), SIGSEGV);
 
     const std::string dump = OnlyDump(folder);
-    const auto trace = dump.find("Stack Trace:\n");
-    const auto parameters = dump.find("\nStack With Parameters:\n");
-    ASSERT_NE(trace, std::string::npos);
-    ASSERT_NE(parameters, std::string::npos) << dump;
-    EXPECT_LT(trace, parameters);
-    const auto frame = dump.find("CrashTestWithParameters (answer=42, word=", parameters);
-    EXPECT_NE(frame, std::string::npos) << dump;
-    EXPECT_NE(dump.find("\"yard\")", frame), std::string::npos) << dump;
-    EXPECT_NE(dump.find(DUMP_SEPARATOR, parameters), std::string::npos);
+    EXPECT_NE(dump.find("\nStack With Parameters:\nUnavailable\n\n" + std::string(DUMP_SEPARATOR)), std::string::npos) << dump;
 }
 
 TEST_F(CrashReporterTest, ReportProgramGetsTheDumpAndTheGame)

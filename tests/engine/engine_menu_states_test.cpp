@@ -161,22 +161,22 @@ TEST_F(MenuStates, AMenuThatEntersAGameEndsTheMenuStatesUpdate)
     EXPECT_TRUE(connects.empty()) << "no automatic connection from a state that has gone";
 }
 
-TEST_F(MenuStates, AutomaticHostLeavesThePlayersSettingsAsTheyWere)
+TEST_F(MenuStates, TheMapTheGameWasStartedOnIsHostedOnceLeavingTheSettingsAlone)
 {
-    std::string hostedMap;
-    EngineServices().Menus.StartLocalServer = [&] { hostedMap = GameEngine->_configFile->Game_StartMap; };
+    std::vector<std::string> hosted;
+    EngineServices().Menus.HostLocalGame = [&](const std::string& map) { hosted.push_back(map); };
     auto& config = *GameEngine->_configFile;
     config.Game_StartMap = "mine";
-    config.Game_Password = "secret";
+    const TGameINIFile before = config;
     auto menu = std::make_shared<TMainMenuState>();
     menu->AutoMap = "arena";
     menu->Activate();
     menu->Update();
     menu->Update();
-    EXPECT_EQ(hostedMap, "arena");
+    EXPECT_EQ(hosted, std::vector<std::string>{"arena"});
     EXPECT_EQ(config.Game_StartMap, "mine");
-    EXPECT_EQ(config.Game_Password, "secret");
-    EXPECT_EQ(config.Game_CloseOnNoClients, 0);
+    EXPECT_EQ(config.Game_CloseOnNoClients, before.Game_CloseOnNoClients);
+    EXPECT_EQ(config.Game_DoNotAdvertise, before.Game_DoNotAdvertise);
 }
 
 }  // namespace

@@ -23,10 +23,7 @@ protected:
             Record("upnp " + std::to_string(port));
             throw std::runtime_error("no gateway");
         };
-        s.Network.DetectNatType = [this](const std::string&, int32_t) {
-            Record("nat");
-            return 3;
-        };
+        s.Network.StartNatTest = [this](const std::string&, int32_t) { Record("nat"); };
         s.Network.RegisterClient = [this] { Record("register"); };
         s.Network.Usergroups = [this] {
             Record("usergroups");
@@ -70,7 +67,6 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
                                                 "server window", "show server window", "console", "ranks",
                                                 "spawn table", "geoip", "server profile", "register", "usergroups",
                                                 "validate", "buy", "game state"}));
-    EXPECT_EQ(GameEngine->NatType, 3);
     EXPECT_EQ(GameEngine->Usergroups, std::vector<std::string>{"tester"});
     ASSERT_NE(GameEngine->_state, nullptr);
     EXPECT_EQ(FileType(ProfileDir() + "\\cfg\\drovask.ini"), FILETYPE_FILE);
@@ -80,24 +76,27 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
 TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 {
     WriteServerInstall();
+    // A hosted game's settings come on its server's command line; they are that game's only.
+    AppArgs().insert(AppArgs().end(), {"-closeonnoclients", "1", "-servername", "Night Shift"});
     FakeServices();
     unsetenv("DISPLAY");
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
     calls.clear();
+    const std::string configPath = ProfileDir() + "\\cfg\\drovask.ini";
+    const std::string found = LoadText(configPath);
 
     GameEngine->Cleanup();
     GameEngine->Cleanup();
     EXPECT_EQ(calls, (std::vector<std::string>{"dispose server window", "unregister", "close network", "autosave",
                                                 "dispose server window", "unregister", "close network", "autosave"}));
     EXPECT_EQ(GameEngine->_state, nullptr);
-    const std::string written = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
-    EXPECT_NE(written.find("key=Space|fire"), std::string::npos) << written;
-    EXPECT_NE(written.find("[audio]\r\ndriver=audio\r\n"), std::string::npos) << "the default driver name";
+    EXPECT_EQ(LoadText(configPath), found) << "a server writes no configuration back";
 }
 
 // The profile a first start finds in the profile folder: one the player had there, else the
-// one earlier versions kept in the program folder, else the shipped default, else none.
+// one earlier versions kept in the program folder, which the first user takes over, else the
+// shipped default, else none.
 TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
 {
     struct TSeedCase {
@@ -106,12 +105,13 @@ TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
         const char* inProgramFolder;
         const char* shipped;
         const char* expected;
+        const char* leftInProgramFolder;
     };
     const TSeedCase cases[] = {
-        {"nothing anywhere", nullptr, nullptr, nullptr, nullptr},
-        {"the shipped default", nullptr, nullptr, "shipped", "shipped"},
-        {"the program folder's before the shipped", nullptr, "old", "shipped", "old"},
-        {"the player's own stays", "own", "old", "shipped", "own"},
+        {"nothing anywhere", nullptr, nullptr, nullptr, nullptr, nullptr},
+        {"the shipped default", nullptr, nullptr, "shipped", "shipped", nullptr},
+        {"the program folder's before the shipped", nullptr, "old", "shipped", "old", nullptr},
+        {"the player's own stays", "own", "old", "shipped", "own", "old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,13 +127,35 @@ TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
             EXPECT_EQ(LoadText(seeded), c.expected);
         else
             EXPECT_EQ(FileType(seeded), FILETYPE_NONE);
-        if (c.inProgramFolder) {
-            EXPECT_EQ(LoadText("main.dvp"), c.inProgramFolder) << "the old file is left as it was";
-        }
+        if (c.leftInProgramFolder)
+            EXPECT_EQ(LoadText("main.dvp"), c.leftInProgramFolder);
+        else
+            EXPECT_EQ(FileType("main.dvp"), FILETYPE_NONE);
         GameEngine->Cleanup();
         GameEngine.reset();
         for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
     }
+}
+
+// One program folder, several users: the old profile there goes to the first user to start,
+// the next starts from the shipped default, not as the first.
+TEST_F(EngineStartup, AProgramFoldersOldProfileGoesToTheFirstUserOnly)
+{
+    WriteServerInstall("profilefile=%PROFILE_DIR_PATH%main.dvp\n");
+    WriteFile("main.dvp", "Ann's");
+    WriteFile("cfg/main.dvp", "shipped");
+    const std::pair<const char*, const char*> users[] = {{"ann", "Ann's"}, {"ben", "shipped"}};
+    for (const auto& [user, expected] : users) {
+        SCOPED_TRACE(user);
+        setenv("XDG_DATA_HOME", (folder_ + "/" + user).c_str(), 1);
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1);
+        EXPECT_EQ(LoadText(folder_ + "/" + user + "/Drovask/main.dvp"), expected);
+        GameEngine->Cleanup();
+        GameEngine.reset();
+        for (const auto& pak : PakFileList().ToVector()) pak->Dispose();
+    }
+    EXPECT_EQ(FileType("main.dvp"), FILETYPE_NONE);
 }
 
 TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
@@ -143,6 +165,27 @@ TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
     EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "\\cfg\\drovask.ini");
+}
+
+// A hosted game's password reaches its server in the environment, never on its command line;
+// the server's own children do not inherit it, and a game that is no server ignores it.
+TEST_F(EngineStartup, AServerTakesItsPasswordFromTheEnvironment)
+{
+    WriteServerInstall();
+    const struct {
+        std::vector<std::string> args;
+        std::string password;
+    } cases[] = {{{ProgramFile(), "-server", "1"}, "s3cret"}, {{ProgramFile()}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        AppArgs() = c.args;
+        setenv(SERVER_PASSWORD_VARIABLE, "s3cret", 1);
+        TGameEngine engine;
+        engine.LoadConfig("cfg/drovask.ini");
+        EXPECT_EQ(engine._configFile->Game_Password, c.password);
+        EXPECT_EQ(std::getenv(SERVER_PASSWORD_VARIABLE) == nullptr, !c.password.empty());
+        unsetenv(SERVER_PASSWORD_VARIABLE);
+    }
 }
 
 TEST_F(EngineStartup, MissingLocalizationEndsStartUpWithoutMessage)
@@ -193,9 +236,7 @@ TEST_F(EngineStartupDeath, NatDetectionThrows)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteServerInstall();
-    EngineServices().Network.DetectNatType = [](const std::string&, int32_t) -> int32_t {
-        throw std::runtime_error("stun gone");
-    };
+    EngineServices().Network.StartNatTest = [](const std::string&, int32_t) { throw std::runtime_error("stun gone"); };
     EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
                 "Unable to check NAT type, exception occured!\n\nstun gone");
 }

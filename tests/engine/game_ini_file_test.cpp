@@ -34,12 +34,12 @@ TEST_F(GameIniFileTest, FreshConfigurationSavesEveryKeyInOrderWithItsDefault)
 TEST_F(GameIniFileTest, EverySwitchAsDeclared)
 {
     const std::vector<std::string> expected = {
-        "-name", "-ups", "-fps", "-graphics", "-vsync", "-height", "-width", "-depth", "-hertz", "-aspect", "-gameh",
+        "-name", "-ups", "-fps", "-graphics", "-vsync", "-width", "-height", "-depth", "-hertz", "-aspect", "-gameh",
         "-gamew", "-quality", "-qfxsmooth", "-qfxshaders", "-ignorecheck", "-audio", "-bgmv", "-sfxv", "-aenabled",
         "-log", "-logfile", "-console", "-consolecfg", "-port", "-language", "-server", "-map", "-masterserver",
         "-servername", "-password", "-closeonnoclients", "-donotadvertise", "-friendlyfire", "-autoupdate",
         "-profile", "-skipintro", "-autoconnect", "-drawdebug", "-tickrate", "-simtimeoffset", "-maxsnaps", "-sendbuf",
-        "-recvbuf", "-fakeping", "-fakehitter", "-listenpackethost", "-irchost", "-ircport", "-ircchan", "-ircpipe",
+        "-recvbuf", "-fakeping", "-fakehitter", "-listenpackethost", "-upnp", "-irchost", "-ircport", "-ircchan", "-ircpipe",
         "-stunhost", "-stunport", "-msthost", "-mstport", "-runcount", "-username", ""};
     std::vector<std::string> switches;
     for (const TField* field : TypeIdOf<TGameINIFile>()->Fields()) switches.push_back(field->Meta("cmdline"));
@@ -54,8 +54,6 @@ TEST_F(GameIniFileTest, CrossedSwitchesSetTheOtherMemberOfTheirPair)
         int32_t TGameINIFile::*untouched;
     };
     const Case cases[] = {
-        {"-height", &TGameINIFile::Graphics_Width, &TGameINIFile::Graphics_Height},
-        {"-width", &TGameINIFile::Graphics_Height, &TGameINIFile::Graphics_Width},
         {"-gameh", &TGameINIFile::Graphics_GameWidth, &TGameINIFile::Graphics_GameHeight},
         {"-gamew", &TGameINIFile::Graphics_GameHeight, &TGameINIFile::Graphics_GameWidth},
         {"-sendbuf", &TGameINIFile::Game_RecvBuffer, &TGameINIFile::Game_SendBuffer},

@@ -158,7 +158,7 @@ TEST_F(SoundCacheTest, CreateAudioStartsTheDeviceDriverOrItsNullStandIn)
 {
     setenv("ALSOFT_DRIVERS", "null", 1);
     EXPECT_EQ(CreateAudio("whatever"), 1);
-    EXPECT_EQ(TAudioSystem::Current().DriverName(), "FMOD");
+    EXPECT_EQ(TAudioSystem::Current().DriverName(), "OpenAL");
 }
 
 TEST_F(SoundCacheTest, SoundsLoadFromArchivePathsInEveryFormat)

@@ -56,6 +56,9 @@ TEST_F(GameHubTest, HostDescriptionTellsWhetherTheNatLetsOthersJoin)
         {NAT_SYMMETRIC,
          "Host a new game for your friends and public players to join.\n\nYour NAT is: [c=255,0,0]SYMMETRIC[/c]\n\nYour "
          "computers ports are closed, games you host WILL Not be joinable by other players. (Single Player)"},
+        {NAT_UNKNOWN,
+         "Host a new game for your friends and public players to join.\n\nYour NAT is: [c=255,255,0]UNKNOWN[/c]\n\nNo "
+         "NAT test server answered, so whether other players can join games you host is not known."},
     };
     for (const TNatCase& c : cases) {
         StartupNatResult() = TNATResult::Create(c.natType, "203.0.113.5", 12345);
@@ -115,13 +118,18 @@ TEST_F(GameHubTest, OnAClosedNatOnlyYesInTheWarningLeadsToTheHostScreen)
     EXPECT_TRUE(ActiveIs<THostMenuScreen>());
 }
 
-TEST_F(GameHubTest, AnOpenNatGoesStraightToTheHostScreen)
+// Only a NAT the test learned to be closed is worth a warning; one that no STUN server could
+// tell anything about is not (a player alone on a machine without one is warned of nothing).
+TEST_F(GameHubTest, AnOpenOrUnknownNatGoesStraightToTheHostScreen)
 {
-    StartupNatResult() = TNATResult::Create(NAT_FULL_CONE, "203.0.113.5", 12345);
-    auto hub = Show<TGameMenuScreen>();
-    Press(hub->_hostButton);
-    EXPECT_EQ(hub->_hostGameDialog, nullptr);
-    EXPECT_TRUE(ActiveIs<THostMenuScreen>());
+    for (const int natType : {NAT_FULL_CONE, static_cast<int>(NAT_UNKNOWN)}) {
+        SCOPED_TRACE(natType);
+        StartupNatResult() = TNATResult::Create(natType, "203.0.113.5", 12345);
+        auto hub = Show<TGameMenuScreen>();
+        Press(hub->_hostButton);
+        EXPECT_EQ(hub->_hostGameDialog, nullptr);
+        EXPECT_TRUE(ActiveIs<THostMenuScreen>());
+    }
 }
 
 TEST_F(GameHubTest, ProfileButtonsCallTheirScreensHooksAndBackLeadsToTheTitle)

@@ -37,8 +37,16 @@ protected:
     void ShipMaps(const std::vector<std::string>& names)
     {
         auto pak = CreatePakFile();
-        for (const auto& name : names) pak->AddFile("Bin/Maps/" + name, std::make_shared<TBank>(std::vector<uint8_t>{1}));
+        for (const auto& name : names) pak->AddFile("Bin/Maps/" + name, EmptyMapFile());
         maps_.push_back(pak);
+    }
+    // The smallest file a host loads as a map: the magic, a version, no layers, no
+    // properties, no entities.
+    static std::shared_ptr<TBank> EmptyMapFile()
+    {
+        std::vector<uint8_t> bytes = {'D', 'V', 'M', 'A', 'P', 1, 0, 0, 0};
+        bytes.resize(bytes.size() + 3 * 4, 0);
+        return std::make_shared<TBank>(bytes);
     }
     // The same with the maps shipped before taken away.
     void ShipOnlyMaps(const std::vector<std::string>& names)

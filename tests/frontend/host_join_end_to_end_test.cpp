@@ -1,9 +1,10 @@
 // The road of hosting and joining from the menus with the real programs, on an X display of
 // the test's own and inside a network namespace of the test's own that holds only loopback: a local
 // master; game A (a home and a program folder of its own, a fresh profile) goes title → name
-// → "Game Start" → "Host Game" → "Yes" to the NAT warning → "Host" and enters the game on its
-// background server; game B finds that server in "Join Game" and joins it; the server counts
-// both. Keys reach each window through xdotool. The outer test starts this program again
+// → "Game Start" → "Host Game" (no NAT warning: its type is unknown) → "Host" and enters the game on its
+// background server, which gets that game's settings as its own switches while the player's
+// saved configuration keeps its own; game B finds that server in "Join Game" and joins it; the
+// server counts both. Keys reach each window through xdotool. The outer test starts this program again
 // inside the namespace, where the inner test runs.
 #include "net/game_info.h"
 #include "platform/filesystem.h"
@@ -49,6 +50,16 @@ TEST_F(HostJoinInNamespace, HostFromTheMenusAndJoinFromAnotherGame)
     ASSERT_TRUE(host->WaitForLine("Server is now running...", HOSTING_TIMEOUT));
     ASSERT_TRUE(host->WaitForLine("Connecting to localhost:", JOIN_TIMEOUT));
     ASSERT_TRUE(host->WaitForLine("Starting map...", JOIN_TIMEOUT)) << "the host's own game entered";
+    // The hosted game's settings went to its server as the server's own switches; the
+    // player's saved configuration keeps its own (a later dedicated server on this account
+    // must not close when its players leave).
+    const auto servers = ChildrenOf(host->Process->Pid());
+    ASSERT_EQ(servers.size(), 1u);
+    const std::string serverCommand = LoadText("/proc/" + std::to_string(servers[0]) + "/cmdline");
+    EXPECT_NE(serverCommand.find(std::string("-closeonnoclients\0" "1\0", 20)), std::string::npos);
+    const std::string saved = LoadText((host->Folder() / "home/.local/share/Drovask/cfg/drovask.ini").string());
+    EXPECT_NE(saved.find("\r\ncloseonnoclients=0\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\ndonotadvertise=0\r\n"), std::string::npos) << saved;
 
     ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_->Port), 1);
     TGameInfo::RegisterClient();  // the master lists the servers of the requester's version

@@ -1,6 +1,6 @@
-// The host screen and the background server: the map choices, the settings written before
-// the start, and StartLocalServer against small stand-ins for the server executable that
-// report hosting, stay silent or end at once.
+// The host screen and the background server: the map choices, the game's settings on the
+// server's command line, and StartLocalServer against small stand-ins for the server
+// executable that report hosting, stay silent or end at once.
 #include "engine/pak_file_api.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
@@ -23,7 +23,6 @@ protected:
         session.RenderLoading = [this](const std::string& text) { loading.push_back(text); };
         EngineServices().Network.PumpSockets = [this] { ++pumps; };
         GameEngine->_configFile->Game_Port = 23456;
-        GameEngine->_configFile->Game_DoNotAdvertise = 1;
         MasterClientServices().EngineNatResult = [] {
             TNatEndpoints nat;
             nat.ExternalHost = "203.0.113.9";
@@ -95,10 +94,15 @@ TEST_F(HostScreenTest, PasswordShowsOneStarACharacter)
     EXPECT_EQ(glyphs, std::vector<int>(6, '*' - 1));
 }
 
-TEST_F(HostScreenTest, HostWritesTheServerSettingsAndTheServerSwitch)
+// A hosted game's settings are that game's: they reach its server as the server's own
+// switches, the password in its environment (a command line is readable by every user of
+// the machine), and the player's saved configuration keeps its own, the port apart.
+TEST_F(HostScreenTest, HostGivesTheGameToItsServerAndLeavesTheSavedSettingsAlone)
 {
     ShipMaps({"hub.map", "city.map"});
-    ServerProgram("exit 0");
+    ServerProgram("printf '%s\\n' \"$@\" > server.args\necho \"password=$DROVASK_SERVER_PASSWORD\" >> server.args");
+    auto& config = *GameEngine->_configFile;
+    const TGameINIFile before = config;
     auto host = Show<THostMenuScreen>();
     host->_mapBox->SelectedIndex = 1;
     host->_portBox->Text = "27015";
@@ -107,26 +111,79 @@ TEST_F(HostScreenTest, HostWritesTheServerSettingsAndTheServerSwitch)
     Press(host->_ffCheckbox);
     Press(host->_advertiseCheckbox);
     Press(host->_hostButton);
-    const auto& config = *GameEngine->_configFile;
-    EXPECT_EQ(config.Game_StartMap, "city");
-    EXPECT_EQ(config.Game_Port, 27015);
-    EXPECT_EQ(config.Game_ServerName, "Night Shift");
-    EXPECT_EQ(config.Game_Password, "s3cret");
-    EXPECT_EQ(config.Game_CloseOnNoClients, 1);
-    EXPECT_EQ(config.Game_DoNotAdvertise, 1) << "not advertised";
-    EXPECT_EQ(config.Game_FriendlyFire, 1);
-    EXPECT_EQ(LoadText("cfg/args.cfg"), "-server 1");
+    ASSERT_NE(LocalServerProcess, nullptr);
+    LocalServerProcess->Wait();
+
+    EXPECT_EQ(LoadText("server.args"), "-server\n1\n-map\ncity\n-port\n27015\n-servername\nNight Shift\n"
+                                       "-closeonnoclients\n1\n-donotadvertise\n1\n-friendlyfire\n1\npassword=s3cret\n");
+    EXPECT_EQ(config.Game_Port, 27015) << "the port is the player's setting";
+    EXPECT_EQ(config.Game_StartMap, before.Game_StartMap);
+    EXPECT_EQ(config.Game_ServerName, before.Game_ServerName);
+    EXPECT_EQ(config.Game_Password, before.Game_Password);
+    EXPECT_EQ(config.Game_CloseOnNoClients, before.Game_CloseOnNoClients);
+    EXPECT_EQ(config.Game_DoNotAdvertise, before.Game_DoNotAdvertise);
+    EXPECT_EQ(config.Game_FriendlyFire, before.Game_FriendlyFire);
+    EXPECT_EQ(FileType("cfg/args.cfg"), FILETYPE_NONE) << "no switch file a next start could take up";
     EXPECT_EQ(loading.front(), "Starting 203.0.113.9:27015...");
+}
+
+// The map the program was started on is a game for this player alone: nobody else joins, so
+// its server waits for no router and no NAT test.
+TEST_F(HostScreenTest, ALocalGamesServerMapsNoPortAndTestsNoNat)
+{
+    const auto arguments = THostMenuScreen::ServerArguments(LocalGame("start"), 12345);
+    const std::vector<std::string> switches(arguments.begin() + 1, arguments.end());
+    EXPECT_EQ(switches, (std::vector<std::string>{"-server", "1", "-map", "start", "-port", "12345", "-servername",
+                                                  "DV Server", "-closeonnoclients", "1", "-donotadvertise", "1",
+                                                  "-friendlyfire", "0", "-upnp", "0", "-stunhost", ""}));
+}
+
+// A map that would not load is refused before a server is started for it, with a line that
+// names the map, its file and what is wrong.
+TEST_F(HostScreenTest, AMapThatWouldNotLoadIsRefusedAndNothingIsHosted)
+{
+    ServerProgram("echo started > server.started");
+    std::vector<uint8_t> junk(20000);
+    for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<uint8_t>(i * 7919 % 251);
+    std::vector<uint8_t> truncated = EmptyMapFile()->Bytes;
+    truncated.resize(15);
+    auto pak = CreatePakFile();
+    pak->AddFile("Bin/Maps/junk.map", std::make_shared<TBank>(junk));
+    pak->AddFile("Bin/Maps/cut.map", std::make_shared<TBank>(truncated));
+    const struct {
+        std::string map, message;
+    } cases[] = {
+        {"nosuchmap", "Unable to load map 'nosuchmap' (pak::Bin\\Maps\\nosuchmap.map): the game has no map of that name."},
+        {"junk", "Unable to load map 'junk' (pak::Bin\\Maps\\junk.map): it is not a map file."},
+        {"cut", "Unable to load map 'cut' (pak::Bin\\Maps\\cut.map): it is damaged (it ends too soon)."},
+        {"/nowhere/mine.map", "Unable to load map '/nowhere/mine.map': there is no such file."},
+        {"", "No map was chosen to host."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        THostedGame game;
+        game.Map = c.map;
+        EXPECT_EQ(THostMenuScreen::StartLocalServer(game), 0);
+        ASSERT_NE(OpenBox(), nullptr);
+        EXPECT_EQ(OpenBox()->Text, c.message);
+        EXPECT_EQ(LocalServerProcess, nullptr);
+        TMenuScreen::ActiveDialog = nullptr;
+    }
+    EXPECT_EQ(FileType("server.started"), FILETYPE_NONE);
+    EXPECT_TRUE(loading.empty()) << "not even the loading screen";
+    pak->Dispose();
 }
 
 TEST_F(HostScreenTest, AServerThatReportsHostingIsJoinedOverTheLocalHostAndKeepsRunning)
 {
+    ShipMaps({"start.map"});
     ServerProgram("echo 'Loading map ...'\necho '[x]Hosting server on port 23456...'\nexec sleep 30");
     auto chat = std::make_shared<TAnnouncementRecorder>();
     GameIRC = chat;
-    GameEngine->_configFile->Game_DoNotAdvertise = 0;
-    GameEngine->_configFile->Game_Password = "pw";
-    EXPECT_EQ(THostMenuScreen::StartLocalServer(), 0);
+    THostedGame game;
+    game.Map = "start";
+    game.Password = "pw";
+    EXPECT_EQ(THostMenuScreen::StartLocalServer(game), 0);
     ASSERT_NE(LocalServerProcess, nullptr);
     EXPECT_TRUE(LocalServerProcess->Running()) << "the pipes closed, the server goes on";
     EXPECT_EQ(joined, (std::vector<std::string>{"localhost:23456 pw"}));
@@ -138,9 +195,10 @@ TEST_F(HostScreenTest, AServerThatReportsHostingIsJoinedOverTheLocalHostAndKeeps
 
 TEST_F(HostScreenTest, ASilentServerTimesOutOnTheClockWhileTheLoopKeepsRunning)
 {
+    ShipMaps({"start.map"});
     ServerProgram("exec sleep 30");
     SetClockSource([this] { return clock_ += 500; });
-    EXPECT_EQ(THostMenuScreen::StartLocalServer(), 0);
+    EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
     EXPECT_GT(pumps, 100) << "sockets and window were serviced throughout";
     ASSERT_NE(OpenBox(), nullptr);
     EXPECT_EQ(OpenBox()->Text, "Timeout occured while trying to create local server.");
@@ -151,8 +209,9 @@ TEST_F(HostScreenTest, ASilentServerTimesOutOnTheClockWhileTheLoopKeepsRunning)
 
 TEST_F(HostScreenTest, AServerThatEndsBeforeReportingJoinsNothing)
 {
+    ShipMaps({"start.map"});
     ServerProgram("echo 'Unable to open listening port.'\nexit 1");
-    EXPECT_EQ(THostMenuScreen::StartLocalServer(), 0);
+    EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
     ASSERT_NE(OpenBox(), nullptr);
     EXPECT_EQ(OpenBox()->Text, "Could not start the server: it ended before it was ready to host.");
     EXPECT_TRUE(joined.empty());
@@ -161,8 +220,9 @@ TEST_F(HostScreenTest, AServerThatEndsBeforeReportingJoinsNothing)
 
 TEST_F(HostScreenTest, HostingAgainStopsTheEarlierServerAndTheProgramsEndStopsTheLast)
 {
+    ShipMaps({"start.map"});
     ServerProgram("echo 'Hosting server on port 1'\nexec sleep 30");
-    THostMenuScreen::StartLocalServer();
+    THostMenuScreen::StartLocalServer(LocalGame("start"));
     const auto first = LocalServerProcess;
     ASSERT_NE(first, nullptr);
     auto host = Show<THostMenuScreen>();

@@ -169,7 +169,7 @@ TEST_F(KeyRouting, EachKeyGoesToOneTaker)
         {TFocus::Menu, RETURN, TTaker::Nobody},
         {TFocus::Menu, ESCAPE, TTaker::Nobody},
         {TFocus::Menu, DOWN_ARROW, TTaker::Menu},
-        {TFocus::Menu, MOUSE_LEFT, TTaker::Menu},
+        {TFocus::Menu, MOUSE_LEFT, TTaker::Nobody},
         {TFocus::Menu, DIGIT_ONE, TTaker::KeyBoundCommand},
         {TFocus::Menu, LETTER_A, TTaker::KeyBoundCommand},
         {TFocus::Menu, LETTER_Z, TTaker::KeyBoundCommand},

@@ -1,8 +1,8 @@
 // A new player's first game with the real program, on an X display of the test's own and inside
 // a network namespace of the test's own that holds only loopback: a local master and a fresh
 // program folder and home. By hand (keys through xdotool): the name asked for at the first
-// start, "Game Start", "Host Game", "Yes" to the NAT warning, "Host" on the map the host screen
-// offers, walking east over the first floor pickups, F12 once a zombie is at the player, the way
+// start, "Game Start", "Host Game" (no NAT warning: no STUN server answers here), "Host" on the
+// map the host screen offers, walking east over the first floor pickups, F12 once a zombie is at the player, the way
 // to the exit and the interact key there, and in the next map Escape, "Exit To Menu" and "Quit".
 // By bot: aiming and firing, by the developer aimbot that F12 turns on (the master lists this
 // machine as a developer's). Checked from the game's and its server's logs and from the profile

@@ -137,8 +137,8 @@ TEST_F(SettingsScreensTest, MusicFollowsTheSliderAndTheDriverIsStoredOnlyOnLeavi
     config.Audio_Driver = "fmod";
     auto screen = Show<TAudioMenuScreen>();
     EXPECT_EQ(screen->_driverBox->Choices, TAudioSystem::DriverNames());
-    EXPECT_EQ(screen->_driverBox->Choices[static_cast<std::size_t>(screen->_driverBox->SelectedIndex)], "FMOD")
-        << "chosen without regard to case";
+    EXPECT_EQ(screen->_driverBox->Choices[static_cast<std::size_t>(screen->_driverBox->SelectedIndex)], "OpenAL")
+        << "an older version's name for the sound device";
 
     TMenuScreen::FocusElement(screen->_bgmBox);
     Hold(KEY_LEFT);
@@ -163,12 +163,13 @@ TEST_F(SettingsScreensTest, MusicFollowsTheSliderAndTheDriverIsStoredOnlyOnLeavi
     EXPECT_EQ(config.Audio_Driver, "Null");
 }
 
-TEST_F(SettingsScreensTest, TheDefaultDriverNameSelectsNoDriverAndLeavingKeepsIt)
+TEST_F(SettingsScreensTest, TheDefaultDriverNameSelectsTheSoundDeviceAndLeavingKeepsIt)
 {
     auto& config = *GameEngine->_configFile;
     ASSERT_EQ(config.Audio_Driver, "audio");
     auto screen = Show<TAudioMenuScreen>();
-    EXPECT_EQ(screen->_driverBox->SelectedIndex, -1);
+    ASSERT_GE(screen->_driverBox->SelectedIndex, 0);
+    EXPECT_EQ(screen->_driverBox->Choices[static_cast<std::size_t>(screen->_driverBox->SelectedIndex)], "OpenAL");
     Press(screen->_backButton);
     EXPECT_EQ(TMenuScreen::ActiveDialog, nullptr) << "nothing was changed";
     EXPECT_EQ(config.Audio_Driver, "audio");

@@ -15,6 +15,7 @@
 #include "engine/core/engine_services.h"
 #include "game/zombies/zombie.h"
 #include "game_process_test.h"
+#include "support/shipped_key_bindings.h"
 #include "world/directions.h"
 
 namespace {
@@ -34,20 +35,6 @@ constexpr int FIRST_KILL_DEADLINE_MS = 2 * REACTION_DEADLINE_MS;
 
 class FairFight : public GameInNamespace {
 protected:
-    // The key bindings the game ships with, as the game takes them from its configuration.
-    static void UseShippedBindings()
-    {
-        InitializeKeyTables();
-        auto& keys = EngineServices().Keys;
-        keys.KeyFromName = KeyFromIdent;
-        keys.KeyFromAction = KeyFromAction;
-        keys.Bind = BindKey;
-        keys.Unbind = UnBindKey;
-        TGameINIFile shipped;
-        shipped.Load(DROVASK_CONTENT_DIR "/cfg/drovask.ini");
-        GameEngine->_configFile->Keys_Key = shipped.Keys_Key;
-        GameEngine->LoadKeys();
-    }
     // Presses the movement keys that walk towards the direction, and releases the others.
     static void HoldMovementTowards(int32_t direction)
     {
@@ -109,7 +96,7 @@ TEST_F(FairFight, APlayerWithTheShippedBindingsKillsAZombieOnTheWaveMap)
     std::unique_ptr<TGameServerProcess> server;
     const auto avatar = JoinNewServer(server, {"-map", "wave"}, "wave");
     ASSERT_TRUE(avatar) << "our avatar on the wave map";
-    UseShippedBindings();
+    UseKeyBindingsOf(DROVASK_CONTENT_DIR "/cfg/drovask.ini");
     ASSERT_NE(KeyFromAction("fire"), 0);
     ASSERT_EQ(KeyFromAction("fire"), KeyFromIdent("MouseLeft")) << "the left button fires";
     ASSERT_TRUE(avatar->_activeWeapon && avatar->_activeWeapon->Settings_Name == "Pistol") << "the starting weapon";

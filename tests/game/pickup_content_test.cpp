@@ -105,10 +105,13 @@ TEST_F(PickupContentTest, OnTheStartMapAPlayerWalksOntoHealthArmourAShotgunKeysA
     player->_health = 20;
     player->_armour = 0;
     for (const auto& pickup : floor) {
+        const auto* restore = dynamic_cast<const TRestorePickup*>(pickup.get());
+        // The map holds more health than one player needs: what comes at full health stays.
+        const bool unwanted = restore && !restore->Row().GivesArmour && player->_health >= player->_maxHealth;
         StandAt(*player, pickup->X, pickup->Y);
         for (const auto& each : EntitiesOf<TPickup>()) each->Update();
         Settle();
-        EXPECT_EQ(pickup->_isSpawned, 0) << TTypeId::ForObject(*pickup)->Name();
+        EXPECT_EQ(pickup->_isSpawned, unwanted ? 1 : 0) << TTypeId::ForObject(*pickup)->Name();
     }
     EXPECT_EQ(player->_health, 100);
     EXPECT_EQ(player->_armour, 100);

@@ -2,6 +2,7 @@
 // type against a real STUN server (stund) on loopback.
 #include "engine/core/engine_services.h"
 #include "net/nat_punch.h"
+#include "net/startup_nat_test.h"
 #include "net/tcp_socket.h"
 #include "net/udp_socket.h"
 #include "platform/clock.h"
@@ -193,18 +194,67 @@ TEST_F(StunTransaction, SilenceEndsAfterThreeSecondsResendingEvery100ms)
     EXPECT_EQ(requests_, 30);
 }
 
-TEST_F(StunTransaction, AnUnknownServerIsABlockedPortWithTheLocalEndpoint)
+// A test that reached no STUN server has learned nothing about the NAT: it says so, and a
+// player is not told that his ports are blocked.
+// Only a silent server costs the wait: with no server named, or none listening on the port
+// (the port is refused), the test knows at once.
+TEST_F(StunTransaction, NoStunServerLeavesTheTypeUnknownWithTheLocalEndpoint)
 {
-    auto result = TNATPunch::DetermineNATType("", 3478, nullptr, 0);
-    EXPECT_EQ(result->GetText(), "UDP Block");
-    EXPECT_EQ(result->ExternalPort, result->LocalPort);
-    EXPECT_NE(result->LocalPort, 0);
+    int closedPort = 0;
+    if (auto probe = TUdpSocket::Bind("127.0.0.1")) closedPort = probe->LocalPort();
+    ASSERT_NE(closedPort, 0);
+    const struct {
+        const char* what;
+        std::string host;
+        int port;
+        int64_t waitedAtLeast, waitedBelow;
+    } cases[] = {{"no server named", "", server_->LocalPort(), 0, 1},
+                 {"nothing listening", "127.0.0.1", closedPort, 0, 100},
+                 {"a silent server", "127.0.0.1", server_->LocalPort(), TNATPunch::TIMEOUT, TNATPunch::TIMEOUT + 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        now_ = 0;
+        auto result = TNATPunch::DetermineNATType(c.host, c.port, nullptr, 0);
+        EXPECT_EQ(result->NatType, NAT_UNKNOWN);
+        EXPECT_EQ(result->GetText(), "UNKNOWN");
+        EXPECT_EQ(result->CanHost(), 0);
+        EXPECT_EQ(result->ExternalPort, result->LocalPort);
+        EXPECT_NE(result->LocalPort, 0);
+        EXPECT_GE(now_, c.waitedAtLeast);
+        EXPECT_LT(now_, c.waitedBelow);
+    }
 }
 
-TEST_F(StunTransaction, ASilentServerIsABlockedPort)
+// The start-up's test goes on behind the start: beginning it waits for nothing, and the
+// result arrives through the pumps once the server answered, or stays unknown until it is
+// given up.
+TEST_F(StunTransaction, TheStartupTestWaitsForNothingAndLearnsThroughThePumps)
 {
-    auto result = TNATPunch::DetermineNATType("127.0.0.1", server_->LocalPort(), nullptr, 0);
-    EXPECT_EQ(result->GetText(), "UDP Block");
+    StartupNatResult() = TNATResult::Create(NAT_UNKNOWN, "127.0.0.1", 0);
+    BeginStartupNatTest("127.0.0.1", server_->LocalPort());
+    EXPECT_EQ(now_, 0) << "no wait";
+    EXPECT_FALSE(PollStartupNatTest());
+    EXPECT_EQ(StartupNatResult()->NatType, NAT_UNKNOWN);
+
+    // From now on every request is answered, with the address it came from as the mapped one,
+    // and always from the same address: no NAT, and a firewall that lets no other address in.
+    EngineServices().Network.PumpSockets = [this] {
+        now_ += 10;
+        while (auto request = server_->Receive()) {
+            const int port = request->Port;
+            std::string reply = Response(257, Bytes({0, 1, 0, 8, 0, 1, port >> 8, port & 255, 127, 0, 0, 1}));
+            reply.replace(4, 16, request->Bytes.substr(4, 16));
+            server_->SendTo(request->Host, request->Port, reply);
+        }
+    };
+    int learned = 0;
+    for (int step = 0; step < 1000 && learned == 0; ++step) {
+        EngineServices().Network.PumpSockets();
+        learned += PollStartupNatTest() ? 1 : 0;
+    }
+    EXPECT_EQ(learned, 1);
+    EXPECT_EQ(StartupNatResult()->GetText(), "Symmetric UDP Block");
+    EXPECT_FALSE(PollStartupNatTest()) << "learned once";
 }
 
 TEST(NatDetection, LoopbackIsOpenAsTheStunClientSays)

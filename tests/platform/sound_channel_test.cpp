@@ -37,7 +37,7 @@ protected:
 
 TEST_F(SoundChannelTest, DriversAreChosenByName)
 {
-    EXPECT_EQ(TAudioSystem::DriverNames(), (std::vector<std::string>{"FMOD", "Null"}));
+    EXPECT_EQ(TAudioSystem::DriverNames(), (std::vector<std::string>{"OpenAL", "Null"}));
     EXPECT_FALSE(TAudioSystem::SelectDriver("DirectSound"));
     EXPECT_TRUE(TAudioSystem::SelectDriver("null"));
     EXPECT_EQ(TAudioSystem::Current().DriverName(), "Null");

@@ -14,7 +14,7 @@ namespace {
 TEST(SoundOpenALTest, SoundPlaysToTheEndOnOpenALNullBackend)
 {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    ASSERT_TRUE(TAudioSystem::SelectDriver("FMOD"));
+    ASSERT_TRUE(TAudioSystem::SelectDriver("OpenAL"));
     if (!TAudioSystem::Current().HasDevice()) {
         TAudioSystem::Shutdown();
         GTEST_SKIP() << "OpenAL cannot open its null backend here";
@@ -39,7 +39,7 @@ TEST(SoundOpenALDeathTest, DeviceDriverFallsBackToTheNullDeviceWithoutHardware)
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
-            const bool selected = TAudioSystem::SelectDriver("FMOD");
+            const bool selected = TAudioSystem::SelectDriver("OpenAL");
             const bool silent = !TAudioSystem::Current().HasDevice();
             TAudioSystem::Shutdown();
             std::exit(selected && silent ? 0 : 1);

@@ -6,8 +6,10 @@
 #include "support/x_server.h"
 #include "platform/process.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 class StunServer {
 public:
@@ -20,7 +22,13 @@ public:
         process_ = TProcess::Create({"stund", "-h", "127.0.0.1", "-a", "127.0.0.2", "-p", std::to_string(port_),
                                      "-o", std::to_string(otherPort)});
         auto client = TUdpSocket::Bind("127.0.0.1");
-        return process_ && client && TNATPunch::DoTransaction(TSTUNMessage(), *client, 0x7F000001, port_);
+        if (!process_ || !client) return false;
+        // Until stund has opened its port, the port refuses the request at once.
+        for (int tries = 0; tries < 200 && process_->Running(); ++tries) {
+            if (TNATPunch::DoTransaction(TSTUNMessage(), *client, 0x7F000001, port_)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
     ~StunServer()
     {

@@ -217,16 +217,15 @@ private:
 };
 
 // The switches of a game that talks to the test's master on the local host only: no STUN
-// server (the NAT test answers at once, ports closed) and no IRC server. These tests read the
+// server (the NAT test answers at once: type unknown) and no IRC server. These tests read the
 // games' logs and no pixel, so a game draws a few frames a second (its updates keep their own
 // rate), into a window of the game's own resolution (nothing scaled up): software drawing was
-// most of what such a game cost, and a starved game makes one update per frame. The window's
-// switches are named for the other member of the pair ("-height" sets the width).
+// most of what such a game cost, and a starved game makes one update per frame.
 inline std::vector<std::string> LocalGameSwitches(int masterPort)
 {
     return {"-log",      "1",  "-skipintro", "1",         "-depth",   "0",        "-msthost",
             "127.0.0.1", "-mstport", std::to_string(masterPort), "-stunhost", "", "-irchost", "127.0.0.1",
-            "-ircport",  "1",  "-fps",       TEST_GAME_FPS, "-height", "320", "-width", "240"};
+            "-ircport",  "1",  "-fps",       TEST_GAME_FPS, "-width", "320", "-height", "240"};
 }
 
 // From a fresh profile's first start to the game hub: the name asked for at the first start,
@@ -241,13 +240,13 @@ inline void NameThePlayerAndStart(TWindowedGame& game, const std::string& name, 
     ASSERT_TRUE(game.WaitForMenu("TGameMenuScreen takes keys")) << "the game hub";
 }
 
-// From the game hub to a game hosted on its background server: "Host Game", "Yes" to the NAT
-// warning, then from the name box round to "Host", on the map the host screen offers.
+// From the game hub to a game hosted on its background server: "Host Game" (no NAT warning: no
+// STUN server answers the test games, so their NAT type is unknown), then from the name box
+// round to "Host", on the map the host screen offers.
 inline void HostFromTheGameHub(TWindowedGame& game)
 {
     game.Press({"Down"});
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Host Game'", "space"));
-    ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("TMessageBoxMenuDialog takes keys", "space"));
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("THostMenuScreen takes keys", "Up"));
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Back'", "Up"));
     ASSERT_NO_FATAL_FAILURE(game.PressWhenMenu("focus on TButtonMenuElement 'Host'", "space"));

@@ -11,6 +11,9 @@ ends the connection, then "DONE".
   early       a ping before any join request
   flood       a good join (with PASSWORD), then pongs, which only a host sends, until the host
               has had enough
+  stay        a good join (with PASSWORD), then nothing but listening, until the connection
+              ends: "CLOSED" when the host ended it (its packets came until then), "LOST" when
+              ENet gave it up after the host had fallen silent (ENet waits 5 s at least)
 
 Frames are built with Python's own struct and read with its zlib: ID byte (+128 when the
 payload is compressed), u16 little-endian length, payload.
@@ -63,7 +66,8 @@ def own_loopback_address():
 def main(port, mode, password):
     host = enet.Host(enet.Address(own_loopback_address(), 0), 1, 3, 0, 0)
     peer = host.connect(enet.Address(b"127.0.0.1", port), 3)
-    deadline = time.time() + TIMEOUT
+    # A staying peer leaves only when the host ends the connection; the test ends it otherwise.
+    deadline = time.time() + (300.0 if mode == "stay" else TIMEOUT)
     connected = False
     while not connected and time.time() < deadline:
         connected = host.service(10).type == enet.EVENT_TYPE_CONNECT
@@ -86,13 +90,15 @@ def main(port, mode, password):
         send(frame(100, join_request(name_length=60000)))
     elif mode == "early":
         send(frame(1, struct.pack("<i", 0)))
-    elif mode == "flood":
+    elif mode in ("flood", "stay"):
         send(frame(100, join_request(password=password)))
 
     flooding = False
+    last_receive = time.time()
     while time.time() < deadline:
         event = host.service(10)
         if event.type == enet.EVENT_TYPE_RECEIVE:
+            last_receive = time.time()
             packet_id, body = unframe(bytes(event.packet.data))
             if packet_id == 100:
                 print("REPLY", body[0], flush=True)
@@ -103,7 +109,8 @@ def main(port, mode, password):
             else:
                 print("PACKET", packet_id, flush=True)
         elif event.type == enet.EVENT_TYPE_DISCONNECT:
-            print("CLOSED", flush=True)
+            silent_for = time.time() - last_receive
+            print("LOST" if mode == "stay" and silent_for >= 5.0 else "CLOSED", flush=True)
             break
     print("DONE", flush=True)
 

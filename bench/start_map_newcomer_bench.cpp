@@ -1,0 +1,483 @@
+// How a newcomer fares on the shipped start map: in how many of 10 runs a bot that plays at a
+// person's pace, from a fresh profile, reaches the goal (the map's first objective) within three
+// lives, how many go on to leave through the exit (the second, which ends the map) within three
+// lives, and how many do that in their first life; the goal's count is printed last.
+//
+// The bot sees what a player sees and reacts as a person does: the zombies on its screen as
+// they were half a second before, so it turns to one only half a second after it came into
+// view, and it aims only by facing, as players do (the avatar faces the way it walks, so it
+// turns by walking towards the zombie, then holds the fire button while it faces it). It deals
+// with a zombie that comes at it or stands at arm's length, backs off one too close to shoot,
+// and walks past idle ones. Otherwise it first picks up what lies on the floor in view when it
+// comes in, the nearest first, as a newcomer looks around, then walks the map's path to the
+// current objective, stepping aside when something the path does not know holds it up. It
+// never strafes, buys or uses anything.
+//
+// Every run is a dedicated host on the start map and one client of the game's own, each a
+// process of this program, inside a network namespace of their own that holds only loopback
+// (`unshare -rn`). The host counts the client's lives and ends the run when both objectives
+// are done, at the third death, or after ten minutes of game time. Fixed seeds per run; game
+// time runs TIME_SCALE times as fast as the machine's clock, the same clock in both processes.
+//
+//   start_map_newcomer_bench                         the 10 runs, inside a namespace of their own
+//   start_map_newcomer_bench host <run> <epoch>      one run's host, which starts its client
+//   start_map_newcomer_bench client <port> <run> <epoch>
+#include "bench_game_machine.h"
+#include "engine/geometry.h"
+#include "engine/input/key_bindings.h"
+#include "engine/input/key_codes.h"
+#include "engine/input/key_input.h"
+#include "game/pickup.h"
+#include "game/player.h"
+#include "game/zombies/zombie.h"
+#include "net/udp_socket.h"
+#include "platform/random.h"
+#include "world/directions.h"
+#include "world/entity_lists.h"
+#include "world/map.h"
+#include "world/map_functions.h"
+#include "support/shipped_key_bindings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr int RUNS = 10;
+constexpr int LIVES = 3;
+constexpr int SEED = 6911;
+constexpr int TIME_SCALE = 3;
+constexpr int64_t RUN_LIMIT_MS = 10 * 60 * 1000;
+constexpr int JOIN_TIMEOUT_MS = 60000;
+const char* const NAMESPACE_VARIABLE = "DROVASK_NEWCOMER_BENCH_NAMESPACE";
+
+// --- the clock both processes of a run share --------------------------------------------------
+
+int64_t SteadyMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Game time: TIME_SCALE times the steady clock's milliseconds since the run's epoch (a steady
+// clock reading, which every process of the machine shares), starting at one second.
+void UseRunClock(int64_t epoch)
+{
+    SetClockSource([epoch] { return 1000 + (SteadyMillis() - epoch) * TIME_SCALE; });
+}
+
+// The objective being played: 1 the goal, 2 the exit, 3 both done (the host's, synchronised).
+int32_t ObjectiveStage()
+{
+    TGameState* state = CurrentGameState();
+    TScriptThread* mode = state && state->_gameMode ? state->_gameMode->_scriptThread.get() : nullptr;
+    return mode ? mode->GetVariableInteger("Stage") : 0;
+}
+
+// --- the newcomer ------------------------------------------------------------------------------
+
+constexpr int64_t REACTION_MS = 500;
+// Half the game's view (320 x 240) each way: what is on the player's screen.
+constexpr float VIEW_HALF_WIDTH = 160, VIEW_HALF_HEIGHT = 120;
+// A zombie this near that comes closer, or any at arm's length, is one to deal with before
+// walking on; coming closer is by this much over half a second.
+constexpr float ENGAGE_DISTANCE = 120, CLOSE_DISTANCE = 48, APPROACH_DISTANCE = 8;
+constexpr float POINT_BLANK_DISTANCE = 16;
+constexpr int64_t PATH_REFRESH_MS = 1000;
+// Walking that gains less than this in that time is held up by something.
+constexpr float STUCK_DISTANCE = 4;
+constexpr int64_t STUCK_MS = 750, SIDESTEP_MS = 500;
+
+struct TPoint {
+    float X = 0, Y = 0;
+};
+
+TPoint CentreOf(const TEntity& entity)
+{
+    TPoint point;
+    entity.Centre(point.X, point.Y);
+    return point;
+}
+
+// The middle of the entity's collision box: an avatar's feet, which walk the path.
+TPoint FeetOf(const TEntity& entity)
+{
+    return {entity.X + static_cast<float>(entity.CollisionBoxX) + static_cast<float>(entity.CollisionBoxWidth) / 2,
+            entity.Y + static_cast<float>(entity.CollisionBoxY) + static_cast<float>(entity.CollisionBoxHeight) / 2};
+}
+
+void Hold(const char* action, bool down)
+{
+    if (down) PressKey(action);
+    else ReleaseKey(action);
+}
+
+// The movement keys that walk towards the direction (one of the eight), the others let go.
+void HoldMovementTowards(int32_t direction)
+{
+    const float angle = static_cast<float>(DirectionAngles[static_cast<std::size_t>(direction)]) * 3.14159265f / 180.0f;
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    Hold("right", dx > 0.3f);
+    Hold("left", dx < -0.3f);
+    Hold("down", dy > 0.3f);
+    Hold("up", dy < -0.3f);
+}
+
+void HoldMovementTo(TPoint from, TPoint to)
+{
+    Hold("right", to.X - from.X > 2);
+    Hold("left", from.X - to.X > 2);
+    Hold("down", to.Y - from.Y > 2);
+    Hold("up", from.Y - to.Y > 2);
+}
+
+void ReleaseMovement()
+{
+    for (const char* action : {"left", "right", "up", "down"}) ReleaseKey(action);
+}
+
+void LetGoOfEverything()
+{
+    ReleaseMovement();
+    ReleaseKey("fire");
+}
+
+class TNewcomer {
+public:
+    // One update's keys for the avatar.
+    void Play(TPlayer& avatar)
+    {
+        const int64_t now = MilliSecs();
+        if (avatar.UniqueID != avatarId_) {
+            avatarId_ = avatar.UniqueID;
+            seen_.clear();
+            path_.reset();
+            curiosities_ = FloorPickupsInView(avatar);
+        }
+        Look(avatar, now);
+        if (const auto zombie = RememberedThreat(avatar, now)) {
+            const TPoint me = CentreOf(avatar);
+            const int32_t towards = AngleToDir8(AngleBetweenPoints(me.X, me.Y, zombie->X, zombie->Y));
+            if (std::hypot(zombie->X - me.X, zombie->Y - me.Y) < POINT_BLANK_DISTANCE) {
+                // Too close to shoot (a shot leaves the muzzle beyond it): back away first.
+                HoldMovementTowards((towards + 4) % 8);
+                Hold("fire", false);
+            } else if (avatar._direction != towards) {
+                HoldMovementTowards(towards);
+                Hold("fire", false);
+            } else {
+                ReleaseMovement();
+                Hold("fire", true);
+            }
+            path_.reset();
+            progressTime_ = now;
+            return;
+        }
+        Hold("fire", false);
+        if (const auto pickup = NextCuriosity(avatar)) return WalkTo(avatar, CentreOf(*pickup), now);
+        WalkToGoal(avatar, now);
+    }
+
+private:
+    struct TSeenZombie {
+        int32_t Id;
+        TPoint At;
+    };
+    struct TSight {
+        int64_t Time;
+        std::vector<TSeenZombie> Zombies;
+    };
+
+    // What is on the screen now, kept for a while.
+    void Look(const TPlayer& avatar, int64_t now)
+    {
+        const TPoint me = CentreOf(avatar);
+        TSight sight{now, {}};
+        ZombieList.ForEach([&](const Ref<TZombie>& zombie) {
+            if (zombie->_dead != 0 || zombie->Visible == 0 || zombie->Disposed) return;
+            const TPoint at = CentreOf(*zombie);
+            if (std::fabs(at.X - me.X) <= VIEW_HALF_WIDTH && std::fabs(at.Y - me.Y) <= VIEW_HALF_HEIGHT)
+                sight.Zombies.push_back({zombie->UniqueID, at});
+        });
+        seen_.push_back(std::move(sight));
+        while (seen_.size() > 1 && seen_[1].Time <= now - 2 * REACTION_MS) seen_.pop_front();
+    }
+
+    // The last sight at least that old, or null.
+    const TSight* SightBefore(int64_t time) const
+    {
+        const TSight* found = nullptr;
+        for (const TSight& sight : seen_)
+            if (sight.Time <= time) found = &sight;
+        return found;
+    }
+
+    // The nearest zombie to deal with as the bot saw it half a second ago: one within reach that
+    // was coming closer, or one already at arm's length. One that stands idle further off is
+    // walked past, as a person does.
+    std::optional<TPoint> RememberedThreat(const TPlayer& avatar, int64_t now) const
+    {
+        const TSight* seen = SightBefore(now - REACTION_MS);
+        const TSight* before = SightBefore(now - 2 * REACTION_MS);
+        if (!seen) return std::nullopt;
+        const TPoint me = CentreOf(avatar);
+        const auto distance = [&](TPoint at) { return std::hypot(at.X - me.X, at.Y - me.Y); };
+        std::optional<TPoint> nearest;
+        float best = ENGAGE_DISTANCE;
+        for (const TSeenZombie& zombie : seen->Zombies) {
+            const float d = distance(zombie.At);
+            if (d > best) continue;
+            bool coming = d <= CLOSE_DISTANCE;
+            if (before)
+                for (const TSeenZombie& earlier : before->Zombies)
+                    if (earlier.Id == zombie.Id && distance(earlier.At) - d >= APPROACH_DISTANCE) coming = true;
+            if (coming) best = d, nearest = zombie.At;
+        }
+        return nearest;
+    }
+
+    // What lies on the floor in view when a life begins: a newcomer takes a look at it, the
+    // nearest first, before following the objective.
+    static std::vector<Ref<TPickup>> FloorPickupsInView(const TPlayer& avatar)
+    {
+        const TPoint me = CentreOf(avatar);
+        std::vector<Ref<TPickup>> found;
+        EntityList.ForEach([&](const Ref<TEntity>& entity) {
+            auto pickup = std::dynamic_pointer_cast<TPickup>(entity);
+            if (!pickup || pickup->_mounted != 0 || pickup->Visible == 0) return;
+            const TPoint at = CentreOf(*pickup);
+            if (std::fabs(at.X - me.X) <= VIEW_HALF_WIDTH && std::fabs(at.Y - me.Y) <= VIEW_HALF_HEIGHT)
+                found.push_back(pickup);
+        });
+        return found;
+    }
+    // The nearest pickup of those still to look at that is still there; null when done.
+    Ref<TPickup> NextCuriosity(const TPlayer& avatar)
+    {
+        const TPoint me = CentreOf(avatar);
+        std::erase_if(curiosities_, [&](const Ref<TPickup>& pickup) {
+            const TPoint at = CentreOf(*pickup);
+            return pickup->Visible == 0 || pickup->Disposed || std::hypot(at.X - me.X, at.Y - me.Y) < 8;
+        });
+        Ref<TPickup> nearest;
+        float best = 1.0e9f;
+        for (const auto& pickup : curiosities_) {
+            const TPoint at = CentreOf(*pickup);
+            if (const float d = std::hypot(at.X - me.X, at.Y - me.Y); d < best) best = d, nearest = pickup;
+        }
+        if (nearest != curiosity_) curiosity_ = nearest, path_.reset();
+        return nearest;
+    }
+
+    void WalkToGoal(TPlayer& avatar, int64_t now)
+    {
+        const auto goal = TEntity::EntityByName(ObjectiveStage() <= 1 ? "goal" : "exit");
+        if (!goal) return LetGoOfEverything();
+        if (goal != heading_) heading_ = goal, path_.reset();
+        WalkTo(avatar, CentreOf(*goal), now);
+    }
+
+    void WalkTo(TPlayer& avatar, TPoint target, int64_t now)
+    {
+        TMap* map = CurrentMap.get();
+        if (!map || !map->Tileset) return LetGoOfEverything();
+        const float tile = static_cast<float>(map->Tileset->Width);
+        const TPoint feet = FeetOf(avatar);
+        if (!path_ || now >= pathTime_ + PATH_REFRESH_MS) {
+            path_ = map->CalculatePath(feet.X, feet.Y, target.X, target.Y, avatar.LayerIndex, {0}, 0, 1000.0f);
+            pathTime_ = now;
+            step_ = 0;
+        }
+        // Walking into something the path does not know (a chest, a machine), a person steps
+        // aside for a moment, to one side and then the other.
+        if (now < sidestepEnd_) return HoldMovementTowards(sidestepDirection_);
+        if (std::hypot(feet.X - progressMark_.X, feet.Y - progressMark_.Y) >= STUCK_DISTANCE) {
+            progressMark_ = feet;
+            progressTime_ = now;
+        } else if (now - progressTime_ >= STUCK_MS) {
+            sidestepDirection_ = (avatar._direction + (++sidesteps_ % 2 == 0 ? 2 : 6)) % 8;
+            sidestepEnd_ = now + SIDESTEP_MS;
+            progressTime_ = now;
+            path_.reset();
+            return HoldMovementTowards(sidestepDirection_);
+        }
+        if (!path_ || path_->empty()) return HoldMovementTo(feet, target);
+        while (step_ + 1 < path_->size()) {
+            const auto& node = (*path_)[step_];
+            const TPoint at{node->X * tile + tile / 2, node->Y * tile + tile / 2};
+            if (std::hypot(at.X - feet.X, at.Y - feet.Y) > tile / 2) break;
+            ++step_;
+        }
+        const auto& node = (*path_)[step_];
+        HoldMovementTo(feet, {node->X * tile + tile / 2, node->Y * tile + tile / 2});
+    }
+
+    int32_t avatarId_ = -1;
+    std::vector<Ref<TPickup>> curiosities_;
+    Ref<TPickup> curiosity_;
+    Ref<TEntity> heading_;
+    std::deque<TSight> seen_;
+    std::optional<TTilePath> path_;
+    int64_t pathTime_ = 0;
+    std::size_t step_ = 0;
+    TPoint progressMark_;
+    int64_t progressTime_ = 0, sidestepEnd_ = 0;
+    int32_t sidestepDirection_ = 0, sidesteps_ = 0;
+};
+
+// --- the client ----------------------------------------------------------------------------------
+
+int RunClient(int port, int run, int64_t epoch)
+{
+    UseRunClock(epoch);
+    SeedRnd(SEED + 1000 + run);
+    const auto gameData = SetUpMachine();
+    UseKeyBindingsOf(DROVASK_GAME_DIR "/cfg/drovask.ini");
+    if (!JoinAsBot(port, 0)) return 1;
+    TNetwork& session = CurrentNetwork();
+    TNewcomer newcomer;
+    std::string pending;
+    TMachineLoop loop(false);
+    loop.BeforeUpdate = [&] {
+        auto avatar = std::dynamic_pointer_cast<TPlayer>(session.LocalPlayer);
+        if (avatar && avatar->_dead == 0 && avatar->Disposed == 0) newcomer.Play(*avatar);
+        else LetGoOfEverything();
+    };
+    loop.AfterPass = [&] {
+        for (const auto& command : PendingCommands(pending))
+            if (command == "STOP") loop.Close = true;
+        if (!session.Socket) loop.Close = true;
+    };
+    loop.Run();
+    TearDownMachine();
+    return 0;
+}
+
+// --- the host --------------------------------------------------------------------------------------
+
+// Hosts the start map for one client and prints "RUN run outcome lives seconds goal-life
+// goal-seconds": outcome "exit" (both objectives done, in life number lives), "dead" (the third
+// death) or "time"; seconds since the first spawn; the goal's life and time, 0 when never.
+int RunHost(int run, int64_t epoch)
+{
+    UseRunClock(epoch);
+    SeedRnd(SEED + run);
+    const auto gameData = SetUpMachine();
+    TGameINIFile& config = NetworkConfig();
+    config.Game_IsServer = 1;
+    config.Game_StartMap = "start";
+    if (const auto probe = TUdpSocket::Bind()) {
+        config.Game_Port = probe->LocalPort();
+        probe->Close();
+    }
+    if (CurrentNetwork().Listen() != 1) {
+        std::fprintf(stderr, "the host cannot listen on port %d\n", config.Game_Port);
+        return 1;
+    }
+    std::vector<TBotClient> clients;
+    auto process = TProcess::Create(
+        {SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(run), std::to_string(epoch)});
+    if (!process) return 1;
+    clients.push_back({0, process, ""});
+
+    TMachineLoop loop(true);
+    Ref<TEntity> avatar;
+    int lives = 0, deaths = 0, goalLife = 0;
+    int64_t firstSpawn = 0, goalTime = 0;
+    std::string outcome;
+    const int64_t started = MilliSecs();
+    loop.AfterPass = [&] {
+        clients[0].Output += clients[0].Process->ReadAvailableOutput();
+        const auto participant = CurrentNetwork().ClientList.First();
+        const Ref<TEntity> now = participant ? participant->_player : nullptr;
+        const auto* player = dynamic_cast<const TPlayer*>(now.get());
+        if (now != avatar) {
+            if (avatar) ++deaths;
+            avatar = now;
+            if (now) {
+                ++lives;
+                if (firstSpawn == 0) firstSpawn = MilliSecs();
+            }
+        } else if (player && player->_dead != 0) {
+            ++deaths;
+            avatar = nullptr;
+        }
+        if (lives > 0 && goalLife == 0 && ObjectiveStage() >= 2) goalLife = lives, goalTime = MilliSecs();
+        if (lives > 0 && ObjectiveStage() >= 3) outcome = "exit";
+        else if (deaths >= LIVES) outcome = "dead";
+        else if (MilliSecs() - started > RUN_LIMIT_MS || (lives == 0 && MilliSecs() - started > JOIN_TIMEOUT_MS))
+            outcome = "time";
+        if (!outcome.empty()) loop.Close = true;
+    };
+    loop.Run();
+    const auto since = [&](int64_t time) { return firstSpawn ? static_cast<double>(time - firstSpawn) / 1000.0 : 0.0; };
+    std::printf("RUN %d %s %d %.1f %d %.1f\n", run, outcome.c_str(), outcome == "dead" ? deaths : lives,
+                since(MilliSecs()), goalLife, goalLife ? since(goalTime) : 0.0);
+    std::fflush(stdout);
+    StopBotClients(clients);
+    TearDownMachine();
+    return 0;
+}
+
+// --- the runs --------------------------------------------------------------------------------------
+
+int RunAll()
+{
+    std::printf("start map, a newcomer's bot (reacts after %lld ms, aims by facing), fresh profile, %d runs, "
+                "%d lives each, game time %dx the clock\n",
+                static_cast<long long>(REACTION_MS), RUNS, LIVES, TIME_SCALE);
+    int reachedGoal = 0, reachedExit = 0, firstLife = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        auto host = TProcess::Create({SelfPath(), "host", std::to_string(run), std::to_string(SteadyMillis())});
+        if (!host) return 1;
+        std::string result;
+        for (std::string line; host->ReadOutputLine(line);)
+            if (line.rfind("RUN ", 0) == 0) result = line;
+        host->Wait();
+        std::istringstream words(result);
+        std::string key, outcome;
+        int number = 0, lives = 0, goalLife = 0;
+        double seconds = 0, goalSeconds = 0;
+        words >> key >> number >> outcome >> lives >> seconds >> goalLife >> goalSeconds;
+        if (result.empty()) {
+            std::printf("run %2d: the host reported nothing\n", run + 1);
+            continue;
+        }
+        std::string goal = "did not reach the goal";
+        if (goalLife > 0) {
+            ++reachedGoal;
+            char text[96];
+            std::snprintf(text, sizeof text, "reached the goal in life %d at %.1f s", goalLife, goalSeconds);
+            goal = text;
+        }
+        if (outcome == "exit") ++reachedExit, firstLife += lives == 1 ? 1 : 0;
+        const char* end = outcome == "exit" ? "left through the exit in life" : outcome == "dead" ? "died, deaths" : "ran out of time in life";
+        std::printf("run %2d: %s; %s %d at %.1f s\n", run + 1, goal.c_str(), end, lives, seconds);
+        std::fflush(stdout);
+    }
+    std::printf("reached the exit in the first life: %d of %d runs\n", firstLife, RUNS);
+    std::printf("reached the exit within %d lives: %d of %d runs\n", LIVES, reachedExit, RUNS);
+    std::printf("reached the goal within %d lives: %d of %d runs\n", LIVES, reachedGoal, RUNS);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return RunSelfInNamespace(NAMESPACE_VARIABLE);
+    if (!std::getenv(NAMESPACE_VARIABLE)) {
+        std::fprintf(stderr, "run without arguments: the machines play inside a network namespace\n");
+        return 1;
+    }
+    if (args[0] == "all") return RunAll();
+    if (args[0] == "host" && args.size() == 3) return RunHost(std::stoi(args[1]), std::stoll(args[2]));
+    if (args[0] == "client" && args.size() == 4)
+        return RunClient(std::stoi(args[1]), std::stoi(args[2]), std::stoll(args[3]));
+    std::fprintf(stderr, "usage: start_map_newcomer_bench\n");
+    return 1;
+}

@@ -1,0 +1,145 @@
+// The game's start as a player meets it, with the real program on an X display of the test's
+// own, inside a network namespace of the test's own that holds only loopback (a local master,
+// and a STUN server that never answers, so any wait on it would stand out): a game started on
+// a map ("-map start") goes straight into it through its phases, waiting on no network test,
+// on a background server that asks no router and tests no NAT; a map that would not load is
+// refused at once with a message that names the file and what is wrong, and nothing is
+// hosted; "-width" and "-height" open a window of the size they name and that size is saved.
+// The outer tests start this program again inside the namespace, where the inner tests run.
+#include "engine/text_format.h"
+#include "net/udp_socket.h"
+#include "platform/filesystem.h"
+#include "platform/stream.h"
+#include "support/windowed_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+constexpr const char* STARTUP_NAMESPACE_VARIABLE = "DROVASK_STARTUP_NAMESPACE";
+
+TEST(StartupNamespace, AGameStartedOnAMapGoesStraightToIt)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AGameStartedOnAMap*");
+}
+TEST(StartupNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AMapThatWouldNotLoad*");
+}
+TEST(StartupNamespace, TheWindowHasTheSizeItsSwitchesName)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.TheWindowHasTheSize*");
+}
+
+class StartupInNamespace : public TWindowedGamesInNamespace {
+protected:
+    StartupInNamespace() : TWindowedGamesInNamespace(STARTUP_NAMESPACE_VARIABLE) {}
+    void SetUp() override
+    {
+        TWindowedGamesInNamespace::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        silentStun_ = TUdpSocket::Bind("127.0.0.1");
+        ASSERT_TRUE(silentStun_);
+    }
+
+    // A game of a fresh player that tests its NAT against the silent STUN server.
+    std::unique_ptr<TWindowedGame> StartGame(const std::vector<std::string>& switches)
+    {
+        std::vector<std::string> all = LocalGameSwitches(master_->Port);
+        all.insert(all.end(), {"-stunhost", "127.0.0.1", "-stunport", std::to_string(silentStun_->LocalPort())});
+        all.insert(all.end(), switches.begin(), switches.end());
+        return std::make_unique<TWindowedGame>(temp_.Path() / "game", all);
+    }
+    // The phases a program's lines name, in order.
+    static std::vector<std::string> Phases(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> phases;
+        const std::string mark = "Start-up phase '";
+        for (const auto& line : lines)
+            if (line.rfind(mark, 0) == 0) phases.push_back(line.substr(mark.size(), line.find('\'', mark.size()) - mark.size()));
+        return phases;
+    }
+    // A NAT test that something waited for names its server without "in the background".
+    static bool WaitedOnANatTest(const std::vector<std::string>& lines)
+    {
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("Testing the NAT type", 0) == 0 && line.find("in the background") == std::string::npos;
+        });
+    }
+    std::string SavedConfiguration() const
+    {
+        return LoadText((temp_.Path() / "game" / "home" / ".local/share/Drovask/cfg/drovask.ini").string());
+    }
+
+    std::shared_ptr<TUdpSocket> silentStun_;
+};
+
+const std::vector<std::string> PHASES_TO_THE_MENU = {"master server", "registration and updates", "graphics", "audio",
+                                                     "game data", "console and key bindings", "definitions",
+                                                     "profile", "chat", "first state", "main menu"};
+
+std::vector<std::string> Then(std::vector<std::string> phases, const std::vector<std::string>& more)
+{
+    phases.insert(phases.end(), more.begin(), more.end());
+    return phases;
+}
+
+// No intro, no fading loading screen, no wait on the NAT tests: the menu hosts the map at once
+// on a background server that nobody else joins, so it asks no router for a port and tests no
+// NAT either, and the player joins it over this machine.
+TEST_F(StartupInNamespace, AGameStartedOnAMapGoesStraightToIt)
+{
+    auto game = StartGame({"-map", "start"});
+    ASSERT_TRUE(game->WaitForLine("Start-up finished: in game", PROGRAM_START_DEADLINE_MS));
+    EXPECT_EQ(Phases(game->Lines), Then(PHASES_TO_THE_MENU, {"local server", "joining", "map"}));
+    EXPECT_FALSE(WaitedOnANatTest(game->Lines));
+
+    const std::string serverLog = game->ServerLog();
+    const auto serverLines = SplitString(ReplaceAll(serverLog, "\r", ""), '\n', true);
+    EXPECT_EQ(Phases(serverLines), Then(std::vector<std::string>(PHASES_TO_THE_MENU.begin(), PHASES_TO_THE_MENU.end() - 1),
+                                        {"listening"}))
+        << serverLog;
+    EXPECT_FALSE(WaitedOnANatTest(serverLines)) << serverLog;
+    EXPECT_NE(serverLog.find("Start-up finished: hosting"), std::string::npos);
+}
+
+// A file of random bytes given as the map: the message names it and says what is wrong, no
+// server is started, and the game goes on in its menu; nothing waited on the network first.
+TEST_F(StartupInNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
+{
+    std::string noise(20000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
+    const std::string map = (temp_.Path() / "noise.map").string();
+    ASSERT_TRUE(SaveBytes(map, noise.data(), noise.size()));
+
+    auto game = StartGame({"-map", map});
+    ASSERT_TRUE(game->WaitForLine("[ERROR]Unable to load map '" + map + "': it is not a map file.", PROGRAM_START_DEADLINE_MS));
+    EXPECT_EQ(Phases(game->Lines), PHASES_TO_THE_MENU);
+    EXPECT_FALSE(WaitedOnANatTest(game->Lines));
+    EXPECT_TRUE(game->WaitForMenu("TMessageBoxMenuDialog takes keys")) << "the message is shown";
+    EXPECT_FALSE(game->HasLine("Starting server executable"));
+    EXPECT_TRUE(game->Process->Running());
+}
+
+// The switches name the window's width and height; closing the game saves that size.
+TEST_F(StartupInNamespace, TheWindowHasTheSizeItsSwitchesName)
+{
+    auto game = StartGame({"-width", "400", "-height", "300"});
+    std::set<std::string> taken;
+    const std::string window = NewGameWindow(taken, PROGRAM_START_DEADLINE_MS);
+    ASSERT_FALSE(window.empty());
+    const auto geometry = RunXdotool({"getwindowgeometry", window});
+    EXPECT_NE(std::find(geometry.begin(), geometry.end(), "  Geometry: 400x300"), geometry.end())
+        << (geometry.empty() ? "" : geometry.back());
+
+    ASSERT_TRUE(game->WaitForLine("Beginning main loop.", PROGRAM_START_DEADLINE_MS));
+    kill(game->Process->Pid(), SIGTERM);
+    ASSERT_TRUE(game->WaitForExit(REACTION_DEADLINE_MS)) << "it ends as its window's close ends it";
+    const std::string saved = SavedConfiguration();
+    EXPECT_NE(saved.find("width=400\r\nheight=300\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// A dedicated server's start and end as an admin meets them, with the real programs inside a
+// network namespace of the test's own that holds only loopback (the master, `drovask -server 1`,
+// a Python ENet peer as its player): a map that would not load ends the server at once with an
+// error that names the map and what is wrong, and nothing is hosted; Ctrl+C (SIGINT) or SIGTERM
+// ends a hosting server as closing its window does (its player is told, the master is told, the
+// log is closed), and the settings it was given as switches stay out of the configuration file
+// it shares with the player's game. The outer tests start this program again inside the
+// namespace, where the inner tests run.
+#include "engine/ini_classes.h"
+#include "engine/pak_classes.h"
+#include "engine/pak_file_api.h"
+#include "engine/pak_stream_factory.h"
+#include "net/game_info.h"
+#include "net/master_messages.h"
+#include "platform/reflection.h"
+#include "platform/stream.h"
+#include "support/deadlines.h"
+#include "support/game_server_process.h"
+#include "support/master_process.h"
+#include "support/namespace_rerun.h"
+#include "support/net_machines.h"
+#include "support/python_peer.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* SERVER_LIFECYCLE_NAMESPACE_VARIABLE = "DROVASK_SERVER_LIFECYCLE_NAMESPACE";
+constexpr int GAME_PORT = 12345;
+const std::string JOINING_PEER = DROVASK_TEST_DATA_DIR "/session_peer/hostile_joiner.py";
+
+TEST(ServerLifecycleNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHosts)
+{
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AMapThatWouldNotLoad*", 1);
+}
+TEST(ServerLifecycleNamespace, AStopSignalEndsTheServerAsClosingItsWindowDoes)
+{
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AStopSignal*", 1);
+}
+
+class ServerLifecycleInNamespace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!InsideTestNamespace(SERVER_LIFECYCLE_NAMESPACE_VARIABLE))
+            GTEST_SKIP() << "runs only inside the namespace its outer test makes";
+        RegisterPlatformClasses();
+        RegisterIniClasses();
+        RegisterPakClasses();
+        RegisterMasterClasses();
+        InstallPakStreamFactory();
+        master_ = std::make_unique<TMasterProcess>((temp_.Path() / "master.db").string());
+        ASSERT_TRUE(master_->Started());
+    }
+    void TearDown() override
+    {
+        if (InsideTestNamespace(SERVER_LIFECYCLE_NAMESPACE_VARIABLE)) TGameInfo::Disconnect();
+    }
+
+    // A server as an admin starts it, in a home of its own, with its log on (its lines then
+    // also come on its standard output); no router to ask and no STUN server to wait for.
+    std::unique_ptr<TGameServerProcess> StartServer(const std::string& home, std::vector<std::string> switches)
+    {
+        std::filesystem::create_directories(temp_.Path() / home);
+        switches.insert(switches.end(), {"-log", "1", "-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port),
+                                         "-port", std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
+        return std::make_unique<TGameServerProcess>((temp_.Path() / home).string(), switches);
+    }
+    std::string ConfigurationOf(const std::string& home) const
+    {
+        return LoadText((temp_.Path() / home / ".local/share/Drovask/cfg/drovask.ini").string());
+    }
+    static std::string ShippedConfiguration()
+    {
+        return LoadText((std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "cfg" / "drovask.ini").string());
+    }
+
+    TTempDir temp_;
+    std::unique_ptr<TMasterProcess> master_;
+};
+
+void Idle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+TEST_F(ServerLifecycleInNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHosts)
+{
+    // The shipped start map cut short, and bytes that are no map at all.
+    auto gameData = LoadPakFile((std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "data" / "game.dat").string(), "", 0);
+    ASSERT_TRUE(gameData);
+    auto startMap = gameData->GetFileBank("Bin\\Maps\\start.map");
+    ASSERT_TRUE(startMap);
+    const std::string truncated = (temp_.Path() / "truncated.map").string();
+    ASSERT_TRUE(SaveBytes(truncated, startMap->Bytes.data(), startMap->Bytes.size() / 2));
+    std::string noise(20000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 7919 % 251);
+    const std::string random = (temp_.Path() / "random.map").string();
+    ASSERT_TRUE(SaveBytes(random, noise.data(), noise.size()));
+    gameData->Dispose();
+
+    const struct {
+        std::string map, reason;
+    } cases[] = {
+        {"nosuchmap", " (pak::Bin\\Maps\\nosuchmap.map): the game has no map of that name."},
+        {random, ": it is not a map file."},
+        {truncated, ": it is damaged ("},
+    };
+    int home = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        auto server = StartServer("home" + std::to_string(++home), {"-map", c.map});
+        const auto status = server->WaitForExit(PROGRAM_START_DEADLINE_MS);
+        ASSERT_TRUE(status) << "it ends by itself";
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(server->HasLine("[FATAL]Unable to load map '" + c.map + "'" + c.reason));
+        EXPECT_FALSE(server->HasLine("Hosting server on port"));
+    }
+}
+
+TEST_F(ServerLifecycleInNamespace, AStopSignalEndsTheServerAsClosingItsWindowDoes)
+{
+    ASSERT_EQ(TGameInfo::Connect("127.0.0.1", master_->Port), 1);
+    TGameInfo::RegisterClient();  // the master lists the servers of the requester's version
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const std::string name = "Stopped by " + std::to_string(signal);
+        SCOPED_TRACE(name);
+        const std::string home = "home" + std::to_string(signal);
+        // The switches a hosted game's server is started with: that game's settings only.
+        auto server = StartServer(home, {"-map", "start", "-servername", name, "-closeonnoclients", "1"});
+        ASSERT_TRUE(server->WaitForLine("Hosting server on port", PROGRAM_START_DEADLINE_MS));
+        ASSERT_TRUE(ListedGameNamed(name)) << "the master lists it";
+        TPythonPeer player(JOINING_PEER, {std::to_string(GAME_PORT), "stay"});
+        ASSERT_TRUE(player.RunUntilLine("REPLY", Idle));
+        ASSERT_NE(std::find(player.Lines.begin(), player.Lines.end(), "REPLY 0"), player.Lines.end()) << "joined";
+
+        kill(server->Process->Pid(), signal);
+        const auto status = server->WaitForExit(REACTION_DEADLINE_MS);
+        ASSERT_TRUE(status) << "it ends";
+        EXPECT_EQ(*status, 0);
+        EXPECT_TRUE(server->HasLine("Asked to stop by a signal, shutting down."));
+        EXPECT_TRUE(server->HasLine("Unregistering server with master server ..."));
+        EXPECT_TRUE(server->HasLine("Closing log."));
+        ASSERT_TRUE(player.RunUntilDone(Idle));
+        EXPECT_NE(std::find(player.Lines.begin(), player.Lines.end(), "CLOSED"), player.Lines.end())
+            << "the player was told, not left to notice the silence";
+        const auto unlisted = [&] {
+            for (const auto& game : TGameInfo::GetGames({}))
+                if (game->Name == name) return false;
+            return true;
+        };
+        EXPECT_TRUE(PumpUntil(unlisted, Idle, REACTION_DEADLINE_MS)) << "the master forgot it";
+        EXPECT_EQ(ConfigurationOf(home), ShippedConfiguration()) << "the switches stay out of the player's file";
+    }
+}
+
+}  // namespace
