@@ -192,7 +192,7 @@ Ref<TEntity> SpawnAvatar(TNetworkClient& participant, int32_t x, int32_t y, int3
 void WireSessionHooks()
 {
     auto& network = NetworkGameServices();
-    network.CreateObject = [](TStream& payload) { TNetworkEntity::CreateFromPacket(payload); };
+    network.CreateObject = [](TStream& payload) -> std::shared_ptr<TEntity> { return TNetworkEntity::CreateFromPacket(payload); };
     network.LoadMap = [](const std::string& path) {
         WithGameState([&](TGameState& state) { state.LoadMap(path); });
     };

@@ -1,5 +1,6 @@
 #include "game/script_run.h"
 
+#include "engine/core/engine_services.h"
 #include "engine/log.h"
 #include "engine/pak_file_api.h"
 #include "platform/clock.h"
@@ -22,6 +23,7 @@ TScriptRun StartScript(const std::string& path, const std::string& missingLine, 
         Log(failedLine + "\n\n" + TCompiler::GetError(), 1);
         return {};
     }
+    CallService(EngineServices().Network.ServiceDuringLongStep);
     try {
         run.Process = TVirtualMachine::CreateProcess(run.Script);
     } catch (const TScriptError& e) {

@@ -9,6 +9,12 @@
 #include "platform/clock.h"
 
 #include <stdexcept>
+#include <utility>
+
+TAuxSocketStream::TAuxSocketStream()
+    : mainInFlight_(std::make_shared<TPacketsInFlight>()), sideInFlight_(std::make_shared<TPacketsInFlight>())
+{
+}
 
 std::shared_ptr<TAuxSocketStream> TAuxSocketStream::CreateAux(std::shared_ptr<TENetSocket> socket, int autoClose)
 {
@@ -24,11 +30,52 @@ void TAuxSocketStream::SendPacket(TPacket& packet, int reliable, int channel)
     TBankStream frame(std::make_shared<TBank>());
     if (!packet.Send(frame, reliable, channel, 1)) return;
     CurrentNetwork().BytesSent += static_cast<int64_t>(frame.Bank()->Size());
-    ENet_WritePacket(_enetSocket, *frame.Bank(), reliable, channel);
+    const TFrame written{frame.Bank(), reliable, channel};
+    if (FrameWaits(channel)) waiting_.push_back(written);
+    else WriteFrame(written);
+}
+
+bool TAuxSocketStream::FrameWaits(int channel) const
+{
+    return mapChange_ == TMapChange::OldMapInFlight || (mapChange_ == TMapChange::NewMapInFlight && channel != 0);
+}
+
+void TAuxSocketStream::WriteFrame(const TFrame& frame)
+{
+    ENet_WritePacket(_enetSocket, *frame.Bytes, frame.Reliable, frame.Channel,
+                     frame.Channel == 0 ? mainInFlight_ : sideInFlight_);
+}
+
+void TAuxSocketStream::BeginMapChange()
+{
+    std::erase_if(waiting_, [](const TFrame& frame) { return frame.Channel != 0; });
+    awaited_ = sideInFlight_->Written;
+    mapChange_ = TMapChange::OldMapInFlight;
+}
+
+void TAuxSocketStream::ContinueMapChange()
+{
+    if (mapChange_ == TMapChange::OldMapInFlight && sideInFlight_->AcknowledgedUpTo(awaited_)) {
+        // The change and what followed it on channel 0 go now.
+        std::deque<TFrame> side;
+        for (auto& frame : waiting_) {
+            if (frame.Channel == 0) WriteFrame(frame);
+            else side.push_back(std::move(frame));
+        }
+        waiting_ = std::move(side);
+        awaited_ = mainInFlight_->Written;
+        mapChange_ = TMapChange::NewMapInFlight;
+    }
+    if (mapChange_ == TMapChange::NewMapInFlight && mainInFlight_->AcknowledgedUpTo(awaited_)) {
+        mapChange_ = TMapChange::None;
+        for (const auto& frame : waiting_) WriteFrame(frame);
+        waiting_.clear();
+    }
 }
 
 void TAuxSocketStream::Update(int force)
 {
+    ContinueMapChange();
     TNetwork& network = CurrentNetwork();
     const int64_t now = MilliSecs();
     if (now >= network.NextRateTime) {

@@ -10,11 +10,15 @@
 #include <memory>
 #include <string>
 
+class TBank;
 class TENetSocket;
 class TPacket;
+struct TPacketsInFlight;
 
 class TAuxSocketStream : public TStream {
 public:
+    TAuxSocketStream();
+
     // A peer that sends this many frames or packets the session refuses is disconnected.
     static constexpr int MAX_REFUSED_PACKETS = 16;
 
@@ -29,6 +33,15 @@ public:
     static std::shared_ptr<TAuxSocketStream> CreateAux(std::shared_ptr<TENetSocket> socket, int autoClose);
 
     virtual void SendPacket(TPacket& packet, int reliable, int channel);
+    // A map change begins on this connection (on a client: its side of it, its spawn request
+    // after loading the next map). Host: the client must read everything about
+    // the map it leaves before the change and nothing about the next map before it. ENet
+    // orders each channel on its own, so every packet waits until the client has acknowledged
+    // the snapshots (channel 1) and world events (channel 2) sent before; then the waiting
+    // channel 0 packets go (the change, the next map's objects), and snapshots and events wait
+    // until the client has acknowledged those in turn. Snapshots and events still waiting when
+    // another map change begins are of a map already left: they are dropped.
+    void BeginMapChange();
     // The per-frame pump: traffic rates once a second, new payloads in, due packets released.
     virtual void Update(int force);
     virtual void RecievePackets();
@@ -54,6 +67,23 @@ public:
     void Close() override;
 
 private:
+    struct TFrame {
+        std::shared_ptr<TBank> Bytes;
+        int Reliable = 1;
+        int Channel = 0;
+    };
+    enum class TMapChange { None, OldMapInFlight, NewMapInFlight };
+
     // The payload as a packet, or null (refused with a log line) when its frame is invalid.
     std::shared_ptr<TPacket> ParsePayload(const std::shared_ptr<TBank>& payload);
+    bool FrameWaits(int channel) const;
+    void WriteFrame(const TFrame& frame);
+    // Lets waiting frames go as the client acknowledges what they wait for.
+    void ContinueMapChange();
+
+    TMapChange mapChange_ = TMapChange::None;
+    std::deque<TFrame> waiting_;
+    // Channel 0's packets and the others', and the last of those a map change waits for.
+    std::shared_ptr<TPacketsInFlight> mainInFlight_, sideInFlight_;
+    uint64_t awaited_ = 0;
 };

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int CONNECT_TIMEOUT = 5000;
 
+struct TPacketInFlight {
+    std::shared_ptr<TPacketsInFlight> InFlight;
+    uint64_t Number;
+};
+
 // Any address on port; ENet leaves the port to the system for 0.
 ENetHost* CreateHost(int32_t port)
 {
@@ -122,11 +127,24 @@ std::shared_ptr<TBank> ENet_ReadPacket(const std::shared_ptr<TENetSocket>& socke
     return payload;
 }
 
-int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel)
+int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel,
+                     const std::shared_ptr<TPacketsInFlight>& inFlight)
 {
     if (!socket || !socket->_enetPeer) return 0;
     ENetPacket* packet = enet_packet_create(bank.Buf(), bank.Size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (!packet) return 0;
+    if (inFlight) {
+        // ENet destroys a reliable packet once every peer it went to has acknowledged it, or
+        // when the peer is reset.
+        const uint64_t number = ++inFlight->Written;
+        inFlight->Unacknowledged.insert(number);
+        packet->userData = new TPacketInFlight{inFlight, number};
+        packet->freeCallback = [](ENetPacket* destroyed) {
+            const auto* written = static_cast<TPacketInFlight*>(destroyed->userData);
+            written->InFlight->Unacknowledged.erase(written->Number);
+            delete written;
+        };
+    }
     if (enet_peer_send(socket->_enetPeer, static_cast<enet_uint8>(channel & 0xFF), packet) < 0) {
         enet_packet_destroy(packet);
         return 0;
@@ -159,8 +177,21 @@ void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket)
     if (host) enet_host_flush(host);
 }
 
+namespace {
+// Often enough that a peer's round-trip estimate stays near the network's, seldom enough to
+// cost a long step nothing.
+constexpr int64_t LONG_STEP_SERVICE_MS = 50;
+int64_t lastSocketsUpdate = 0;
+}  // namespace
+
+void ENet_UpdateSocketsWhenDue()
+{
+    if (MilliSecs() - lastSocketsUpdate >= LONG_STEP_SERVICE_MS) ENet_UpdateSockets();
+}
+
 void ENet_UpdateSockets()
 {
+    lastSocketsUpdate = MilliSecs();
     TENetSocket::Sockets().ForEach([](const std::shared_ptr<TENetSocket>& socket) { socket->Update(); });
     CurrentNetwork().SendListenPackets();
     THolePunch::PollAll();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <enet/enet.h>
+#include <enet/time.h>
 
 namespace {
 
@@ -38,6 +39,19 @@ void TENetSocket::Update()
 {
     // An event may dispose this socket, and the list held the last reference.
     const auto keepAlive = shared_from_this();
+    // ENet checks its peers' time-outs before it reads what came, so a machine that could not
+    // service its host for a while (a long load on a busy system) would take its own stall
+    // for the peer's silence and drop a peer whose acknowledgements wait unread. The stall is
+    // added to the time-outs until what came meanwhile is read.
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t stalledMs =
+        _lastServiced == std::chrono::steady_clock::time_point{}
+            ? 0
+            : std::chrono::duration_cast<std::chrono::milliseconds>(now - _lastServiced).count();
+    _lastServiced = now;
+    const bool stalled = _enetHost && stalledMs > STALL_MS;
+    if (stalled) SetPeerTimeouts(stalledMs);
+    BoundResendWaits();
     ENetEvent event;
     while (_enetHost && enet_host_service(_enetHost, &event, 0) > 0) {
         _lastPacketTime = MilliSecs();
@@ -53,6 +67,35 @@ void TENetSocket::Update()
         }
         default: break;
         }
+    }
+    if (stalled) SetPeerTimeouts(0);
+}
+
+void TENetSocket::BoundResendWaits()
+{
+    if (!_enetHost) return;
+    for (std::size_t i = 0; i < _enetHost->peerCount; ++i) {
+        ENetPeer& peer = _enetHost->peers[i];
+        for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands);
+             it != enet_list_end(&peer.sentReliableCommands); it = enet_list_next(it)) {
+            auto& command = *reinterpret_cast<ENetOutgoingCommand*>(it);
+            const int doublings = std::clamp(command.sendAttempts - 1, 0, 16);
+            const auto most = static_cast<enet_uint32>(MOST_RESEND_WAIT_MS) << doublings;
+            command.roundTripTimeout = std::min(command.roundTripTimeout, most);
+            // ENet looks at its packets in flight only once the peer's next time-out is due.
+            const enet_uint32 due = command.sentTime + command.roundTripTimeout;
+            if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;
+        }
+    }
+}
+
+void TENetSocket::SetPeerTimeouts(int64_t extraMs)
+{
+    if (!_enetHost) return;
+    const auto timeout = static_cast<enet_uint32>(PEER_TIMEOUT_MS + extraMs);
+    for (std::size_t i = 0; i < _enetHost->peerCount; ++i) {
+        ENetPeer& peer = _enetHost->peers[i];
+        if (peer.state != ENET_PEER_STATE_DISCONNECTED) enet_peer_timeout(&peer, 0, timeout, timeout);
     }
 }
 

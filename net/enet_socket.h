@@ -8,9 +8,11 @@
 #include "platform/object.h"
 #include "platform/object_list.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ public:
     // load, a busy system) would lose its game before those rules had their say. ENet gives
     // up a peer after this long instead.
     static constexpr int PEER_TIMEOUT_MS = 15000;
+    // A gap between two servicings of a host longer than this counts as the machine's stall.
+    static constexpr int STALL_MS = 1000;
+    // ENet waits the round trip it estimates before it sends a reliable packet again, twice
+    // as long each further time, and gives a peer up once one wait passes the time-out. A
+    // stall on either side (a long load, a busy system) inflates the estimate to seconds, so
+    // a single lost datagram then cost the connection though the peer answered all else. The
+    // first wait is held to this; each further one still doubles.
+    static constexpr int MOST_RESEND_WAIT_MS = 1000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
     _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)
@@ -41,6 +51,8 @@ public:
     int32_t _downStream = 0;
     int32_t _closed = 0;
     int64_t _lastPacketTime = 0;
+    // When the host was last serviced, on the steady clock ENet's own time-outs follow.
+    std::chrono::steady_clock::time_point _lastServiced{};
 
     // Every socket not yet disposed, in creation order.
     static TObjectList<TENetSocket>& Sockets();
@@ -57,6 +69,11 @@ public:
     virtual void Update();
 
 private:
+    // Gives every peer of the host the time-out plus extraMs.
+    void SetPeerTimeouts(int64_t extraMs);
+    // Holds the waits of the reliable packets in flight to MOST_RESEND_WAIT_MS, doubled per
+    // earlier sending.
+    void BoundResendWaits();
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);
     void OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload);
@@ -84,9 +101,21 @@ std::shared_ptr<TENetSocket> ENet_SocketAccept(const std::shared_ptr<TENetSocket
 int ENet_SocketConnected(const std::shared_ptr<TENetSocket>& socket);
 int ENet_SocketReadAvailPackets(const std::shared_ptr<TENetSocket>& socket);
 std::shared_ptr<TBank> ENet_ReadPacket(const std::shared_ptr<TENetSocket>& socket);
+// The packets written with it, numbered in writing order, and those ENet still holds: a
+// reliable packet until its peer has acknowledged it (or the peer is gone). ENet acknowledges
+// a packet that comes ahead of a lost one of its channel, so only a peer that acknowledged
+// every packet up to one can read them all.
+struct TPacketsInFlight {
+    uint64_t Written = 0;
+    std::set<uint64_t> Unacknowledged;
+    bool AcknowledgedUpTo(uint64_t number) const { return Unacknowledged.empty() || *Unacknowledged.begin() > number; }
+};
+
 // Queues the bytes on the peer (reliable 1 = reliable) on the channel's low 8 bits; 1 when
-// ENet took them, 0 otherwise or without a peer.
-int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel);
+// ENet took them, 0 otherwise or without a peer. With inFlight, the packet is numbered there
+// and counts as unacknowledged until ENet lets go of it.
+int ENet_WritePacket(const std::shared_ptr<TENetSocket>& socket, const TBank& bank, int reliable, int channel,
+                     const std::shared_ptr<TPacketsInFlight>& inFlight = nullptr);
 int32_t ENet_SocketRemoteIP(const std::shared_ptr<TENetSocket>& socket);  // first octet most significant
 int32_t ENet_SocketRemotePort(const std::shared_ptr<TENetSocket>& socket);
 void ENet_CloseSocket(const std::shared_ptr<TENetSocket>& socket);
@@ -95,6 +124,8 @@ void ENet_FlushSocket(const std::shared_ptr<TENetSocket>& socket);
 // Services every socket in list order, then the current session's keep-alive datagram and
 // hole punches.
 void ENet_UpdateSockets();
+// ENet_UpdateSockets when it last ran LONG_STEP_SERVICE_MS or more ago; what long steps call.
+void ENet_UpdateSocketsWhenDue();
 // Closes every socket; the at-exit hook.
 void ENet_CloseSockets();
 // Services the sockets until every closed one has told its peer and gone, or timeoutMs have

@@ -6,6 +6,7 @@
 // test holds one per simulated machine and makes each current in turn. Whether this machine
 // hosts and whether a game runs are the engine's ServerFlag and GameRunning: the current
 // session's own.
+#include "net/awaiting_creation.h"
 #include "net/snapshot_state_pool.h"
 #include "platform/object.h"
 #include "platform/object_list.h"
@@ -67,6 +68,8 @@ public:
     TSnapshotStatePool SpareSnapshotStates;
     int64_t NextSnapshotTime = 0;
     std::vector<std::shared_ptr<TWorldEvent>> WorldEvents;  // in arrival order
+    // Client: records and events that came before their entity's creation.
+    TAwaitingCreation AwaitingCreation;
     int64_t SyncTime = 0;
     int64_t SimTime = 0;
     int64_t ServerClockOffset = 0;
@@ -142,7 +145,7 @@ public:
     void ProcessPacket(TPacket& packet);
     // Ends the session: every client closed, the connection closed.
     void Close();
-    // What a map change forgets: the event queue and every snapshot.
+    // What a map change forgets: the event queue, every snapshot and what awaits a creation.
     void ForgetSnapshotsAndEvents();
 
     void BeginGame();

@@ -45,6 +45,9 @@ public:
     int32_t _fakeJitter = -1;
     int32_t _fakeJitterCurrent = 0;
     int32_t _snapshotCount = 0;  // snapshots sent since joining or the last map change
+    // Host: from a map change until the client's spawn request, the one packet it sends once
+    // it has loaded the next map, its world events are about the map it leaves.
+    int32_t _leavingMap = 0;
     int64_t _deadTimer = 0;
     int32_t _spawnRequested = 0;
     std::shared_ptr<TParticipantProfile> _profile;

@@ -42,7 +42,10 @@ void TNetworkClient::ProcessPacket(TPacket& packet)
         }
         case PACKET_CHAT: RecieveChat(packet); break;
         case PACKET_NAME_CHANGED: RecieveNameChange(packet); break;
-        case PACKET_PLAYER_SPAWN_REQUEST: RequestSpawn(); break;
+        case PACKET_PLAYER_SPAWN_REQUEST:
+            _leavingMap = 0;
+            RequestSpawn();
+            break;
         case PACKET_PLAYER_INPUT:
         case PACKET_PLAYER_STATE: {
             const auto& apply = NetworkGameServices().ApplyAvatarPacket;
@@ -117,7 +120,8 @@ void TNetworkClient::RecieveWorldEventPacket(TPacket& packet)
 {
     auto event = std::make_shared<TWorldEvent>();
     event->Recieve(packet);
-    if (!event->Entity) return;
+    // Unique ids start again on every map: the entity it names now is another.
+    if (!event->Entity || _leavingMap == 1) return;
     const std::string refusal = WorldEventRefusal(*event, *this);
     if (!refusal.empty()) {
         _stream->RefusePacket("world event " + std::to_string(event->ID) + " for entity " +

@@ -53,6 +53,7 @@ void TNetwork::AddSnapshot(const std::shared_ptr<TWorldSnapshot>& snapshot)
 void TNetwork::ForgetSnapshotsAndEvents()
 {
     WorldEvents.clear();
+    AwaitingCreation.Clear();
     const bool client = IsServer() != 1;
     while (!Snapshots.empty()) {
         const auto oldest = Snapshots.front();

@@ -45,8 +45,8 @@ struct TNetworkGameServices {
     std::function<void(TStream& stream, int full, int forceGameMode)> SaveGameState;
     // Client: reads the block.
     std::function<void(TStream& stream, int flag)> LoadGameState;
-    // Client: builds the entity a packet 13 payload describes.
-    std::function<void(TStream& payload)> CreateObject;
+    // Client: builds the entity a packet 13 payload describes; null when none was made.
+    std::function<std::shared_ptr<TEntity>(TStream& payload)> CreateObject;
 
     // Both: the in-game state loads the map at path (a confined "pak::" or relative path). It
     // sets the session's SpawnDelay and SpawnTimeslot from the map.

@@ -95,10 +95,15 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
             SendDynamicPathList(client);
             return;
         }
+        // The avatars go with the map left: their disposal events are of that map, and reach
+        // the clients before the change like any other (TAuxSocketStream::BeginMapChange).
+        for (const auto& each : ClientList.ToVector()) each->DespawnPlayer();
+        for (const auto& each : ClientList.ToVector())
+            if (each->_stream) each->_stream->BeginMapChange();
         packet->Broadcast(-1, nullptr, 1, PacketChannel(PACKET_MAP_CHANGED));
         for (const auto& each : ClientList.ToVector()) {
-            each->DespawnPlayer();
             each->_snapshotCount = 0;
+            each->_leavingMap = 1;
             if (!each->_stream) continue;
             each->_stream->Update(1);
             ENet_FlushSocket(each->_socket);
@@ -125,6 +130,10 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
         SendDynamicPathList(nullptr);
         AnnounceEveryNetworkedEntity(-1);
     } else if (Stream) {
+        // The host takes the client's world events after this request as the next map's: the
+        // request goes once the host has acknowledged those sent before, and events sent
+        // after wait until it has acknowledged the request.
+        Stream->BeginMapChange();
         auto request = TPacket::Create(PACKET_PLAYER_SPAWN_REQUEST);
         Stream->SendPacket(*request, 1, PacketChannel(PACKET_PLAYER_SPAWN_REQUEST));
     }

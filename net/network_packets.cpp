@@ -108,7 +108,8 @@ void TNetwork::ProcessPacket(TPacket& packet)
         }
         case PACKET_PLAYER_SPAWN: RecievePlayerSpawn(packet); break;
         case PACKET_CREATE_OBJECT:
-            if (game.CreateObject) game.CreateObject(in);
+            if (!game.CreateObject) break;
+            if (const auto entity = game.CreateObject(in)) AwaitingCreation.Deliver(entity);
             break;
         case PACKET_WORLD_STATE: RecieveWorldSnapshotFromHost(packet); break;
         case PACKET_WORLD_EVENT: RecieveWorldEventFromHost(packet); break;

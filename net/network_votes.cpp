@@ -35,7 +35,7 @@ void PlayVoteSound(TVoteSound sound)
 
 void TellEveryone(TNetwork& network, const std::string& text) { network.SendChat(text, -1, -1, 1); }
 
-void SendToHost(TNetwork& network, const std::shared_ptr<TPacket>& packet)
+void SendVoteToHost(TNetwork& network, const std::shared_ptr<TPacket>& packet)
 {
     if (network.Stream) network.Stream->SendPacket(*packet, 1, PacketChannel(packet->ID));
 }
@@ -113,7 +113,7 @@ void TNetwork::CallVote(int32_t type, const std::string& argument, TNetworkClien
                                 VoteIDToMnemonic(type) + "[/c] vote!");
         if (ClientList.Count() == 1) VoteFinished(0);
     } else if (!caller) {
-        SendToHost(*this, VoteCallPacket(type, argument));
+        SendVoteToHost(*this, VoteCallPacket(type, argument));
     } else {
         if (caller != LocalClient.get()) VoteCast = 0;
         PlayVoteSound(TVoteSound::Called);
@@ -130,7 +130,7 @@ void TNetwork::CastVote(TNetworkClient* voter, bool yes)
     if (!voter) {
         if (VoteCast == 1) return;
         VoteCast = 1;
-        if (IsServer() != 1) SendToHost(*this, TPacket::Create(packetID));
+        if (IsServer() != 1) SendVoteToHost(*this, TPacket::Create(packetID));
         return;
     }
     if (IsServer() != 1) {

@@ -71,6 +71,7 @@ void WireSessionServices()
         CurrentNetwork().Close();
         ENet_FlushClosedSockets(CLOSING_FLUSH_MS);
     };
+    network.ServiceDuringLongStep = ENet_UpdateSocketsWhenDue;
     network.BroadcastPacket = [](int packetID, const std::string& payload) {
         auto packet = TPacket::Create(packetID);
         packet->Stream->WriteString(payload);

@@ -83,6 +83,7 @@ void TWorldEvent::Recieve(TPacket& packet)
     if (remaining != length)
         throw TMalformedPacket("world event " + std::to_string(ID) + " declares " + std::to_string(length) +
                                " payload bytes but carries " + std::to_string(remaining));
+    EntityUID = uid;
     Entity = LastNetworkEntityWithUID(uid);
     Bank->Resize(length);
     in.ReadBytes(Bank->Buf(), length);
@@ -93,5 +94,7 @@ void RecieveWorldEventFromHost(TPacket& packet)
 {
     auto event = std::make_shared<TWorldEvent>();
     event->Recieve(packet);
-    if (event->Entity) CurrentNetwork().WorldEvents.push_back(event);
+    TNetwork& network = CurrentNetwork();
+    if (event->Entity) network.WorldEvents.push_back(event);
+    else network.AwaitingCreation.HoldEvent(event->EntityUID, event);
 }

@@ -21,6 +21,7 @@ public:
     int32_t ID = 0;
     int32_t Time = 0;
     std::shared_ptr<TEntity> Entity;  // a networked entity; null when a received UID names none
+    int32_t EntityUID = 0;            // a received event's: the unique id its packet names
     std::shared_ptr<TBank> Bank;
     std::shared_ptr<TBankStream> Stream;
     int32_t IsLocal = 0;
@@ -43,5 +44,6 @@ public:
     std::shared_ptr<TPacket> BuildPacket() const;
 };
 
-// Client: packet 17 from the host; an event for an entity that is not here is dropped.
+// Client: packet 17 from the host; an event for an entity not made yet waits for it
+// (TAwaitingCreation).
 void RecieveWorldEventFromHost(TPacket& packet);

@@ -54,8 +54,10 @@ private:
 
 }  // namespace
 
-TEntitySnapshotState::TEntitySnapshotState()
-    : Bank(std::make_shared<TBank>()), Stream(std::make_shared<TBankStream>(Bank))
+TEntitySnapshotState::TEntitySnapshotState() : TEntitySnapshotState(std::make_shared<TBank>()) {}
+
+TEntitySnapshotState::TEntitySnapshotState(std::shared_ptr<TBank> bank)
+    : Bank(std::move(bank)), Stream(std::make_shared<TBankStream>(Bank))
 {
 }
 
@@ -187,27 +189,16 @@ int TWorldSnapshot::Recieve(TPacket& packet)
         const int32_t uid = in.ReadInt();
         if (length > in.Size() - in.Pos())
             throw TMalformedPacket("snapshot record " + std::to_string(i) + " runs past the end of the packet");
-        auto state = std::make_shared<TEntitySnapshotState>();
-        state->Bank->Resize(length);
-        in.ReadBytes(state->Bank->Buf(), length);
+        auto bytes = std::make_shared<TBank>();
+        bytes->Resize(length);
+        in.ReadBytes(bytes->Buf(), length);
         TEntity* found = entities.Find(uid);
-        if (!found) continue;
-        state->Entity = std::static_pointer_cast<TEntity>(found->shared_from_this());
-        if (const TTypeId* recordType = RecordTypeOf(*found)) {
-            // Read from its own bytes only: a short record cannot eat into the next one.
-            auto record = NewSnapshotRecord(*recordType);
-            try {
-                record->Load(*state->Stream);
-            } catch (const TStreamReadException&) {
-                Log("Dropped the snapshot record of entity " + std::to_string(uid) + ", it is shorter than a " +
-                        recordType->Name() + ".",
-                    2);
-                continue;
-            }
-            state->Stream->Seek(0);
-            state->EntitySnapshot = std::move(record);
-            state->Changed = 1;
+        if (!found) {
+            network.AwaitingCreation.HoldRecord(uid, std::move(bytes));
+            continue;
         }
+        auto state = ReceivedSnapshotState(std::static_pointer_cast<TEntity>(found->shared_from_this()), std::move(bytes));
+        if (!state) continue;
         ++state->ListedBy;
         States.push_back(std::move(state));
         present.push_back(found);
@@ -251,6 +242,29 @@ void TWorldSnapshot::Dispose()
     StatesMap.reset();
     everythingListed_.clear();
     changedListed_.clear();
+}
+
+std::shared_ptr<TEntitySnapshotState> ReceivedSnapshotState(const std::shared_ptr<TEntity>& entity,
+                                                            std::shared_ptr<TBank> record)
+{
+    auto state = std::make_shared<TEntitySnapshotState>(std::move(record));
+    state->Entity = entity;
+    const TTypeId* recordType = RecordTypeOf(*entity);
+    if (!recordType) return state;
+    // Read from its own bytes only: a short record cannot eat into the next one.
+    auto decoded = NewSnapshotRecord(*recordType);
+    try {
+        decoded->Load(*state->Stream);
+    } catch (const TStreamReadException&) {
+        Log("Dropped the snapshot record of entity " + std::to_string(entity->UniqueID) + ", it is shorter than a " +
+                recordType->Name() + ".",
+            2);
+        return nullptr;
+    }
+    state->Stream->Seek(0);
+    state->EntitySnapshot = std::move(decoded);
+    state->Changed = 1;
+    return state;
 }
 
 void RecieveWorldSnapshotFromHost(TPacket& packet)

@@ -28,6 +28,7 @@ public:
     int32_t ListedBy = 0;  // a client's snapshots that list it; the last one to go lets go of the entity
 
     TEntitySnapshotState();
+    explicit TEntitySnapshotState(std::shared_ptr<TBank> bank);
     // 1 when other holds exactly the same bytes.
     int IsEqual(const TEntitySnapshotState* other) const;
     // Whether this is a state of entity; takes no share of it, as locking Entity would.
@@ -75,5 +76,11 @@ private:
     std::vector<TListedRecord> changedListed_;
 };
 
-// Client: packet 16 from the host joins the session's snapshots.
+// Client: a state of the entity holding the bytes of a record the host sent, decoded by the
+// entity's record class; null (with a log line) when they are too short for it.
+std::shared_ptr<TEntitySnapshotState> ReceivedSnapshotState(const std::shared_ptr<TEntity>& entity,
+                                                            std::shared_ptr<TBank> record);
+
+// Client: packet 16 from the host joins the session's snapshots; a record for an entity not
+// made yet waits for it (TAwaitingCreation).
 void RecieveWorldSnapshotFromHost(TPacket& packet);

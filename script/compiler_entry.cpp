@@ -4,6 +4,7 @@
 #include "script/compiler_parser.h"
 #include "script/lexer.h"
 
+#include "engine/core/engine_services.h"
 #include "engine/log.h"
 #include "engine/pak_file_api.h"
 #include "engine/program_globals.h"
@@ -90,6 +91,7 @@ std::shared_ptr<TCompiledScript> TCompiler::InternalCompile(const std::string& t
     const std::string source = BytesToText(std::string_view(reinterpret_cast<const char*>(header.data()), header.size())) +
                                "\n\n" + text;
 
+    auto& network = EngineServices().Network;
     TLexer lexer;
     auto tokens = lexer.Analyse(source);
     if (!tokens) {
@@ -103,7 +105,9 @@ std::shared_ptr<TCompiledScript> TCompiler::InternalCompile(const std::string& t
     auto globalScope = TFunctionSymbol::Create(nullptr, "$_GLOBAL", 0, 0, 1, 0);
     TScriptParser parser(*tokens, *globalScope);
     try {
+        CallService(network.ServiceDuringLongStep);
         parser.RunPass(1);
+        CallService(network.ServiceDuringLongStep);
         parser.RunPass(2);
     } catch (const TCompileError& error) {
         TCompileErrorState& last = LastError();
@@ -118,6 +122,7 @@ std::shared_ptr<TCompiledScript> TCompiler::InternalCompile(const std::string& t
     }
     parser.EmitGlobalReturn();
 
+    CallService(network.ServiceDuringLongStep);
     auto script = std::make_shared<TCompiledScript>();
     CompileSymbols(globalScope, script->_symbols, script->_instructions);
     NumberSymbolOperands(*script);

@@ -25,6 +25,11 @@ struct TNetworkServices {
     std::function<void()> CloseNetwork;
     std::function<void()> UpdateNetwork;  // the game session's per-pass work; a host sends snapshots
     std::function<void()> PumpSockets;    // ping checks and every ENet socket
+    // Reads and acknowledges what came on every connection and sends what waits, without
+    // dispatching it, when that is due. Long steps (a picture or a script loaded on a busy
+    // machine) call it between their parts: a peer that waits seconds for acknowledgements
+    // gives up, or takes the stall for the network's round trip.
+    std::function<void()> ServiceDuringLongStep;
     // Sends a packet to every client (reliable, channel 0).
     std::function<void(int packetID, const std::string& payload)> BroadcastPacket;
     // Begins the NAT test against a STUN server; it goes on while the start-up does, advanced

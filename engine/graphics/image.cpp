@@ -1,5 +1,6 @@
 #include "engine/graphics/image.h"
 
+#include "engine/core/engine_services.h"
 #include "engine/graphics/draw_helpers.h"
 #include "engine/log.h"
 #include "platform/clock.h"
@@ -146,9 +147,11 @@ void TImage::RecalculateFrames()
         _image = TPlatformImage::Create(Width, Height, FrameCount, Flags);
         const int64_t stepX = int64_t{Width} + HSpace, stepY = int64_t{Height} + VSpace;
         // Every frame cut starts inside the picture, so its position fits an int.
-        for (int i = 0; i < FrameCount; ++i)
+        for (int i = 0; i < FrameCount; ++i) {
+            CallService(EngineServices().Network.ServiceDuringLongStep);
             _image->SetFrame(i, whole->Window(static_cast<int>((i % columns) * stepX), static_cast<int>((i / columns) * stepY),
                                               Width, Height));
+        }
         FullWidth = pictureWidth;
         FullHeight = pictureHeight;
     } else {
@@ -185,6 +188,7 @@ int TImage::GetFrameByPosition(int x, int y) const
 std::shared_ptr<TImage> TImage::Load(const std::string& path, int frameWidth, int frameHeight, int hSpace, int vSpace,
                                      int flags)
 {
+    CallService(EngineServices().Network.ServiceDuringLongStep);
     TGraphicsDevice& device = CurrentGraphics();
     device.SetMaskColor(255, 0, 255);
     std::string key = path + "_" + std::to_string(frameWidth) + "_" + std::to_string(frameHeight) + "_" +

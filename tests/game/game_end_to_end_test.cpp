@@ -96,10 +96,11 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();
+    // A wait that takes in a map load, as JoinNewServer's.
     ASSERT_TRUE(StepUntil([&] {
         return session.LoadedMap == "start" && session.SyncStateReceived == 1 && session.LocalPlayer &&
                ObjectiveList.Count() == 2;
-    })) << "the start map, the game state and our avatar";
+    }, PROGRAM_START_DEADLINE_MS)) << "the start map, the game state and our avatar";
     ASSERT_TRUE(state._gameMode && state._gameMode->_scriptThread && state._mapScriptThread);
     EXPECT_EQ(state._gameMode->URL, "pak::Bin\\Config\\Game Modes\\Objective.mc");
     EXPECT_EQ(state._mapScriptThread->GetVariableString("Greeting"), "Welcome to the yard");
@@ -107,9 +108,21 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     TPythonPeer peer(OBSERVER_PEER, {std::to_string(GAME_PORT), "4", "4", "forge"});
     ASSERT_TRUE(peer.RunUntilDone(Step));
 
-    std::set<std::string> peerObjects;
-    for (const auto& words : peer.LinesStartingWith("OBJECT")) peerObjects.insert(words[1] + " " + words[2]);
-    EXPECT_EQ(peerObjects, NetworkedEntities()) << "the same networked entities";
+    // The start map's zombies come and go while the two machines look, each at its own moment:
+    // the map's objects are the game both are told.
+    const auto mapObjects = [](const std::set<std::string>& objects) {
+        std::set<std::string> kept;
+        for (const auto& object : objects)
+            if (object.find("Zombie ") == std::string::npos) kept.insert(object);
+        return kept;
+    };
+    std::set<std::string> peerObjects, gone;
+    for (const auto& words : peer.LinesStartingWith("GONE")) gone.insert(words[1]);
+    for (const auto& words : peer.LinesStartingWith("OBJECT"))
+        if (!gone.count(words[2])) peerObjects.insert(words[1] + " " + words[2]);
+    peerObjects = mapObjects(peerObjects);
+    StepUntil([&] { return mapObjects(NetworkedEntities()) == peerObjects; }, REACTION_DEADLINE_MS);
+    EXPECT_EQ(peerObjects, mapObjects(NetworkedEntities())) << "the same networked entities";
     const auto paths = peer.LinesStartingWith("PATHS");
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(paths[0].begin() + 1, paths[0].end()), DynamicPathList);

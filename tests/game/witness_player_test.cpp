@@ -39,6 +39,10 @@
 //                              "SHOWN_END"
 //   ZOMBIES                    "ZOMBIES_AT" and each live zombie it shows as "uid x y" (its centre)
 //   TAKE class                 its avatar onto the first pickup of the class that lies on the floor
+//   WORLD                      "WORLD uid line" for each networked entity (NetworkedWorld), then
+//                              "WORLD_END"
+//   LATE                       "LATE records events": how many records and events that came
+//                              before their entity's creation its session handed over
 // It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most, and says "TIME_UP" when that
 // ended its play. With DROVASK_WITNESS_PROFILE set, its profile autosaves to that file, as the
 // program's does.
@@ -58,6 +62,7 @@
 #include "world/objects/object_services.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
+#include "networked_world_lines.h"
 #include "net/world_snapshot.h"
 #include "own_body_left_out.h"
 #include "support/driver_lines.h"
@@ -393,6 +398,14 @@ void Obey(const std::string& command, const Ref<TPlayer>& avatar, TZombieGuard& 
         Report("SHOWN_END");
     }
     if (verb == "ZOMBIES") Report("ZOMBIES_AT" + ShownZombies());
+    if (verb == "WORLD") {
+        for (const auto& [uid, line] : NetworkedWorld()) Report("WORLD " + std::to_string(uid) + " " + line);
+        Report("WORLD_END");
+    }
+    if (verb == "LATE") {
+        const TAwaitingCreation& late = CurrentNetwork().AwaitingCreation;
+        Report("LATE " + std::to_string(late.RecordsDelivered) + " " + std::to_string(late.EventsDelivered));
+    }
     float x = 0, y = 0;
     const bool numbers = static_cast<bool>(words >> x >> y);
     if (verb == "LEAVE") leaving = true;

@@ -36,7 +36,10 @@ protected:
             spawned_.push_back({client._id, spawner ? spawner->_id : -1});
         };
         game.SetDynamicPaths = [this](const std::vector<std::string>& names) { paths_ = names; };
-        game.CreateObject = [this](TStream& payload) { created_.push_back(payload.ReadInt()); };
+        game.CreateObject = [this](TStream& payload) -> std::shared_ptr<TEntity> {
+            created_.push_back(payload.ReadInt());
+            return nullptr;
+        };
         game.LoadGameState = [this](TStream& block, int) { blocks_.push_back(block.ReadInt()); };
     }
     void TearDown() override

@@ -5,6 +5,7 @@
   MAP name                         a map change (packet 9)
   PATHS name...                    the removed dynamic groups (packet 22)
   OBJECT class uid                 a created object (packet 13)
+  GONE uid                         the host disposed of an object (world event 254)
   SCORE n                          the shared score of a full game-state block (packet 18)
   MODE flag url                    the game mode of that block
   VAR type value                   each synchronised variable of that block, game mode first
@@ -209,6 +210,8 @@ def main(port, mode_vars, seconds, forge):
             print("OBJECT", name, uid, flush=True)
             if name == "TInteractiveEntity":
                 interactive.append(uid)
+        elif packet_id == 17 and body[0] == 254:
+            print("GONE", struct.unpack_from("<i", body, 5)[0], flush=True)
         elif packet_id == 18:
             full_block(body, mode_vars)
             synced_at = synced_at or time.time()

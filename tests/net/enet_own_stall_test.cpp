@@ -1,0 +1,114 @@
+// Stalls on a busy system (a map load, a machine loaded by other programs) over loopback ENet.
+// - A machine's own stall is not its peer's silence. The host stalls for a while, so the
+//   client's packet waits for its acknowledgement; just after the host acknowledges it, the
+//   client stalls in turn. Each stall is shorter than the time-out, the two together longer:
+//   when the client services its socket again, the acknowledgement is waiting there and the
+//   connection stays on both sides.
+// - A packet lost just after a stall is sent again soon. A machine that stalled reads the
+//   acknowledgements of what it sent before only afterwards, and ENet takes the stall for the
+//   network's round trip. The next packet the network lost was then sent again only after
+//   about that long, twice as long the time after, and a second loss cost the connection
+//   though the peer answered everything else.
+#include "net/enet_socket.h"
+#include "support/net_machines.h"
+
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// A listening host and a client connected to it, the host's socket for the client as peer.
+class TLoopbackPair : public testing::Test {
+protected:
+    std::shared_ptr<TENetSocket> host_, client_, peer_;
+
+    void SetUp() override
+    {
+        EngineServices().Network.PumpSockets = ENet_UpdateSockets;
+        const int port = FreeUdpPort();
+        host_ = ENet_CreateTCPSocket(0, 0);
+        ENet_BindSocket(host_, port);
+        ASSERT_EQ(ENet_SocketListen(host_), 1);
+        client_ = ENet_CreateTCPSocket(0, 0);
+        ASSERT_EQ(ENet_ConnectSocket(client_, LOOPBACK_ADDRESS, port, 0, 0), 1);
+        ASSERT_TRUE(PumpUntil([&] { return (peer_ = ENet_SocketAccept(host_)) != nullptr; }));
+    }
+    void TearDown() override
+    {
+        if (host_ && host_->_enetHost) host_->_enetHost->intercept = nullptr;
+        ENet_CloseSocket(client_);
+        ENet_CloseSocket(host_);
+        PumpUntil([] { return TENetSocket::Sockets().IsEmpty(); });
+        EngineServices().Network.PumpSockets = nullptr;
+    }
+};
+
+// Services only the socket for ms of real time, as its machine alone runs meanwhile.
+void ServiceAlone(const std::shared_ptr<TENetSocket>& socket, int ms)
+{
+    const auto end = TClock::now() + std::chrono::milliseconds(ms);
+    while (TClock::now() < end) {
+        socket->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+class ENetOwnStall : public TLoopbackPair {};
+
+TEST_F(ENetOwnStall, StallsOnBothSidesThatTogetherPassTheTimeOutLoseNoConnection)
+{
+    const int stallMs = TENetSocket::PEER_TIMEOUT_MS / 2 + 1000;
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>{1, 2, 3}), 1, 0);
+    ServiceAlone(client_, stallMs);  // the host stalls
+    ASSERT_TRUE(PumpUntil([&] { return ENet_SocketReadAvailPackets(peer_) > 0; }, [&] { host_->Update(); }));
+    ServiceAlone(host_, stallMs);  // then the client does
+
+    client_->Update();
+    EXPECT_EQ(ENet_SocketConnected(client_), 1) << "the client took its own stall for the host's silence";
+    PumpUntil([] { return false; }, ENet_UpdateSockets, 500);
+    EXPECT_EQ(ENet_SocketConnected(client_), 1);
+    EXPECT_EQ(ENet_SocketConnected(peer_), 1);
+}
+
+// Datagrams this long carry the packet the network loses; the rest (pings and
+// acknowledgements) pass.
+constexpr std::size_t LOST_PACKET_BYTES = 600;
+TClock::time_point losingUntil;
+
+int LoseLongDatagrams(ENetHost* host, ENetEvent*)
+{
+    return host->receivedDataLength > LOST_PACKET_BYTES / 2 && TClock::now() < losingUntil ? 1 : 0;
+}
+
+class ENetResendAfterStall : public TLoopbackPair {};
+
+TEST_F(ENetResendAfterStall, APacketLostJustAfterAStallIsSentAgainWithinSeconds)
+{
+    // The client sends, then stalls while the host answers at once.
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>{1, 2, 3}), 1, 0);
+    client_->Update();
+    ServiceAlone(host_, TENetSocket::PEER_TIMEOUT_MS / 2);
+    ASSERT_EQ(ENet_SocketReadAvailPackets(peer_), 1);
+    client_->Update();
+
+    // The network loses the next packet, and its sending again a second later.
+    host_->_enetHost->intercept = LoseLongDatagrams;
+    losingUntil = TClock::now() + std::chrono::milliseconds(TENetSocket::MOST_RESEND_WAIT_MS * 3 / 2);
+    const auto sentAt = TClock::now();
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>(LOST_PACKET_BYTES, 7)), 1, 0);
+    const bool arrived = PumpUntil([&] { return ENet_SocketReadAvailPackets(peer_) > 1; }, ENet_UpdateSockets,
+                                   TENetSocket::PEER_TIMEOUT_MS * 2);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - sentAt).count();
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(waited, 5 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only after the stall's length";
+    EXPECT_EQ(ENet_SocketConnected(client_), 1);
+    EXPECT_EQ(ENet_SocketConnected(peer_), 1);
+}
+
+}  // namespace
