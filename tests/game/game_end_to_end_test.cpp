@@ -343,8 +343,8 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     EXPECT_TRUE(PumpUntil([&] { return playerCount() == -1; }, [] {}, 10000)) << "no longer listed";
 
     master_.Process->Terminate();
-    master_.Process->Wait();
-    std::string masterSaw = master_.Process->ReadAvailableOutput();
+    std::string masterSaw = LoadText((temp_.Path() / "master.log").string());
+    EXPECT_NE(masterSaw.find("Objective Yard"), std::string::npos) << "the master's log holds what it was told";
     std::ifstream database((temp_.Path() / "master.db").string(), std::ios::binary);
     masterSaw.append(std::istreambuf_iterator<char>(database), std::istreambuf_iterator<char>());
     EXPECT_EQ(masterSaw.find(password), std::string::npos) << "the master never got the password";

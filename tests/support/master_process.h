@@ -14,6 +14,10 @@ public:
         Process = TProcess::Create({program, "-port", std::to_string(port), "-database", database});
         for (std::string line; Process && Port == 0 && Process->ReadOutputLine(line);)
             if (line.rfind("listening ", 0) == 0) Port = std::stoi(line.substr(10));
+        // It echoes its log (kept beside the database) to its output, which nobody reads from
+        // here on: once the pipe filled, it stopped mid-write and answered nobody. Closed, the
+        // pipe takes nothing more, and the master, which ignores SIGPIPE, goes on.
+        if (Process) Process->ClosePipes();
     }
     ~TMasterProcess()
     {
