@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* RELEASE_CRASH_NAMESPACE_VARIABLE = "DROVASK_RELEASE_CRASH_NAMESPACE";
@@ -146,7 +149,10 @@ TEST_F(ReleaseCrashInNamespace, ASignalInTheMiddleOfAGameWritesParameterValues)
     // The background server it hosts on outlives it: it goes with the test.
     const int pid = game.Process->Pid();
     const std::vector<int> servers = ChildrenOf(pid);
-    kill(pid, SIGSEGV);
+    // At the game's own thread, as a fault there strikes it: sent to the process, the signal
+    // may land on any thread, a graphics or sound library's among them, whose frames carry
+    // no debug information.
+    syscall(SYS_tgkill, pid, pid, SIGSEGV);
     const auto status = game.WaitForExit(DEBUGGER_TIME_LIMIT_MS + REACTION_DEADLINE_MS);
     for (int server : servers) kill(-server, SIGKILL);
     ASSERT_TRUE(status.has_value()) << "the crash ended the game; " << ProcessState(pid);
