@@ -13,41 +13,18 @@
 #include "game/objects/switch.h"
 #include "game/objective.h"
 #include "script/script_thread.h"
-#include "shipped_game_support.h"
-#include "world/area_classes.h"
+#include "shipped_map_host_test.h"
 #include "world/map_functions.h"
 #include "world/objects/player_start.h"
-#include "zombie_test_support.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
 
-class ShippedMapsTest : public ZombieTest {
+class ShippedMapsTest : public ShippedMapHostTest {
 protected:
-    void SetUp() override
-    {
-        shipped_.Enter();
-        ZombieTest::SetUp();
-        // As the game does: the maps' area markers make the areas zombies rise and find paths in.
-        RegisterAreaClasses();
-        TShippedGame::Wire();
-        BeHost();
-    }
-    void TearDown() override
-    {
-        TShippedGame::Unwire();
-        ZombieTest::TearDown();
-        shipped_.Leave();
-    }
-
     TScriptThread& Mode() { return *state_->_gameMode->_scriptThread; }
-    void Tick(int64_t ms)
-    {
-        now_ += ms;
-        state_->Update();
-    }
     // The first participant's avatar on its map start, with a small box of its own.
     Ref<TPlayer> AvatarAtStart(const Ref<TNetworkClient>& participant)
     {
@@ -72,8 +49,6 @@ protected:
         avatar.X = target.X;
         avatar.Y = target.Y;
     }
-
-    TShippedGame shipped_;
 };
 
 TEST_F(ShippedMapsTest, EveryShippedMapLoadsWithItsGameModeAndScript)

@@ -6,9 +6,7 @@
 #include "game/restore_pickups.h"
 #include "game/zombies/fodder_zombie.h"
 #include "game/zombies/zombie.h"
-#include "shipped_game_support.h"
-#include "world/area_classes.h"
-#include "zombie_test_support.h"
+#include "shipped_map_host_test.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,35 +16,14 @@ namespace {
 constexpr int64_t LEVEL_RISE_MS = 60000;
 constexpr int32_t ZOMBIES_PER_PLAYER = 2;
 
-class StartMapNewcomerTest : public ZombieTest {
+class StartMapNewcomerTest : public ShippedMapHostTest {
 protected:
-    void SetUp() override
-    {
-        shipped_.Enter();
-        ZombieTest::SetUp();
-        RegisterAreaClasses();
-        TShippedGame::Wire();
-        BeHost();
-    }
-    void TearDown() override
-    {
-        TShippedGame::Unwire();
-        ZombieTest::TearDown();
-        shipped_.Leave();
-    }
-    void Tick(int64_t ms)
-    {
-        now_ += ms;
-        state_->Update();
-    }
     static int32_t PlainZombiesUp()
     {
         int32_t count = 0;
         ZombieList.ForEach([&](const Ref<TZombie>& zombie) { count += IsPlainZombie(*zombie) && zombie->_dead == 0; });
         return count;
     }
-
-    TShippedGame shipped_;
 };
 
 TEST_F(StartMapNewcomerTest, UntilTheLevelRisesAtMostTwoZombiesAndTwoIdleOnesForEachPlayerAreUp)
