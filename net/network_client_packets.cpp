@@ -9,6 +9,7 @@
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
 #include "net/participant_profile.h"
+#include "net/peer_log_limit.h"
 #include "net/peer_text.h"
 #include "net/send_authority.h"
 #include "net/world_event.h"
@@ -120,8 +121,15 @@ void TNetworkClient::RecieveWorldEventPacket(TPacket& packet)
 {
     auto event = std::make_shared<TWorldEvent>();
     event->Recieve(packet);
-    // Unique ids start again on every map: the entity it names now is another.
-    if (!event->Entity || _leavingMap == 1) return;
+    if (!event->Entity) return;
+    // Unique ids start again on every map: the entity it names now is another. Said, so a
+    // client whose events go nowhere shows why.
+    if (_leavingMap == 1) {
+        LogAboutPeer(_stream->PeerName(), "Dropped world event " + std::to_string(event->ID) + " for entity " +
+                                              std::to_string(event->Entity->UniqueID) + " from client " + Describe() +
+                                              ", sent before it loaded the current map.");
+        return;
+    }
     const std::string refusal = WorldEventRefusal(*event, *this);
     if (!refusal.empty()) {
         _stream->RefusePacket("world event " + std::to_string(event->ID) + " for entity " +
