@@ -69,6 +69,16 @@ void TENetSocket::Update()
         }
     }
     if (stalled) SetPeerTimeouts(0);
+    NoteAcknowledgements();
+}
+
+void TENetSocket::NoteAcknowledgements()
+{
+    for (const auto& peerSocket : _peers) {
+        if (!peerSocket->_enetPeer || peerSocket->_enetPeer->lastReceiveTime == peerSocket->_enetAcknowledgedAt) continue;
+        peerSocket->_enetAcknowledgedAt = peerSocket->_enetPeer->lastReceiveTime;
+        peerSocket->_lastAcknowledgedTime = MilliSecs();
+    }
 }
 
 void TENetSocket::BoundResendWaits()

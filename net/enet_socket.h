@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/object_list.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -51,8 +52,14 @@ public:
     int32_t _downStream = 0;
     int32_t _closed = 0;
     int64_t _lastPacketTime = 0;
+    // Of a peer socket: clock of the last time its peer acknowledged anything (ENet's own pings
+    // included), so a peer that answers the transport while it sends nothing (a long map load)
+    // is heard from.
+    int64_t _lastAcknowledgedTime = 0;
     // When the host was last serviced, on the steady clock ENet's own time-outs follow.
     std::chrono::steady_clock::time_point _lastServiced{};
+    // ENet's time of the peer's last acknowledgement when this peer socket last looked.
+    uint32_t _enetAcknowledgedAt = 0;
 
     // Every socket not yet disposed, in creation order.
     static TObjectList<TENetSocket>& Sockets();
@@ -67,6 +74,8 @@ public:
     void Dispose() override;
     // Services the host: connects, disconnects and payloads.
     virtual void Update();
+    // Clock of the last payload or acknowledgement from the peer.
+    int64_t LastHeardTime() const { return std::max(_lastPacketTime, _lastAcknowledgedTime); }
 
 private:
     // Gives every peer of the host the time-out plus extraMs.
@@ -77,6 +86,8 @@ private:
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);
     void OnReceive(_ENetPeer* peer, std::shared_ptr<TBank> payload);
+    // Notes on each peer socket whether its peer acknowledged anything since the last look.
+    void NoteAcknowledgements();
     std::shared_ptr<TENetSocket> PeerSocket(const _ENetPeer* peer) const;
     void DisposeIfNothingToWaitFor();
     void Release();

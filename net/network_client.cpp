@@ -135,7 +135,10 @@ int TNetworkClient::Update()
         Close();
         return 0;
     }
-    if (now - _socket->_lastPacketTime > TIMEOUT_DURATION) {
+    // Silence counts what the transport hears too: a player whose map load outlasts the limit
+    // on a slow machine still answers its pings.
+    if (now - _socket->LastHeardTime() > TIMEOUT_DURATION) {
+        Log("Heard nothing from client " + Describe() + " for " + std::to_string(now - _socket->LastHeardTime()) + " ms.");
         Close();
         return 0;
     }

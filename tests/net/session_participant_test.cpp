@@ -119,6 +119,31 @@ TEST_F(HostTimeouts, ASilentClientIsDroppedAfterFifteenSeconds)
     EXPECT_TRUE(log.Contains("Client 0 (client 0) disconnected."));
 }
 
+// A player's machine in a long map load (a slow or busy machine) sends nothing, but answers
+// the host's pings: the host keeps it however long the load takes, and gives it up once its
+// machine answers nothing either.
+TEST_F(HostTimeouts, AClientThatOnlyAnswersTheTransportIsKeptUntilItFallsSilent)
+{
+    TLogCapture log("timeouts.log");
+    const auto hostSocket = session_.Host.Act([] { return CurrentNetwork().Socket; });
+    const auto fromClient = session_.Host.Act([] { return TNetworkClient::FindByID(0)->_socket; });
+    const auto clientSocket = session_.Client(0).Act([] { return CurrentNetwork().Socket; });
+    for (int step = 0; step < 3; ++step) {
+        now_ += TNetworkClient::TIMEOUT_DURATION * 2 / 3;
+        ASSERT_TRUE(PumpUntil([&] { return fromClient->LastHeardTime() == now_; }, [&] {
+            clientSocket->Update();
+            hostSocket->Update();
+        })) << "the host's pings are answered";
+        EXPECT_TRUE(HostKeeps()) << "after " << (step + 1) * TNetworkClient::TIMEOUT_DURATION * 2 / 3 << " ms of load";
+    }
+
+    now_ += TNetworkClient::TIMEOUT_DURATION;
+    EXPECT_TRUE(HostKeeps());
+    now_ += 1;
+    EXPECT_FALSE(HostKeeps());
+    EXPECT_TRUE(log.Contains("Heard nothing from client 0 (client 0) for 15001 ms.")) << "the host says why";
+}
+
 TEST_F(HostTimeouts, AKickedClientLeavesWithinTenSecondsWhateverItSends)
 {
     session_.Host.Act([] { TNetworkClient::FindByID(0)->Kick("too loud"); });
