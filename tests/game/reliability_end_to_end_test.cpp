@@ -251,7 +251,7 @@ TEST_F(Reliability, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
     bots_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, "Cid", BOT_SECONDS));
     names_.push_back("Cid again");
     TWitnessPlayer& again = Bot("Cid again");
-    EXPECT_TRUE(again.WaitForLine("LOADED start", PROGRAM_START_DEADLINE_MS, Idle())) << again.Output();
+    EXPECT_TRUE(again.WaitForLine("LOADED start", PROGRAM_START_DEADLINE_MS, Idle())) << again.Output() << ServerOutput();
     EXPECT_TRUE(PumpUntil([&] { return CountLinesWith(*server_, "Cid joined the game.") == 2; }, Idle(), 10000));
     EXPECT_TRUE(PumpUntil([&] { return again.Last("CARRIED " + bag) == "1"; }, Idle(), 10000)) << "and sees the bag on the floor";
     EXPECT_EQ(CountLinesWith(*server_, " disconnected."), 1);
