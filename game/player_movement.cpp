@@ -257,7 +257,10 @@ void TPlayer::Update()
     }
     const auto owner = Owner();
     // F12 is also the movie key: only a developer's avatar asks for its hits.
-    if (owner && owner->InUsergroup("DEVELOPER") && KeyHit(AIMBOT_KEY_CODE)) _aimbotEnabled = _aimbotEnabled ? 0 : 1;
+    if (owner && owner->InUsergroup("DEVELOPER") && KeyHit(AIMBOT_KEY_CODE)) {
+        _aimbotEnabled = _aimbotEnabled ? 0 : 1;
+        Log(std::string("Aimbot ") + (_aimbotEnabled ? "on" : "off") + " for player(id:" + std::to_string(_clientID) + ").");
+    }
     if (_aimbotEnabled == 1) UpdateAimbot();
     _maxHealth = 100.0f * OwnerPerks().HealthModifier * _buffMaxHealthModifier;
 

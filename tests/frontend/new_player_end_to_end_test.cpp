@@ -40,6 +40,8 @@ constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
 constexpr int EXIT_WALK_TIMEOUT = 480000;
 constexpr int MAP_CHANGE_TIMEOUT = 15000;
+// How long a press of F12 has to show in the game's log before it counts as lost.
+constexpr auto AIMBOT_ANSWER = std::chrono::seconds(10);
 // Kills at the player's feet bring coins; a death or two may come first.
 constexpr int COINS_TIMEOUT = 300000;
 constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.map'";
@@ -177,27 +179,39 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
 
     // The aimbot goes on once the first zombie claws the player: the zombies die at the
     // player's feet, where their coins fly to the player. Every avatar comes with the aimbot off,
-    // and F12 reaches only an avatar the game shows: one that dies comes back at the first start
-    // when the team-dead restart replays the map, and F12 goes again once the game has made it.
+    // and F12 reaches only an avatar the game updates: one that dies comes back at the first
+    // start when the team-dead restart replays the map, and a press while the game makes it (a
+    // slow frame on a loaded machine) reaches nothing. So F12 goes again until the game says the
+    // aimbot is on.
     std::size_t linesSeen = 0;
-    int avatarsShown = 0, aimedAvatars = 0;
+    int avatarsShown = 0, presses = 0;
+    bool aimbotOn = false;
+    auto lastPress = std::chrono::steady_clock::time_point{};
     const auto avatars = [&] {
         game.Collect();
-        for (; linesSeen < game.Lines.size(); ++linesSeen)
-            if (game.Lines[linesSeen].find("Created object TPlayer with UID") != std::string::npos) ++avatarsShown;
+        for (; linesSeen < game.Lines.size(); ++linesSeen) {
+            const std::string& line = game.Lines[linesSeen];
+            if (line.find("Created object TPlayer with UID") != std::string::npos) {
+                ++avatarsShown;
+                aimbotOn = false;
+            }
+            if (line.find("Aimbot on for player(id:0)") != std::string::npos) aimbotOn = true;
+            if (line.find("Aimbot off for player(id:0)") != std::string::npos) aimbotOn = false;
+        }
         return avatarsShown;
     };
-    const auto aimNewAvatar = [&] {
-        if (avatars() == aimedAvatars) return;
-        aimedAvatars = avatarsShown;
+    const auto aimTheAvatar = [&] {
+        if (avatars() == 0 || aimbotOn || std::chrono::steady_clock::now() - lastPress < AIMBOT_ANSWER) return;
         game.Press({"F12"});
+        lastPress = std::chrono::steady_clock::now();
+        ++presses;
     };
     // Waits for the condition while the player fights on.
     const auto fightUntil = [&](const std::function<bool()>& condition, int timeoutMs) {
         return WaitUntil(
             [&] {
                 if (condition()) return true;
-                aimNewAvatar();
+                aimTheAvatar();
                 return false;
             },
             timeoutMs);
@@ -205,7 +219,8 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
     ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
     const bool unlocked = fightUntil([&] { return game.HasLine("Unlocked achievement: First Blood"); }, FIRST_KILL_TIMEOUT);
-    ASSERT_TRUE(unlocked) << deaths() << " deaths, " << avatarsShown << " avatars";
+    ASSERT_TRUE(unlocked) << deaths() << " deaths, " << avatarsShown << " avatars, " << presses << " presses of F12, the aimbot "
+                          << (aimbotOn ? "on" : "off");
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
@@ -220,16 +235,19 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
                             << " coins came to the game, " << deaths() << " deaths";
 
     // On to the exit, the aimbot still on; after a death the same way again from the first start.
+    // A loaded machine runs the game slower than the clock (a frame's step is capped), so a leg
+    // may end short of its wall: each try holds the keys longer, which costs a leg nothing once
+    // it is at its wall.
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
-    while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
-        aimNewAvatar();
-        const int died = deaths();
+    for (int tries = 1; !game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd; ++tries) {
+        aimTheAvatar();
+        const int died = deaths(), shown = avatars();
         for (const TLeg& leg : WAY_TO_THE_EXIT) {
             if (deaths() != died) break;
-            game.Hold(leg.Keys, leg.Ms);
+            game.Hold(leg.Keys, leg.Ms * tries);
         }
         if (game.WaitForLine(NEXT_MAP_LOADING, MAP_CHANGE_TIMEOUT) || deaths() == died) continue;
-        WaitUntil([&] { return avatars() > aimedAvatars; }, IN_GAME_TIMEOUT);
+        WaitUntil([&] { return avatars() > shown; }, IN_GAME_TIMEOUT);
     }
     ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit";
     const std::string serverLog = game.ServerLog();
