@@ -125,7 +125,7 @@ protected:
         ENet_UpdateSockets();
         CurrentNetwork().Update();
     }
-    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = REACTION_DEADLINE_MS)
     {
         return PumpUntil(condition, Step, timeoutMs);
     }
@@ -163,11 +163,13 @@ TEST_F(SessionInNamespace, JoinsPlaysWithHostilePeersAroundAndLeaves)
     ASSERT_TRUE(StepUntil([&] {
         return session.LoadedMap == "start" && session.SyncStateReceived == 1 && !session.Snapshots.empty() &&
                session.PingSamples.size() >= 2;
-    })) << "the map after its hash check, the game state, snapshots and pongs";
+    }, PROGRAM_START_DEADLINE_MS)) << "the map after its hash check, the game state, snapshots and pongs: map '" << session.LoadedMap
+                                  << "', sync " << session.SyncStateReceived << ", " << session.Snapshots.size()
+                                  << " snapshots, " << session.PingSamples.size() << " pongs";
     EXPECT_EQ(session.LocalClient->_id, 0);
     EXPECT_EQ(session.ClientList.Count(), 1u);
     EXPECT_GT(session.Ping, 0.0f);
-    EXPECT_TRUE(server->WaitForLine("Tester joined the game.", 5000, Step));
+    EXPECT_TRUE(server->WaitForLine("Tester joined the game.", REACTION_DEADLINE_MS, Step));
 
     const std::vector<THostileVisit> visits = {
         {{"version"}, {"REPLY 4", "CLOSED"}, {"connection was ignored, version was incorrect (client version:'322')."}},
@@ -189,7 +191,7 @@ TEST_F(SessionInNamespace, JoinsPlaysWithHostilePeersAroundAndLeaves)
         for (const auto& line : peer.Lines)
             if (line.rfind("REPLY", 0) == 0 || line == "CLOSED") seen.push_back(line);
         EXPECT_EQ(seen, visit.PeerSees);
-        for (const auto& words : visit.ServerLogs) EXPECT_TRUE(server->WaitForLine(words, 5000, Step)) << words;
+        for (const auto& words : visit.ServerLogs) EXPECT_TRUE(server->WaitForLine(words, REACTION_DEADLINE_MS, Step)) << words;
     }
     EXPECT_FALSE(server->HasLine("open sesame")) << "a tried password is never logged";
 
@@ -203,7 +205,7 @@ TEST_F(SessionInNamespace, JoinsPlaysWithHostilePeersAroundAndLeaves)
     EXPECT_EQ(session.ClientList.Count(), 1u) << "the flooding participant came and went";
 
     session.Close();
-    EXPECT_TRUE(server->WaitForLine("Finishing game ...", 20000, ENet_UpdateSockets));
+    EXPECT_TRUE(server->WaitForLine("Finishing game ...", REACTION_DEADLINE_MS, ENet_UpdateSockets));
     EXPECT_TRUE(server->HasLine("Client 0 (Tester) disconnected."));
     EXPECT_TRUE(server->HasLine("Tester left the game."));
     EXPECT_TRUE(shown_.empty());
@@ -225,7 +227,7 @@ TEST_F(SessionInNamespace, JoinsPlaysWithHostilePeersAroundAndLeaves)
     EXPECT_TRUE(StepUntil([&] { return !session.Socket; }));
     EXPECT_EQ(shown_, std::vector<std::string>{"Error: File miss-match between client and server inside mod '" +
                                                gameData_->Description + " - " + gameData_->PakVersion + "'."});
-    EXPECT_TRUE(server->WaitForLine("Client 0 (Tester) disconnected.", 10000, ENet_UpdateSockets));
+    EXPECT_TRUE(server->WaitForLine("Client 0 (Tester) disconnected.", REACTION_DEADLINE_MS, ENet_UpdateSockets));
     copy->Dispose();
 
     const auto lines = log.Lines();
@@ -280,7 +282,7 @@ TEST_F(SessionInNamespace, AFirewalledHostIsReachedThroughThePunchTheMasterBroke
     ASSERT_EQ(result, 0);
     EXPECT_GE(took, 5000) << "the direct attempt was dropped";
     EXPECT_TRUE(log.HasLineWith("Recieved message type 'TStartPunchRequestMessage'"));
-    EXPECT_TRUE(server->WaitForLine("Tester joined the game.", 5000, Step));
+    EXPECT_TRUE(server->WaitForLine("Tester joined the game.", REACTION_DEADLINE_MS, Step));
 }
 
 }  // namespace
