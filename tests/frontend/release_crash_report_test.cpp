@@ -10,11 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/syscall.h>
@@ -79,6 +84,62 @@ std::string ProcessState(int pid)
         state += "; child " + words;
     }
     return state;
+}
+
+// The address range of the program's own code in the process: its executable's mapping.
+std::pair<uintptr_t, uintptr_t> OwnCode(int pid, const std::filesystem::path& executable)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    const std::string path = std::filesystem::canonical(executable).string();
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, permissions, offset, device, inode, file;
+        fields >> range >> permissions >> offset >> device >> inode >> file;
+        if (permissions.find('x') == std::string::npos || file != path) continue;
+        const auto dash = range.find('-');
+        return {std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16)};
+    }
+    return {0, 0};
+}
+
+// Whether the thread, stopped, is in a system call or at an instruction of the program's own
+// code: from there the debugger walks to the game's frames. Elsewhere it may be in code a
+// graphics library generated at run time, which no debugger can walk out of.
+bool StoppedWhereFramesCanBeWalked(int pid, int tid, std::pair<uintptr_t, uintptr_t> ownCode)
+{
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid);
+    for (int look = 0; look < 1000; ++look) {
+        std::ifstream stat(task + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto state = text.find(") ");
+        if (state != std::string::npos && (text[state + 2] == 'T' || text[state + 2] == 't')) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::ifstream call(task + "/syscall");
+    std::vector<std::string> fields;
+    for (std::string field; call >> field;) fields.push_back(field);
+    if (fields.empty() || fields[0] == "running") return false;
+    if (fields[0] != "-1") return true;
+    const uintptr_t pc = std::stoull(fields.back(), nullptr, 16);
+    return pc >= ownCode.first && pc < ownCode.second;
+}
+
+// Strikes the game's own thread with SIGSEGV where a fault in the game would: stopped at a
+// moment its frames can be walked. The signal sent to the process could land on any thread,
+// a graphics or sound library's among them, whose frames carry no debug information.
+bool StrikeTheGamesThread(int pid, const std::filesystem::path& executable)
+{
+    const auto ownCode = OwnCode(pid, executable);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+    while (std::chrono::steady_clock::now() < deadline) {
+        kill(pid, SIGSTOP);
+        const bool struck = StoppedWhereFramesCanBeWalked(pid, pid, ownCode);
+        if (struck) syscall(SYS_tgkill, pid, pid, SIGSEGV);
+        kill(pid, SIGCONT);
+        if (struck) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // A value the debugger could read: not one the optimiser left out, nor an aggregate it elides.
@@ -149,10 +210,7 @@ TEST_F(ReleaseCrashInNamespace, ASignalInTheMiddleOfAGameWritesParameterValues)
     // The background server it hosts on outlives it: it goes with the test.
     const int pid = game.Process->Pid();
     const std::vector<int> servers = ChildrenOf(pid);
-    // At the game's own thread, as a fault there strikes it: sent to the process, the signal
-    // may land on any thread, a graphics or sound library's among them, whose frames carry
-    // no debug information.
-    syscall(SYS_tgkill, pid, pid, SIGSEGV);
+    ASSERT_TRUE(StrikeTheGamesThread(pid, folder / "drovask")) << ProcessState(pid);
     const auto status = game.WaitForExit(DEBUGGER_TIME_LIMIT_MS + REACTION_DEADLINE_MS);
     for (int server : servers) kill(-server, SIGKILL);
     ASSERT_TRUE(status.has_value()) << "the crash ended the game; " << ProcessState(pid);
