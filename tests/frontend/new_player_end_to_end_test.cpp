@@ -220,7 +220,9 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
     const bool unlocked = fightUntil([&] { return game.HasLine("Unlocked achievement: First Blood"); }, FIRST_KILL_TIMEOUT);
     ASSERT_TRUE(unlocked) << deaths() << " deaths, " << avatarsShown << " avatars, " << presses << " presses of F12, the aimbot "
-                          << (aimbotOn ? "on" : "off");
+                          << (aimbotOn ? "on" : "off") << "; the host took "
+                          << Occurrences(game.ServerLog(), "Damaged Zombie(id:") << " hits on zombies and "
+                          << Occurrences(game.ServerLog(), "Killed zombie(id:") << " kills";
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
