@@ -222,6 +222,39 @@ TEST_F(ProjectileTest, PenetrationHitsEachTargetOnceAndEndsOnTheLast)
     EXPECT_EQ(reported.size(), 3u);
 }
 
+// A slow machine's frame moves a bullet up to eight updates' travel at once, further than an
+// actor or a wall is wide: it still meets what lies in its way, as a fast machine's would.
+TEST_F(ProjectileTest, ALongFrameStillHitsWhatLiesInTheBulletsWay)
+{
+    for (const float delta : {1.0f, 2.5f, 8.0f}) {
+        SCOPED_TRACE(delta);
+        ProjectileServices().Delta = delta;
+        ProjectileServices().BlockerAt = nullptr;
+        // An actor just past the muzzle, well inside one long frame's travel.
+        const auto actor = Target(16, 6);
+        auto bullet = Bullet(10, 10, Gun());
+        bullet->_velocity = 8;
+        for (int i = 0; i < 20 && !bullet->Disposed && actor->Hits == 0; ++i) bullet->Update();
+        EXPECT_EQ(actor->Hits, 1);
+        actor->Dispose();
+        bullet->Dispose();
+
+        // A wall as thick as one update's travel across its way.
+        ProjectileServices().BlockerAt = [](const TProjectile&, float x, float) -> std::optional<TProjectileBlocker> {
+            if (x >= 30 && x < 38) return TProjectileBlocker{};
+            return std::nullopt;
+        };
+        bullet = Bullet(10, 10, Gun());
+        bullet->_velocity = 8;
+        bullet->_damage = 0;
+        bullet->_destroyOnCollision = 1;
+        for (int i = 0; i < 20 && !bullet->Disposed; ++i) bullet->Update();
+        EXPECT_TRUE(bullet->Disposed);
+        EXPECT_LT(bullet->X, 38) << "stopped at the wall, not beyond it";
+        bullet->Dispose();
+    }
+}
+
 TEST_F(ProjectileTest, FriendlyFireRuleForPlayers)
 {
     struct Case {

@@ -12,6 +12,9 @@
 #include "world/weapons/weapon.h"
 #include "world/world_services.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr const char* DIRECTION_SUFFIXES[8] = {"n", "ne", "nw", "s", "se", "sw", "e", "w"};
@@ -125,10 +128,7 @@ void TProjectile::Update()
     const bool finishing = _animation && _animation == _finishAnimation;
     if (!finishing) {
         const float delta = ProjectileServices().Delta;
-        if (!_victim) {
-            X += _vectorX * _velocity * delta;
-            Y += _vectorY * _velocity * delta;
-        }
+        if (!_victim) MoveTestingOnTheWay(delta, end);
         _velocity *= _velocityDropOff;
         _initialScale *= _scaleIncrement;
         ScaleX = ScaleY = std::min(_endScale, _initialScale);
@@ -160,6 +160,26 @@ void TProjectile::Update()
     previousX = X;
     previousY = Y;
     TEntity::Update();
+}
+
+// A slow frame moves the projectile several updates' travel at once, further than an actor or a
+// wall is wide: it travels in steps of at most one update's length, and what it meets on the
+// way is hit as on a fast machine. The last step's tests are the update's own.
+void TProjectile::MoveTestingOnTheWay(float delta, bool& end)
+{
+    const int steps = std::max(1, static_cast<int>(std::ceil(delta)));
+    const float share = delta / static_cast<float>(steps);
+    for (int step = 1; step <= steps; ++step) {
+        X += _vectorX * _velocity * share;
+        Y += _vectorY * _velocity * share;
+        if (step == steps) return;
+        if (_damage != 0) HitActors(end);
+        if (_destroyOnCollision == 1 || _bounceOnCollision == 1 || _stopOnCollision == 1) HitMap(end);
+        // Whatever it met ends its travel for this update.
+        if (end || Disposed || _victim || _exploding || (_animation && _animation == _finishAnimation) ||
+            _velocity == 0)
+            return;
+    }
 }
 
 void TProjectile::StepAnimation(bool& end)

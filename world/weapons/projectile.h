@@ -81,6 +81,8 @@ private:
     void ReleaseVictim();
     void HitActors(bool& end);
     void HitMap(bool& end);
+    // Moves by delta updates' travel, testing hits on the way (see the definition).
+    void MoveTestingOnTheWay(float delta, bool& end);
     bool StepBackOutOfCollision();
     bool TryRicochet();
     void StepAnimation(bool& end);
