@@ -5,6 +5,7 @@
 #include "engine/console/debug_graph.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/graphics_test_support.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ class ConsoleOverlay : public GraphicsTest {
 protected:
     ConsoleOverlay()
     {
+        // Frame timings read the clock: held still, an empty section takes 0 ms however the
+        // machine schedules the test.
+        SetClockSource([] { return int64_t{1000}; });
         Window(640, 480, 320, 240);
         TConsole::_font = TestFont();
         SetConsoleStatistics(statistics);
@@ -76,6 +80,7 @@ protected:
         SysStats = 0;
         SysStatGraphs = 0;
         TConsole::_state = TConsole::STATE_CLOSED;
+        SetClockSource(nullptr);
     }
 
     std::vector<TDrawCall> Calls(TDrawKind kind) const
