@@ -251,7 +251,7 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
     }
 
     state.FinishMap();
-    ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, 10000));
+    ASSERT_TRUE(hostUntil([&] { return session.IsGameRunning() == 0; }, REACTION_DEADLINE_MS));
     EXPECT_EQ(loaded.size(), 4u) << "the last map leads to the end, not to another map";
     const auto lines = log.Lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Changing map to start..."), 2) << "the start and the restart";
@@ -336,11 +336,11 @@ TEST_F(GameInNamespace, AServerForPlayersOnlyEndsWhenTheLastOneLeaves)
     EXPECT_TRUE(StepUntil([&] { return playerCount() == 1; })) << "re-registered when the player joined";
 
     CurrentNetwork().Close();
-    const auto status = server->WaitForExit(20000);
+    const auto status = server->WaitForExit(REACTION_DEADLINE_MS);
     ASSERT_TRUE(status) << "the server ends by itself";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(server->HasLine("Server closing down, no players online."));
-    EXPECT_TRUE(PumpUntil([&] { return playerCount() == -1; }, [] {}, 10000)) << "no longer listed";
+    EXPECT_TRUE(PumpUntil([&] { return playerCount() == -1; }, [] {}, REACTION_DEADLINE_MS)) << "no longer listed";
 
     master_.Process->Terminate();
     std::string masterSaw = LoadText((temp_.Path() / "master.log").string());
@@ -556,7 +556,7 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
 
     // The far corner of the yard, where neither spot is on our screen.
     walkTo(26 * 16, 18 * 16);
-    EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, 20000))
+    EXPECT_TRUE(StepUntil([&] { return drink->_isSpawned == 1 && shotgun->_isSpawned == 1; }, REACTION_DEADLINE_MS))
         << "both came back";
     EXPECT_TRUE(server->WaitForLine("Respawned pickup(id:" + std::to_string(shotgun->UniqueID) + ").", REACTION_DEADLINE_MS, Step));
 
@@ -806,14 +806,14 @@ TEST_F(GameInNamespace, APlacedTurretAndMineShowOnBothMachinesAndThePlayersTripE
     const std::string turretUID = std::to_string(turret->UniqueID), mineUID = std::to_string(mine->UniqueID);
 
     EXPECT_TRUE(PumpUntil([&] { return said("TURRET " + turretUID + " " + std::to_string(participant->_id) + " drawn"); },
-                          hostStep, 15000))
+                          hostStep, REACTION_DEADLINE_MS))
         << "the player sees our turret, its own, with its picture\n" << playerOutput;
-    ASSERT_TRUE(PumpUntil([&] { return said("ARMED " + mineUID); }, hostStep, 15000))
+    ASSERT_TRUE(PumpUntil([&] { return said("ARMED " + mineUID); }, hostStep, REACTION_DEADLINE_MS))
         << "the player sees the mine's beam\n" << playerOutput;
     EXPECT_EQ(std::make_tuple(mine->_tripped, mine->Disposed), std::make_tuple(0, 0)) << "nobody tripped it here";
-    ASSERT_TRUE(PumpUntil([&] { return said("TRIPPED " + mineUID); }, hostStep, 15000)) << playerOutput;
-    EXPECT_TRUE(PumpUntil([&] { return mine->Disposed == 1; }, hostStep, 10000)) << "it exploded on the host";
-    EXPECT_TRUE(PumpUntil([&] { return said("EXPLODED " + mineUID); }, hostStep, 10000)) << playerOutput;
+    ASSERT_TRUE(PumpUntil([&] { return said("TRIPPED " + mineUID); }, hostStep, REACTION_DEADLINE_MS)) << playerOutput;
+    EXPECT_TRUE(PumpUntil([&] { return mine->Disposed == 1; }, hostStep, REACTION_DEADLINE_MS)) << "it exploded on the host";
+    EXPECT_TRUE(PumpUntil([&] { return said("EXPLODED " + mineUID); }, hostStep, REACTION_DEADLINE_MS)) << playerOutput;
     EXPECT_EQ(turret->Disposed, 0);
 
     session.Close();
