@@ -84,8 +84,9 @@ public:
     int Update();
     // Host: one packet from this participant.
     void ProcessPacket(TPacket& packet);
-    // Host: the spawn rules of a spawn request.
-    void RequestSpawn();
+    // Host: the spawn rules of a spawn request. One that was there when the map started is
+    // honoured whenever it comes; a late joiner's only within the map's spawn timeslot.
+    void RequestSpawn(bool thereAtMapStart = false);
     void SpawnAtStart();
     void SpawnPlayer(int32_t x, int32_t y, int32_t layer, int32_t direction, TNetworkClient* spawner);
     void InvokeDespawnPlayer();

@@ -43,10 +43,14 @@ void TNetworkClient::ProcessPacket(TPacket& packet)
         }
         case PACKET_CHAT: RecieveChat(packet); break;
         case PACKET_NAME_CHANGED: RecieveNameChange(packet); break;
-        case PACKET_PLAYER_SPAWN_REQUEST:
+        case PACKET_PLAYER_SPAWN_REQUEST: {
+            // A participant that was there when the map started answers its change with this
+            // request: no late joiner, however long its machine took to load the map.
+            const bool thereAtMapStart = _leavingMap == 1;
             _leavingMap = 0;
-            RequestSpawn();
+            RequestSpawn(thereAtMapStart);
             break;
+        }
         case PACKET_PLAYER_INPUT:
         case PACKET_PLAYER_STATE: {
             const auto& apply = NetworkGameServices().ApplyAvatarPacket;

@@ -27,12 +27,12 @@ std::vector<std::shared_ptr<TPlayerStart>> PlayerStarts()
 
 }  // namespace
 
-void TNetworkClient::RequestSpawn()
+void TNetworkClient::RequestSpawn(bool thereAtMapStart)
 {
     const TNetwork& network = CurrentNetwork();
     const int64_t now = MilliSecs();
     // Late joiners wait for the next map, or a respawn by the game mode.
-    if (network.SpawnTimeslot > 0 && now - network.MapStartTime > network.SpawnTimeslot) return;
+    if (!thereAtMapStart && network.SpawnTimeslot > 0 && now - network.MapStartTime > network.SpawnTimeslot) return;
     if (network.SpawnDelay > 0 && now - network.SessionStartTime <= network.SpawnDelay) {
         _spawnRequested = 1;
         return;

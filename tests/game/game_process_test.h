@@ -150,7 +150,7 @@ protected:
         next = now + interval - (late > interval ? 0 : late);
         return true;
     }
-    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = 15000)
+    static bool StepUntil(const std::function<bool()>& condition, int timeoutMs = REACTION_DEADLINE_MS)
     {
         return PumpUntil(condition, Step, timeoutMs);
     }
@@ -225,7 +225,15 @@ protected:
         EXPECT_TRUE(listed) << "the master lists the server";
         if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
         TNetwork& session = CurrentNetwork();
-        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; }, PROGRAM_START_DEADLINE_MS)) return nullptr;
+        if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; }, PROGRAM_START_DEADLINE_MS)) {
+            server->Collect();
+            const auto& lines = server->Lines;
+            std::string tail;
+            for (std::size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+            ADD_FAILURE() << "joined, on map '" << session.LoadedMap << "' " << (session.LocalPlayer ? "with" : "without")
+                          << " an avatar; the server's last lines:\n" << tail;
+            return nullptr;
+        }
         return std::static_pointer_cast<TPlayer>(session.LocalPlayer);
     }
     // This process hosts the start map on the game port; the map loads when the first player

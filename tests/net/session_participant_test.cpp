@@ -282,6 +282,37 @@ TEST_F(SpawnRules, ARequestIsHonouredWaitsOrIsIgnoredByTheMapsTimes)
     }
 }
 
+// The map's spawn timeslot keeps late joiners out, not those who were there when it started:
+// a player whose slow machine loads the map past the timeslot still spawns, once.
+TEST_F(SpawnRules, APlayerThereWhenTheMapStartedSpawnsHoweverLongItsLoadTook)
+{
+    Start(64, 80, 0, 1);
+    const auto client = Host().Act([] { return TNetworkClient::FindByID(0); });
+    const auto request = [&] {
+        Host().Act([&] {
+            auto packet = TPacket::Create(PACKET_PLAYER_SPAWN_REQUEST);
+            client->ProcessPacket(*packet);
+        });
+    };
+    Host().Act([&] {
+        TNetwork& network = CurrentNetwork();
+        network.MapStartTime = network.SessionStartTime = clock_.Now;
+        network.SpawnTimeslot = 3000;
+        network.SpawnDelay = -1;
+    });
+    clock_.Now += 60000;
+
+    client->_leavingMap = 1;  // told of the map's start
+    request();
+    EXPECT_EQ(spawns_.size(), 1u) << "there at the start";
+    Host().Act([&] { client->DespawnPlayer(); });
+    request();
+    EXPECT_EQ(spawns_.size(), 1u) << "a second request is a late one";
+    client->_leavingMap = 0;  // joined after the start
+    request();
+    EXPECT_EQ(spawns_.size(), 1u) << "a late joiner waits for the next map";
+}
+
 TEST_F(SpawnRules, EachTakesItsOwnMapStartElseTheLastOne)
 {
     Start(10, 10, 0, 1);
