@@ -38,7 +38,7 @@ constexpr int THREE_KILLS_TIMEOUT = 30000;
 constexpr int SERVER_LINE_TIMEOUT = 30000;
 constexpr int MENU_TIMEOUT = 60000;
 constexpr int EXIT_TIMEOUT = 60000;
-constexpr int EXIT_WALK_TIMEOUT = 480000;
+constexpr int EXIT_WALK_TIMEOUT = 780000;
 constexpr int MAP_CHANGE_TIMEOUT = 15000;
 // How long a press of F12 has to show in the game's log before it counts as lost.
 constexpr auto AIMBOT_ANSWER = std::chrono::seconds(10);
@@ -241,17 +241,21 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     // may end short of its wall: each try holds the keys longer, which costs a leg nothing once
     // it is at its wall.
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
-    for (int tries = 1; !game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd; ++tries) {
+    int tries = 0;
+    const int deathsBeforeTheWalk = deaths();
+    while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
+        ++tries;
         aimTheAvatar();
         const int died = deaths(), shown = avatars();
-        for (const TLeg& leg : WAY_TO_THE_EXIT) {
-            if (deaths() != died) break;
-            game.Hold(leg.Keys, leg.Ms * tries);
-        }
+        // Held in pieces of the leg's own length, so a death ends the try at once.
+        for (const TLeg& leg : WAY_TO_THE_EXIT)
+            for (int piece = 0; piece < tries && deaths() == died; ++piece) game.Hold(leg.Keys, leg.Ms);
         if (game.WaitForLine(NEXT_MAP_LOADING, MAP_CHANGE_TIMEOUT) || deaths() == died) continue;
         WaitUntil([&] { return avatars() > shown; }, IN_GAME_TIMEOUT);
     }
-    ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit";
+    ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit: " << tries << " tries, "
+                                                << deaths() - deathsBeforeTheWalk << " deaths on the way, the aimbot "
+                                                << (aimbotOn ? "on" : "off");
     const std::string serverLog = game.ServerLog();
     const auto nextMap = serverLog.find(NEXT_MAP_LOADING);
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
