@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -80,6 +81,9 @@ int Log(const std::string& text, int level)
 {
     const std::string line = LevelPrefix(level) + text;
     if (auto& stream = LogFileStream()) {
+        // A movie's packing thread logs too: lines stay whole and the size count right.
+        static std::mutex writing;
+        std::lock_guard lock(writing);
         try {
             std::cout << line << std::endl;
             if (const std::string bytes = BytesWithinCap(line); !bytes.empty()) {

@@ -47,7 +47,11 @@ Ref<TSound> LoadSoundTrack(TPakFile& pak)
 
 TMovie::TMovie() = default;
 
-TMovie::~TMovie() { ReleaseArchive(); }
+TMovie::~TMovie()
+{
+    StopPacking();
+    ReleaseArchive();
+}
 
 void TMovie::ReleaseArchive()
 {
@@ -78,10 +82,13 @@ bool TMovie::Load(const std::string& path)
 
 void TMovie::Record()
 {
+    StopPacking();
     _pixmaps.clear();
     encoder_.reset();
     archive_ = std::make_unique<TMovieArchiveWriter>();
     encoder_ = std::make_unique<TMovieFrameEncoder>(*archive_);
+    recordingEnded_ = false;
+    packer_ = std::thread([this] { PackFrames(); });
     _currentFrameIndex = 0;
     _oldFrameIndex = 0;
     _startTime = MilliSecs();
@@ -95,14 +102,44 @@ void TMovie::SaveFrame()
     frame->Index = _currentFrameIndex;
     frame->Pixmap = GrabPixmap(0, 0, GraphicsWidth(), GraphicsHeight());
     if (!frame->Pixmap) return;
+    std::unique_lock lock(pixmapsLock_);
+    // A packer that falls behind holds the game back rather than let frames pile up in memory.
+    pixmapsChanged_.wait(lock, [this] { return _pixmaps.size() < MAX_BUFFERED_FRAMES; });
     _pixmaps.push_back(std::move(frame));
-    if (_pixmaps.size() > MAX_BUFFERED_FRAMES) PackOldestFrame();
+    pixmapsChanged_.notify_all();
 }
 
-void TMovie::PackOldestFrame()
+void TMovie::PackFrames()
 {
-    encoder_->Add(_pixmaps.front()->Index, _pixmaps.front()->Pixmap);
-    _pixmaps.pop_front();
+    std::unique_lock lock(pixmapsLock_);
+    while (true) {
+        pixmapsChanged_.wait(lock, [this] { return !_pixmaps.empty() || recordingEnded_; });
+        if (_pixmaps.empty()) return;
+        // The frame stays counted as waiting until it is packed.
+        const auto frame = _pixmaps.front();
+        lock.unlock();
+        encoder_->Add(frame->Index, frame->Pixmap);
+        lock.lock();
+        _pixmaps.pop_front();
+        pixmapsChanged_.notify_all();
+    }
+}
+
+void TMovie::StopPacking()
+{
+    if (!packer_.joinable()) return;
+    {
+        std::lock_guard lock(pixmapsLock_);
+        recordingEnded_ = true;
+    }
+    pixmapsChanged_.notify_all();
+    packer_.join();
+}
+
+std::size_t TMovie::BufferedFrames()
+{
+    std::lock_guard lock(pixmapsLock_);
+    return _pixmaps.size();
 }
 
 bool TMovie::Save(const std::string& path)
@@ -112,7 +149,7 @@ bool TMovie::Save(const std::string& path)
         Log("Unable to save movie '" + path + "': nothing was recorded.", 1);
         return false;
     }
-    while (!_pixmaps.empty()) PackOldestFrame();
+    StopPacking();
     archive_->Add(HEADER_ENTRY, *IntToBank(encoder_->HighestFrame()));
     const std::string folder = ExtractDir(path);
     if (!folder.empty() && FileType(folder) != FILETYPE_DIR) CreateDir(folder, true);

@@ -11,10 +11,13 @@
 #include "platform/graphics/platform_image.h"
 #include "platform/object.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class TMovieFrame : public TObject {
 public:
@@ -26,7 +29,8 @@ class TMovie : public TObject {
 public:
     static constexpr int FRAMES_PER_SECOND = 24;
     static constexpr float FRAME_INTERVAL = 1000.0f / 24.0f;
-    // Grabbed frames waiting to be packed; beyond this many the oldest is packed at once.
+    // Grabbed frames waiting to be packed; a grab that would pass this many waits for the
+    // packing thread.
     static constexpr std::size_t MAX_BUFFERED_FRAMES = 48;
 
     TMovie();
@@ -44,7 +48,10 @@ public:
     void LoadFrame(int index);
     void Update();
     void Render();
+    // How many grabbed frames wait to be packed.
+    std::size_t BufferedFrames();
 
+    // Shared with the packing thread: read it through BufferedFrames.
     std::deque<std::shared_ptr<TMovieFrame>> _pixmaps;
     std::shared_ptr<TPakFile> _pak;
     int64_t _startTime = 0;
@@ -62,10 +69,18 @@ public:
     Ref<TAudioChannel> _soundChannel;
 
 private:
-    void PackOldestFrame();
+    // Deltas, PNG and zlib take longer than a whole frame on a slow machine: a recording packs
+    // its frames on a thread of its own, so the game plays on at its own pace while it records.
+    void PackFrames();
+    // Returns once every grabbed frame is packed and the packing thread has ended.
+    void StopPacking();
     void ShowFramePixmap();
     void ReleaseArchive();
 
     std::unique_ptr<TMovieArchiveWriter> archive_;
     std::unique_ptr<TMovieFrameEncoder> encoder_;
+    std::mutex pixmapsLock_;
+    std::condition_variable pixmapsChanged_;
+    std::thread packer_;
+    bool recordingEnded_ = false;
 };

@@ -163,10 +163,10 @@ TEST_F(MovieTest, LongRecordingKeepsFewFramesInMemory)
     StartRecording(movie);
     for (int n = 1; n <= 150; ++n) {
         RecordFrame(movie, n, Noise(16, 12, n));
-        ASSERT_LE(movie._pixmaps.size(), TMovie::MAX_BUFFERED_FRAMES);
+        ASSERT_LE(movie.BufferedFrames(), TMovie::MAX_BUFFERED_FRAMES);
     }
     ASSERT_TRUE(movie.Save(MOVIE_FILE));
-    EXPECT_TRUE(movie._pixmaps.empty());
+    EXPECT_EQ(movie.BufferedFrames(), 0u);
 
     TMovie player;
     ASSERT_TRUE(player.Load(MOVIE_FILE));
