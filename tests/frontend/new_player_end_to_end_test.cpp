@@ -42,6 +42,8 @@ constexpr int EXIT_WALK_TIMEOUT = 780000;
 constexpr int MAP_CHANGE_TIMEOUT = 15000;
 // How long a press of F12 has to show in the game's log before it counts as lost.
 constexpr auto AIMBOT_ANSWER = std::chrono::seconds(10);
+// How long a try waits for the aimbot before it sets out without it.
+constexpr int AIMBOT_ON_TIMEOUT = 60000;
 // Kills at the player's feet bring coins; a death or two may come first.
 constexpr int COINS_TIMEOUT = 300000;
 constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.map'";
@@ -236,7 +238,8 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
                                              })
                             << " coins came to the game, " << deaths() << " deaths";
 
-    // On to the exit, the aimbot still on; after a death the same way again from the first start.
+    // On to the exit, the aimbot on; after a death the same way again from where the player comes
+    // back: the first start, or the chamber beside the exit once its checkpoint was crossed.
     // A loaded machine runs the game slower than the clock (a frame's step is capped), so a leg
     // may end short of its wall: each try holds the keys longer, which costs a leg nothing once
     // it is at its wall.
@@ -245,7 +248,9 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const int deathsBeforeTheWalk = deaths();
     while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
         ++tries;
-        aimTheAvatar();
+        // Each try sets out with the aimbot on: after a death, the press that met the new
+        // avatar as the game made it reached nothing, and a walk without it ends in the next.
+        fightUntil([&] { return avatars() > 0 && aimbotOn; }, AIMBOT_ON_TIMEOUT);
         const int died = deaths(), shown = avatars();
         // Held in pieces of the leg's own length, so a death ends the try at once.
         for (const TLeg& leg : WAY_TO_THE_EXIT)
