@@ -92,7 +92,7 @@ TEST_F(GameInNamespace, PlayersAreToldTheSameGame)
     auto server = StartServer();
     ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
     const auto listed = ListedServer();
-    ASSERT_TRUE(listed) << "the master lists the server";
+    ASSERT_TRUE(listed) << "the master lists the server; the server's last lines:\n" << server->LastLines(60);
     ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
     TNetwork& session = CurrentNetwork();
     TGameState& state = *CurrentGameState();

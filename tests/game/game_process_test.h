@@ -222,16 +222,12 @@ protected:
         server = StartServer(switches);
         if (!server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT)) return nullptr;
         const auto listed = ListedServer();
-        EXPECT_TRUE(listed) << "the master lists the server";
+        EXPECT_TRUE(listed) << "the master lists the server; the server's last lines:\n" << server->LastLines(60);
         if (!listed || CurrentNetwork().ConnectToServer(listed) != 0) return nullptr;
         TNetwork& session = CurrentNetwork();
         if (!StepUntil([&] { return session.LoadedMap == map && session.LocalPlayer; }, PROGRAM_START_DEADLINE_MS)) {
-            server->Collect();
-            const auto& lines = server->Lines;
-            std::string tail;
-            for (std::size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
             ADD_FAILURE() << "joined, on map '" << session.LoadedMap << "' " << (session.LocalPlayer ? "with" : "without")
-                          << " an avatar; the server's last lines:\n" << tail;
+                          << " an avatar; the server's last lines:\n" << server->LastLines(60);
             return nullptr;
         }
         return std::static_pointer_cast<TPlayer>(session.LocalPlayer);

@@ -167,16 +167,16 @@ TEST_F(Reliability, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
 
     // Every zombie the host killed rose on every player and went there too.
     const auto killed = KilledOnHost(*server_);
-    for (auto& bot : bots_) {
+    for (std::size_t i = 0; i < bots_.size(); ++i) {
         std::string missing;
         PumpUntil([&] {
-            const auto risen = IdsOf(*bot, "ZOMBIE"), gone = IdsOf(*bot, "ZOMBIE_GONE");
+            const auto risen = IdsOf(*bots_[i], "ZOMBIE"), gone = IdsOf(*bots_[i], "ZOMBIE_GONE");
             missing.clear();
             for (const auto& uid : killed)
-                if (!risen.count(uid) || !gone.count(uid)) missing += uid + " ";
+                if (!risen.count(uid) || !gone.count(uid)) missing += uid + (risen.count(uid) ? " not gone; " : " never risen; ");
             return missing.empty();
-        }, Idle(), 10000);
-        EXPECT_EQ(missing, "") << "killed on the host, not risen and gone on this player";
+        }, Idle(), REACTION_DEADLINE_MS);
+        EXPECT_EQ(missing, "") << "killed on the host, not risen and gone on " << names_[i];
     }
 
     // The bots stop; once things settle, every player shows every avatar where its owner has it,

@@ -62,6 +62,14 @@ public:
         Collect();
         return Process->Wait();
     }
+    // The last count lines written so far, one text, for a failure message.
+    std::string LastLines(std::size_t count)
+    {
+        Collect();
+        std::string tail;
+        for (std::size_t i = Lines.size() > count ? Lines.size() - count : 0; i < Lines.size(); ++i) tail += Lines[i] + "\n";
+        return tail;
+    }
 
     std::shared_ptr<TProcess> Process;
     std::vector<std::string> Lines;
