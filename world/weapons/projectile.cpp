@@ -125,8 +125,7 @@ void TProjectile::Update()
     if (_useBouncing == 1 && Bouncing == 1) UpdateBounce();
     if (IsExplosive() && _fuseDelay != -1 && now - _fuseTimer > _fuseDelay) end = true;
 
-    const bool finishing = _animation && _animation == _finishAnimation;
-    if (!finishing) {
+    if (!Finishing()) {
         const float delta = ProjectileServices().Delta;
         if (!_victim) MoveTestingOnTheWay(delta, end);
         _velocity *= _velocityDropOff;
@@ -134,8 +133,7 @@ void TProjectile::Update()
         ScaleX = ScaleY = std::min(_endScale, _initialScale);
         if (_weapon && _weapon->Smoke_Trail_Image) _weapon->SpawnSmokeTrail(X, Y, LayerIndex, _direction);
         CarryVictim(end);
-        if (_damage != 0 && !_victim) HitActors(end);
-        if (_destroyOnCollision == 1 || _bounceOnCollision == 1 || _stopOnCollision == 1) HitMap(end);
+        TestHits(end);
         if (const auto size = ProjectileServices().MapSizeInPixels ? ProjectileServices().MapSizeInPixels() : std::nullopt) {
             const float w = Image ? static_cast<float>(Image->Width) : 0.0f;
             const float h = Image ? static_cast<float>(Image->Height) : 0.0f;
@@ -173,13 +171,18 @@ void TProjectile::MoveTestingOnTheWay(float delta, bool& end)
         X += _vectorX * _velocity * share;
         Y += _vectorY * _velocity * share;
         if (step == steps) return;
-        if (_damage != 0) HitActors(end);
-        if (_destroyOnCollision == 1 || _bounceOnCollision == 1 || _stopOnCollision == 1) HitMap(end);
+        TestHits(end);
         // Whatever it met ends its travel for this update.
-        if (end || Disposed || _victim || _exploding || (_animation && _animation == _finishAnimation) ||
-            _velocity == 0)
-            return;
+        if (end || Disposed || _victim || _exploding || Finishing() || _velocity == 0) return;
     }
+}
+
+bool TProjectile::Finishing() const { return _animation && _animation == _finishAnimation; }
+
+void TProjectile::TestHits(bool& end)
+{
+    if (_damage != 0 && !_victim) HitActors(end);
+    if (_destroyOnCollision == 1 || _bounceOnCollision == 1 || _stopOnCollision == 1) HitMap(end);
 }
 
 void TProjectile::StepAnimation(bool& end)

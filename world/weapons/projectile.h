@@ -83,6 +83,10 @@ private:
     void HitMap(bool& end);
     // Moves by delta updates' travel, testing hits on the way (see the definition).
     void MoveTestingOnTheWay(float delta, bool& end);
+    // The actors and the map it meets where it stands, as its settings ask.
+    void TestHits(bool& end);
+    // Playing its finishing animation: it neither moves nor hits any more.
+    bool Finishing() const;
     bool StepBackOutOfCollision();
     bool TryRicochet();
     void StepAnimation(bool& end);
