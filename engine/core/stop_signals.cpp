@@ -6,19 +6,24 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 
-void OnStopSignal(int) { received = 1; }
-
-}  // namespace
-
-void InstallStopSignals()
+void SetStopAction(void (*handler)(int))
 {
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    // The handler runs once; the next signal finds the default action again.
-    action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
+
+void OnStopSignal(int)
+{
+    received = 1;
+    // The next stop signal, Ctrl+C or SIGTERM whichever came first, finds the default action.
+    SetStopAction(SIG_DFL);
+}
+
+}  // namespace
+
+void InstallStopSignals() { SetStopAction(OnStopSignal); }
 
 bool StopSignalReceived() { return received != 0; }

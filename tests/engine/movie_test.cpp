@@ -6,9 +6,13 @@
 #include "engine/bank_codec.h"
 #include "log_capture.h"
 #include "platform/filesystem.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -71,6 +75,18 @@ protected:
         auto pak = TPakFile::Create();
         EXPECT_EQ(pak->Load(path), 1);
         return pak;
+    }
+
+    // Whether the packing thread packs every waiting frame before the deadline (read off the
+    // steady clock: the test's clock stands still).
+    static bool PackedInTime(TMovie& movie)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+        while (movie.BufferedFrames() > 0) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     TTempDir dir_;
@@ -154,6 +170,32 @@ TEST_F(MovieTest, EachRecordingStartsAFreshArchive)
     ASSERT_TRUE(header);
     EXPECT_EQ(header->Bytes, (std::vector<uint8_t>{2, 0, 0, 0}));
     pak->Dispose();
+}
+
+// Each recording ends its packing thread; the next one on the same recorder starts it again.
+// The first frame is packed before the others come, so a packer that ended with the last
+// recording, or ends once nothing waits, loses the rest of the frames.
+TEST_F(MovieTest, ARecordingAfterAnotherOnTheSameRecorderIsRecordedWhole)
+{
+    Window(16, 12, 16, 12);
+    TMovie movie;
+    for (const uint32_t take : {0u, 100u}) {
+        SCOPED_TRACE(take == 0 ? "first recording" : "second recording");
+        StartRecording(movie);
+        RecordFrame(movie, 1, Noise(16, 12, take + 1));
+        ASSERT_TRUE(PackedInTime(movie));
+        for (int n = 2; n <= 5; ++n) RecordFrame(movie, n, Noise(16, 12, take + n));
+        ASSERT_TRUE(movie.Save(MOVIE_FILE));
+
+        TMovie player;
+        ASSERT_TRUE(player.Load(MOVIE_FILE));
+        EXPECT_EQ(player._maxFrames, 5);
+        for (int n = 1; n <= 5; ++n) {
+            player.LoadFrame(n);
+            ASSERT_TRUE(player._currentFramePixmap) << "frame " << n;
+            EXPECT_EQ(PixmapsEqual(*player._currentFramePixmap, *Noise(16, 12, take + n)), 1) << "frame " << n;
+        }
+    }
 }
 
 TEST_F(MovieTest, LongRecordingKeepsFewFramesInMemory)

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 #include <unistd.h>
 
@@ -88,6 +90,52 @@ TEST(ProcessTest, GroupLeaderTakesWhatItStartedAlongWhenItsGroupIsTerminated)
     leader->TerminateGroup();
     EXPECT_FALSE(leader->Running());
     EXPECT_TRUE(EndsWithin(grandchild, 3000));
+}
+
+// Variables of this process for as long as the object lives.
+class TOwnVariables {
+public:
+    explicit TOwnVariables(std::map<std::string, std::string> variables) : variables_(std::move(variables))
+    {
+        for (const auto& [name, value] : variables_) setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~TOwnVariables()
+    {
+        for (const auto& [name, value] : variables_) unsetenv(name.c_str());
+    }
+    TOwnVariables(const TOwnVariables&) = delete;
+    TOwnVariables& operator=(const TOwnVariables&) = delete;
+
+private:
+    std::map<std::string, std::string> variables_;
+};
+
+// A variable handed to a child stands in for ours of that name: the child sees the name once,
+// with the handed value (a hosted server's password travels this way), and the rest of ours.
+TEST(ProcessTest, AVariableHandedToAChildReplacesOursOfTheSameName)
+{
+    const TOwnVariables ours({{"PROCESS_TEST_HANDED", "ours"},
+                              {"PROCESS_TEST_HANDED_LONGER", "ours, longer"},
+                              {"PROCESS_TEST_EMPTIED", "ours"},
+                              {"PROCESS_TEST_KEPT", "ours"}});
+    auto env = TProcess::CreateGroupLeader(
+        {"/usr/bin/env"}, {"PROCESS_TEST_HANDED=handed = value", "PROCESS_TEST_EMPTIED=", "PROCESS_TEST_NEW=new"});
+    ASSERT_TRUE(env);
+    std::map<std::string, std::vector<std::string>> seen;
+    for (std::string line; env->ReadOutputLine(line);) {
+        const std::size_t equals = line.find('=');
+        if (line.starts_with("PROCESS_TEST_") && equals != std::string::npos)
+            seen[line.substr(0, equals)].push_back(line.substr(equals + 1));
+    }
+    EXPECT_EQ(env->Wait(), 0);
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"PROCESS_TEST_HANDED", {"handed = value"}},
+        {"PROCESS_TEST_HANDED_LONGER", {"ours, longer"}},  // another name that begins as the handed one
+        {"PROCESS_TEST_EMPTIED", {""}},
+        {"PROCESS_TEST_KEPT", {"ours"}},
+        {"PROCESS_TEST_NEW", {"new"}},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(ProcessTest, ReleasedChildOutlivesItsObjectAndClosedPipes)

@@ -1,7 +1,11 @@
 // Maps arrive in downloaded mods: a damaged or hostile file is refused cleanly (the map as it
-// was, no entities left behind), or a bad entity record is skipped by its size.
+// was, no entities left behind), or a bad entity record is skipped by its size. The check a
+// host makes before hosting a map file refuses exactly what loading it would refuse.
+#include "support/temp_dir.h"
 #include "world/map.h"
 #include "world_test_support.h"
+
+#include <fstream>
 
 namespace {
 
@@ -106,6 +110,26 @@ std::vector<HostileCase> Cases()
     };
 }
 
+// What the host's check says of these bytes as a map file in the folder.
+std::string CheckedAsFile(const TTempDir& folder, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = (folder.Path() / "checked.map").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return MapFileProblem(path);
+}
+
+// A good file of two entities after a property and a layer. The first entity's class name
+// is one character shorter than the second's, so an entry read from anywhere but its start
+// misreads the next.
+struct TwoEntityFile {
+    TBytes first = Entry("TTestCrate", TBytes().Int(7).Append(Record()));
+    TBytes second = Entry("TTestMarker", Record());
+    TBytes bytes = Header(1, 1).Str("Name").Str("string").Str("Good").Int(2).Append(Layer(0, 2, 2));
+    std::size_t entitiesStart = bytes.bytes.size();
+    TwoEntityFile() { bytes.Append(first).Append(second); }
+};
+
 TEST_F(MapHostileTest, DamagedFilesAreRefusedCleanly)
 {
     for (const HostileCase& c : Cases()) {
@@ -125,6 +149,58 @@ TEST_F(MapHostileTest, DamagedFilesAreRefusedCleanly)
         DisposeAllEntities();
         map.Dispose();
     }
+}
+
+TEST_F(MapHostileTest, TheCheckBeforeHostingRefusesWhatLoadingRefuses)
+{
+    TTempDir folder;
+    for (const HostileCase& c : Cases()) {
+        const std::string problem = CheckedAsFile(folder, c.bytes);
+        EXPECT_EQ(problem.empty(), c.result == 1) << c.what << ": " << problem;
+        EXPECT_EQ(EntityList.Count(), 0u) << c.what;
+    }
+}
+
+TEST_F(MapHostileTest, TheCheckBeforeHostingStepsOverEachEntityEntry)
+{
+    TTempDir folder;
+    const TwoEntityFile good;
+    {
+        TMap map;
+        ASSERT_EQ(map.Load(*StreamOf(good.bytes.bytes)), 1);
+        ASSERT_EQ(EntityList.Count(), 2u);
+        DisposeAllEntities();
+        map.Dispose();
+    }
+    EXPECT_EQ(CheckedAsFile(folder, good.bytes.bytes), "");
+    EXPECT_EQ(EntityList.Count(), 0u);
+
+    // Each cut leaves an entry, or the entity count, claiming more than the file holds.
+    const std::size_t first = good.entitiesStart, second = first + good.first.bytes.size();
+    const struct {
+        const char* where;
+        std::size_t length;
+    } cuts[] = {
+        {"inside the first class name", first + 4 + 5},
+        {"inside the first record's size", first + 4 + 10 + 2},
+        {"inside the first record", first + 4 + 10 + 4 + 8},
+        {"between the entries", second},
+        {"inside the second class name", second + 4 + 5},
+        {"inside the second record", second + 4 + 11 + 4 + 8},
+        {"a byte before the end", good.bytes.bytes.size() - 1},
+    };
+    for (const auto& cut : cuts) {
+        const auto& whole = good.bytes.bytes;
+        const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut.length));
+        EXPECT_NE(CheckedAsFile(folder, bytes), "") << cut.where;
+    }
+
+    // The last entity's record claims one byte more than the file holds.
+    TBytes pastTheEnd = Header(0).Int(2).Append(good.first);
+    const TBytes last = Record();
+    const int32_t claimed = static_cast<int32_t>(last.bytes.size()) + 1;
+    pastTheEnd.Str("TTestMarker").Int(claimed).Append(last);
+    EXPECT_EQ(CheckedAsFile(folder, pastTheEnd.bytes), "it is damaged (bad entity record size " + std::to_string(claimed) + ")");
 }
 
 TEST_F(MapHostileTest, EveryTruncationOfAGoodFileIsRefused)

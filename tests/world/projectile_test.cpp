@@ -255,6 +255,39 @@ TEST_F(ProjectileTest, ALongFrameStillHitsWhatLiesInTheBulletsWay)
     }
 }
 
+// A long frame is cut into steps of at most one update's travel, each tested against the map
+// where it ends: a part of an update counts as a whole step (1.9 updates are two steps).
+TEST_F(ProjectileTest, ALongFrameIsTestedAtTheEndOfEachStepOfAtMostOneUpdate)
+{
+    const struct {
+        float delta;
+        std::vector<float> testedAt;  // x of each test against the map, velocity 8 from x 10
+    } cases[] = {
+        {0.5f, {14}},
+        {1.0f, {18}},
+        {1.9f, {17.6f, 25.2f}},
+        {2.0f, {18, 26}},
+        {2.4f, {16.4f, 22.8f, 29.2f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        ProjectileServices().Delta = c.delta;
+        std::vector<float> testedAt;
+        ProjectileServices().BlockerAt = [&](const TProjectile&, float x, float) -> std::optional<TProjectileBlocker> {
+            testedAt.push_back(x);
+            return std::nullopt;
+        };
+        auto bullet = Bullet(10, 10, Gun());
+        bullet->_velocity = 8;
+        bullet->_damage = 0;
+        bullet->_destroyOnCollision = 1;
+        bullet->Update();
+        ASSERT_EQ(testedAt.size(), c.testedAt.size());
+        for (std::size_t i = 0; i < testedAt.size(); ++i) EXPECT_NEAR(testedAt[i], c.testedAt[i], 0.001f) << "step " << i;
+        bullet->Dispose();
+    }
+}
+
 TEST_F(ProjectileTest, FriendlyFireRuleForPlayers)
 {
     struct Case {
