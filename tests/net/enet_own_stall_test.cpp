@@ -9,15 +9,25 @@
 //   network's round trip. The next packet the network lost was then sent again only after
 //   about that long, twice as long the time after, and a second loss cost the connection
 //   though the peer answered everything else.
+// - The time-outs stretched for a stall are put back once what came meanwhile is read: a
+//   peer that then falls silent is given up as late as any other. A stall is made here by
+//   moving the time of the last servicing back, with no wait.
+// - A peer is heard from when it acknowledges anything, though it sends no payload (a long
+//   map load), and only then; on the program's replaceable clock.
 #include "net/enet_socket.h"
+#include "platform/clock.h"
 #include "support/net_machines.h"
 
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -41,7 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        if (host_ && host_->_enetHost) host_->_enetHost->intercept = nullptr;
+        for (const auto& socket : {host_, client_})
+            if (socket && socket->_enetHost) socket->_enetHost->intercept = nullptr;
         ENet_CloseSocket(client_);
         ENet_CloseSocket(host_);
         PumpUntil([] { return TENetSocket::Sockets().IsEmpty(); });
@@ -109,6 +120,95 @@ TEST_F(ENetResendAfterStall, APacketLostJustAfterAStallIsSentAgainWithinSeconds)
     EXPECT_LT(waited, 5 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only after the stall's length";
     EXPECT_EQ(ENet_SocketConnected(client_), 1);
     EXPECT_EQ(ENet_SocketConnected(peer_), 1);
+}
+
+// The time-outs of the host's peers, the longest ENet held while it read a datagram.
+enet_uint32 timeoutWhileReading = 0;
+
+int NoteTimeoutWhileReading(ENetHost* host, ENetEvent*)
+{
+    for (std::size_t i = 0; i < host->peerCount; ++i)
+        if (host->peers[i].state == ENET_PEER_STATE_CONNECTED)
+            timeoutWhileReading = std::max(timeoutWhileReading, host->peers[i].timeoutMaximum);
+    return 0;
+}
+
+TEST_F(ENetOwnStall, TheTimeOutsStretchedForAStallArePutBackOnceWhatCameIsRead)
+{
+    using std::chrono::milliseconds;
+    struct TGapCase {
+        const char* Name;
+        int64_t GapMs;  // since the socket was serviced last
+        int64_t StretchedAtLeastMs;
+    };
+    const TGapCase cases[] = {
+        {"a stall", 8000, 8000},
+        {"a gap shorter than a stall", TENetSocket::STALL_MS / 2, 0},
+    };
+    for (const auto& [name, socket, to] : {std::tuple{"the listening host", host_, client_},
+                                           std::tuple{"the connecting client", client_, peer_}}) {
+        for (const auto& gap : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + gap.Name);
+            // A packet from the other end waits to be read.
+            ENet_WritePacket(to, TBank(std::vector<uint8_t>{1, 2, 3}), 1, 0);
+            ENet_FlushSocket(to);
+            enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
+            ASSERT_EQ(enet_socket_wait(socket->_enetHost->socket, &readable, 5000), 0);
+            ASSERT_EQ(readable, static_cast<enet_uint32>(ENET_SOCKET_WAIT_RECEIVE));
+
+            socket->_enetHost->intercept = NoteTimeoutWhileReading;
+            timeoutWhileReading = 0;
+            socket->_lastServiced = TClock::now() - milliseconds(gap.GapMs);
+            socket->Update();
+            socket->_enetHost->intercept = nullptr;
+            EXPECT_GE(timeoutWhileReading,
+                      static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS + gap.StretchedAtLeastMs));
+            if (gap.StretchedAtLeastMs == 0)
+                EXPECT_EQ(timeoutWhileReading, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS));
+            for (std::size_t i = 0; i < socket->_enetHost->peerCount; ++i) {
+                const ENetPeer& peer = socket->_enetHost->peers[i];
+                if (peer.state != ENET_PEER_STATE_CONNECTED) continue;
+                EXPECT_EQ(peer.timeoutMinimum, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS)) << "peer " << i;
+                EXPECT_EQ(peer.timeoutMaximum, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS)) << "peer " << i;
+            }
+            ASSERT_EQ(ENet_SocketReadAvailPackets(socket == host_ ? peer_ : client_), 1);
+            ENet_ReadPacket(socket == host_ ? peer_ : client_);
+        }
+    }
+}
+
+class ENetPeerHeard : public TLoopbackPair {
+protected:
+    void TearDown() override
+    {
+        SetClockSource(nullptr);
+        TLoopbackPair::TearDown();
+    }
+    int64_t now_ = 1000000;
+};
+
+TEST_F(ENetPeerHeard, APeerIsHeardFromWhenItAcknowledgesAndNotOtherwise)
+{
+    SetClockSource([this] { return now_; });
+    host_->Update();  // what the connection's start left on its way
+    const int64_t payloadHeard = peer_->_lastPacketTime;
+    // ENet notes when it last heard from a peer to the millisecond: the acknowledgement below
+    // comes in a later one.
+    const enet_uint32 heardBefore = peer_->_enetPeer->lastReceiveTime;
+    PumpUntil([&] { return ENET_TIME_DIFFERENCE(enet_time_get(), heardBefore) > 0; }, [] {});
+
+    now_ = 2000000;
+    ENet_WritePacket(peer_, TBank(std::vector<uint8_t>{1, 2, 3}), 1, 0);
+    ENet_FlushSocket(peer_);
+    ASSERT_TRUE(PumpUntil([&] { return ENet_SocketReadAvailPackets(client_) > 0; }, [&] { client_->Update(); }));
+    EXPECT_TRUE(PumpUntil([&] { return peer_->LastHeardTime() == 2000000; }, [&] { host_->Update(); }))
+        << "the acknowledgement was not heard; last heard at " << peer_->LastHeardTime();
+    EXPECT_EQ(peer_->_lastPacketTime, payloadHeard) << "an acknowledgement is no payload";
+
+    // The client sends nothing more.
+    now_ = 3000000;
+    host_->Update();
+    EXPECT_EQ(peer_->LastHeardTime(), 2000000);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-// A map change on a host's connection to a client, over loopback ENet whose client drops the
-// datagrams that reach it while it is made deaf, as a lossy network drops them: ENet sends a
-// lost reliable packet again later while packets of other channels go on, so without care the
-// client reads the change before a snapshot of the map it leaves, or a snapshot of the next map
-// before the change. The change waits for what went before on channels 1 and 2, and those
-// channels wait for the change; snapshots of a map left before they could go never go.
+// A map change on the connection between a host and a client, over loopback ENet whose
+// machines drop the datagrams that reach them while they are made deaf, as a lossy network
+// drops them: ENet sends a lost reliable packet again later while packets of other channels go
+// on, so without care the client reads the change before a snapshot of the map it leaves, or
+// a snapshot of the next map before the change. The change waits for what went before on
+// channels 1 and 2, and those channels wait for the change; snapshots of a map left before
+// they could go never go. The client's side of a change, its spawn request once it has loaded
+// the next map, waits in the same way for the world events it sent on the map it left.
 #include "net/aux_socket_stream.h"
 #include "net/enet_socket.h"
 #include "net/network_client.h"
 #include "net/packet.h"
 #include "net/packet_catalogue.h"
+#include "support/map_to_change_to.h"
 #include "support/net_machines.h"
 
 #include <gtest/gtest.h>
@@ -20,22 +23,23 @@
 
 namespace {
 
-bool clientDeaf = false;
+ENetHost* deafHost = nullptr;
 
-// The client's ENet host takes no datagram while it is deaf.
-int DropWhileDeaf(ENetHost*, ENetEvent*) { return clientDeaf ? 1 : 0; }
+// An ENet host takes no datagram while it is deaf.
+int DropWhileDeaf(ENetHost* host, ENetEvent*) { return host == deafHost ? 1 : 0; }
 
 class MapChangeOrder : public testing::Test {
 protected:
     void SetUp() override
     {
         session_ = std::make_unique<TLoopbackSession>(1);
-        session_->Client(0).Act([] { CurrentNetwork().Socket->_enetHost->intercept = DropWhileDeaf; });
+        for (TMachine* machine : {&session_->Host, &session_->Client(0)})
+            machine->Act([] { CurrentNetwork().Socket->_enetHost->intercept = DropWhileDeaf; });
         toClient_ = session_->Host.Act([] { return CurrentNetwork().ClientList.First()->_stream; });
     }
     void TearDown() override
     {
-        clientDeaf = false;
+        deafHost = nullptr;
         session_.reset();
     }
 
@@ -49,23 +53,47 @@ protected:
             ENet_FlushSocket(CurrentNetwork().ClientList.First()->_socket);
         });
     }
-    // The datagrams on their way reach the client while it is deaf, and are lost.
-    void LoseWhatIsOnItsWay()
+    // The client sends the host a packet the same way.
+    void ClientSends(int id, const std::string& name)
     {
-        clientDeaf = true;
-        for (int i = 0; i < 20; ++i) ENet_UpdateSockets();
-        clientDeaf = false;
+        session_->Client(0).Act([&] {
+            auto packet = TPacket::Create(id);
+            packet->Stream->WriteString(name);
+            CurrentNetwork().Stream->SendPacket(*packet, 1, PacketChannel(id));
+            ENet_FlushSocket(CurrentNetwork().Socket);
+        });
     }
-    // The names of the packets the client has read, once it has read count of them (ENet
-    // sends lost ones again by itself; the host's connection takes its pass meanwhile).
-    std::vector<std::string> ClientReads(std::size_t count)
+    // The datagrams on their way reach the machine while it is deaf, and are lost.
+    static void LoseWhatIsOnItsWayTo(TMachine& machine)
     {
+        deafHost = machine.Act([] { return CurrentNetwork().Socket->_enetHost; });
+        for (int i = 0; i < 20; ++i) ENet_UpdateSockets();
+        deafHost = nullptr;
+    }
+    void LoseWhatIsOnItsWay() { LoseWhatIsOnItsWayTo(session_->Client(0)); }
+    // The names of the packets the client (or the host) has read, once it has read count of
+    // them (ENet sends lost ones again by itself; both connections take their passes
+    // meanwhile). A spawn request carries no name.
+    std::vector<std::string> ClientReads(std::size_t count) { return Reads(false, count); }
+    std::vector<std::string> HostReads(std::size_t count) { return Reads(true, count); }
+    std::vector<std::string> Reads(bool byHost, std::size_t count)
+    {
+        const auto take = [&](TAuxSocketStream& stream) {
+            while (auto packet = stream.PopPacket()) {
+                TStream& payload = *packet->Stream;
+                read_.push_back(packet->ID == PACKET_PLAYER_SPAWN_REQUEST ? "spawn request"
+                                                                           : payload.ReadString(payload.Size()));
+            }
+        };
         PumpUntil([&] {
-            session_->Host.Act([&] { toClient_->Update(0); });
+            session_->Host.Act([&] {
+                toClient_->Update(0);
+                if (byHost) take(*toClient_);
+            });
             session_->Client(0).Act([&] {
                 TAuxSocketStream& stream = *CurrentNetwork().Stream;
                 stream.Update(0);
-                while (auto packet = stream.PopPacket()) read_.push_back(packet->Stream->ReadString(packet->Stream->Size()));
+                if (!byHost) take(stream);
             });
             return read_.size() >= count;
         }, ENet_UpdateSockets, 10000);
@@ -114,6 +142,21 @@ TEST_F(MapChangeOrder, SnapshotsOfAMapLeftBeforeTheyCouldGoNeverGo)
     Send(PACKET_MAP_CHANGED, "second change");
     Send(PACKET_WORLD_STATE, "snapshot of the second map");
     EXPECT_EQ(ClientReads(3), (std::vector<std::string>{"first change", "second change", "snapshot of the second map"}));
+}
+
+// The host takes a client's world events that come between its map change and the client's
+// spawn request as the map left's, and drops them: their unique ids name other entities now.
+// So the request goes only once the host has acknowledged the events the client sent before,
+// and the events the client sends after it wait until the host has the request.
+TEST_F(MapChangeOrder, AClientsSpawnRequestComesAfterALostEventOfTheMapLeft)
+{
+    const TMapToChangeTo nextMap;
+    ClientSends(PACKET_WORLD_EVENT, "event of the map left");
+    LoseWhatIsOnItsWayTo(session_->Host);
+    session_->Client(0).Act([&] { nextMap.ChangeTo(); });
+    ClientSends(PACKET_WORLD_EVENT, "event of the next map");
+    EXPECT_EQ(HostReads(3),
+              (std::vector<std::string>{"event of the map left", "spawn request", "event of the next map"}));
 }
 
 }  // namespace

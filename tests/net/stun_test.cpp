@@ -1,5 +1,5 @@
 // STUN messages on the wire, binding transactions against a scripted responder, and the NAT
-// type against a real STUN server (stund) on loopback.
+// type against a scripted STUN server and a real one (stund) on loopback.
 #include "engine/core/engine_services.h"
 #include "net/nat_punch.h"
 #include "net/startup_nat_test.h"
@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -255,6 +259,132 @@ TEST_F(StunTransaction, TheStartupTestWaitsForNothingAndLearnsThroughThePumps)
     EXPECT_EQ(learned, 1);
     EXPECT_EQ(StartupNatResult()->GetText(), "Symmetric UDP Block");
     EXPECT_FALSE(PollStartupNatTest()) << "learned once";
+}
+
+// The NAT types as the tests tell them apart, against a scripted STUN server on loopback that
+// answers from 127.0.0.1 and, as its other address, from 127.0.0.2, with the mapped
+// endpoints a NAT would give. A NAT is there when the mapped endpoint differs from the local
+// one in its address or its port; one whose mapping differs at the other address, in either,
+// is symmetric. Each step of the test's clock is the wait before a request is sent again: the
+// request of the step reaches the server, and its answer, if any, the tested socket.
+class NatClassification : public testing::Test {
+protected:
+    // A mapped endpoint, told by how it differs from the socket's own.
+    struct TMapping {
+        bool KeepsHost;
+        int PortShift;
+    };
+    struct TNatCase {
+        const char* Name;
+        TMapping First;
+        bool AnswersFromElsewhere;         // test II
+        std::optional<TMapping> Repeated;  // test I at the other address; none: no answer
+        bool AnswersPortChange;            // test III
+        const char* Type;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server_ && other_) << "cannot bind 127.0.0.1 and 127.0.0.2";
+        SetClockSource([this] { return now_; });
+    }
+    void TearDown() override { SetClockSource(nullptr); }
+
+    // The tests from the socket, driven to their result.
+    std::shared_ptr<TNATResult> Classify(const TNatCase& row, const std::shared_ptr<TUdpSocket>& socket)
+    {
+        case_ = &row;
+        localPort_ = socket->LocalPort();
+        TNATTest test("127.0.0.1", server_->LocalPort(), socket, false);
+        for (int step = 0; step < 1000 && !test.Poll(); ++step) {
+            now_ += 100;
+            EXPECT_TRUE(DatagramWaits({server_.get(), other_.get()})) << "no request at " << now_ << " ms";
+            bool answered = false;
+            for (TUdpSocket* at : {server_.get(), other_.get()})
+                while (auto request = at->Receive()) answered = Answer(*at, *request) || answered;
+            if (answered) EXPECT_TRUE(DatagramWaits({socket.get()}));
+        }
+        return test.Result();
+    }
+
+    // Whether a datagram can be read from one of the sockets within a second.
+    static bool DatagramWaits(std::initializer_list<const TUdpSocket*> sockets)
+    {
+        std::vector<pollfd> waits;
+        for (const TUdpSocket* socket : sockets) waits.push_back({socket->Handle(), POLLIN, 0});
+        return poll(waits.data(), waits.size(), 1000) > 0;
+    }
+
+    int32_t Host(const TMapping& mapping) const { return mapping.KeepsHost ? LOCALHOST_IP : EXTERNAL_IP; }
+    int Port(const TMapping& mapping) const { return localPort_ + mapping.PortShift; }
+
+    // A binding response to the request with the mapped endpoint and the server's other
+    // address.
+    std::string Reply(const std::string& request, const TMapping& mapped) const
+    {
+        const auto endPoint = [](int type, int32_t host, int port) {
+            return Bytes({0, type, 0, 8, 0, 1, port >> 8, port & 0xFF, (host >> 24) & 0xFF, (host >> 16) & 0xFF,
+                          (host >> 8) & 0xFF, host & 0xFF});
+        };
+        std::string reply = Response(257, endPoint(1, Host(mapped), Port(mapped)) +
+                                              endPoint(5, OTHER_IP, other_->LocalPort()));
+        return reply.replace(4, 16, request.substr(4, 16));
+    }
+    // Answers as the case's NAT lets answers through; whether it did.
+    bool Answer(TUdpSocket& at, const TDatagram& datagram)
+    {
+        TSTUNMessage request;
+        request.Parse(datagram.Bytes);
+        const bool elsewhere = request.ChangeRequestIP == 1, portChange = request.ChangeRequestPort == 1;
+        const auto send = [&](const TMapping& mapped) {
+            return other_->SendTo(datagram.Host, datagram.Port, Reply(datagram.Bytes, mapped));
+        };
+        if (&at == server_.get() && !elsewhere)
+            return server_->SendTo(datagram.Host, datagram.Port, Reply(datagram.Bytes, case_->First));
+        if (&at == server_.get()) return case_->AnswersFromElsewhere && send(case_->First);
+        if (!portChange) return case_->Repeated && send(*case_->Repeated);
+        return case_->AnswersPortChange && send(case_->First);
+    }
+
+    static constexpr int32_t OTHER_IP = 0x7F000002;
+    static constexpr int32_t EXTERNAL_IP = static_cast<int32_t>(0xCB007107u);  // 203.0.113.7, never sent to
+    int64_t now_ = 0;
+    std::shared_ptr<TUdpSocket> server_ = TUdpSocket::Bind("127.0.0.1");
+    std::shared_ptr<TUdpSocket> other_ = TUdpSocket::Bind("127.0.0.2");
+    const TNatCase* case_ = nullptr;
+    int localPort_ = 0;
+};
+
+TEST_F(NatClassification, TheMappedAddressAndPortBothTellANatAndASymmetricOne)
+{
+    const TMapping own{true, 0}, portKept{false, 0}, hostKept{true, 1};
+    const TNatCase cases[] = {
+        {"no NAT, every test answered", own, true, std::nullopt, false, "Open"},
+        {"no NAT, nothing let in from elsewhere", own, false, std::nullopt, false, "Symmetric UDP Block"},
+        {"a NAT that keeps the port number", portKept, true, std::nullopt, false, "Full Cone"},
+        {"a NAT that keeps the address", hostKept, true, std::nullopt, false, "Full Cone"},
+        {"the same mapping at the other address, port change answered", portKept, false, portKept, true,
+         "Restricted Cone"},
+        {"the same mapping at the other address, port change unanswered", portKept, false, portKept, false,
+         "Restricted Port Cone"},
+        {"another port at the other address", portKept, false, TMapping{false, 1}, false, "Symmetric"},
+        {"another address at the other address", portKept, false, TMapping{true, 0}, false, "Symmetric"},
+        {"a NAT keeping the address maps another port at the other address", hostKept, false, TMapping{true, 2},
+         false, "Symmetric"},
+        {"no answer at the other address", portKept, false, std::nullopt, false, "Indeterminate"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        const auto socket = TUdpSocket::Bind("127.0.0.1");
+        ASSERT_TRUE(socket);
+        const auto result = Classify(row, socket);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->GetText(), row.Type);
+        const bool learned = std::string(row.Type) != "Indeterminate";
+        EXPECT_EQ(result->ExternalHost, DottedIP(learned ? Host(row.First) : LOCALHOST_IP));
+        EXPECT_EQ(result->ExternalPort, learned ? Port(row.First) : localPort_);
+        EXPECT_EQ(result->LocalPort, localPort_);
+    }
 }
 
 TEST(NatDetection, LoopbackIsOpenAsTheStunClientSays)

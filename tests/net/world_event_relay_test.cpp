@@ -219,6 +219,30 @@ TEST_F(WorldEventRelay, AMapChangeBeforeTheNextUpdateDiscardsReceivedEvents)
     EXPECT_TRUE(Appliers(*zombie_, DAMAGE, "before the map change").empty());
 }
 
+// A client's events that reach the host between the host's map change and the client's spawn
+// request are of the map the client left: their unique ids name other entities now, so the
+// host drops them and says so. The request ends that.
+TEST_F(WorldEventRelay, AClientsEventsBeforeItsSpawnRequestAfterAMapChangeAreDropped)
+{
+    const auto fromA = session_.Host.Act([] { return TNetworkClient::FindByID(0); });
+    fromA->_leavingMap = 1;  // as the host's map change leaves it
+    Invoke(session_.Client(0), zombie_, DAMAGE, "A hits on the map left");
+    ASSERT_TRUE(PumpUntil([&] { return !fromA->_socket->_packets.empty(); }));
+    session_.Host.Update();
+    session_.Client(0).Act([] {
+        auto request = TPacket::Create(PACKET_PLAYER_SPAWN_REQUEST);
+        CurrentNetwork().Stream->SendPacket(*request, 1, PacketChannel(PACKET_PLAYER_SPAWN_REQUEST));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return fromA->_leavingMap == 0; }, [&] {
+        ENet_UpdateSockets();
+        session_.Host.Update();
+    }));
+    Settle(session_.Client(0));
+    EXPECT_EQ(Appliers(*zombie_, DAMAGE, "A hits on the map left"), std::set<std::string>{"client 0"});
+    EXPECT_TRUE(log_.Contains("Dropped world event 5 for entity 10 from client 0 (client 0), sent before it loaded the "
+                              "current map."));
+}
+
 TEST_F(WorldEventRelay, APeerThatKeepsSendingRefusedPacketsIsDisconnected)
 {
     TMachine& client = session_.Client(2);
