@@ -6,7 +6,6 @@ Simple shapes in the participants' colours; nine-slice panels are 3 x 3 cells.
 
 Run from anywhere: python3 content/make_hud.py
 """
-import math
 import os
 
 from png_writer import write_png
@@ -70,11 +69,13 @@ def write_panels():
     border = canvas(12, 3, (120, 120, 120, 255))
     save("health_bar_border.png", border)
 
+    # A figure of eight lying on its side, as tall as the digits beside it.
     infinite = canvas(11, 7)
-    for x in range(11):
-        t = x / 10 * 2 * math.pi
-        y = 3 + round(2.5 * math.sin(2 * t))
-        rect(infinite, x, y, 1, 1, (255, 255, 255, 255))
+    loops = ["...........", ".###...###.", "#...#.#...#", "#....#....#", "#...#.#...#", ".###...###.", "..........."]
+    for y, row in enumerate(loops):
+        for x, c in enumerate(row):
+            if c == "#":
+                infinite[y][x] = (255, 255, 255, 255)
     save("infinite_symbol.png", infinite)
 
     pip = canvas(7, 7)
