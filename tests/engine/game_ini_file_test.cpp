@@ -1,6 +1,7 @@
 #include "engine/app_args.h"
 #include "engine/game_ini_file.h"
 #include "engine/ini_classes.h"
+#include "engine/port_setting.h"
 #include "platform/reflection.h"
 #include "ini_test_files.h"
 #include "platform/stream.h"
@@ -74,6 +75,45 @@ TEST_F(GameIniFileTest, CrossedSwitchesSetTheOtherMemberOfTheirPair)
         config.Load("pairs.ini");
         EXPECT_EQ(config.*c.set, 1024) << c.option;
         EXPECT_EQ(config.*c.untouched, c.fileValue) << c.option;
+    }
+}
+
+// Every port setting, from the file or from its switch: 1 to 65535 is a port; anything else
+// is refused with a message that names the setting, its switch and the value read.
+TEST_F(GameIniFileTest, PortsOutside1To65535AreRefusedNamingTheSettingAndTheValue)
+{
+    const struct {
+        const char *field, *section, *key, *option;
+    } settings[] = {
+        {"Game_Port", "Game", "Port", "-port"},
+        {"Master_Port", "Master", "Port", "-mstport"},
+        {"STUN_Port", "STUN", "Port", "-stunport"},
+        {"IRC_Port", "IRC", "Port", "-ircport"},
+    };
+    const struct {
+        const char* value;
+        bool port;
+    } values[] = {{"0", false}, {"1", true}, {"65535", true}, {"65536", false}, {"99999", false}, {"-1", false}};
+    for (const auto& setting : settings) {
+        const std::string name = std::string(setting.section) + ":" + setting.key + " (" + setting.option + ")";
+        for (const auto& value : values) {
+            for (const bool onCommandLine : {false, true}) {
+                SCOPED_TRACE(name + " " + value.value + (onCommandLine ? " on the command line" : " in the file"));
+                const std::string file = onCommandLine ? "" : std::string("[") + setting.section + "]\n" + setting.key +
+                                                                  "=" + value.value + "\n";
+                ASSERT_TRUE(SaveBytes("ports.ini", file.data(), file.size()));
+                AppArgs() = {"drovask"};
+                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.value});
+                TGameINIFile config;
+                config.Load("ports.ini");
+                const std::string refusal = PortSettingRefusal(config, setting.field);
+                if (value.port)
+                    EXPECT_EQ(refusal, "");
+                else
+                    EXPECT_EQ(refusal, name + " is " + value.value +
+                                           ", which is not a port: a port is a number from 1 to 65535.");
+            }
+        }
     }
 }
 
