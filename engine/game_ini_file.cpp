@@ -4,18 +4,18 @@
 
 void RegisterGameINIFileClass()
 {
-    // Some switches are named for the other member of their pair ("-gameh" sets the game
-    // width); they stay so, as existing launch lines use them. The window's "-width" and
-    // "-height" set the size they name: a window opened across its own switches is what a
-    // player meets first, and the size it saves would carry into every later start.
+    // Some switches are named for the other member of their pair: "-height" sets the window's
+    // width and "-width" its height, "-gameh" the game's width and "-gamew" its height,
+    // "-sendbuf" the receive buffer and "-recvbuf" the send buffer. Launch lines written for
+    // the game rely on these names, so they stay as they are.
     RegisterType<TGameINIFile, TINIFile>("TGameINIFile")
         .Field("Game_Name", &TGameINIFile::Game_Name, {{"name", "Game:Name"}, {"cmdline", "-name"}})
         .Field("System_UPS", &TGameINIFile::System_UPS, {{"name", "System:Ups"}, {"cmdline", "-ups"}})
         .Field("System_FPS", &TGameINIFile::System_FPS, {{"name", "System:Fps"}, {"cmdline", "-fps"}})
         .Field("Graphics_Driver", &TGameINIFile::Graphics_Driver, {{"name", "Graphics:Driver"}, {"cmdline", "-graphics"}})
         .Field("Graphics_VSync", &TGameINIFile::Graphics_VSync, {{"name", "Graphics:VSync"}, {"cmdline", "-vsync"}})
-        .Field("Graphics_Width", &TGameINIFile::Graphics_Width, {{"name", "Graphics:Width"}, {"cmdline", "-width"}})
-        .Field("Graphics_Height", &TGameINIFile::Graphics_Height, {{"name", "Graphics:Height"}, {"cmdline", "-height"}})
+        .Field("Graphics_Width", &TGameINIFile::Graphics_Width, {{"name", "Graphics:Width"}, {"cmdline", "-height"}})
+        .Field("Graphics_Height", &TGameINIFile::Graphics_Height, {{"name", "Graphics:Height"}, {"cmdline", "-width"}})
         .Field("Graphics_Depth", &TGameINIFile::Graphics_Depth, {{"name", "Graphics:Depth"}, {"cmdline", "-depth"}})
         .Field("Graphics_Hertz", &TGameINIFile::Graphics_Hertz, {{"name", "Graphics:Hertz"}, {"cmdline", "-hertz"}})
         .Field("Graphics_Aspect", &TGameINIFile::Graphics_Aspect, {{"name", "Graphics:Aspect"}, {"cmdline", "-aspect"}})

@@ -1,6 +1,7 @@
 #include "net/nat_punch.h"
 
 #include "engine/log.h"
+#include "engine/port_setting.h"
 #include "net/pumping_wait.h"
 #include "net/tcp_socket.h"
 #include "net/udp_socket.h"
@@ -64,8 +65,10 @@ bool TStunTransaction::Poll()
     return false;
 }
 
+// A port outside 1-65535 (refused with its setting at start-up) names no server to ask.
 TNATTest::TNATTest(const std::string& host, int32_t port, std::shared_ptr<TUdpSocket> socket, bool closeWhenDone)
-    : socket_(std::move(socket)), closeWhenDone_(closeWhenDone), server_(ResolveIPv4(host)), port_(port)
+    : socket_(std::move(socket)), closeWhenDone_(closeWhenDone), server_(IsPort(port) ? ResolveIPv4(host) : 0),
+      port_(port)
 {
     // The address this socket really sends from toward the server, not a name look-up's.
     localHost_ = server_ ? LocalAddressToward(server_, port) : 0;

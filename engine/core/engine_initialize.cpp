@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/pak_file.h"
 #include "engine/pak_file_api.h"
+#include "engine/port_setting.h"
 #include "engine/sound/sound.h"
 #include "engine/states/intro_state.h"
 #include "engine/states/main_menu_state.h"
@@ -216,9 +217,11 @@ int TGameEngine::Initialize()
 
     OpenLogFile();
     ApplicationTitle() = config.Game_Name;
+    RefuseBadPorts();
 
     BeginStartupPhase("master server");
-    if (services.Network.ConnectMaster && !services.Network.ConnectMaster(config.Master_Hostname, config.Master_Port))
+    if (IsPort(config.Master_Port) && services.Network.ConnectMaster &&
+        !services.Network.ConnectMaster(config.Master_Hostname, config.Master_Port))
         Log("Unable to create connection to master server.", 0);
 
     if (IsServer() && config.Game_UPnP != 0) {
@@ -303,7 +306,7 @@ int TGameEngine::Initialize()
 
     BeginStartupPhase("chat");
     UpdateLoadingScreen("Connecting to IRC ...", 1.0f);
-    if (!IsServer() && services.Chat.Connect) {
+    if (!IsServer() && IsPort(config.IRC_Port) && services.Chat.Connect) {
         try {
             chatConnected_ = services.Chat.Connect(config.IRC_Host, config.IRC_Port, config.Profile_Username,
                                                    config.IRC_Channel);

@@ -87,6 +87,9 @@ private:
     void CopyDefaultConfig(const std::string& configPath, const std::string& name);
     void SeedProfile(const std::string& profilePath);
     void OpenLogFile();
+    // The configuration's ports that this process uses, checked before anything opens one: a
+    // server ends at once on one outside 1-65535; a game says which and starts nothing on it.
+    void RefuseBadPorts();
     void RemoveUpdaterLeftovers();
     void QueryUpdate();
     void LoadGameData();

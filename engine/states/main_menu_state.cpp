@@ -6,6 +6,8 @@
 #include "engine/core/startup_phases.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
+#include "engine/log.h"
+#include "engine/port_setting.h"
 #include "engine/sound/background_music.h"
 #include "engine/text_format.h"
 #include "platform/clock.h"
@@ -88,7 +90,14 @@ void TMainMenuState::AutoConnect()
     const auto parts = SplitString(GameEngine->_configFile->Game_AutoConnect, ':', true);
     // Without a port there is nothing to connect to.
     if (parts.size() < 2) return;
-    CallService(EngineServices().Menus.ConnectToServer, parts[0], TextToInt(parts[1]), std::string());
+    const int64_t port = TextToLong(parts[1]);
+    const std::string refusal = PortRefusal("The port of Game:AutoConnect (-autoconnect)", port);
+    if (!refusal.empty()) {
+        Log(refusal, 1);
+        ShowError(0, refusal);
+        return;
+    }
+    CallService(EngineServices().Menus.ConnectToServer, parts[0], static_cast<int32_t>(port), std::string());
 }
 
 float TMainMenuState::FadeInAlpha(int64_t now) const

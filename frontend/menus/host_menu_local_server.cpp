@@ -5,6 +5,7 @@
 #include "engine/core/game_engine.h"
 #include "engine/core/startup_phases.h"
 #include "engine/log.h"
+#include "engine/port_setting.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_session_services.h"
@@ -99,14 +100,16 @@ std::vector<std::string> THostMenuScreen::ServerArguments(const THostedGame& gam
 int THostMenuScreen::StartLocalServer(const THostedGame& game)
 {
     if (!GameEngine) return 0;
-    // A map that would not load is refused at once, before a server is started for it.
-    if (const std::string problem = StartMapProblem(game.Map); !problem.empty()) {
+    auto& config = *GameEngine->_configFile;
+    // A map that would not load, or a port that is not one (a game started on a map with a
+    // bad "-port"), is refused at once, before a server is started for it.
+    for (const std::string& problem : {StartMapProblem(game.Map), PortSettingRefusal(config, "Game_Port")}) {
+        if (problem.empty()) continue;
         Log(problem, 1);
         FailServerStart(problem, 0);
         return 0;
     }
     BeginStartupPhase("local server");
-    auto& config = *GameEngine->_configFile;
     const std::string port = std::to_string(config.Game_Port);
     CallService(MenuSessionServices().RenderLoading, "Starting " + GetIP() + ":" + port + "...");
     Log("Saving server configuration ...", 3);

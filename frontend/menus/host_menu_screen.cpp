@@ -7,7 +7,9 @@
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_navigation.h"
 #include "frontend/menus/menu_resolution.h"
+#include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
+#include "frontend/menus/typed_port.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 
@@ -90,10 +92,16 @@ void THostMenuScreen::HandleMenuEvent(const TMenuEvent& event)
 
 void THostMenuScreen::Host()
 {
-    CloseServerProcess();
     if (!GameEngine) return;
+    // Refused here, the player still has the screen to correct it, and no earlier game ends.
+    const int32_t port = TypedPort(_portBox->Text);
+    if (port == 0) {
+        TMessageBoxMenuDialog::Create(TYPED_PORT_PROBLEM, "", {"Ok"}, 0);
+        return;
+    }
+    CloseServerProcess();
     // The port stays the player's setting; everything else is this game's.
-    GameEngine->_configFile->Game_Port = TextToInt(_portBox->Text);
+    GameEngine->_configFile->Game_Port = port;
     THostedGame game;
     const int map = _mapBox->SelectedIndex;
     if (map >= 0 && map < static_cast<int>(_mapBox->Choices.size())) game.Map = _mapBox->Choices[static_cast<std::size_t>(map)];

@@ -6,20 +6,15 @@
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
+#include "frontend/menus/typed_port.h"
 #include "net/tcp_socket.h"
 #include "platform/text.h"
-
-#include <algorithm>
 
 std::string ManualJoinAddressProblem(const std::string& host, const std::string& portText, int32_t& port)
 {
     if (host.empty()) return "Please enter the server's IP address or host name.";
-    const std::string digits = Trim(portText);
-    constexpr int32_t HIGHEST_PORT = 65535;
-    const bool whole = !digits.empty() && digits.size() <= 5 &&
-                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    port = whole ? TextToInt(digits) : 0;
-    if (port < 1 || port > HIGHEST_PORT) return "The port number must be a whole number from 1 to 65535.";
+    port = TypedPort(portText);
+    if (port == 0) return TYPED_PORT_PROBLEM;
     if (ResolveIPv4(host) == 0)
         return "Unable to find the host '" + host + "'. Please check the IP address or host name.";
     return "";

@@ -52,7 +52,9 @@ public:
     std::string AutoSaveLocation;  // where AutoSave writes; empty = no autosave
     std::vector<Ref<TEquippedItem>> Items;
     int32_t XP = 0;
-    int32_t Rank = 1;  // follows XP: recomputed on load and after every gain
+    // Follows XP: recomputed on load and after every gain. A profile never loaded has no
+    // experience yet, so it starts at the rank of 0 XP, as it would be after a restart.
+    int32_t Rank = 0;
     int32_t SpentCredits = 0;
     int32_t StatHealth = 0;
     int32_t StatSpeed = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/ini_classes.h"
 #include "engine/log.h"
+#include "engine/port_setting.h"
 #include "platform/filesystem.h"
 #include "platform/reflection.h"
 
@@ -32,9 +33,8 @@ bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, st
         error = "Unable to read the settings file '" + path + "'.";
         return false;
     }
-    if (config.Port < 0 || config.Port > 65535) {
-        error = "Bad port number " + std::to_string(config.Port) + ".";
-        return false;
-    }
-    return true;
+    // Port 0 asks for any free port; the master names the one it got as it starts listening.
+    if (config.Port == 0) return true;
+    error = PortSettingRefusal(config, "Port");
+    return error.empty();
 }

@@ -23,5 +23,6 @@ void RegisterMasterServerClasses();
 
 // Loads the settings file and then the command line (AppArgs) into config; a missing file
 // is first written with the defaults, so the admin has one to edit. Returns false with a
-// message in error when the file cannot be read or written, or the port is out of range.
+// message in error when the file cannot be read or written, or the port is not one from 1 to
+// 65535 or 0 (any free port, which the "listening" line names).
 bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, std::string& error);

@@ -146,6 +146,26 @@ TEST_F(MenuStates, AutomaticConnectionIsTriedOncePerProcess)
     EXPECT_EQ(connects, std::vector<std::string>{"127.0.0.1:12345/"});
 }
 
+// "-autoconnect host:99999" would reach another port, cut to 16 bits: it is refused instead,
+// in a message that names the setting and the port.
+TEST_F(MenuStates, AnAutomaticConnectionToAPortThatIsNotOneIsRefused)
+{
+    std::vector<std::string> connects, shown;
+    EngineServices().Menus.ConnectToServer = [&](const std::string& host, int32_t, const std::string&) {
+        connects.push_back(host);
+    };
+    EngineServices().Menus.MessageBox = [&](const std::string& text, const std::string& title) {
+        shown.push_back(title + ": " + text);
+    };
+    GameEngine->_configFile->Game_AutoConnect = "127.0.0.1:99999";
+    auto menu = std::make_shared<TMainMenuState>();
+    menu->Activate();
+    menu->Update();
+    EXPECT_TRUE(connects.empty());
+    EXPECT_EQ(shown, std::vector<std::string>{"Error: The port of Game:AutoConnect (-autoconnect) is 99999, which is "
+                                              "not a port: a port is a number from 1 to 65535."});
+}
+
 TEST_F(MenuStates, AMenuThatEntersAGameEndsTheMenuStatesUpdate)
 {
     std::vector<std::string> connects;

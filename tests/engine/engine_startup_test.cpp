@@ -73,6 +73,16 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
     EXPECT_EQ(FileType(ProfileDir() + "\\main.dvp"), FILETYPE_NONE) << "a server writes no profile";
 }
 
+// Nothing of a server uses the chat port: one outside 1-65535 does not keep it from starting.
+TEST_F(EngineStartup, AServerDoesNotCheckTheChatPortItNeverUses)
+{
+    WriteServerInstall("[irc]\nport=99999\n");
+    FakeServices();
+    unsetenv("DISPLAY");
+    GameEngine = std::make_shared<TGameEngine>();
+    EXPECT_EQ(GameEngine->Initialize(), 1);
+}
+
 TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 {
     WriteServerInstall();
@@ -230,6 +240,31 @@ TEST_F(EngineStartupDeath, MasterServerUnreachable)
     EngineServices().Network.ConnectMaster = [](const std::string&, int32_t) { return false; };
     EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
                 "Unable to create connection to master server\\.");
+}
+
+// A port setting outside 1-65535, from the file or a switch, ends a server before it asks the
+// master (whose service here would end it with another status), naming the setting and value.
+TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        std::string file;
+        std::vector<std::string> switches;
+        std::string message;
+    } cases[] = {
+        {"port=99999\n", {}, "Game:Port \\(-port\\) is 99999, which is not a port: a port is a number from 1 to "
+                             "65535\\."},
+        {"[master]\nport=0\n", {}, "Master:Port \\(-mstport\\) is 0, which is not a port"},
+        {"", {"-stunport", "65536"}, "STUN:Port \\(-stunport\\) is 65536, which is not a port"},
+        {"", {"-port", "-1"}, "Game:Port \\(-port\\) is -1, which is not a port"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        WriteServerInstall(c.file);
+        AppArgs().insert(AppArgs().end(), c.switches.begin(), c.switches.end());
+        EngineServices().Network.ConnectMaster = [](const std::string&, int32_t) -> bool { std::_Exit(3); };
+        EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1), c.message);
+    }
 }
 
 TEST_F(EngineStartupDeath, NatDetectionThrows)

@@ -17,6 +17,7 @@
 #include "engine_test_support.h"
 #include "log_capture.h"
 #include "platform/clock.h"
+#include "platform/dialogs.h"
 #include "platform/graphics/pixmap.h"
 #include "platform/input/input_device.h"
 #include "support/deadlines.h"
@@ -148,6 +149,36 @@ TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)
     ShaderEntityList().push_back(second);
     GameEngine->ComposeFrame();
     EXPECT_EQ(CentrePixel(), 0x2060A0u) << "two inversions";
+}
+
+// A game given port settings outside 1-65535 says which in one message and starts: it asks
+// no master server and joins no chat on such a port (its NAT test knows the port is none).
+TEST_F(EngineWindow, AGameGivenPortsThatAreNotOnesSaysWhichAndStartsWithoutThem)
+{
+    std::vector<std::string> calls, notices;
+    SetDialogBackend({[&](const std::string& text, bool) { notices.push_back(text); }, nullptr, nullptr});
+    auto& network = EngineServices().Network;
+    network.ConnectMaster = [&](const std::string&, int32_t port) {
+        calls.push_back("master " + std::to_string(port));
+        return true;
+    };
+    network.StartNatTest = [&](const std::string&, int32_t port) { calls.push_back("nat " + std::to_string(port)); };
+    EngineServices().Chat.Connect = [&](const std::string&, int32_t port, const std::string&, const std::string&) {
+        calls.push_back("chat " + std::to_string(port));
+        return true;
+    };
+    AppArgs().insert(AppArgs().end(), {"-port", "-1", "-mstport", "99999", "-stunport", "0", "-ircport", "65536"});
+    GameEngine = std::make_shared<TGameEngine>();
+    const int started = GameEngine->Initialize();
+    SetDialogBackend({});
+    ASSERT_EQ(started, 1);
+
+    EXPECT_EQ(calls, std::vector<std::string>{"nat 0"});
+    const std::string notAPort = ", which is not a port: a port is a number from 1 to 65535.\n";
+    const std::string expected = "Game:Port (-port) is -1" + notAPort + "Master:Port (-mstport) is 99999" + notAPort +
+                                 "STUN:Port (-stunport) is 0" + notAPort + "IRC:Port (-ircport) is 65536" + notAPort +
+                                 "The game goes on and uses no such port.";
+    EXPECT_EQ(notices, std::vector<std::string>{expected});
 }
 
 // On an X server with no other client (as on a test machine), a refused full screen must not

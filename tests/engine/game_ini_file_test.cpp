@@ -1,6 +1,7 @@
 #include "engine/app_args.h"
 #include "engine/game_ini_file.h"
 #include "engine/ini_classes.h"
+#include "engine/port_setting.h"
 #include "platform/reflection.h"
 #include "ini_test_files.h"
 #include "platform/stream.h"
@@ -34,7 +35,7 @@ TEST_F(GameIniFileTest, FreshConfigurationSavesEveryKeyInOrderWithItsDefault)
 TEST_F(GameIniFileTest, EverySwitchAsDeclared)
 {
     const std::vector<std::string> expected = {
-        "-name", "-ups", "-fps", "-graphics", "-vsync", "-width", "-height", "-depth", "-hertz", "-aspect", "-gameh",
+        "-name", "-ups", "-fps", "-graphics", "-vsync", "-height", "-width", "-depth", "-hertz", "-aspect", "-gameh",
         "-gamew", "-quality", "-qfxsmooth", "-qfxshaders", "-ignorecheck", "-audio", "-bgmv", "-sfxv", "-aenabled",
         "-log", "-logfile", "-console", "-consolecfg", "-port", "-language", "-server", "-map", "-masterserver",
         "-servername", "-password", "-closeonnoclients", "-donotadvertise", "-friendlyfire", "-autoupdate",
@@ -46,28 +47,73 @@ TEST_F(GameIniFileTest, EverySwitchAsDeclared)
     EXPECT_EQ(switches, expected);
 }
 
+// Each switch of a crossed pair sets the other member's key; its own stays as the file has it
+// ("-height 1024" makes the window 1024 wide and leaves its height alone).
 TEST_F(GameIniFileTest, CrossedSwitchesSetTheOtherMemberOfTheirPair)
 {
     struct Case {
         const char* option;
         int32_t TGameINIFile::*set;
         int32_t TGameINIFile::*untouched;
+        int32_t fileValue;
     };
     const Case cases[] = {
-        {"-gameh", &TGameINIFile::Graphics_GameWidth, &TGameINIFile::Graphics_GameHeight},
-        {"-gamew", &TGameINIFile::Graphics_GameHeight, &TGameINIFile::Graphics_GameWidth},
-        {"-sendbuf", &TGameINIFile::Game_RecvBuffer, &TGameINIFile::Game_SendBuffer},
-        {"-recvbuf", &TGameINIFile::Game_SendBuffer, &TGameINIFile::Game_RecvBuffer},
-        {"-fakehitter", &TGameINIFile::Game_FakeJitter, &TGameINIFile::Game_FakePing},
+        {"-height", &TGameINIFile::Graphics_Width, &TGameINIFile::Graphics_Height, 480},
+        {"-width", &TGameINIFile::Graphics_Height, &TGameINIFile::Graphics_Width, 640},
+        {"-gameh", &TGameINIFile::Graphics_GameWidth, &TGameINIFile::Graphics_GameHeight, 200},
+        {"-gamew", &TGameINIFile::Graphics_GameHeight, &TGameINIFile::Graphics_GameWidth, 300},
+        {"-sendbuf", &TGameINIFile::Game_RecvBuffer, &TGameINIFile::Game_SendBuffer, 1000},
+        {"-recvbuf", &TGameINIFile::Game_SendBuffer, &TGameINIFile::Game_RecvBuffer, 2000},
+        {"-fakehitter", &TGameINIFile::Game_FakeJitter, &TGameINIFile::Game_FakePing, 30},
     };
-    ASSERT_TRUE(SaveBytes("empty.ini", "", 0));
+    const std::string file = "[Graphics]\nWidth=640\nHeight=480\nGame_Width=300\nGame_Height=200\n"
+                             "[Network]\nRecvBuffer=2000\nSendBuffer=1000\nFakePing=30\nFakeJitter=40\n";
+    ASSERT_TRUE(SaveBytes("pairs.ini", file.data(), file.size()));
     for (const Case& c : cases) {
         AppArgs() = {"drovask", c.option, "1024"};
         TGameINIFile config;
-        const int32_t before = config.*c.untouched;
-        config.Load("empty.ini");
+        config.Load("pairs.ini");
         EXPECT_EQ(config.*c.set, 1024) << c.option;
-        EXPECT_EQ(config.*c.untouched, before) << c.option;
+        EXPECT_EQ(config.*c.untouched, c.fileValue) << c.option;
+    }
+}
+
+// Every port setting, from the file or from its switch: 1 to 65535 is a port; anything else
+// is refused with a message that names the setting, its switch and the value read.
+TEST_F(GameIniFileTest, PortsOutside1To65535AreRefusedNamingTheSettingAndTheValue)
+{
+    const struct {
+        const char *field, *section, *key, *option;
+    } settings[] = {
+        {"Game_Port", "Game", "Port", "-port"},
+        {"Master_Port", "Master", "Port", "-mstport"},
+        {"STUN_Port", "STUN", "Port", "-stunport"},
+        {"IRC_Port", "IRC", "Port", "-ircport"},
+    };
+    const struct {
+        const char* value;
+        bool port;
+    } values[] = {{"0", false}, {"1", true}, {"65535", true}, {"65536", false}, {"99999", false}, {"-1", false}};
+    for (const auto& setting : settings) {
+        const std::string name = std::string(setting.section) + ":" + setting.key + " (" + setting.option + ")";
+        for (const auto& value : values) {
+            for (const bool onCommandLine : {false, true}) {
+                SCOPED_TRACE(name + " " + value.value + (onCommandLine ? " on the command line" : " in the file"));
+                const std::string file = onCommandLine ? "" : std::string("[") + setting.section + "]\n" + setting.key +
+                                                                  "=" + value.value + "\n";
+                ASSERT_TRUE(SaveBytes("ports.ini", file.data(), file.size()));
+                AppArgs() = {"drovask"};
+                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.value});
+                TGameINIFile config;
+                config.Load("ports.ini");
+                const std::string refusal = PortSettingRefusal(config, setting.field);
+                if (value.port)
+                    EXPECT_EQ(refusal, "");
+                else
+                    EXPECT_EQ(refusal, name + " is " + value.value +
+                                           ", which is not a port: a port is a number from 1 to 65535.");
+            }
+        }
     }
 }
 

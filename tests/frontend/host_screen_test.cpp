@@ -174,6 +174,40 @@ TEST_F(HostScreenTest, AMapThatWouldNotLoadIsRefusedAndNothingIsHosted)
     pak->Dispose();
 }
 
+// A port typed on the screen that is not a whole number from 1 to 65535 is refused there: the
+// player keeps the screen to correct it, the server already running keeps running, and the
+// setting keeps its value. A configured port that is not one (a game started on a map with
+// "-port 99999") is refused before a server is started for it, naming the setting and value.
+TEST_F(HostScreenTest, APortThatIsNotOneIsRefusedAndNothingIsHosted)
+{
+    ShipMaps({"start.map"});
+    ServerProgram("echo started >> server.started\necho 'Hosting server on port 1'\nexec sleep 30");
+    THostMenuScreen::StartLocalServer(LocalGame("start"));
+    const auto running = LocalServerProcess;
+    ASSERT_NE(running, nullptr);
+    for (const char* typed : {"0", "65536", "99999", "-1", "12a", ""}) {
+        SCOPED_TRACE(typed);
+        auto host = Show<THostMenuScreen>();
+        host->_portBox->Text = typed;
+        Press(host->_hostButton);
+        ASSERT_NE(OpenBox(), nullptr);
+        EXPECT_EQ(OpenBox()->Text, "The port number must be a whole number from 1 to 65535.");
+        EXPECT_TRUE(ActiveIs<THostMenuScreen>());
+        EXPECT_EQ(LocalServerProcess, running);
+        EXPECT_TRUE(running->Running());
+        EXPECT_EQ(GameEngine->_configFile->Game_Port, 23456);
+        TMenuScreen::ActiveDialog = nullptr;
+    }
+    CloseServerProcess();
+
+    GameEngine->_configFile->Game_Port = 99999;
+    EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
+    ASSERT_NE(OpenBox(), nullptr);
+    EXPECT_EQ(OpenBox()->Text, "Game:Port (-port) is 99999, which is not a port: a port is a number from 1 to 65535.");
+    EXPECT_EQ(LocalServerProcess, nullptr);
+    EXPECT_EQ(LoadText("server.started"), "started\n") << "only the first server was started";
+}
+
 TEST_F(HostScreenTest, AServerThatReportsHostingIsJoinedOverTheLocalHostAndKeepsRunning)
 {
     ShipMaps({"start.map"});

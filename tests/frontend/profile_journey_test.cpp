@@ -1,15 +1,40 @@
 // A player's way through the profile screens with the shipped items: coins earned in a game
 // buy a hat and a paint in the shop, the loadout equips the hat and paints it, stat points
 // are spent, and a profile read back from the file, as the next start reads it, holds it all.
+// A new player's profile, made without a file, shows what the same profile shows after a
+// restart: rank 0 and no stat point to spend; a profile saved with a point spent before its
+// rank granted one keeps it, and is offered no more.
 #include "frontend/menus/loadout_menu_screen.h"
 #include "frontend/menus/select_item_menu_screen.h"
 #include "frontend/menus/shop_menu_screen.h"
 #include "frontend/menus/stats_menu_screen.h"
+#include "platform/stream.h"
 #include "profile_screens_test_support.h"
+#include "profile_test_support.h"
 
 #include <algorithm>
 
 namespace {
+
+// What the player and the other players see of the engine's profile: its rank, the
+// loadout's level and progress bar, the stats screen's points and plus buttons, and the
+// rank in the profile's network form.
+struct TShownProfile {
+    int32_t Rank, ParticipantRank, StatPoints;
+    std::string Level, Points;
+    float ProgressMin, ProgressMax, ProgressValue;
+    int PlusButtons;
+    int WireRank;
+    bool operator==(const TShownProfile&) const = default;
+};
+
+void PrintTo(const TShownProfile& shown, std::ostream* out)
+{
+    *out << "rank " << shown.Rank << " (participant " << shown.ParticipantRank << ", network form " << shown.WireRank
+         << "), " << shown.Level << ", progress " << shown.ProgressValue << " in " << shown.ProgressMin << "-"
+         << shown.ProgressMax << ", " << shown.StatPoints << " points (" << shown.Points << ", " << shown.PlusButtons
+         << " plus buttons)";
+}
 
 class ProfileJourneyTest : public TProfileScreensTest {
 protected:
@@ -40,6 +65,40 @@ protected:
     static Ref<T> Active()
     {
         return std::dynamic_pointer_cast<T>(TMenuScreen::ActiveScreen);
+    }
+
+    TShownProfile Shown()
+    {
+        TShownProfile shown{};
+        const TProfile& profile = Profile();
+        shown.Rank = profile.Rank;
+        shown.ParticipantRank = profile.ParticipantRank();
+        shown.StatPoints = profile.StatPoints();
+        const auto loadout = std::make_shared<TLoadoutMenuScreen>();
+        for (const auto& element : loadout->Elements.ToVector()) {
+            const auto text = std::dynamic_pointer_cast<TTextMenuElement>(element);
+            if (text && text->Text.starts_with("Level:")) shown.Level = text->Text;
+        }
+        shown.ProgressMin = loadout->_levelProgress->MinValue;
+        shown.ProgressMax = loadout->_levelProgress->MaxValue;
+        shown.ProgressValue = loadout->_levelProgress->Value;
+        const auto stats = std::make_shared<TStatsMenuScreen>();
+        shown.Points = stats->_pointsLabel->Text;
+        for (const auto& button : {stats->_healthButton, stats->_speedButton, stats->_damageButton,
+                                   stats->_ammoCapButton, stats->_rofButton, stats->_reloadButton})
+            shown.PlusButtons += button ? 1 : 0;
+        auto form = std::make_shared<TBank>();
+        TBankStream stream(form);
+        profile.SaveState(stream);
+        shown.WireRank = form->Bytes.at(0);
+        return shown;
+    }
+    // The engine's profile becomes the one its file holds, as at the next start.
+    void Restart()
+    {
+        auto restarted = SavedProfile();
+        restarted->AutoSaveLocation = profilePath;
+        EngineProfile() = restarted;
     }
 };
 
@@ -86,6 +145,60 @@ TEST_F(ProfileJourneyTest, BoughtEquippedPaintedAndSpentSurvivesARestart)
     EXPECT_EQ(saved->StatHealth, 1);
     EXPECT_EQ(saved->StatReloadSpeed, 1);
     EXPECT_EQ(saved->StatPoints(), 0);
+}
+
+TEST_F(ProfileJourneyTest, ANewProfileShowsRankZeroBeforeAndAfterARestart)
+{
+    TRankStatistic::LoadStats(ShippedContent("Bin/Config/Ranks.ini"));
+    EngineProfile() = std::make_shared<TProfile>();
+    EngineProfile()->AutoSaveLocation = profilePath;
+
+    const TShownProfile fresh = Shown();
+    EXPECT_EQ(fresh.Rank, 0);
+    EXPECT_EQ(fresh.WireRank, 0);
+    EXPECT_EQ(fresh.Level, "Level: [c=255,255,255]0[/c]");
+    EXPECT_FLOAT_EQ(fresh.ProgressMin, 0);
+    EXPECT_FLOAT_EQ(fresh.ProgressMax, 1000);
+    EXPECT_EQ(fresh.StatPoints, 0);
+    EXPECT_EQ(fresh.Points, "Points Available: 0");
+    EXPECT_EQ(fresh.PlusButtons, 0) << "no point to spend before rank 1";
+
+    Profile().AutoSave();
+    Restart();
+    EXPECT_EQ(Shown(), fresh);
+
+    // The first rank's point, spent, is spent after a restart too.
+    Profile().AddXP(TProfile::XPForRank(1));
+    Act(Show(std::make_shared<TStatsMenuScreen>())->_healthButton);
+    Restart();
+    EXPECT_EQ(Profile().Rank, 1);
+    EXPECT_EQ(Profile().StatHealth, 1);
+    EXPECT_EQ(Profile().StatPoints(), 0);
+}
+
+// A profile saved by an earlier version with a stat point spent at rank 0 keeps that point's
+// effect; the point counts against the first one rank 1 grants, so it is never spent twice.
+TEST_F(ProfileJourneyTest, APointSpentBeforeItsRankIsKeptAndNotGrantedAgain)
+{
+    TRankStatistic::LoadStats(ShippedContent("Bin/Config/Ranks.ini"));
+    EngineProfile() = std::make_shared<TProfile>();
+    Profile().XP = 400;
+    Profile().SpentCredits = 1;
+    Profile().StatHealth = 1;
+    Profile().Save(profilePath);
+    Restart();
+
+    const TShownProfile loaded = Shown();
+    EXPECT_EQ(loaded.Rank, 0);
+    EXPECT_EQ(loaded.Points, "Points Available: 0");
+    EXPECT_EQ(loaded.PlusButtons, 0);
+    EXPECT_EQ(Profile().StatHealth, 1);
+    EXPECT_FLOAT_EQ(Profile().GetRankStats()->HealthModifier, 1.0f + TProfile::STAT_HEALTH_INCREMENT);
+
+    Profile().AddXP(TProfile::XPForRank(1) - 400);
+    EXPECT_EQ(Profile().Rank, 1);
+    EXPECT_EQ(Profile().StatPoints(), 0);
+    EXPECT_EQ(Shown().PlusButtons, 0);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ protected:
         profilePath = (dir_.Path() / "profile.dvp").string();
         EngineProfile() = std::make_shared<TProfile>();
         EngineProfile()->AutoSaveLocation = profilePath;
+        // Rank 1 by its experience, as a profile read back from its file is too.
+        EngineProfile()->XP = TProfile::XPForRank(1);
+        EngineProfile()->Rank = 1;
         GrantStatPoints(0);
     }
     void TearDown() override

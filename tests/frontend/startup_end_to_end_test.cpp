@@ -4,7 +4,8 @@
 // a map ("-map start") goes straight into it through its phases, waiting on no network test,
 // on a background server that asks no router and tests no NAT; a map that would not load is
 // refused at once with a message that names the file and what is wrong, and nothing is
-// hosted; "-width" and "-height" open a window of the size they name and that size is saved.
+// hosted; "-height" and "-width" open a window of the width and height they set (each named
+// for the other) and that size is saved.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
@@ -29,7 +30,7 @@ TEST(StartupNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AMapThatWouldNotLoad*");
 }
-TEST(StartupNamespace, TheWindowHasTheSizeItsSwitchesName)
+TEST(StartupNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.TheWindowHasTheSize*");
 }
@@ -124,10 +125,11 @@ TEST_F(StartupInNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
     EXPECT_TRUE(game->Process->Running());
 }
 
-// The switches name the window's width and height; closing the game saves that size.
-TEST_F(StartupInNamespace, TheWindowHasTheSizeItsSwitchesName)
+// "-height" sets the window's width and "-width" its height, as launch lines written for the
+// game expect; closing the game saves that size.
+TEST_F(StartupInNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
-    auto game = StartGame({"-width", "400", "-height", "300"});
+    auto game = StartGame({"-height", "400", "-width", "300"});
     std::set<std::string> taken;
     const std::string window = NewGameWindow(taken, PROGRAM_START_DEADLINE_MS);
     ASSERT_FALSE(window.empty());

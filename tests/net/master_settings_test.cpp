@@ -54,13 +54,30 @@ TEST_F(MasterSettingsTest, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(reread.Database, "master.db");
 }
 
-TEST_F(MasterSettingsTest, OutOfRangePortIsRefused)
+// From the file or the switch, a port from 1 to 65535 is taken, and 0 asks for any free port;
+// anything else is refused with a message that names the setting and the value.
+TEST_F(MasterSettingsTest, APortOutside1To65535IsRefusedAnd0AsksForAnyFreePort)
 {
-    AppArgs() = {"drovask-master", "-port", "70000"};
-    TMasterServerConfig config;
-    std::string error;
-    EXPECT_FALSE(LoadMasterSettings("master.ini", config, error));
-    EXPECT_FALSE(error.empty());
+    const struct {
+        const char* value;
+        bool taken;
+    } cases[] = {{"0", true}, {"1", true}, {"65535", true}, {"65536", false}, {"99999", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        for (const bool onCommandLine : {false, true}) {
+            SCOPED_TRACE(std::string(c.value) + (onCommandLine ? " on the command line" : " in the file"));
+            std::ofstream("master.ini") << "[Master]\nPort=" << (onCommandLine ? "4000" : c.value) << "\n";
+            AppArgs() = {"drovask-master"};
+            if (onCommandLine) AppArgs().insert(AppArgs().end(), {"-port", c.value});
+            TMasterServerConfig config;
+            std::string error;
+            EXPECT_EQ(LoadMasterSettings("master.ini", config, error), c.taken);
+            if (c.taken)
+                EXPECT_EQ(config.Port, std::stoi(c.value));
+            else
+                EXPECT_EQ(error, "Master:Port (-port) is " + std::string(c.value) +
+                                     ", which is not a port: a port is a number from 1 to 65535.");
+        }
+    }
 }
 
 TEST_F(MasterSettingsTest, UnwritableFolderIsReported)

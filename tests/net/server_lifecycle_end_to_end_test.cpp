@@ -4,8 +4,8 @@
 // error that names the map and what is wrong, and nothing is hosted; Ctrl+C (SIGINT) or SIGTERM
 // ends a hosting server as closing its window does (its player is told, the master is told, the
 // log is closed), and the settings it was given as switches stay out of the configuration file
-// it shares with the player's game. The outer tests start this program again inside the
-// namespace, where the inner tests run.
+// it shares with the player's game; a port outside 1-65535 ends it before it opens anything.
+// The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
 #include "engine/pak_file_api.h"
@@ -37,6 +37,10 @@ const std::string JOINING_PEER = DROVASK_TEST_DATA_DIR "/session_peer/hostile_jo
 TEST(ServerLifecycleNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHosts)
 {
     ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AMapThatWouldNotLoad*", 1);
+}
+TEST(ServerLifecycleNamespace, APortThatIsNotOneEndsTheServerAtOnce)
+{
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.APortThatIsNotOne*", 1);
 }
 TEST(ServerLifecycleNamespace, AStopSignalEndsTheServerAsClosingItsWindowDoes)
 {
@@ -74,11 +78,12 @@ protected:
         return StartServerWithoutLog(home, switches);
     }
     // The same as an admin starts it without "-log": only the lines meant for the terminal.
+    // The test's own switches come last, so they override these.
     std::unique_ptr<TGameServerProcess> StartServerWithoutLog(const std::string& home, std::vector<std::string> switches)
     {
         std::filesystem::create_directories(temp_.Path() / home);
-        switches.insert(switches.end(), {"-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port), "-port",
-                                         std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
+        switches.insert(switches.begin(), {"-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port), "-port",
+                                           std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
         return std::make_unique<TGameServerProcess>((temp_.Path() / home).string(), switches);
     }
     std::string ConfigurationOf(const std::string& home) const
@@ -126,6 +131,31 @@ TEST_F(ServerLifecycleInNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHost
         ASSERT_TRUE(status) << "it ends by itself";
         EXPECT_NE(*status, 0);
         EXPECT_TRUE(server->HasLine("[FATAL]Unable to load map '" + c.map + "'" + c.reason));
+        EXPECT_FALSE(server->HasLine("Hosting server on port"));
+    }
+}
+
+// Before it asks the master, a router or a STUN server anything: a line that names the
+// setting and the value, a failure status, and nothing hosted.
+TEST_F(ServerLifecycleInNamespace, APortThatIsNotOneEndsTheServerAtOnce)
+{
+    const std::string notAPort = ", which is not a port: a port is a number from 1 to 65535.";
+    const struct {
+        std::string option, value, setting;
+    } cases[] = {
+        {"-port", "99999", "Game:Port (-port)"},
+        {"-mstport", "0", "Master:Port (-mstport)"},
+        {"-stunport", "-1", "STUN:Port (-stunport)"},
+    };
+    int home = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto server = StartServer("ports" + std::to_string(++home), {"-map", "start", c.option, c.value});
+        const auto status = server->WaitForExit(PROGRAM_START_DEADLINE_MS);
+        ASSERT_TRUE(status) << "it ends by itself";
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(server->HasLine("[FATAL]" + c.setting + " is " + c.value + notAPort)) << server->LastLines(5);
+        EXPECT_FALSE(server->HasLine("Start-up phase 'master server'"));
         EXPECT_FALSE(server->HasLine("Hosting server on port"));
     }
 }

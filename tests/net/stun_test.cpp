@@ -200,8 +200,9 @@ TEST_F(StunTransaction, SilenceEndsAfterThreeSecondsResendingEvery100ms)
 
 // A test that reached no STUN server has learned nothing about the NAT: it says so, and a
 // player is not told that his ports are blocked.
-// Only a silent server costs the wait: with no server named, or none listening on the port
-// (the port is refused), the test knows at once.
+// Only a silent server costs the wait: with no server named, a port that is not one (the
+// silent server's own, cut to 16 bits, would reach it), or none listening on the port (the
+// port is refused), the test knows at once.
 TEST_F(StunTransaction, NoStunServerLeavesTheTypeUnknownWithTheLocalEndpoint)
 {
     int closedPort = 0;
@@ -213,6 +214,7 @@ TEST_F(StunTransaction, NoStunServerLeavesTheTypeUnknownWithTheLocalEndpoint)
         int port;
         int64_t waitedAtLeast, waitedBelow;
     } cases[] = {{"no server named", "", server_->LocalPort(), 0, 1},
+                 {"a port that is not one", "127.0.0.1", server_->LocalPort() + 65536, 0, 1},
                  {"nothing listening", "127.0.0.1", closedPort, 0, 100},
                  {"a silent server", "127.0.0.1", server_->LocalPort(), TNATPunch::TIMEOUT, TNATPunch::TIMEOUT + 1}};
     for (const auto& c : cases) {

@@ -219,13 +219,14 @@ private:
 // The switches of a game that talks to the test's master on the local host only: no STUN
 // server (the NAT test answers at once: type unknown) and no IRC server. These tests read the
 // games' logs and no pixel, so a game draws a few frames a second (its updates keep their own
-// rate), into a window of the game's own resolution (nothing scaled up): software drawing was
-// most of what such a game cost, and a starved game makes one update per frame.
+// rate), into a window of the game's own resolution (nothing scaled up; "-height" sets the
+// window's width and "-width" its height): software drawing was most of what such a game
+// cost, and a starved game makes one update per frame.
 inline std::vector<std::string> LocalGameSwitches(int masterPort)
 {
     return {"-log",      "1",  "-skipintro", "1",         "-depth",   "0",        "-msthost",
             "127.0.0.1", "-mstport", std::to_string(masterPort), "-stunhost", "", "-irchost", "127.0.0.1",
-            "-ircport",  "1",  "-fps",       TEST_GAME_FPS, "-width", "320", "-height", "240"};
+            "-ircport",  "1",  "-fps",       TEST_GAME_FPS, "-height", "320", "-width", "240"};
 }
 
 // From a fresh profile's first start to the game hub: the name asked for at the first start,

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/image.h"
 #include "engine/log.h"
+#include "engine/port_setting.h"
 #include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/graphics/pixmap.h"
@@ -262,6 +263,12 @@ void TEditorWindow::UpdatePropertiesWindow(const TGuiEvent& event)
 
 void TEditorWindow::ShowBuildMod()
 {
+    // A mod is built through the master server: without a port to reach it, nothing can be.
+    if (const std::string refusal = PortSettingRefusal(*editor_._configFile, "Master_Port"); !refusal.empty()) {
+        Log(refusal, 1);
+        Notify(refusal, true);
+        return;
+    }
     TBuildModWindow builder;
     builder.Initialize(*_window, editor_._configFile->Master_Hostname, editor_._configFile->Master_Port);
     // The map stays drawn behind the builder, also where its file requester was.
