@@ -8,6 +8,8 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/text.h"
+#include "engine/game_ini_file.h"
+#include "net/network.h"
 #include "editor_test_support.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
@@ -37,6 +39,7 @@
 #include <FL/Fl_Button.H>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -46,6 +49,42 @@ TEST(ServerListRows, ColumnsArePaddedAndCut)
     EXPECT_EQ(ServerListRow("ID", "NAME", "PING"), "ID  NAME                     PING ");
     EXPECT_EQ(ServerListRow("12345", std::string(30, 'n'), "123.456"), "1234" + std::string(25, 'n') + "123.4");
     EXPECT_EQ(ServerListRow("", "", "").size(), 34u);
+}
+
+// Every ping in one form, the whole milliseconds the peers measure: a list showed "326.0" for one
+// player and "0.000" for the next.
+TEST(ServerListRows, PingsAreWholeMilliseconds)
+{
+    const std::pair<float, const char*> pings[] = {{0.0f, "0"}, {0.4f, "0"}, {48.5f, "49"}, {326.0f, "326"}, {99999.0f, "99999"}};
+    for (const auto& [ping, shown] : pings) EXPECT_EQ(ServerPlayerRow({7, "ann", ping}), ServerListRow("7", "ann", shown)) << ping;
+}
+
+// A dedicated server loads its map when the first player joins: before that, and again after
+// the last one left, the window names the start map the next game loads (a map file on disk
+// by its name, as players are told it).
+TEST(ServerStatus, TheMapIsTheStartMapUntilAGameLoadsOne)
+{
+    TTempDir temp;
+    const std::string mapFile = (temp.Path() / "my yard.map").string();
+    std::ofstream(mapFile) << "a map file";
+    TGameINIFile& config = NetworkConfig();
+    const std::string savedStartMap = config.Game_StartMap;
+    TNetwork& network = CurrentNetwork();
+    struct TMapCase {
+        std::string startMap, currentMap, shown;
+    };
+    const TMapCase cases[] = {
+        {"start", "", "start"},
+        {mapFile, "", "my yard"},
+        {"start", "wave", "wave"},
+    };
+    for (const TMapCase& c : cases) {
+        config.Game_StartMap = c.startMap;
+        network.CurrentMap = c.currentMap;
+        EXPECT_EQ(CurrentServerStatus().MapName, c.shown) << c.startMap << " / " << c.currentMap;
+    }
+    config.Game_StartMap = savedStartMap;
+    network.CurrentMap.clear();
 }
 
 // The path line shows what the searches of the last world update took, as the world counts it
@@ -66,7 +105,7 @@ protected:
         ASSERT_TRUE(server_.Start());
         display_ = std::make_unique<TScopedEnv>("DISPLAY", server_.Display());
         status_.MapName = "Bin\\Maps\\yard.map";
-        status_.Participants = {{0, "host", 0}, {1, "a player whose name is far too long", 48.5f}};
+        status_.Participants = {{0, "host", 0}, {1, "a player whose name is far too long", 326.0f}};
         status_.BytesSent = 2048;
         status_.BytesReceived = 512;
         status_.NetworkTime = 0.04f;  // a server's network pass takes a fraction of a millisecond
@@ -94,8 +133,8 @@ protected:
 TEST_F(ServerWindowTest, PlayersAndStatistics)
 {
     EXPECT_EQ(window_->_window->Title(), "Yard Server");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{ServerListRow("ID", "NAME", "PING"), ServerListRow("0", "host", "0.000"),
-                                                ServerListRow("1", "a player whose name is fa", "48.50")}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{ServerListRow("ID", "NAME", "PING"), ServerListRow("0", "host", "0"),
+                                                ServerListRow("1", "a player whose name is fa", "326")}));
     EXPECT_EQ(window_->_currentMapLabel->Text(), "Current Map: Bin\\Maps\\yard.map");
     EXPECT_EQ(window_->_currentPlayerLabel->Text(), "Players: 2/4");
     EXPECT_EQ(window_->_dataSentLabel->Text(), "Data Sent: 2.00kb");
