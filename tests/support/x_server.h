@@ -5,7 +5,15 @@
 #include "platform/filesystem.h"
 #include "platform/process.h"
 
+// GCC says AddressSanitizer is on by __SANITIZE_ADDRESS__, clang 14 only by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define DROVASK_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DROVASK_TEST_ASAN 1
+#endif
+#endif
+#if defined(DROVASK_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -117,7 +125,7 @@ private:
 // ours to free, so leak checking skips what this thread allocates while GL is in use.
 class TDriverAllocations {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DROVASK_TEST_ASAN)
     TDriverAllocations() { __lsan_disable(); }
     ~TDriverAllocations() { __lsan_enable(); }
 #endif
