@@ -212,12 +212,12 @@ TEST(ServerWindowNamespace, ADedicatedServerWithoutDisplayRunsWindowless)
 {
     if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
     std::string output;
-    EXPECT_EQ(RerunInTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE, "WindowlessServer.*", output), 0) << output;
+    EXPECT_EQ(RerunInTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE, "WindowlessServerInNamespace.*", output), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 TEST(ServerWindowNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsADedicatedServerCleanly)
 {
-    ExpectInnerTestsPass(WINDOWED_NAMESPACE_VARIABLE, "WindowedServer.*", 1);
+    ExpectInnerTestsPass(WINDOWED_NAMESPACE_VARIABLE, "WindowedServerInNamespace.*", 1);
 }
 
 // The real game in a program folder of its own under root, with the master and STUN peers a
@@ -249,7 +249,7 @@ struct TServerSurroundings {
 // Inside the namespace: the real game as a dedicated server in a program folder of its own,
 // started with the play-test command on a map the editor saved there (a dedicated server loads
 // its map when the first player joins); its master and STUN peers beside it, and no DISPLAY.
-TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
+TEST(WindowlessServerInNamespace, HostsWithThePlayCommandAndKeepsRunning)
 {
     if (!InsideTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     if (!OnPath("stund")) GTEST_SKIP() << "stund is not installed";
@@ -287,7 +287,7 @@ TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
 // window (and fills it with the session ten times a second). The window's close button ends the
 // server with status 0; the display going away ends it too (the toolkit exits at once). Either
 // way the server cleans up before its static objects go, without a word from the sanitizers.
-TEST(WindowedServer, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
+TEST(WindowedServerInNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
 {
     if (!InsideTestNamespace(WINDOWED_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     enum class TWayOut { CloseButton, DisplayGone };
