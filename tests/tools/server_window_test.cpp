@@ -284,18 +284,24 @@ TEST(WindowlessServerInNamespace, HostsWithThePlayCommandAndKeepsRunning)
 }
 
 // Inside the namespace: a dedicated server on a display of the test's own shows its status
-// window (and fills it with the session ten times a second). The window's close button ends the
-// server with status 0; the display going away ends it too (the toolkit exits at once). Either
-// way the server cleans up before its static objects go, without a word from the sanitizers.
+// window (and fills it with the session ten times a second). The display resets when its last
+// client leaves, as a headless machine's Xvfb does, and the server never leaves it without a
+// client on its way to hosting (by when its window is made; the test is none of the display's
+// clients until then): a connection it opened and closed before the toolkit's let the display
+// reset, and the toolkit's met the reset whenever the two came close. The window's close button
+// ends the server with status 0; the display going away ends it too (the toolkit exits at once).
+// Either way the server cleans up before its static objects go, without a word from the
+// sanitizers.
 TEST(WindowedServerInNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
 {
     if (!InsideTestNamespace(WINDOWED_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     enum class TWayOut { CloseButton, DisplayGone };
     for (const auto& [way, name] : {std::pair{TWayOut::CloseButton, "close button"}, std::pair{TWayOut::DisplayGone, "display gone"}}) {
-        auto display = std::make_unique<TPrivateXServer>();
-        ASSERT_TRUE(display->Start());
-        TScopedEnv displayName("DISPLAY", display->Display());
         TTempDir temp;
+        std::filesystem::create_directories(temp.Path() / "display");
+        auto display = std::make_unique<TPrivateXServer>();
+        ASSERT_TRUE(display->Start({.ResetsWhenIdle = true, .Folder = (temp.Path() / "display").string()}));
+        TScopedEnv displayName("DISPLAY", display->Display());
         TServerSurroundings surroundings(temp.Path());
         ASSERT_TRUE(surroundings.PeersStarted());
 
@@ -309,6 +315,7 @@ TEST(WindowedServerInNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly
         }
         ASSERT_TRUE(server.Process);
         ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS)) << name;
+        EXPECT_FALSE(display->LostEveryClient()) << name << ": the display was left without a client, and reset";
         std::string window;
         ASSERT_TRUE(WaitUntil([&] {
             const auto windows = RunXdotool({"search", "--onlyvisible", "--name", " Server$"});
