@@ -2,7 +2,9 @@
 # registers them. A suite runs in one process as the test "<Suite>.*": starting a sanitized test
 # program costs about a CPU-second, more than most cases. The suites named in SEPARATE, and
 # every suite with "Namespace" in its name (they start game programs, long enough to be worth a
-# CTest slot each), keep one process per case, registered as "<Suite>.<Case>".
+# CTest slot each), keep one process per case, registered as "<Suite>.<Case>". A suite whose
+# name ends in "InNamespace" is the inner half of such a test (or a process one starts): it runs
+# only where its outer test starts it, so CTest does not list it, where it would only skip.
 #
 # Inputs: PROGRAM, WORKING_DIRECTORY, OUTPUT, SEPARATE (a ;-list of suite names).
 cmake_minimum_required(VERSION 3.22)
@@ -23,7 +25,7 @@ macro(register name filter count)
          " SKIP_REGULAR_EXPRESSION [==[\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] ${count} tests?,]==])\n")
 endmacro()
 macro(flush_suite)
-  if(suite)
+  if(suite AND NOT suite MATCHES "InNamespace$")
     if(suite IN_LIST SEPARATE OR suite MATCHES "Namespace")
       foreach(case IN LISTS cases)
         register("${suite}.${case}" "${suite}.${case}" 1)

@@ -59,16 +59,21 @@ std::string StripSpecialChars(std::string_view text)
 
 bool TIRCBot::IsConnected() const { return Socket && Socket->Connected(); }
 
+bool TIRCBot::InChannel() const { return IsConnected() && !Channel.empty(); }
+
 int TIRCBot::Connect(const std::string& host, int port)
 {
     Disconnect();
     Socket = TTcpSocket::Connect(host, port);
     if (!Socket || !Socket->Connected()) {
         Socket.reset();
+        // The settings are named: the game ships no chat server, so one is set there.
+        connectionProblem_ = "There is no chat server at " + host + ":" + std::to_string(port) + " (IRC:Host, IRC:Port).";
         return 0;
     }
     Stream = std::make_shared<TSocketStream>(Socket, IRC_INPUT_LIMIT, IRC_OUTPUT_LIMIT);
     Server = host;
+    connectionProblem_.clear();
     return 1;
 }
 
@@ -104,7 +109,11 @@ int TIRCBot::Login(const std::string& name)
             return LoggedIn == 1;
         },
         LOGIN_TIMEOUT);
-    return result == TWaitResult::Done ? 1 : 0;
+    if (result == TWaitResult::Done) return 1;
+    if (connectionProblem_.empty())
+        connectionProblem_ = "The chat server " + Server + " did not let the game in within " +
+                             std::to_string(LOGIN_TIMEOUT / 1000) + " seconds.";
+    return 0;
 }
 
 int TIRCBot::Join(const std::string& channel)
@@ -119,6 +128,7 @@ void TIRCBot::Update()
 {
     if (IsConnected()) {
         Stream->Pump();
+        if (!Socket->Connected()) connectionProblem_ = "The chat server " + Server + " closed the connection.";
         const int64_t waiting = Stream->Available();
         if (waiting > 0) Buffer += BytesToText(Stream->ReadString(waiting));
         if (Buffer.size() > MAX_BACKLOG) {
@@ -267,6 +277,8 @@ void TIRCBot::ProcessPacket(const std::string& received)
     } else if (command == "PING") {
         WriteCommand("PONG " + trailing);
     } else if (command == "ERROR") {
+        connectionProblem_ =
+            "The chat server " + Server + " ended the connection" + (trailing.empty() ? "." : ": " + trailing);
         Disconnect();
     } else if (command == "NICK") {
         const std::string renamed = Trim(trailing.empty() && words.size() >= 3 ? words[2] : trailing);

@@ -72,6 +72,11 @@ public:
                             int force);
 
     bool IsConnected() const;
+    // Connected and in a channel: lines typed reach other players.
+    bool InChannel() const;
+    // Why the client is not in its channel, as a sentence for the player ("" when nothing
+    // went wrong, also before any connection was tried).
+    const std::string& ConnectionProblem() const { return connectionProblem_; }
 
 private:
     // One command line; CR, LF and NUL never reach the socket, so a text cannot add commands.
@@ -80,6 +85,7 @@ private:
     void ApplyModes(const std::vector<std::string>& words);
     bool discardingLine_ = false;
     bool namesComplete_ = true;
+    std::string connectionProblem_;
 };
 
 // The game's one chat client (the engine's IRC); null in server mode and before start-up makes it.

@@ -18,6 +18,8 @@ bool HeldByThePoolOnly(const std::shared_ptr<TEntitySnapshotState>& state)
            state->Bank.use_count() == 2 && (!state->EntitySnapshot || state->EntitySnapshot.use_count() == 1);
 }
 
+bool SameClass(const TEntity& a, const TEntity& b) { return typeid(a) == typeid(b); }
+
 }  // namespace
 
 void TSnapshotStatePool::Keep(TWorldSnapshot& snapshot)
@@ -66,7 +68,7 @@ std::shared_ptr<TEntitySnapshotState> TSnapshotStatePool::Take(const std::shared
     bool sameClass = state->IsStateOf(entity);
     if (!sameClass) {
         const auto filledFrom = state->Entity.lock();
-        sameClass = filledFrom && typeid(*filledFrom) == typeid(*entity);
+        sameClass = filledFrom && SameClass(*filledFrom, *entity);
         state->Entity = entity;
     }
     const auto& record = state->EntitySnapshot;

@@ -81,15 +81,14 @@ std::string RunChooser(Fl_Native_File_Chooser::Type type, const std::string& tit
 
 bool DisplayAvailable()
 {
-    static const bool available = [] {
+    // The probe's connection stays open for the life of the process: an X server resets when
+    // its last client leaves (Xvfb without -noreset), and the toolkit's connection, opened
+    // next, would meet the reset and end the program.
+    static Display* const probe = [] {
         const char* name = std::getenv("DISPLAY");
-        if (!name || !name[0]) return false;
-        Display* display = XOpenDisplay(name);
-        if (!display) return false;
-        XCloseDisplay(display);
-        return true;
+        return name && name[0] ? XOpenDisplay(name) : nullptr;
     }();
-    return available;
+    return probe != nullptr;
 }
 
 void SetDialogBackend(TDialogBackend replacement)

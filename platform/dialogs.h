@@ -32,7 +32,8 @@ struct TDialogBackend {
     std::function<bool(int&, int&, int&)> requestColor{};
 };
 void SetDialogBackend(TDialogBackend backend);  // empty members fall back to the default
-// Whether an X display can be opened (asked once): FLTK ends the program when it cannot.
+// Whether an X display can be opened (asked once, the connection then held): FLTK ends the
+// program when it cannot.
 bool DisplayAvailable();
 // Forces the standard-error fallback even when a display exists (server processes).
 void SetDialogsHeadless(bool headless);

@@ -8,6 +8,7 @@
 #include "engine/program_globals.h"
 #include "engine/sound/sound_settings.h"
 #include "engine/text_format.h"
+#include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 #include "platform/text.h"
@@ -99,8 +100,15 @@ void TGameEngine::SaveConfig()
     // A connection asked for on the command line is for this run only.
     const std::string autoConnect = _configFile->Game_AutoConnect;
     _configFile->Game_AutoConnect = fileAutoConnect_;
-    _configFile->Save(_configURL);
+    const bool saved = _configFile->Save(_configURL) == 1;
     _configFile->Game_AutoConnect = autoConnect;
+    // Told once: the game saves on every change of settings and again on the way out.
+    if (saved || configSaveFailureTold_) return;
+    configSaveFailureTold_ = true;
+    const std::string message =
+        "Unable to save configuration, could not access folder: " + NormalizePath(ExtractDir(_configURL));
+    Log(message, 1);
+    Notify(message, true);
 }
 
 int TGameEngine::UploadCrashes()

@@ -63,7 +63,8 @@ public:
     void SaveKeys();
     void LoadKeys();
     std::string LoadConfig(const std::string& path);
-    // Writes the configuration back to its file; a server never does.
+    // Writes the configuration back to its file; a server never does. A file that cannot be
+    // written is told once, in the log and a message box.
     void SaveConfig();
     int UploadCrashes();
     // The movie hot keys (F12 records, F11 plays), the movie itself and its status line.
@@ -107,6 +108,7 @@ private:
     bool serverWindow_ = false;
     bool profileCreated_ = false;
     bool stopSignalLogged_ = false;
+    bool configSaveFailureTold_ = false;
     int loadingFrame_ = 0;
     int64_t loadingTimer_ = -1;
 };

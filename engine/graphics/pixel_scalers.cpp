@@ -81,10 +81,10 @@ private:
     template <class Neighbour>
     void BrightnessEX(uint32_t E, uint32_t B, uint32_t H, uint32_t D, uint32_t F, Neighbour P, bool blocked, uint32_t e[4]) const
     {
-        const int m = 40;
+        constexpr int m = 40;
         int bE = Brightness(E), bB = Brightness(B), bD = Brightness(D), bF = Brightness(F), bH = Brightness(H);
-        auto near = [m](int a, int b) { return std::abs(a - b) < m; };
-        auto far = [m](int a, int b) { return std::abs(a - b) >= m; };
+        auto near = [](int a, int b) { return std::abs(a - b) < m; };
+        auto far = [](int a, int b) { return std::abs(a - b) >= m; };
         bool hq = variant_ == TVariant::HQ;
         if (D != B && e[0] == E && near(bB, bD) && far(bE, bB) && F != B && F != H && !blocked && (!hq || E != P(-1, -1))) e[0] = D;
         if (F != B && e[1] == E && near(bB, bF) && far(bE, bF) && D != B && F != H && !blocked && (!hq || E != P(1, -1))) e[1] = B;
@@ -95,11 +95,11 @@ private:
     template <class Neighbour>
     void BrightnessSQ(uint32_t E, uint32_t B, uint32_t H, uint32_t D, uint32_t F, Neighbour P, bool blocked, uint32_t e[4]) const
     {
-        const int m = 70;
+        constexpr int m = 70;
         int bE = Brightness(E), bB = Brightness(B), bD = Brightness(D), bF = Brightness(F), bH = Brightness(H);
         int cB = HueClass(B), cF = HueClass(F), cD = HueClass(D), cH = HueClass(H);
-        auto near = [m](int a, int b) { return std::abs(a - b) < m; };
-        auto far = [m](int a, int b) { return std::abs(a - b) >= m; };
+        auto near = [](int a, int b) { return std::abs(a - b) < m; };
+        auto far = [](int a, int b) { return std::abs(a - b) >= m; };
         auto similar = [](int c1, int c2) { return c2 != 0 && std::abs(c1 - c2) <= 1; };
         if (D != B && e[0] == E && near(bB, bD) && (far(bE, bB) || far(bE, bD)) && F != B && H != F && !blocked &&
             similar(cB, cD) && E != P(-1, -1))

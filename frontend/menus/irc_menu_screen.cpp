@@ -70,21 +70,34 @@ void TIRCMenuScreen::HandleMenuEvent(const TMenuEvent& event)
     if (event.Id == MENU_EVENT_ACTION && source == _backButton.get()) {
         ReturnToGameMenu();
     } else if (event.Id == MENU_EVENT_SUBMIT && source == _sayTextBox.get()) {
-        if (GameIRC) GameIRC->Send(_sayTextBox->Text);
+        // Without a channel the line stays where it was typed; the chat says why it went nowhere.
+        if (!GameIRC || !GameIRC->InChannel()) return;
+        GameIRC->Send(_sayTextBox->Text);
         _sayTextBox->Text.clear();
     }
+}
+
+std::string TIRCMenuScreen::NotConnectedNotice()
+{
+    if (GameIRC && GameIRC->InChannel()) return "";
+    const std::string why = GameIRC ? GameIRC->ConnectionProblem() : "";
+    return "[c=255,90,90]Not connected to the chat room: lines typed here are not sent." + (why.empty() ? "" : " " + why) +
+           "[/c]";
 }
 
 void TIRCMenuScreen::RenderChatBox(TCanvasMenuElement&, float, float x, float y, float w, float h)
 {
     const auto& font = MenuMedia().Font;
-    if (!GameIRC || !font) return;
+    if (!font) return;
+    std::vector<std::string> lines;
+    if (GameIRC)
+        for (const auto& message : GameIRC->Messages) lines.push_back(message->Format());
+    if (std::string notice = NotConnectedNotice(); !notice.empty()) lines.push_back(std::move(notice));
     ClipMenuDrawing(x + CHAT_MARGIN, y + 10, w - 2 * CHAT_MARGIN, h - 14);
     float bottom = y + h - 7;
-    const auto& messages = GameIRC->Messages;
     // Newest at the bottom; older lines climb until they leave the clip at the top.
-    for (auto it = messages.rbegin(); it != messages.rend() && bottom > y; ++it) {
-        const std::string line = WordWrap((*it)->Format(), static_cast<int>(w - 2 * CHAT_MARGIN), *font);
+    for (auto it = lines.rbegin(); it != lines.rend() && bottom > y; ++it) {
+        const std::string line = WordWrap(*it, static_cast<int>(w - 2 * CHAT_MARGIN), *font);
         bottom -= static_cast<float>(MenuTextHeight(line));
         DrawMenuText(line, x + CHAT_MARGIN, bottom);
     }

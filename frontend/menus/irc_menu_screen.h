@@ -1,7 +1,8 @@
 #pragma once
 // The IRC chat room: the channel of the game's chat client with its newest line at the
 // bottom, its members coloured by their channel rank, a line to type into, and whether
-// channel lines are also piped into the in-game chat.
+// channel lines are also piped into the in-game chat. Without a connection it says so, and a
+// typed line stays in its box.
 #include "frontend/menus/menu_button.h"
 #include "frontend/menus/menu_canvas.h"
 #include "frontend/menus/menu_check_box.h"
@@ -29,6 +30,9 @@ public:
 
     // The user list's text: one line a member, coloured by the rank prefix of the name.
     static std::string UserListText(const std::vector<std::string>& users);
+    // The chat's last line while the game's chat client is not in its channel: that lines
+    // typed here are not sent, and why; "" while it is in.
+    static std::string NotConnectedNotice();
 
 private:
     void HandleMenuEvent(const TMenuEvent& event);

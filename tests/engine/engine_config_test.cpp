@@ -1,7 +1,10 @@
 // Key bindings through the configuration, configuration saving and the crash upload.
 #include "engine/program_globals.h"
 #include "engine_test_support.h"
+#include "log_capture.h"
+#include "platform/dialogs.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -91,6 +94,35 @@ TEST_F(EngineConfig, CommandLineConnectionIsNotWrittenBack)
     const std::string saved = LoadText("cfg/in.ini");
     EXPECT_NE(saved.find("autoconnect=10.0.0.1:1"), std::string::npos) << saved;
     EXPECT_EQ(engine->_configFile->Game_AutoConnect, "127.0.0.1:12345");
+}
+
+// A configuration whose folder cannot be written is told once, in the log and a message box,
+// however often the game saves it (each settings screen, and the way out). A regular file where
+// the folder should be refuses the save whoever runs the test, root too.
+TEST_F(EngineConfig, AConfigurationThatCannotBeSavedIsToldOnce)
+{
+    WriteFile("cfg/in.ini", "[keys]\nkey=Space|fire\n");
+    engine->LoadConfig("cfg/in.ini");
+    WriteFile("blocked", "a file where the folder should be");
+    engine->_configURL = "blocked\\drovask.ini";
+    std::vector<std::pair<std::string, bool>> notices;
+    TDialogBackend dialogs;
+    dialogs.notify = [&](const std::string& text, bool serious) { notices.emplace_back(text, serious); };
+    SetDialogBackend(dialogs);
+    const std::string told = "Unable to save configuration, could not access folder: blocked";
+    {
+        TLogCapture log;
+        engine->SaveConfig();
+        engine->SaveConfig();
+        const auto lines = log.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "[ERROR]" + told), 1);
+    }
+    SetDialogBackend({});
+    EXPECT_EQ(notices, (std::vector<std::pair<std::string, bool>>{{told, true}}));
+
+    engine->_configURL = "cfg/in.ini";
+    engine->SaveConfig();
+    EXPECT_EQ(notices.size(), 1u) << "a save that works says nothing";
 }
 
 TEST_F(EngineConfig, CrashDumpsStayWithoutMasterServerAndGoOnceWithIt)

@@ -1,5 +1,6 @@
 // The game hub: its descriptions with live numbers, the NAT warning before hosting, the
 // achievements share, the profile screens' hooks; and the IRC chat room without a server.
+#include "engine/text_format.h"
 #include "frontend/menus/game_menu_screen.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/irc_menu_screen.h"
@@ -7,6 +8,10 @@
 #include "frontend/menus/start_menu_screen.h"
 #include "frontend/menus/sub_menu_screen.h"
 #include "game_menus_test_support.h"
+#include "menu_layout_measure.h"
+#include "support/loopback_pair.h"
+
+#include <functional>
 
 namespace {
 
@@ -148,7 +153,21 @@ TEST_F(GameHubTest, ProfileButtonsCallTheirScreensHooksAndBackLeadsToTheTitle)
     EXPECT_TRUE(ActiveIs<TStartMenuScreen>());
 }
 
-class IrcRoomTest : public TGameMenusTest {};
+class IrcRoomTest : public TGameMenusTest {
+protected:
+    // A chat client in its channel, over a loopback connection the test holds.
+    void JoinChannel()
+    {
+        GameIRC = std::make_shared<TIRCBot>();
+        GameIRC->Socket = pair_.Client;
+        GameIRC->Stream = std::make_shared<TSocketStream>(pair_.Client, 1 << 16, 1 << 16);
+        GameIRC->NickName = "Player";
+        GameIRC->Channel = "#drovask";
+    }
+
+private:
+    TLoopbackPair pair_;
+};
 
 TEST_F(IrcRoomTest, MembersAreColouredByTheirRankPrefix)
 {
@@ -171,22 +190,57 @@ TEST_F(IrcRoomTest, AColourAbove255DrawsAs255)
     EXPECT_TRUE(voicedDrawn);
 }
 
-TEST_F(IrcRoomTest, WithoutAChatClientTypedLinesAreSwallowed)
+// Without a chat server the room says that it is not connected and why, and a typed line stays
+// in its box; in the channel the line is sent and the box emptied.
+TEST_F(IrcRoomTest, WithoutAConnectionTheRoomSaysWhyAndKeepsTypedLines)
 {
-    auto room = Show<TIRCMenuScreen>();
-    room->_userTextBox->Text = "kept";
-    Type("hello\r");
-    StepFor(48);
-    EXPECT_EQ(room->_sayTextBox->Text, "");
-    EXPECT_EQ(room->_userTextBox->Text, "kept");
-    graphics_->Calls.clear();
-    TIRCMenuScreen::RenderChatBox(*room->_chatTextBox, 1, 10, 25, 197, 161);
-    EXPECT_TRUE(graphics_->Calls.empty()) << "an empty chat";
+    int closedPort = 0;
+    {
+        auto listener = TTcpSocket::Listen("127.0.0.1", 0);
+        ASSERT_TRUE(listener);
+        closedPort = listener->LocalPort();
+    }
+    struct TRoomCase {
+        std::string name;
+        std::function<void()> client;
+        std::string notice;  // "" for none
+        std::string leftInBox;
+    };
+    const std::string notConnected = "Not connected to the chat room: lines typed here are not sent.";
+    const TRoomCase cases[] = {
+        {"no chat client", [] { GameIRC.reset(); }, notConnected, "hello"},
+        {"no chat server",
+         [&] {
+             GameIRC = std::make_shared<TIRCBot>();
+             GameIRC->Connect("127.0.0.1", closedPort);
+         },
+         notConnected + " There is no chat server at 127.0.0.1:" + std::to_string(closedPort) + " (IRC:Host, IRC:Port).",
+         "hello"},
+        {"in the channel", [&] { JoinChannel(); }, "", ""},
+    };
+    for (const TRoomCase& c : cases) {
+        c.client();
+        auto room = Show<TIRCMenuScreen>();
+        Type("hello\r");
+        StepFor(48);
+        EXPECT_EQ(room->_sayTextBox->Text, c.leftInBox) << c.name;
+        graphics_->Calls.clear();
+        TIRCMenuScreen::RenderChatBox(*room->_chatTextBox, 1, 10, 25, 197, 161);
+        // The lines as drawn, joined where they were wrapped.
+        std::string chat;
+        for (const auto& text : TLayoutReader({MenuMedia().Font.get()}).Read(*graphics_).Texts)
+            for (const std::string& word : SplitString(text.Text, ' ', true)) chat += (chat.empty() ? "" : " ") + word;
+        if (c.notice.empty()) {
+            EXPECT_EQ(chat, "<Player> hello") << c.name << ": the line sent, and no notice";
+        } else {
+            EXPECT_EQ(chat, c.notice) << c.name;
+        }
+    }
 }
 
 TEST_F(IrcRoomTest, NewestLineIsAtTheBottomAndOlderOnesClimb)
 {
-    GameIRC = std::make_shared<TIRCBot>();
+    JoinChannel();
     GameIRC->AddMessage("older", "ann", "", 2, 0, 0);
     GameIRC->AddMessage("newer", "bob", "", 2, 0, 0);
     auto room = Show<TIRCMenuScreen>();

@@ -24,7 +24,11 @@ protected:
         EngineServices().Gameplay.IsGameState = nullptr;
         TProfileScreensTest::TearDown();
     }
-    static std::type_index ActiveType() { return std::type_index(typeid(*TMenuScreen::ActiveScreen)); }
+    static std::type_index ActiveType()
+    {
+        const auto& active = *TMenuScreen::ActiveScreen;
+        return std::type_index(typeid(active));
+    }
     // What the game hub is, as the screens' way back to it opens it.
     static std::type_index GameHubType()
     {

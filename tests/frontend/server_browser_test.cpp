@@ -287,10 +287,12 @@ constexpr const char* UNKNOWN_HOST_NAMESPACE_VARIABLE = "DROVASK_UNKNOWN_HOST_NA
 // The name is looked up for real, so only where no query can leave the machine.
 TEST(ManualJoinNamespace, AHostNameThatDoesNotResolveIsSaidSo)
 {
-    ExpectInnerTestsPass(UNKNOWN_HOST_NAMESPACE_VARIABLE, "ServerBrowserTest.ManualJoinOfAHostNameThatDoesNotResolve", 1);
+    ExpectInnerTestsPass(UNKNOWN_HOST_NAMESPACE_VARIABLE, "ServerBrowserInNamespace.ManualJoinOfAHostNameThatDoesNotResolve", 1);
 }
 
-TEST_F(ServerBrowserTest, ManualJoinOfAHostNameThatDoesNotResolve)
+class ServerBrowserInNamespace : public ServerBrowserTest {};
+
+TEST_F(ServerBrowserInNamespace, ManualJoinOfAHostNameThatDoesNotResolve)
 {
     if (!InsideTestNamespace(UNKNOWN_HOST_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs only inside its outer test's namespace";
     auto manual = Show<TManualJoinMenuScreen>();

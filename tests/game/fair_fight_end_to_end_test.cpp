@@ -22,18 +22,18 @@ namespace {
 
 TEST(GameNamespace, AJustSpawnedPlayerIsUnhurtForFiveSecondsOnEveryShippedMap)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "FairFight.AJustSpawnedPlayerIsUnhurt*", 2);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "FairFightInNamespace.AJustSpawnedPlayerIsUnhurt*", 2);
 }
 TEST(GameNamespace, APlayerWithTheShippedBindingsKillsAZombieOnTheWaveMap)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "FairFight.APlayerWithTheShippedBindingsKills*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "FairFightInNamespace.APlayerWithTheShippedBindingsKills*", 1);
 }
 
 constexpr int UNHURT_MS = 5000;
 // The wave begins after its break, and its first zombies walk from the arena's edges.
 constexpr int FIRST_KILL_DEADLINE_MS = 2 * REACTION_DEADLINE_MS;
 
-class FairFight : public GameInNamespace {
+class FairFightInNamespace : public GameInNamespace {
 protected:
     // Presses the movement keys that walk towards the direction, and releases the others.
     static void HoldMovementTowards(int32_t direction)
@@ -87,10 +87,10 @@ protected:
     }
 };
 
-TEST_F(FairFight, AJustSpawnedPlayerIsUnhurtForFiveSecondsOnTheStartMap) { ExpectUnhurtAfterSpawning("start"); }
-TEST_F(FairFight, AJustSpawnedPlayerIsUnhurtForFiveSecondsOnTheWaveMap) { ExpectUnhurtAfterSpawning("wave"); }
+TEST_F(FairFightInNamespace, AJustSpawnedPlayerIsUnhurtForFiveSecondsOnTheStartMap) { ExpectUnhurtAfterSpawning("start"); }
+TEST_F(FairFightInNamespace, AJustSpawnedPlayerIsUnhurtForFiveSecondsOnTheWaveMap) { ExpectUnhurtAfterSpawning("wave"); }
 
-TEST_F(FairFight, APlayerWithTheShippedBindingsKillsAZombieOnTheWaveMap)
+TEST_F(FairFightInNamespace, APlayerWithTheShippedBindingsKillsAZombieOnTheWaveMap)
 {
     LoadShippedWeapons();
     std::unique_ptr<TGameServerProcess> server;

@@ -34,23 +34,23 @@ namespace {
 
 TEST(GameNamespace, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "Reliability.ABadNetwork*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "ReliabilityInNamespace.ABadNetwork*", 1);
 }
 TEST(GameNamespace, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "Reliability.AKilledPlayer*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "ReliabilityInNamespace.AKilledPlayer*", 1);
 }
 TEST(GameNamespace, AKilledServerSendsEveryPlayerToTheMenuWithItsProfileKept)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "Reliability.AKilledServer*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "ReliabilityInNamespace.AKilledServer*", 1);
 }
 TEST(GameNamespace, AMasterRestartEndsNoGameAndTheServerIsListedAgain)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "Reliability.AMasterRestart*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "ReliabilityInNamespace.AMasterRestart*", 1);
 }
 TEST(GameNamespace, AFloodLeavesThePlayersPlayingAndTheLogBounded)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "Reliability.AFlood*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "ReliabilityInNamespace.AFlood*", 1);
 }
 
 const std::string FLOODER = DROVASK_TEST_DATA_DIR "/game_peer/flooder.py";
@@ -102,7 +102,7 @@ int CountLinesWith(TProcessLines& process, const std::string& words)
                                           [&](const std::string& line) { return line.find(words) != std::string::npos; }));
 }
 
-class Reliability : public TBotGame {
+class ReliabilityInNamespace : public TBotGame {
 protected:
     // Asks each bot for its line answering the command and waits for every answer.
     std::vector<std::string> Ask(const std::string& command, const std::string& answer)
@@ -155,7 +155,7 @@ protected:
     std::vector<std::string> names_;
 };
 
-TEST_F(Reliability, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
+TEST_F(ReliabilityInNamespace, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
 {
     ASSERT_TRUE(LoseDatagrams(GAME_PORT, 5)) << "nftables in the test's namespace";
     ASSERT_NO_FATAL_FAILURE(StartBots({"Ann", "Bob"}, {"-map", "wave", "-fakeping", "150", "-fakehitter", "50"}));
@@ -215,7 +215,7 @@ TEST_F(Reliability, ABadNetworkLosesNoPlayerAndEveryPictureAgreesOnceItSettles)
     for (auto& bot : bots_) EXPECT_EQ(bot->Leave(Idle()), 0) << bot->Output();
 }
 
-TEST_F(Reliability, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
+TEST_F(ReliabilityInNamespace, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
 {
     // The start map: a bag lies there for Cid to carry, and zombies roam (the players' clients
     // shoot those that come near).
@@ -258,7 +258,7 @@ TEST_F(Reliability, AKilledPlayerIsDroppedItsBagReturnsAndItJoinsAgain)
     for (const std::string name : {"Ann", "Cid again"}) EXPECT_EQ(Bot(name).Leave(Idle()), 0);
 }
 
-TEST_F(Reliability, AKilledServerSendsEveryPlayerToTheMenuWithItsProfileKept)
+TEST_F(ReliabilityInNamespace, AKilledServerSendsEveryPlayerToTheMenuWithItsProfileKept)
 {
     RegisterProfileClasses();
     const std::vector<std::string> names{"Ann", "Bob"};
@@ -303,7 +303,7 @@ TEST_F(Reliability, AKilledServerSendsEveryPlayerToTheMenuWithItsProfileKept)
     }
 }
 
-TEST_F(Reliability, AMasterRestartEndsNoGameAndTheServerIsListedAgain)
+TEST_F(ReliabilityInNamespace, AMasterRestartEndsNoGameAndTheServerIsListedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartBots({"Ann"}, {"-map", "wave"}));
     TWitnessPlayer& ann = *bots_[0];
@@ -337,7 +337,7 @@ TEST_F(Reliability, AMasterRestartEndsNoGameAndTheServerIsListedAgain)
     EXPECT_EQ(ann.Leave(step), 0) << ann.Output();
 }
 
-TEST_F(Reliability, AFloodLeavesThePlayersPlayingAndTheLogBounded)
+TEST_F(ReliabilityInNamespace, AFloodLeavesThePlayersPlayingAndTheLogBounded)
 {
     ASSERT_NO_FATAL_FAILURE(StartBots({"Ann", "Bob"}, {"-map", "wave"}));
     ASSERT_TRUE(UntilFightingWithKills(1)) << bots_[0]->Output();

@@ -301,7 +301,7 @@ TEST_F(VendingMachineTest, AParticipantMayVendOnlyForItself)
     auto sender = Participant(1);
     auto soda = NewEntity<TSodaVendingMachine>();
     auto food = NewEntity<TFoodVendingMachine>();
-    for (const Ref<TEntity> machine : {Ref<TEntity>(soda), Ref<TEntity>(food)}) {
+    for (const Ref<TEntity>& machine : {Ref<TEntity>(soda), Ref<TEntity>(food)}) {
         EXPECT_EQ(WorldEventRefusal(*VendEvent(machine, 2, 1), *sender), "");
         EXPECT_NE(WorldEventRefusal(*VendEvent(machine, 2, 0), *sender), "") << "for another participant";
         auto shortEvent = TWorldEvent::Create(TVendingMachine::WORLD_EVENT_ID_VEND, machine);

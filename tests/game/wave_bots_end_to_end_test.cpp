@@ -16,15 +16,15 @@ namespace {
 
 TEST(GameNamespace, BotsPlayTheWaveMapToItsEnd)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBots.BotsPlayTheWaveMapToItsEnd", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBotsInNamespace.BotsPlayTheWaveMapToItsEnd", 1);
 }
 TEST(GameNamespace, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBots.ABotLeavesAndAPlayerJoins*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBotsInNamespace.ABotLeavesAndAPlayerJoins*", 1);
 }
 TEST(GameNamespace, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPlayOn)
 {
-    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBots.PeersSendingForgeriesOrGarbage*", 1);
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "WaveBotsInNamespace.PeersSendingForgeriesOrGarbage*", 1);
 }
 
 const std::string ZOMBIE_FORGER = DROVASK_TEST_DATA_DIR "/game_peer/zombie_forger.py";
@@ -32,9 +32,9 @@ constexpr int WAVE_COUNT = 5;
 // Five waves for two players with their breaks take about five minutes; slow machines longer.
 constexpr int WAVES_TIMEOUT_MS = 15 * 60 * 1000;
 
-class WaveBots : public TBotGame {};
+class WaveBotsInNamespace : public TBotGame {};
 
-TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
+TEST_F(WaveBotsInNamespace, BotsPlayTheWaveMapToItsEnd)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithBots({"Ann", "Bob"}));
     TWitnessPlayer& ann = *bots_[0];
@@ -95,7 +95,7 @@ TEST_F(WaveBots, BotsPlayTheWaveMapToItsEnd)
     for (auto& bot : bots_) EXPECT_EQ(bot->Leave(Idle()), 0) << bot->Output();
 }
 
-TEST_F(WaveBots, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
+TEST_F(WaveBotsInNamespace, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithBots({"Ann", "Bob"}));
     TWitnessPlayer& ann = *bots_[0];
@@ -144,7 +144,7 @@ TEST_F(WaveBots, ABotLeavesAndAPlayerJoinsInTheMiddleOfAWave)
     EXPECT_EQ(ann.Leave(Idle()), 0) << ann.Output();
 }
 
-TEST_F(WaveBots, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPlayOn)
+TEST_F(WaveBotsInNamespace, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPlayOn)
 {
     PrepareShooting();
     ASSERT_NO_FATAL_FAILURE(StartWithBots({"Ann", "Bob"}));

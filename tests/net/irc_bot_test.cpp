@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A bot whose connection ends in the test's own hands.
@@ -237,6 +239,7 @@ TEST(IrcLogin, GivesUpWithoutTheWelcomeAndCleansTheNick)
     ASSERT_EQ(bot.Connect("127.0.0.1", listener->LocalPort()), 1);
     EXPECT_EQ(bot.Login("[i]%%%[/i]"), 0) << "no 251 within 5000 ms";
     SetClockSource(nullptr);
+    EXPECT_EQ(bot.ConnectionProblem(), "The chat server 127.0.0.1 did not let the game in within 5 seconds.");
     EXPECT_TRUE(StartsWith(bot.NickName, "NoName_"));
     EXPECT_EQ(bot.NickName.size(), 11u);
     auto server = listener->Accept();
@@ -244,6 +247,50 @@ TEST(IrcLogin, GivesUpWithoutTheWelcomeAndCleansTheNick)
     std::string written(512, '\0');
     written.resize(static_cast<std::size_t>(server->Receive(written.data(), 512)));
     EXPECT_EQ(written, "USER " + bot.NickName + " drovask 127.0.0.1 :" + bot.NickName + "\r\nNICK " + bot.NickName + "\r\n");
+}
+
+// The chat room tells the player why the client is not in its channel: no server where the
+// settings point, a server that ended the connection with its reason, or one that closed it.
+TEST(IrcConnection, SaysWhyItIsNotInItsChannel)
+{
+    int port = 0;
+    {
+        auto listener = TTcpSocket::Listen("127.0.0.1", 0);
+        ASSERT_TRUE(listener);
+        port = listener->LocalPort();
+    }
+    TIRCBot refused;
+    EXPECT_EQ(refused.ConnectionProblem(), "") << "nothing tried yet";
+    EXPECT_EQ(refused.Connect("127.0.0.1", port), 0);
+    EXPECT_FALSE(refused.InChannel());
+    EXPECT_EQ(refused.ConnectionProblem(),
+              "There is no chat server at 127.0.0.1:" + std::to_string(port) + " (IRC:Host, IRC:Port).");
+
+    struct TEnding {
+        const char* name;
+        std::function<void(TLoopbackPair&, TIRCBot&)> end;
+        std::string problem;
+    };
+    const TEnding endings[] = {
+        {"ERROR line",
+         [](TLoopbackPair&, TIRCBot& bot) { bot.ProcessPacket("ERROR :Closing Link: Player (Too many connections)"); },
+         "The chat server irc.test ended the connection: Closing Link: Player (Too many connections)"},
+        {"closed", [](TLoopbackPair& pair, TIRCBot&) { pair.Server->Close(); },
+         "The chat server irc.test closed the connection."},
+    };
+    for (const TEnding& ending : endings) {
+        TLoopbackPair pair;
+        TIRCBot bot;
+        bot.Socket = pair.Client;
+        bot.Stream = std::make_shared<TSocketStream>(pair.Client, 1 << 20, 1 << 20);
+        bot.Server = "irc.test";
+        bot.Channel = "#drovask";
+        EXPECT_TRUE(bot.InChannel()) << ending.name;
+        ending.end(pair, bot);
+        EXPECT_TRUE(PollUntil([&] { return !bot.IsConnected(); }, [&] { bot.Update(); })) << ending.name;
+        EXPECT_FALSE(bot.InChannel()) << ending.name;
+        EXPECT_EQ(bot.ConnectionProblem(), ending.problem) << ending.name;
+    }
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST(UpnpDescription, EmbeddedDevicesAddTheirServicesAndTheLastTypeWins)
     EXPECT_TRUE(std::dynamic_pointer_cast<TUPNPLayer3Forwarding>(device->Services[0]));
     EXPECT_TRUE(std::dynamic_pointer_cast<TUPNPWANCommonInterfaceConfig>(device->Services[1])) << "upper case counts";
     EXPECT_TRUE(std::dynamic_pointer_cast<TUPNPWanIPConnection>(device->Services[2])) << "the :1 suffix counts";
-    EXPECT_EQ(typeid(*device->Services[3]), typeid(TUPNPDeviceService));
+    const auto& fourth = *device->Services[3];
+    EXPECT_EQ(typeid(fourth), typeid(TUPNPDeviceService));
     EXPECT_EQ(device->Services[2]->ControlURL, "/ctl/IPConn");
     EXPECT_EQ(device->Services[2]->Device.lock(), device);
     EXPECT_EQ(device->GetServiceByType("urn:schemas-upnp-org:service:WANIPConn"), device->Services[2]);

@@ -3,6 +3,9 @@
 // events handed straight to a toolkit widget, and the pixels a window shows.
 #include "platform/graphics/pixmap.h"
 
+// Before Xlib, whose None and Bool macros would rename GoogleTest's own names.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
@@ -10,10 +13,11 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-// Xlib's Status and Success macros would rename members of those names in test files of the
-// same batch.
+// Xlib's Status, Success and None macros would rename members of those names in test files of
+// the same batch.
 #undef Status
 #undef Success
+#undef None
 
 #include <algorithm>
 #include <memory>

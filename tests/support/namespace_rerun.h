@@ -54,6 +54,10 @@ inline bool InsideTestNamespace(const char* variable) { return std::getenv(varia
 inline int RerunInTestNamespace(const char* variable, const std::string& filter, std::string& output,
                                 std::vector<std::string> command = {})
 {
+    // CTest does not list suites named so (cmake/ListTestGroups.cmake): anywhere but inside
+    // their namespace they would only skip.
+    const std::string suite = filter.substr(0, filter.find('.'));
+    if (!suite.ends_with("InNamespace")) ADD_FAILURE() << "an inner suite's name ends in InNamespace: " << suite;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     // The shell stays the namespace's first process: the test program, as its child, keeps
     // the usual handling of signals.

@@ -3,6 +3,7 @@
 // test's own instead of being mixed into their output, so the test can ask whether a program
 // ended without a word from them. Programs started while the object lives write there.
 #include "platform/filesystem.h"
+#include "platform/stream.h"
 #include "support/x_server.h"
 
 #include <cstdlib>

@@ -8,6 +8,8 @@
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
 #include "platform/text.h"
+#include "engine/game_ini_file.h"
+#include "net/network.h"
 #include "editor_test_support.h"
 #include "engine/graphics/graphics_classes.h"
 #include "engine/ini_classes.h"
@@ -37,6 +39,7 @@
 #include <FL/Fl_Button.H>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -46,6 +49,42 @@ TEST(ServerListRows, ColumnsArePaddedAndCut)
     EXPECT_EQ(ServerListRow("ID", "NAME", "PING"), "ID  NAME                     PING ");
     EXPECT_EQ(ServerListRow("12345", std::string(30, 'n'), "123.456"), "1234" + std::string(25, 'n') + "123.4");
     EXPECT_EQ(ServerListRow("", "", "").size(), 34u);
+}
+
+// Every ping in one form, the whole milliseconds the peers measure: a list showed "326.0" for one
+// player and "0.000" for the next.
+TEST(ServerListRows, PingsAreWholeMilliseconds)
+{
+    const std::pair<float, const char*> pings[] = {{0.0f, "0"}, {0.4f, "0"}, {48.5f, "49"}, {326.0f, "326"}, {99999.0f, "99999"}};
+    for (const auto& [ping, shown] : pings) EXPECT_EQ(ServerPlayerRow({7, "ann", ping}), ServerListRow("7", "ann", shown)) << ping;
+}
+
+// A dedicated server loads its map when the first player joins: before that, and again after
+// the last one left, the window names the start map the next game loads (a map file on disk
+// by its name, as players are told it).
+TEST(ServerStatus, TheMapIsTheStartMapUntilAGameLoadsOne)
+{
+    TTempDir temp;
+    const std::string mapFile = (temp.Path() / "my yard.map").string();
+    std::ofstream(mapFile) << "a map file";
+    TGameINIFile& config = NetworkConfig();
+    const std::string savedStartMap = config.Game_StartMap;
+    TNetwork& network = CurrentNetwork();
+    struct TMapCase {
+        std::string startMap, currentMap, shown;
+    };
+    const TMapCase cases[] = {
+        {"start", "", "start"},
+        {mapFile, "", "my yard"},
+        {"start", "wave", "wave"},
+    };
+    for (const TMapCase& c : cases) {
+        config.Game_StartMap = c.startMap;
+        network.CurrentMap = c.currentMap;
+        EXPECT_EQ(CurrentServerStatus().MapName, c.shown) << c.startMap << " / " << c.currentMap;
+    }
+    config.Game_StartMap = savedStartMap;
+    network.CurrentMap.clear();
 }
 
 // The path line shows what the searches of the last world update took, as the world counts it
@@ -66,7 +105,7 @@ protected:
         ASSERT_TRUE(server_.Start());
         display_ = std::make_unique<TScopedEnv>("DISPLAY", server_.Display());
         status_.MapName = "Bin\\Maps\\yard.map";
-        status_.Participants = {{0, "host", 0}, {1, "a player whose name is far too long", 48.5f}};
+        status_.Participants = {{0, "host", 0}, {1, "a player whose name is far too long", 326.0f}};
         status_.BytesSent = 2048;
         status_.BytesReceived = 512;
         status_.NetworkTime = 0.04f;  // a server's network pass takes a fraction of a millisecond
@@ -94,8 +133,8 @@ protected:
 TEST_F(ServerWindowTest, PlayersAndStatistics)
 {
     EXPECT_EQ(window_->_window->Title(), "Yard Server");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{ServerListRow("ID", "NAME", "PING"), ServerListRow("0", "host", "0.000"),
-                                                ServerListRow("1", "a player whose name is fa", "48.50")}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{ServerListRow("ID", "NAME", "PING"), ServerListRow("0", "host", "0"),
+                                                ServerListRow("1", "a player whose name is fa", "326")}));
     EXPECT_EQ(window_->_currentMapLabel->Text(), "Current Map: Bin\\Maps\\yard.map");
     EXPECT_EQ(window_->_currentPlayerLabel->Text(), "Players: 2/4");
     EXPECT_EQ(window_->_dataSentLabel->Text(), "Data Sent: 2.00kb");
@@ -173,12 +212,12 @@ TEST(ServerWindowNamespace, ADedicatedServerWithoutDisplayRunsWindowless)
 {
     if (!NetworkNamespacesAvailable()) GTEST_SKIP() << "no network namespaces here";
     std::string output;
-    EXPECT_EQ(RerunInTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE, "WindowlessServer.*", output), 0) << output;
+    EXPECT_EQ(RerunInTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE, "WindowlessServerInNamespace.*", output), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 TEST(ServerWindowNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsADedicatedServerCleanly)
 {
-    ExpectInnerTestsPass(WINDOWED_NAMESPACE_VARIABLE, "WindowedServer.*", 1);
+    ExpectInnerTestsPass(WINDOWED_NAMESPACE_VARIABLE, "WindowedServerInNamespace.*", 1);
 }
 
 // The real game in a program folder of its own under root, with the master and STUN peers a
@@ -210,7 +249,7 @@ struct TServerSurroundings {
 // Inside the namespace: the real game as a dedicated server in a program folder of its own,
 // started with the play-test command on a map the editor saved there (a dedicated server loads
 // its map when the first player joins); its master and STUN peers beside it, and no DISPLAY.
-TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
+TEST(WindowlessServerInNamespace, HostsWithThePlayCommandAndKeepsRunning)
 {
     if (!InsideTestNamespace(WINDOWLESS_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     if (!OnPath("stund")) GTEST_SKIP() << "stund is not installed";
@@ -245,18 +284,24 @@ TEST(WindowlessServer, HostsWithThePlayCommandAndKeepsRunning)
 }
 
 // Inside the namespace: a dedicated server on a display of the test's own shows its status
-// window (and fills it with the session ten times a second). The window's close button ends the
-// server with status 0; the display going away ends it too (the toolkit exits at once). Either
-// way the server cleans up before its static objects go, without a word from the sanitizers.
-TEST(WindowedServer, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
+// window (and fills it with the session ten times a second). The display resets when its last
+// client leaves, as a headless machine's Xvfb does, and the server never leaves it without a
+// client on its way to hosting (by when its window is made; the test is none of the display's
+// clients until then): a connection it opened and closed before the toolkit's let the display
+// reset, and the toolkit's met the reset whenever the two came close. The window's close button
+// ends the server with status 0; the display going away ends it too (the toolkit exits at once).
+// Either way the server cleans up before its static objects go, without a word from the
+// sanitizers.
+TEST(WindowedServerInNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
 {
     if (!InsideTestNamespace(WINDOWED_NAMESPACE_VARIABLE)) GTEST_SKIP() << "runs inside its namespace";
     enum class TWayOut { CloseButton, DisplayGone };
     for (const auto& [way, name] : {std::pair{TWayOut::CloseButton, "close button"}, std::pair{TWayOut::DisplayGone, "display gone"}}) {
-        auto display = std::make_unique<TPrivateXServer>();
-        ASSERT_TRUE(display->Start());
-        TScopedEnv displayName("DISPLAY", display->Display());
         TTempDir temp;
+        std::filesystem::create_directories(temp.Path() / "display");
+        auto display = std::make_unique<TPrivateXServer>();
+        ASSERT_TRUE(display->Start({.ResetsWhenIdle = true, .Folder = (temp.Path() / "display").string()}));
+        TScopedEnv displayName("DISPLAY", display->Display());
         TServerSurroundings surroundings(temp.Path());
         ASSERT_TRUE(surroundings.PeersStarted());
 
@@ -270,6 +315,7 @@ TEST(WindowedServer, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly)
         }
         ASSERT_TRUE(server.Process);
         ASSERT_TRUE(server.WaitForLine("Hosting server on port 12345...", PROGRAM_START_DEADLINE_MS)) << name;
+        EXPECT_FALSE(display->LostEveryClient()) << name << ": the display was left without a client, and reset";
         std::string window;
         ASSERT_TRUE(WaitUntil([&] {
             const auto windows = RunXdotool({"search", "--onlyvisible", "--name", " Server$"});

@@ -5,6 +5,7 @@
 #include "engine/game_ini_file.h"
 #include "net/network.h"
 #include "net/network_client.h"
+#include "net/start_map_file.h"
 #include "platform/dialogs.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/form_controls.h"
@@ -12,10 +13,10 @@
 #include "platform/gui/gui_timer.h"
 #include "platform/gui/gui_window.h"
 #include "platform/gui/panel.h"
-#include "platform/text.h"
 #include "world/path_statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -65,7 +66,9 @@ TServerStatus CurrentServerStatus()
     network.ClientList.ForEach([&](const std::shared_ptr<TNetworkClient>& client) {
         status.Participants.push_back({client->_id, client->_username, client->_ping});
     });
-    status.MapName = network.CurrentMap;
+    // A dedicated server loads its map when the first player joins, and afresh after the last
+    // one left: until then it names the start map that game loads.
+    status.MapName = network.CurrentMap.empty() ? SessionMapName(NetworkConfig().Game_StartMap) : network.CurrentMap;
     status.BytesSent = network.GetSendBytes();
     status.BytesReceived = network.GetRecievedBytes();
     status.PathTime = PathSearchTime;
@@ -82,6 +85,11 @@ TServerStatus CurrentServerStatus()
 std::string ServerListRow(const std::string& id, const std::string& name, const std::string& ping)
 {
     return FitColumn(id, 4) + FitColumn(name, 25) + FitColumn(ping, 5);
+}
+
+std::string ServerPlayerRow(const TServerParticipant& player)
+{
+    return ServerListRow(std::to_string(player.Id), player.Name, std::to_string(std::lround(player.Ping)));
 }
 
 TServerWindow::TServerWindow(const std::string& gameName, std::function<TServerStatus()> status)
@@ -169,8 +177,7 @@ void TServerWindow::SyncPlayerList(const TServerStatus& status)
     _playerListBox->SetItemText(0, ServerListRow("ID", "NAME", "PING"));
     for (int row = 1; row < rows; ++row) {
         if (row <= count) {
-            const TServerParticipant& player = status.Participants[static_cast<std::size_t>(row - 1)];
-            _playerListBox->SetItemText(row, ServerListRow(std::to_string(player.Id), player.Name, FloatToText(player.Ping)));
+            _playerListBox->SetItemText(row, ServerPlayerRow(status.Participants[static_cast<std::size_t>(row - 1)]));
         } else {
             _playerListBox->SetItemText(row, " ");
         }

@@ -26,7 +26,7 @@ struct TServerParticipant {
 };
 struct TServerStatus {
     std::vector<TServerParticipant> Participants;
-    std::string MapName;
+    std::string MapName;  // the map played, or the one the next game loads while none is
     int64_t BytesSent = 0, BytesReceived = 0;
     float NetworkTime = 0, UpdateTime = 0;
     int32_t Ups = 0;
@@ -39,6 +39,8 @@ TServerStatus CurrentServerStatus();
 // One row of the player list: the three texts padded with blanks or cut to 4, 25 and 5
 // characters.
 std::string ServerListRow(const std::string& id, const std::string& name, const std::string& ping);
+// A participant's row: the ping in whole milliseconds, as peers measure it.
+std::string ServerPlayerRow(const TServerParticipant& player);
 
 class TServerWindow : public TObject {
 public:
