@@ -70,17 +70,17 @@ void TIRCMenuScreen::HandleMenuEvent(const TMenuEvent& event)
     if (event.Id == MENU_EVENT_ACTION && source == _backButton.get()) {
         ReturnToGameMenu();
     } else if (event.Id == MENU_EVENT_SUBMIT && source == _sayTextBox.get()) {
-        // Without a channel the line stays where it was typed; the chat says why it went nowhere.
-        if (!GameIRC || !GameIRC->InChannel()) return;
-        GameIRC->Send(_sayTextBox->Text);
+        // Out of the channel the client sends nothing; the chat's last line says so and why.
+        if (GameIRC) GameIRC->Send(_sayTextBox->Text);
         _sayTextBox->Text.clear();
     }
 }
 
 std::string TIRCMenuScreen::NotConnectedNotice()
 {
-    if (GameIRC && GameIRC->InChannel()) return "";
-    const std::string why = GameIRC ? GameIRC->ConnectionProblem() : "";
+    // A process without a chat client (a server) has no chat room to speak of.
+    if (!GameIRC || GameIRC->InChannel()) return "";
+    const std::string why = GameIRC->ConnectionProblem();
     return "[c=255,90,90]Not connected to the chat room: lines typed here are not sent." + (why.empty() ? "" : " " + why) +
            "[/c]";
 }

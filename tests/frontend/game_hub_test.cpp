@@ -190,9 +190,10 @@ TEST_F(IrcRoomTest, AColourAbove255DrawsAs255)
     EXPECT_TRUE(voicedDrawn);
 }
 
-// Without a chat server the room says that it is not connected and why, and a typed line stays
-// in its box; in the channel the line is sent and the box emptied.
-TEST_F(IrcRoomTest, WithoutAConnectionTheRoomSaysWhyAndKeepsTypedLines)
+// Without a chat server the room says that it is not connected, that typed lines are not sent,
+// and why; in the channel the line is sent. The box is emptied either way, and without a chat
+// client at all the room stays empty.
+TEST_F(IrcRoomTest, WithoutAConnectionTheRoomSaysWhyTypedLinesAreNotSent)
 {
     int closedPort = 0;
     {
@@ -203,38 +204,32 @@ TEST_F(IrcRoomTest, WithoutAConnectionTheRoomSaysWhyAndKeepsTypedLines)
     struct TRoomCase {
         std::string name;
         std::function<void()> client;
-        std::string notice;  // "" for none
-        std::string leftInBox;
+        std::string chat;  // what the room shows once "hello" was typed
     };
     const std::string notConnected = "Not connected to the chat room: lines typed here are not sent.";
     const TRoomCase cases[] = {
-        {"no chat client", [] { GameIRC.reset(); }, notConnected, "hello"},
+        {"no chat client", [] { GameIRC.reset(); }, ""},
         {"no chat server",
          [&] {
              GameIRC = std::make_shared<TIRCBot>();
              GameIRC->Connect("127.0.0.1", closedPort);
          },
-         notConnected + " There is no chat server at 127.0.0.1:" + std::to_string(closedPort) + " (IRC:Host, IRC:Port).",
-         "hello"},
-        {"in the channel", [&] { JoinChannel(); }, "", ""},
+         notConnected + " There is no chat server at 127.0.0.1:" + std::to_string(closedPort) + " (IRC:Host, IRC:Port)."},
+        {"in the channel", [&] { JoinChannel(); }, "<Player> hello"},
     };
     for (const TRoomCase& c : cases) {
         c.client();
         auto room = Show<TIRCMenuScreen>();
         Type("hello\r");
         StepFor(48);
-        EXPECT_EQ(room->_sayTextBox->Text, c.leftInBox) << c.name;
+        EXPECT_EQ(room->_sayTextBox->Text, "") << c.name;
         graphics_->Calls.clear();
         TIRCMenuScreen::RenderChatBox(*room->_chatTextBox, 1, 10, 25, 197, 161);
         // The lines as drawn, joined where they were wrapped.
         std::string chat;
         for (const auto& text : TLayoutReader({MenuMedia().Font.get()}).Read(*graphics_).Texts)
             for (const std::string& word : SplitString(text.Text, ' ', true)) chat += (chat.empty() ? "" : " ") + word;
-        if (c.notice.empty()) {
-            EXPECT_EQ(chat, "<Player> hello") << c.name << ": the line sent, and no notice";
-        } else {
-            EXPECT_EQ(chat, c.notice) << c.name;
-        }
+        EXPECT_EQ(chat, c.chat) << c.name;
     }
 }
 
