@@ -35,10 +35,12 @@ std::string WordWrap(const std::string& text, int width, TBitmapFont& font)
     for (char32_t c : source) {
         result.push_back(c);
         if (font.TextWidth(CodePointsToUtf8(result), 1) < width) continue;
-        // Positions are counted in the result, which grows by the line feeds put in before.
+        // The line breaks at its last blank however far back it lies: only a word longer than
+        // the line is cut. Positions are counted in the result, which grows by the line feeds
+        // put in before.
         std::ptrdiff_t last = static_cast<std::ptrdiff_t>(result.size()) - 1;
         std::ptrdiff_t breakAt = -1;
-        for (std::ptrdiff_t j = last - 1; j >= std::max<std::ptrdiff_t>(0, last - 15); --j) {
+        for (std::ptrdiff_t j = last - 1; j >= 0; --j) {
             if (result[j] == U'\n') break;
             if (result[j] == U' ') {
                 breakAt = j;
