@@ -209,6 +209,24 @@ TEST_F(FontTest, WordWrapBreaksAtTheLastBlankAndCutsOnlyWordsLongerThanTheLine)
     for (const auto& c : cases) EXPECT_EQ(WordWrap(c.text, c.width, font), c.wrapped) << c.text;
 }
 
+// A text fitted into a box keeps the lines its height holds (10 pixels a line, 2 between), and
+// the last one kept shows the cut, shortened to make room for it.
+TEST_F(FontTest, FitTextInBoxKeepsTheLinesThatFitAndShowsTheCut)
+{
+    const struct {
+        const char* text;
+        int width, height;
+        const char* fitted;
+    } cases[] = {
+        {"aa bb cc", 40, 22, "aa bb\ncc"},
+        {"aa bb cc", 40, 21, "aa bb..."},
+        {"aa bb cc", 40, 9, ""},
+        {"abcdef gh", 40, 10, "abcde..."},
+        {"aa\nbb\ncc\ndd", 40, 34, "aa\nbb\ncc..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitTextInBox(c.text, c.width, c.height, font), c.fitted) << c.text << " " << c.height;
+}
+
 TEST_F(FontTest, LimitTextCutsWithSuffix)
 {
     EXPECT_EQ(LimitText("abc", 100, font, "..."), "abc");
