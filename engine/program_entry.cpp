@@ -18,8 +18,8 @@
 namespace {
 
 constexpr const char* MAKER_ADDRESS = "https://drovask.example.org";
-constexpr const char* MISSING_BIN_NOTICE = "Unable to initialize game editor, the 'Bin\\' directory is missing.";
-constexpr const char* GAME_DATA_ARCHIVE = "data\\game.dat";
+constexpr const char* MISSING_BIN_NOTICE = "Unable to initialize game editor, the 'Bin/' directory is missing.";
+constexpr const char* GAME_DATA_ARCHIVE = "data/game.dat";
 
 void Call(const std::function<void()>& hook)
 {
@@ -51,7 +51,7 @@ void RunEditorMode(const TProgramHooks& hooks)
             return;
         }
         const bool unpack = Confirm(
-            "Unable to initialize game editor, the 'Bin\\' directory is missing.\n\nHowever a pak file 'game.dat' was "
+            "Unable to initialize game editor, the 'Bin/' directory is missing.\n\nHowever a pak file 'game.dat' was "
             "found, would you like to try and unpack it?");
         if (!unpack) {
             Notify(MISSING_BIN_NOTICE, true);
@@ -62,7 +62,7 @@ void RunEditorMode(const TProgramHooks& hooks)
             Notify(MISSING_BIN_NOTICE, true);
             return;
         }
-        Notify("Pak file was successfully unpacked and a new 'Bin\\' directory was created. game editor can now start.");
+        Notify("Pak file was successfully unpacked and a new 'Bin/' directory was created. game editor can now start.");
     }
     Call(hooks.ValidateBinStructure);
     RunMode(hooks.RunEditor, "map editor");
@@ -146,8 +146,8 @@ void RunProgram(const TProgramHooks& hooks)
 {
     Call(hooks.RegisterClasses);
 
-    DeveloperMode = FileType("cfg\\developer.cfg") != FILETYPE_NONE ? 1 : 0;
-    StandaloneBuild = FileType("cfg\\standalone.cfg") != FILETYPE_NONE ? 1 : 0;
+    DeveloperMode = FileType("cfg/developer.cfg") != FILETYPE_NONE ? 1 : 0;
+    StandaloneBuild = FileType("cfg/standalone.cfg") != FILETYPE_NONE ? 1 : 0;
     Call(hooks.InitializeTables);
     Call(hooks.RegisterGlobalTables);
 

@@ -43,5 +43,5 @@ TProgramMode SelectMode();
 void RunUnderTopLevelHandler(const std::function<void()>& body);
 std::string InternalErrorText(const std::string& what);
 
-inline constexpr const char* CRASH_LOCK_FILE = "cfg\\crash.dat";
+inline constexpr const char* CRASH_LOCK_FILE = "cfg/crash.dat";
 inline constexpr const char* CRASH_LOCK_TEXT = "This is an internal lock file. Don't play with me D:";

@@ -73,6 +73,48 @@ bool IsObjectiveTarget(const TObjective* objective, const TEntity& entity)
                        [&](const Ref<TEntity>& target) { return target.get() == &entity; });
 }
 
+// The score panel and the objective line's panel where the HUD draws them, in game pixels
+// (a panel that is not drawn has no width), with the objective line's text and its y.
+struct TScorePanels {
+    std::string Score, Line;
+    bool Scripted = false;  // the line is the script's, not the current objective's
+    THudRect ScorePanel, LinePanel;
+    float LineTextY = 0;
+};
+
+TScorePanels LayOutScorePanels(const TGameState& state)
+{
+    const THudMedia& media = HudMedia();
+    const float screenWidth = static_cast<float>(GraphicsWidth());
+    TScorePanels panels;
+    panels.Score = ScoreText(state._score);
+    const float scoreHeight = static_cast<float>(FontHeight(media.ScoreFont, panels.Score));
+    const bool showScore = state._showScoreHud == 1;
+    if (showScore) {
+        const float width = static_cast<float>(FontWidth(media.ScoreFont, panels.Score)) + 10;
+        const float x = screenWidth / 2 - width / 2;
+        panels.ScorePanel = {x, -3, x + width, scoreHeight};
+    }
+    panels.Scripted = !state._objectiveHudText.empty();
+    panels.Line = panels.Scripted ? state._objectiveHudText
+                                  : state._currentObjective ? state._currentObjective->Description : "";
+    if (panels.Line.empty()) return panels;
+    const float lineHeight = static_cast<float>(FontHeight(media.GeneralFont, panels.Line));
+    const float width = static_cast<float>(FontWidth(media.GeneralFont, panels.Line)) + 10;
+    const float x = screenWidth / 2 - width / 2;
+    if (!showScore) {
+        panels.LinePanel = {x, 0, x + width, lineHeight};
+        panels.LineTextY = -2;
+    } else if (panels.Scripted) {
+        panels.LinePanel = {x, scoreHeight - 1, x + width, scoreHeight - 1 + lineHeight - 5};
+        panels.LineTextY = scoreHeight - 6;
+    } else {
+        panels.LinePanel = {x, scoreHeight + 1, x + width, scoreHeight + 1 + lineHeight - 2};
+        panels.LineTextY = scoreHeight - 2;
+    }
+    return panels;
+}
+
 // The participant whose avatar the entity is, or -1.
 int32_t AvatarOwner(const TEntity& entity)
 {
@@ -86,41 +128,39 @@ void TGameState::RenderScoreHUD()
 {
     const THudMedia& media = HudMedia();
     TGraphicsDevice& graphics = CurrentGraphics();
-    const float screenWidth = static_cast<float>(GraphicsWidth());
-    const std::string score = ScoreText(_score);
-    const float scoreHeight = static_cast<float>(FontHeight(media.ScoreFont, score));
+    const TScorePanels panels = LayOutScorePanels(*this);
     graphics.SetColor(255, 255, 255);
     graphics.SetAlpha(1);
     if (_showScoreHud == 1) {
-        const float width = static_cast<float>(FontWidth(media.ScoreFont, score)) + 10;
-        const float x = screenWidth / 2 - width / 2;
-        Panel(media.ScorePanel, x, -3, width, scoreHeight + 3);
-        FontDraw(media.ScoreFont, score, x + 4, -3);
+        const THudRect& box = panels.ScorePanel;
+        Panel(media.ScorePanel, box.X0, box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+        FontDraw(media.ScoreFont, panels.Score, box.X0 + 4, -3);
     }
 
-    const bool scripted = !_objectiveHudText.empty();
-    const std::string line = scripted ? _objectiveHudText : _currentObjective ? _currentObjective->Description : "";
-    if (line.empty()) return;
-    const float lineHeight = static_cast<float>(FontHeight(media.GeneralFont, line));
-    const float width = static_cast<float>(FontWidth(media.GeneralFont, line)) + 10;
-    const float x = screenWidth / 2 - width / 2;
-    if (_showScoreHud != 1) {
-        Panel(media.ScorePanel, x, 0, width, lineHeight);
-        FontDraw(media.GeneralFont, line, x + 5, -2);
-        return;
-    }
-    if (scripted) {
+    if (panels.Line.empty()) return;
+    const THudRect& box = panels.LinePanel;
+    const Ref<TImage>& image = _showScoreHud == 1 && !panels.Scripted ? media.ScorePanelFull : media.ScorePanel;
+    Panel(image, box.X0, box.Y0, box.X1 - box.X0, box.Y1 - box.Y0);
+    if (_showScoreHud == 1 && panels.Scripted) {
         const float a = _objectiveHudAlpha;
-        Panel(media.ScorePanel, x, scoreHeight - 1, width, lineHeight - 5);
         graphics.SetColor(255, static_cast<int>(255 - 255 * a), static_cast<int>(255 - 255 * a));
         graphics.SetAlpha(std::min(1.0f, a + 0.5f));
-        FontDraw(media.GeneralFont, line, x + 5, scoreHeight - 6);
+        FontDraw(media.GeneralFont, panels.Line, box.X0 + 5, panels.LineTextY);
         graphics.SetColor(255, 255, 255);
         graphics.SetAlpha(1);
     } else {
-        Panel(media.ScorePanelFull, x, scoreHeight + 1, width, lineHeight - 2);
-        FontDraw(media.GeneralFont, line, x + 5, scoreHeight - 2);
+        FontDraw(media.GeneralFont, panels.Line, box.X0 + 5, panels.LineTextY);
     }
+}
+
+THudRect TGameState::ScorePanelsBounds() const
+{
+    const TScorePanels panels = LayOutScorePanels(*this);
+    const THudRect& a = panels.ScorePanel;
+    const THudRect& b = panels.LinePanel;
+    if (a.X1 <= a.X0) return b;
+    if (b.X1 <= b.X0) return a;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
 void TGameState::DrawCompass()

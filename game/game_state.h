@@ -30,6 +30,7 @@ class TShownAchievement;
 class TStream;
 class TWeapon;
 class TWorldSnapshot;
+struct THudRect;
 
 class TGameState : public TState {
 public:
@@ -236,6 +237,8 @@ public:
     virtual void StartCutscene();
     virtual void EndCutscene();
     virtual void RenderScoreHUD();
+    // Where the score and objective panels lie (game pixels): speech bubbles keep clear of them.
+    THudRect ScorePanelsBounds() const;
     virtual void DrawCompass();
     virtual void RenderVoting();
     virtual void RenderMapFadeOutHUD();

@@ -125,3 +125,11 @@ bool StepCutscene(int32_t& state, float& alpha, int32_t& inCutscene)
     }
     return state != 4 && state != 0;
 }
+
+float BubbleTopClearOf(const THudRect& bubble, const THudRect& panels)
+{
+    const bool anyPanel = panels.X1 > panels.X0 && panels.Y1 > panels.Y0;
+    const bool covered =
+        anyPanel && bubble.X0 < panels.X1 && bubble.X1 > panels.X0 && bubble.Y0 < panels.Y1 && bubble.Y1 > panels.Y0;
+    return covered ? panels.Y1 + BUBBLE_PANEL_GAP : bubble.Y0;
+}

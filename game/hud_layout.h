@@ -1,8 +1,8 @@
 #pragma once
 // The HUD's rules that do not draw: the score's text and its run toward the host's, which
 // state banner shows, the connection warning, the vote panel's text and pips, where a compass
-// pip stands, the rank-up band's opening and fade and the cut-scene's steps. The in-game
-// state draws what these decide.
+// pip stands, the rank-up band's opening and fade, the cut-scene's steps and where a speech
+// bubble keeps clear of the score panel. The in-game state draws what these decide.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +56,16 @@ std::optional<TCompassPip> CompassPip(float px, float py, float ex, float ey, fl
 // The rank-up band t ms after it started: how far it is open (0..1) and its alpha.
 float RankUpOpen(int64_t t);
 float RankUpAlpha(int64_t t);
+
+// A rectangle of the screen from its top-left (X0, Y0) to its bottom-right (X1, Y1); empty
+// when it has no width.
+struct THudRect {
+    float X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+constexpr float BUBBLE_PANEL_GAP = 2;
+// The top of a speech bubble placed at bubble: unchanged, unless the score and objective
+// panels (drawn after it) would cover it, then BUBBLE_PANEL_GAP below them.
+float BubbleTopClearOf(const THudRect& bubble, const THudRect& panels);
 
 // One frame of the cut-scene bars; the state and alpha move on, inCutscene ends at state 0.
 // True while the bars are drawn (every state but 0 and 4).

@@ -7,6 +7,7 @@
 class TBitmapFont;
 
 // The frame is centred on (centreX, anchorY) of the game's pixels; its top lies topOffset(text
-// height) window pixels below the anchor's scaled height. The text keeps its tags.
+// height) window pixels below the anchor's scaled height, or just below the score and objective
+// panels when they would cover it there. The text keeps its tags.
 void DrawSpeechBubble(const std::string& text, float centreX, float anchorY, TBitmapFont& font,
                       const std::function<float(float textHeight)>& topOffset);

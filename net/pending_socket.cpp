@@ -19,6 +19,7 @@
 #include "net/peer_text.h"
 #include "net/tcp_socket.h"
 #include "platform/clock.h"
+#include "platform/stream.h"
 #include "platform/text.h"
 #include "world/entity_lists.h"
 
@@ -27,12 +28,14 @@
 namespace {
 
 // A pak the joining game names fails when this host has the same archive with other contents;
-// archives only one side has pass.
+// archives only one side has pass. Games that wrote their archive paths with "\" name the same
+// files.
 bool PakMismatch(const TPakEntry& theirs)
 {
     bool mismatch = false;
+    const std::string theirPath = NormalizePath(theirs.SourceURL);
     PakFileList().ForEach([&](const std::shared_ptr<TPakFile>& ours) {
-        if (EqualsIgnoreCase(ours->SourceURL, theirs.SourceURL) && !EqualsIgnoreCase(ours->Hash, theirs.Hash))
+        if (EqualsIgnoreCase(NormalizePath(ours->SourceURL), theirPath) && !EqualsIgnoreCase(ours->Hash, theirs.Hash))
             mismatch = true;
     });
     return mismatch;

@@ -182,9 +182,9 @@ void TUpdater::CheckAndSave()
         Error("The downloaded update could not be verified and was not installed.");
         return;
     }
-    const std::string path = CurrentDir() + "\\" + UPDATE_ARCHIVE_FILE;
+    const std::string path = CurrentDir() + "/" + UPDATE_ARCHIVE_FILE;
     if (!SaveReplacing(path, data.Buf(), size)) {
-        Error("The downloaded update could not be saved to " + NormalizePath(path) + ".");
+        Error("The downloaded update could not be saved to " + path + ".");
         return;
     }
     _step = 2;

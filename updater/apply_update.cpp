@@ -89,7 +89,7 @@ void ApplyUpdate()
 {
     UpdaterActions().Wait(GAME_EXIT_WAIT_MS);
     const std::string folder = CurrentDir();
-    const std::string archivePath = folder + "\\" + UPDATE_ARCHIVE_NAME;
+    const std::string archivePath = folder + "/" + UPDATE_ARCHIVE_NAME;
     if (FileType(archivePath) != FILETYPE_FILE)
         throw TUpdateFailure("Unable to complete update, update file could not be found!");
 

@@ -104,10 +104,16 @@ void TMapLayer::Load(TStream& stream)
     LayerIndex = stream.ReadInt();
     int32_t width = stream.ReadInt();
     int32_t height = stream.ReadInt();
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width < 0 || height < 0 || width > MapLimits::MaxLayerSide || height > MapLimits::MaxLayerSide ||
-        static_cast<int64_t>(width) * height > MapLimits::MaxLayerTiles ||
-        static_cast<int64_t>(width) * height * MAP_TILE_RECORD_SIZE + 9 > BytesLeft(stream))
-        throw TMapFormatError("bad layer size " + std::to_string(width) + " x " + std::to_string(height));
+        static_cast<int64_t>(width) * height > MapLimits::MaxLayerTiles)
+        throw TMapFormatError("bad layer size " + size);
+    // The parallax factors and the tiled flag come before the tiles.
+    const int64_t needed = static_cast<int64_t>(width) * height * MAP_TILE_RECORD_SIZE + 9;
+    if (needed > BytesLeft(stream))
+        throw TMapFormatError("the file ends before layer " + std::to_string(LayerIndex) + " does: its " + size +
+                              " tiles need " + std::to_string(needed) + " bytes, " + std::to_string(BytesLeft(stream)) +
+                              " are left");
     Resize(width, height);
     ParallaxX = stream.ReadFloat();
     ParallaxY = stream.ReadFloat();

@@ -118,7 +118,7 @@ int TGameEngine::UploadCrashes()
         if (FileType(folder) != FILETYPE_DIR) return 0;
         for (const auto& name : ReadDir(folder)) {
             if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
+            const std::string path = folder + "/" + name;
             std::string report;
             if (!LoadText(path, report)) throw std::runtime_error("Unable to read " + path);
             const auto& upload = EngineServices().Network.UploadCrash;

@@ -56,7 +56,7 @@ std::vector<std::string> FilesWithExtension(const std::string& folder, const std
 
 void TGameEngine::CopyDefaultConfig(const std::string& configPath, const std::string& name)
 {
-    if (FileType(configPath) == FILETYPE_NONE) CopyFile("cfg\\" + name + ".ini", configPath);
+    if (FileType(configPath) == FILETYPE_NONE) CopyFile("cfg/" + name + ".ini", configPath);
     if (FileType(configPath) == FILETYPE_NONE)
         Log("Failed to copy default configuration file to profile directory: " + configPath, 0);
 }
@@ -69,14 +69,14 @@ void TGameEngine::SeedProfile(const std::string& profilePath)
     if (profilePath != DEFAULT_PROFILE_FILE && FileType(DEFAULT_PROFILE_FILE) == FILETYPE_FILE &&
         MoveFile(DEFAULT_PROFILE_FILE, profilePath))
         return;
-    if (FileType("cfg\\main.dvp") == FILETYPE_FILE) CopyFile("cfg\\main.dvp", profilePath);
+    if (FileType("cfg/main.dvp") == FILETYPE_FILE) CopyFile("cfg/main.dvp", profilePath);
 }
 
 void TGameEngine::OpenLogFile()
 {
     if (_configFile->Log_Enabled != 1) return;
     CreateDir("logs");
-    InitializeLog("logs\\" + ExecutableName() + " " + ReplaceAll(FormatLocalTime("%d %b %Y"), " ", "_") + " " +
+    InitializeLog("logs/" + ExecutableName() + " " + ReplaceAll(FormatLocalTime("%d %b %Y"), " ", "_") + " " +
                   ReplaceAll(FormatLocalTime("%H:%M:%S"), ":", "_") + ".Log");
 }
 
@@ -104,9 +104,9 @@ void TGameEngine::LoadGameData()
 {
     try {
         UpdateLoadingScreen("Loading game data ...", 1.0f);
-        if (FileType("data\\game.dat") != FILETYPE_FILE) Log("Unable to load - game.dat dosen't exist!", 0);
-        LoadPakFile("data\\game.dat", "", 0);
-        const std::string modFolder = ProgramFolder() + "\\data\\Mod\\";
+        if (FileType("data/game.dat") != FILETYPE_FILE) Log("Unable to load - game.dat dosen't exist!", 0);
+        LoadPakFile("data/game.dat", "", 0);
+        const std::string modFolder = ProgramFolder() + "/data/Mod/";
         for (const auto& name : ReadDir(modFolder)) {
             if (name == "." || name == "..") continue;
             if (FileType(modFolder + name) != FILETYPE_FILE || ToLower(ExtractExt(name)) != "dvmod") continue;
@@ -205,14 +205,14 @@ int TGameEngine::Initialize()
 
     const std::string profile = GetProfileDir();
     const std::string name = ReplaceAll(ExecutableName(), ".updater", "");
-    const std::string configPath = profile + "\\cfg\\" + name + ".ini";
+    const std::string configPath = profile + "/cfg/" + name + ".ini";
     CopyDefaultConfig(configPath, name);
     LoadConfig(configPath);
     Log("Loaded config file from '" + configPath + "'");
     OriginalFriendlyFire = config.Game_FriendlyFire;
     ServerFlag = config.Game_IsServer ? 1 : 0;
 
-    profilePath_ = ReplaceAll(config.Game_ProfileFile, "%PROFILE_DIR_PATH%", profile + "\\");
+    profilePath_ = ReplaceAll(config.Game_ProfileFile, "%PROFILE_DIR_PATH%", profile + "/");
     SeedProfile(profilePath_);
 
     OpenLogFile();

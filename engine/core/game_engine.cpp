@@ -32,14 +32,14 @@ void TGameEngine::Run()
 
 std::string TGameEngine::GetProfileDir()
 {
-    const std::string folder = AppDataDir() + "\\Drovask";
+    const std::string folder = AppDataDir() + "/Drovask";
     if (FileType(folder) == FILETYPE_NONE) {
         CreateDir(folder, true);
         if (FileType(folder) == FILETYPE_NONE) Log("Failed to create new profile directory: " + folder, 0);
     }
-    if (FileType(folder + "\\cfg") == FILETYPE_NONE) {
-        CreateDir(folder + "\\cfg", true);
-        if (FileType(folder + "\\cfg") == FILETYPE_NONE)
+    if (FileType(folder + "/cfg") == FILETYPE_NONE) {
+        CreateDir(folder + "/cfg", true);
+        if (FileType(folder + "/cfg") == FILETYPE_NONE)
             Log("Failed to create new profile config directory: " + folder, 0);
     }
     return folder;

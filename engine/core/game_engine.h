@@ -37,7 +37,7 @@ public:
     std::vector<std::string> Usergroups;
     int RenderNormals = 0;
     int OriginalFriendlyFire = 0;
-    std::string _configURL = "cfg\\auto.ini";
+    std::string _configURL = "cfg/auto.ini";
     Ref<TMovie> _movie;
 
     void Run();

@@ -53,5 +53,9 @@ void TextCharPosition(const std::string& text, int index, int& x, int& y, TBitma
 std::shared_ptr<TBitmapFont> LoadFont(const std::string& path);
 // The text cut to fit width with the suffix appended; empty when nothing fits.
 std::string LimitText(const std::string& text, int width, TBitmapFont& font, const std::string& suffix);
-// The text with line feeds put in (at blanks where one is near) so that lines fit width.
+// The text with line feeds put in so that lines fit width: at a line's last blank, inside a
+// word only when the word is longer than the line.
 std::string WordWrap(const std::string& text, int width, TBitmapFont& font);
+// The text word-wrapped to width with as many lines as fit height; when lines are left out,
+// the last one kept ends in "..." (cut as LimitText cuts). Empty when not one line fits.
+std::string FitTextInBox(const std::string& text, int width, int height, TBitmapFont& font);

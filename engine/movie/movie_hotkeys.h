@@ -4,7 +4,7 @@
 
 class TMovie;
 
-inline constexpr const char* MOVIE_FILE = "bin\\videos\\current.dvmov";
+inline constexpr const char* MOVIE_FILE = "bin/videos/current.dvmov";
 inline constexpr int MOVIE_PLAY_KEY = 122;    // F11
 inline constexpr int MOVIE_RECORD_KEY = 123;  // F12
 

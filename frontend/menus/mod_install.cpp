@@ -67,7 +67,7 @@ std::string ModNameFromLocation(const std::string& location, std::string& proble
     return name;
 }
 
-std::string ModInstallPath(const std::string& name) { return ProgramFolder() + "\\data\\Mod\\" + name + ".dvmod"; }
+std::string ModInstallPath(const std::string& name) { return ProgramFolder() + "/data/Mod/" + name + ".dvmod"; }
 
 bool InstallModFile(const TBank& data, const std::string& path, std::string& problem)
 {

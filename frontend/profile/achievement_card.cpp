@@ -69,8 +69,10 @@ void TAchievement::Render(float x, float y, float width, float height, int selec
 
     graphics.SetColor(255, 255, 255);
     if (CardFont()) {
-        const std::string description = WordWrap(Description, static_cast<int>(columnWidth), *CardFont());
+        // The description keeps to the space between the title line and the bar's outer ring.
         const float top = y + CARD_MARGIN + static_cast<float>(CardTextHeight(title)) + 2;
+        const std::string description = FitTextInBox(Description, static_cast<int>(columnWidth),
+                                                     static_cast<int>(barY - 1 - top), *CardFont());
         CardText(description, textX, top + (barY - top - static_cast<float>(CardTextHeight(description))) / 2);
     }
 

@@ -69,8 +69,8 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
                                                 "validate", "buy", "game state"}));
     EXPECT_EQ(GameEngine->Usergroups, std::vector<std::string>{"tester"});
     ASSERT_NE(GameEngine->_state, nullptr);
-    EXPECT_EQ(FileType(ProfileDir() + "\\cfg\\drovask.ini"), FILETYPE_FILE);
-    EXPECT_EQ(FileType(ProfileDir() + "\\main.dvp"), FILETYPE_NONE) << "a server writes no profile";
+    EXPECT_EQ(FileType(ProfileDir() + "/cfg/drovask.ini"), FILETYPE_FILE);
+    EXPECT_EQ(FileType(ProfileDir() + "/main.dvp"), FILETYPE_NONE) << "a server writes no profile";
 }
 
 // Nothing of a server uses the chat port: one outside 1-65535 does not keep it from starting.
@@ -93,7 +93,7 @@ TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
     calls.clear();
-    const std::string configPath = ProfileDir() + "\\cfg\\drovask.ini";
+    const std::string configPath = ProfileDir() + "/cfg/drovask.ini";
     const std::string found = LoadText(configPath);
 
     GameEngine->Cleanup();
@@ -126,7 +126,7 @@ TEST_F(EngineStartup, ProfileFolderProfileIsSeededOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteServerInstall("profilefile=%PROFILE_DIR_PATH%main.dvp\n");
-        const std::string seeded = ProfileDir() + "\\main.dvp";
+        const std::string seeded = ProfileDir() + "/main.dvp";
         for (const std::string& path : {seeded, std::string("main.dvp"), std::string("cfg/main.dvp")}) DeleteFile(path);
         if (c.inProfileFolder) WriteFile(ProfileDir() + "/main.dvp", c.inProfileFolder);
         if (c.inProgramFolder) WriteFile("main.dvp", c.inProgramFolder);
@@ -174,7 +174,7 @@ TEST_F(EngineStartup, UpdaterCopyReadsThePlainExecutablesConfiguration)
     ProgramFile() = folder_ + "/drovask.updater";
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
-    EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "\\cfg\\drovask.ini");
+    EXPECT_EQ(GameEngine->_configURL, ProfileDir() + "/cfg/drovask.ini");
 }
 
 // A hosted game's password reaches its server in the environment, never on its command line;
@@ -290,7 +290,7 @@ TEST_F(EngineStartupDeath, DefaultConfigurationMissing)
     WriteServerInstall();
     DeleteFile("cfg/drovask.ini");
     EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
-                "Failed to copy default configuration file to profile directory: .*drovask\\.ini");
+                "Failed to copy default configuration file to profile directory: [^\\\\]*/appdata/Drovask/cfg/drovask\\.ini");
 }
 
 }  // namespace

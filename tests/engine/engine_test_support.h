@@ -76,7 +76,7 @@ protected:
         WriteFile("Bin/Config/Localization/English/English.ini", "[tag:hello]\nHello\n");
     }
 
-    std::string ProfileDir() const { return folder_ + "/appdata\\Drovask"; }
+    std::string ProfileDir() const { return folder_ + "/appdata/Drovask"; }
 
     TTempDir dir_;
     std::string folder_;

@@ -91,7 +91,7 @@ TEST_F(EngineWindow, MainMenuDrawsItsBackgroundAndClosingSavesTheConfiguration)
 
     RequestAppTerminate(true);
     GameEngine->Run();
-    const std::string saved = LoadText(ProfileDir() + "\\cfg\\drovask.ini");
+    const std::string saved = LoadText(ProfileDir() + "/cfg/drovask.ini");
     EXPECT_NE(saved.find("key=Space|fire"), std::string::npos) << saved;
 }
 

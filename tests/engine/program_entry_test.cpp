@@ -169,7 +169,7 @@ TEST_F(ProgramEntryTest, EditorWithoutBinFolderEndsWithNotice)
     AppArgs() = {"prog", "-editor"};
     RunProgram(hooks);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], "Unable to initialize game editor, the 'Bin\\' directory is missing.");
+    EXPECT_EQ(notices[0], "Unable to initialize game editor, the 'Bin/' directory is missing.");
     EXPECT_FALSE(editorRan);
 
     std::filesystem::create_directory("Bin");
@@ -204,10 +204,10 @@ TEST_F(ProgramEntryTest, EditorOffersToUnpackTheDataArchiveWhereTheBuildPutsIt)
 
     answer = true;
     RunProgram(hooks);
-    EXPECT_EQ(unpacked, "data\\game.dat");
+    EXPECT_EQ(unpacked, "data/game.dat");
     EXPECT_TRUE(editorRan);
     EXPECT_EQ(notices.back(),
-              "Pak file was successfully unpacked and a new 'Bin\\' directory was created. game editor can now start.");
+              "Pak file was successfully unpacked and a new 'Bin/' directory was created. game editor can now start.");
 }
 
 TEST_F(ProgramEntryTest, ExitHooksRunNewestFirst)

@@ -48,9 +48,10 @@ protected:
     int pumps = 0;
 };
 
+// The developers' test yard ships with the maps but is no game to start.
 TEST_F(HostScreenTest, MapChoicesAreTheMapFilesWithHubChosen)
 {
-    ShipMaps({"A.MAP", "hub.map", "x.txt", "City.Map"});
+    ShipMaps({"A.MAP", "hub.map", "x.txt", "Test.map", "City.Map"});
     auto host = Show<THostMenuScreen>();
     EXPECT_EQ(host->_mapBox->Choices, (std::vector<std::string>{"a", "hub", "city"}));
     EXPECT_EQ(host->_mapBox->SelectedIndex, 1);

@@ -37,9 +37,11 @@
 #include "frontend/menus/sub_menu_screen.h"
 #include "frontend/menus/vote_menu_screens.h"
 #include "frontend/profile/profile_classes.h"
+#include "frontend/profile/profile_slots.h"
 #include "game_menus_test_support.h"
 #include "menu_layout_measure.h"
 #include "world/items/item_lists.h"
+#include "world/items/item_services.h"
 #include "world/weapons/weapon_classes.h"
 
 #include <regex>
@@ -55,6 +57,8 @@ constexpr TWindowSize LAYOUT_WINDOWS[] = {{640, 480}, {800, 600}};
 constexpr float TEXT_GAP = 5;
 // A list's rows and header lie this far inside its panel.
 constexpr float LIST_MARGIN = 8;
+// The thickest filled rectangle that counts as a line.
+constexpr float THIN_LINE = 2;
 // How much of a text behind a dialog may show through the dialog's own text.
 constexpr float MOST_SHOW_THROUGH = 0.1f;
 
@@ -108,12 +112,15 @@ protected:
         RegisterProfileClasses();
         static std::shared_ptr<TPakFile> content;
         MountContentFolders(content, {"Bin/Config/Items", "Bin/Graphics/Items", "Bin/Graphics/Menus/Main",
-                                      "Bin/Graphics/HUD"});
-        // The shop's and item selection's rows write with the console's font.
+                                      "Bin/Graphics/HUD", "Bin/Graphics/Achievements"});
+        // The fonts the game draws with beside the menu's: item rows write names with the
+        // console's and descriptions with the menu's, achievement cards with the engine's own.
         if (!TConsole::_font) {
             TConsole::_font = LoadFont("pak::Bin\\Fonts\\Console\\font.ini");
             madeConsoleFont_ = true;
         }
+        ItemServices().MenuFont = [] { return MenuMedia().Font; };
+        GameEngine->_defaultFont = LoadFont("pak::bin\\fonts\\general.ini");
         if (!TMainMenuState::MainMenuTitleImage) TMainMenuState::LoadMedia();
         ItemList.Clear();
         LoadItemDefinitions();
@@ -126,6 +133,7 @@ protected:
     void TearDown() override
     {
         SetDisplayModeLister(nullptr);
+        ItemServices().MenuFont = nullptr;
         ItemList.Clear();
         if (madeConsoleFont_) TConsole::_font.reset();
         GraphicsDriverName = savedDriver_;
@@ -152,7 +160,7 @@ protected:
 
     TDrawing Recorded()
     {
-        TLayoutReader reader({MenuMedia().Font.get(), TConsole::_font.get()});
+        TLayoutReader reader({MenuMedia().Font.get(), TConsole::_font.get(), GameEngine->_defaultFont.get()});
         return reader.Read(*graphics_);
     }
 
@@ -192,9 +200,25 @@ protected:
                                      drawing.Texts[b].Text + "\"");
             }
         }
-        for (const auto& picture : drawing.Pictures)
+        for (const auto& picture : drawing.Pictures) {
             if (!picture.Box.Clipped(picture.Clip).Inside(window))
                 faults.push_back(name + ": a picture " + picture.Box.Describe() + " leaves the window");
+            for (const auto& text : drawing.Texts)
+                if (StrikesThrough(picture, text.Box))
+                    faults.push_back(name + ": a line " + picture.Box.Describe() + " runs through the text \"" + text.Text +
+                                     "\" " + text.Box.Describe());
+        }
+    }
+
+    // A line (a filled rectangle at most THIN_LINE thick: a rule, a frame's edge) that passes
+    // through a text's ink, not along its edge.
+    static bool StrikesThrough(const TDrawnPicture& line, const TLayoutBox& text)
+    {
+        const TLayoutBox& b = line.Box;
+        if (line.Image || !b.Overlaps(text)) return false;
+        const bool across = b.Y1 - b.Y0 <= THIN_LINE && text.Y0 < b.Y0 - 0.5f && text.Y1 > b.Y1 + 0.5f;
+        const bool down = b.X1 - b.X0 <= THIN_LINE && text.X0 < b.X0 - 0.5f && text.X1 > b.X1 + 0.5f;
+        return across || down;
     }
 
     std::vector<std::string> ScreenFaults(TMenuScreen& screen)
@@ -494,6 +518,77 @@ protected:
         Press(std::dynamic_pointer_cast<TJoinMenuScreen>(TMenuScreen::ActiveScreen)->_listBox);
     }
 
+    // The shipped items that fit each equipment slot (head, weapon, accessory).
+    static std::vector<std::vector<Ref<TItem>>> ItemsBySlot()
+    {
+        std::vector<std::vector<Ref<TItem>>> slots(PROFILE_SLOT_COUNT);
+        for (const auto& item : ItemList.ToVector())
+            if (item->Settings_Slot >= 0 && item->Settings_Slot < PROFILE_SLOT_COUNT)
+                slots[static_cast<std::size_t>(item->Settings_Slot)].push_back(item);
+        return slots;
+    }
+    // The loadout with the n-th shipped item of each slot equipped (a slot with fewer stays empty).
+    static void EquipNthItems(std::size_t n)
+    {
+        const auto slots = ItemsBySlot();
+        for (std::size_t slot = 0; slot < slots.size(); ++slot)
+            EngineProfile()->Items[slot]->Item = n < slots[slot].size() ? slots[slot][n] : nullptr;
+    }
+    static std::size_t MostItemsInASlot()
+    {
+        std::size_t most = 0;
+        for (const auto& items : ItemsBySlot()) most = std::max(most, items.size());
+        return most;
+    }
+
+    // The shipped achievements as their scripts describe them, in the order of their files;
+    // each has made a third of its progress unless it is unlocked.
+    static void AddShippedAchievements(int32_t completed)
+    {
+        std::vector<std::filesystem::path> scripts;
+        for (const auto& entry : std::filesystem::directory_iterator(ContentFolder() / "Bin/Config/Achievements"))
+            if (entry.path().extension() == ".mc") scripts.push_back(entry.path());
+        std::sort(scripts.begin(), scripts.end());
+        for (const auto& path : scripts) {
+            std::ifstream file(path);
+            const std::string script{std::istreambuf_iterator<char>(file), {}};
+            const auto value = [&](const std::string& name) {
+                std::smatch found;
+                EXPECT_TRUE(std::regex_search(script, found, std::regex("var " + name + " = \"?([^\";]*)\"?;")))
+                    << path << " " << name;
+                return found.size() > 1 ? found[1].str() : "";
+            };
+            auto achievement = std::make_shared<TAchievement>();
+            achievement->TypeName = path.filename().string();
+            achievement->Name = value("Name");
+            achievement->Description = value("Description");
+            achievement->TotalProgress = std::stof(value("ProgressMax"));
+            achievement->Progress = completed ? achievement->TotalProgress : achievement->TotalProgress / 3;
+            achievement->XPBonus = std::stoi(value("XPBonus"));
+            achievement->Completed = completed;
+            AchievementList.AddLast(achievement);
+        }
+    }
+    // The achievements screen on the tab of the given kind, scrolled down to the given card.
+    static void ShowAchievementsFrom(int32_t completed, int firstCard)
+    {
+        AchievementList.Clear();
+        AddShippedAchievements(completed);
+        auto screen = std::make_shared<TAchievementsMenuScreen>();
+        screen->_tabber->SelectedIndex =
+            completed ? TAchievementsMenuScreen::TAB_UNLOCKED : TAchievementsMenuScreen::TAB_LOCKED;
+        screen->RefreshItems();
+        screen->_listbox->ItemOffset = firstCard;
+        screen->_listbox->SelectedIndex = firstCard;
+        screen->Activate(0);
+    }
+    // How many cards the list shows at once, the last perhaps in part.
+    static int CardsShown()
+    {
+        const auto list = std::make_shared<TAchievementsMenuScreen>()->_listbox;
+        return static_cast<int>(std::ceil((list->Height - 2 * LIST_MARGIN) / static_cast<float>(list->itemHeight)));
+    }
+
 private:
     bool madeConsoleFont_ = false;
     std::string savedDriver_;
@@ -555,6 +650,27 @@ TEST_F(MenuLayoutTest, EveryScreenFitsTheWindowWithoutOverlaps)
         {"achievements", [] { Open<TAchievementsMenuScreen>(); }},
         {"shop", [] { Open<TShopMenuScreen>(); }},
     };
+    for (const auto& [name, show] : screens) ExpectLaidOut(name, show, false);
+}
+
+// The texts the shipped content puts on the screens stay inside their boxes: each item's
+// name and description in the loadout's slots, each achievement's card on either tab.
+TEST_F(MenuLayoutTest, ShippedItemsAndAchievementsFitTheirBoxes)
+{
+    std::vector<std::pair<std::string, std::function<void()>>> screens;
+    for (std::size_t n = 0; n < MostItemsInASlot(); ++n)
+        screens.push_back({"loadout with the items " + std::to_string(n) + " of their slots", [n] {
+                               EquipNthItems(n);
+                               Open<TLoadoutMenuScreen>();
+                           }});
+    AddShippedAchievements(0);
+    const int shipped = static_cast<int>(AchievementList.Count());
+    AchievementList.Clear();
+    for (const int32_t completed : {0, 1})
+        for (int first = 0; first < shipped; first += CardsShown())
+            screens.push_back({std::string(completed ? "unlocked" : "locked") + " achievements from card " +
+                                   std::to_string(first),
+                               [completed, first] { ShowAchievementsFrom(completed, first); }});
     for (const auto& [name, show] : screens) ExpectLaidOut(name, show, false);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ModInstallTest, OnlyAPlainFileOnAWebServerNamesAMod)
         EXPECT_EQ(ModNameFromLocation(c.location, problem), c.name) << c.location;
         EXPECT_EQ(problem.empty(), *c.name != 0) << c.location;
     }
-    EXPECT_EQ(ModInstallPath("zombies"), ProgramFolder() + "\\data\\Mod\\zombies.dvmod");
+    EXPECT_EQ(ModInstallPath("zombies"), ProgramFolder() + "/data/Mod/zombies.dvmod");
 }
 
 TEST_F(ModInstallTest, ReplacingAModKeepsTheOldOneAndReleasesItsArchive)

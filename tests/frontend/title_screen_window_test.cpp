@@ -166,7 +166,7 @@ TEST_F(TitleScreenWindow, FreshProfileNamesItsPlayerThenShowsTheTitle)
     Run(400);
     EXPECT_EQ(console_->closeRequests, 1) << "Quit ends the main loop";
     GameEngine->Cleanup();
-    const std::string saved = LoadText(GameEngine->GetProfileDir() + "\\cfg\\drovask.ini");
+    const std::string saved = LoadText(GameEngine->GetProfileDir() + "/cfg/drovask.ini");
     EXPECT_NE(ToLower(saved).find("username=zed"), std::string::npos) << saved;
 }
 

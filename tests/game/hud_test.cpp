@@ -391,4 +391,23 @@ TEST_F(PanelTest, AmmunitionOfTheActiveSlot)
     }
 }
 
+// A bubble the score panels would cover goes just below them; one beside them, below them or
+// with no panels shown stays.
+TEST(HudRules, ABubbleKeepsClearOfTheScorePanels)
+{
+    const THudRect panels{100, -3, 220, 30};
+    const struct {
+        const char* what;
+        THudRect bubble, panels;
+        float top;
+    } cases[] = {
+        {"under them", {120, 10, 200, 50}, panels, 30 + BUBBLE_PANEL_GAP},
+        {"reaching in from the left", {40, -20, 101, 5}, panels, 30 + BUBBLE_PANEL_GAP},
+        {"beside them", {20, 10, 100, 50}, panels, 10},
+        {"just below them", {120, 30, 200, 70}, panels, 30},
+        {"no panels", {-20, -20, 20, 20}, {}, -20},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(BubbleTopClearOf(c.bubble, c.panels), c.top) << c.what;
+}
+
 }  // namespace

@@ -3,10 +3,15 @@
 // an avatar walking south from the start jumps down.
 #include "engine/core/game_engine.h"
 #include "engine/graphics/bitmap_font.h"
+#include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
+#include "game/game_hud_media.h"
+#include "game/hud_layout.h"
+#include "game/objective.h"
 #include "game/player_media.h"
 #include "platform/graphics/null_graphics.h"
 #include "player_test_support.h"
+#include "world/camera.h"
 #include "world/directions.h"
 
 #include <cmath>
@@ -199,6 +204,80 @@ TEST_F(PlayerContentTest, TheBubbleIsDrawnAboveEveryPlayerOnClientsOnly)
     BeHost();
     state_->RenderHUD();
     EXPECT_TRUE(graphics->Calls.empty());
+    SetPlayerMedia(TPlayerMedia());
+    SetCurrentGraphics(nullptr);
+}
+
+// The score and objective panels are drawn over the players' bubbles: a bubble they would cover
+// stands just below them instead, one clear of them stays where it is without them.
+TEST_F(PlayerContentTest, ABubbleTheScorePanelsWouldCoverStandsBelowThem)
+{
+    SetPlayerMedia(ReadPlayerMedia());
+    const TPlayerMedia& media = LoadPlayerMedia();
+    const THudMedia savedHud = HudMedia();
+    HudMedia().ScorePanel = LoadAnimImage("pak::Bin\\Graphics\\HUD\\score_bg.png", 3, 3, 0, 0, 0);
+    HudMedia().ScorePanelFull = LoadAnimImage("pak::Bin\\Graphics\\HUD\\score_bg_full.png", 3, 3, 0, 0, 0);
+    HudMedia().ScoreFont = LoadFont("pak::Bin\\Fonts\\HUD\\score.ini");
+    HudMedia().GeneralFont = LoadFont("pak::Bin\\Fonts\\HUD\\general.ini");
+    GameEngine->_hudFont = LoadFont("pak::Bin\\Fonts\\hud.ini");
+    ASSERT_TRUE(HudMedia().ScorePanel && HudMedia().ScorePanelFull && HudMedia().ScoreFont && HudMedia().GeneralFont);
+    ASSERT_TRUE(GameEngine->_hudFont);
+    // The bubble is drawn in window pixels, twice the game's here; boxes are in game pixels.
+    auto graphics = std::make_shared<TRecordingGraphics>(640, 480);
+    SetCurrentGraphics(graphics);
+    EmulateResolution(320, 240, 0);
+    const auto boxOf = [&](const std::vector<const TImage*>& images, float scale) {
+        THudRect box{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& call : graphics->Calls)
+            for (const TImage* image : images)
+                if (call.Kind == TDrawKind::Image && call.Image == image->_image.get()) {
+                    box.X0 = std::min(box.X0, call.X * scale), box.Y0 = std::min(box.Y0, call.Y * scale);
+                    box.X1 = std::max(box.X1, (call.X + static_cast<float>(image->Width)) * scale);
+                    box.Y1 = std::max(box.Y1, (call.Y + static_cast<float>(image->Height)) * scale);
+                }
+        return box;
+    };
+    auto participant = Participant(0);
+    CurrentNetwork().ClientList.AddLast(participant);
+    BeLocal(participant);
+    auto player = GiveAvatar(participant);
+    player->Initialize();
+    CurrentNetwork().SyncStateReceived = 1;
+    CurrentNetwork().LastReceiveTime = now_;
+    RenderEntityList.AddLast(player);
+    state_->_interactableText = "Your weapon does not need more ammo!";
+    CameraRenderX = CameraRenderY = 0;
+    const struct {
+        const char* what;
+        float x, y;
+        bool covered;
+    } cases[] = {
+        {"at the top in the middle", 128, 4, true},
+        {"at the top on the left", 0, 4, false},
+        {"in the middle", 128, 120, false},
+    };
+    for (const auto& c : cases) {
+        player->X = c.x, player->Y = c.y;
+        state_->_currentObjective = nullptr;
+        state_->_showScoreHud = 0;
+        graphics->Calls.clear();
+        state_->RenderHUD();
+        const THudRect alone = boxOf({media.BubbleBorders.get()}, 0.5f);
+        state_->_currentObjective = TObjective::Create();
+        state_->_currentObjective->Description = "Reach the goal";
+        state_->_showScoreHud = 1;
+        graphics->Calls.clear();
+        state_->RenderHUD();
+        const THudRect bubble = boxOf({media.BubbleBorders.get()}, 0.5f);
+        const THudRect panels = boxOf({HudMedia().ScorePanel.get(), HudMedia().ScorePanelFull.get()}, 1);
+        ASSERT_LT(panels.X0, panels.X1) << c.what;
+        EXPECT_EQ(BubbleTopClearOf(alone, panels) != alone.Y0, c.covered) << c.what;
+        EXPECT_EQ(BubbleTopClearOf(bubble, panels), bubble.Y0) << c.what << ": nothing covers the bubble";
+        EXPECT_FLOAT_EQ(bubble.Y0, c.covered ? panels.Y1 + BUBBLE_PANEL_GAP / 2 : alone.Y0) << c.what;
+        EXPECT_FLOAT_EQ(bubble.X0, alone.X0) << c.what;
+    }
+    HudMedia() = savedHud;
+    RenderEntityList.Clear();
     SetPlayerMedia(TPlayerMedia());
     SetCurrentGraphics(nullptr);
 }

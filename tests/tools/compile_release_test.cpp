@@ -81,8 +81,8 @@ TEST_F(CompileReleaseTest, BuildsBothEditionsAndTheUpdateFile)
                       "/cfg/Release/Standalone/drovask.LINUX.ini TO:" + StandaloneStub() + "/cfg/drovask.ini\n"),
           std::string("Copying executable...\nFROM:" + base + "/DrovaskRelease TO:" + StandaloneStub() + "/Drovask\n"),
           std::string("Copying scripts...\nFROM:" + base + "/DrovaskSDK.linux.sh TO:" + StandaloneStub() +
-                      "\\DrovaskSDK.sh\nCOPYING:" + base + "\\libs\\linux\\\nSRC:" + base +
-                      "\\libs\\linux\\/libextra.so DST:" + StandaloneStub() + "\\libs\\/libextra.so\n"),
+                      "/DrovaskSDK.sh\nCOPYING:" + base + "/libs/linux\nSRC:" + base +
+                      "/libs/linux/libextra.so DST:" + StandaloneStub() + "/libs/libextra.so\n"),
           std::string("\n---- Compressing Update File ----\nPaking everything into update file...\nSigning update "
                       "file...\n\n---- Making Store Folder ----\n")})
         EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n--- in ---\n" << printed;
@@ -190,7 +190,7 @@ TEST_F(CompileReleaseTest, AFailedStepIsPrintedAndNothingClaimsToBeFinished)
     const Case cases[] = {
         {[] { std::filesystem::remove("license.txt"); },
          "Unable to copy \"" + base + "/license.txt\" to \"" + StandaloneStub() + "/license.txt\"."},
-        {[] { std::filesystem::remove_all("libs"); }, "Missing folder \"" + base + "\\libs\\linux\\\"."},
+        {[] { std::filesystem::remove_all("libs"); }, "Missing folder \"" + base + "/libs/linux\"."},
         {[] { BuildCommands().ExecutableBuilder = {"sh", "-c", "exit 2"}; }, "Compilation failed!"},
         {[] { BuildCommands().ExecutableBuilder = {"no-such-build-tool"}; }, "Unable to start \"no-such-build-tool\"."},
         {[] { std::filesystem::remove(VERSION_SOURCE_FILE); },

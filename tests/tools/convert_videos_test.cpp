@@ -46,10 +46,10 @@ TEST_F(ConvertVideosTest, UncompressesFlashFilesAndHandsThemToTheEncoder)
                          "LENGTH:" + std::to_string(Body.size()),
                          "",
                          "- Compiling Video -",
-                         "Source:  Bin\\Videos\\intro.swf",
-                         "Target:  Bin\\Videos\\intro.ogv",
-                         "Command: echo encoding Bin\\Videos\\intro.swf",
-                         "encoding Bin\\Videos\\intro.swf"};
+                         "Source:  Bin/Videos/intro.swf",
+                         "Target:  Bin/Videos/intro.ogv",
+                         "Command: echo encoding Bin/Videos/intro.swf",
+                         "encoding Bin/Videos/intro.swf"};
     EXPECT_EQ(RunCapturing(RunConvertVideos), expected);
     EXPECT_EQ(Status, 0);
     EXPECT_EQ(Read("Bin/Videos/intro.uncompressed.swf"),
@@ -66,7 +66,7 @@ TEST_F(ConvertVideosTest, AnUncompressedFlashFileIsReportedAndFailsTheMode)
     const Lines lines = RunCapturing(RunConvertVideos);
     EXPECT_EQ(Status, 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "outro.swf has an invalid header!."), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "encoding Bin\\Videos\\more\\outro.swf"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "encoding Bin/Videos/more/outro.swf"), lines.end());
     EXPECT_EQ(lines.back(), "1 video(s) could not be converted.");
     EXPECT_TRUE(Exists("Bin/Videos/more/outro.uncompressed.swf"));
     EXPECT_EQ(Read("Bin/Videos/more/outro.uncompressed.swf"), "");
@@ -88,7 +88,7 @@ TEST_F(ConvertVideosTest, EncoderFailuresFailTheMode)
 TEST_F(ConvertVideosTest, AMissingVideoFolderFailsTheMode)
 {
     std::filesystem::remove_all("Bin/Videos");
-    EXPECT_EQ(RunCapturing(RunConvertVideos).back(), "Missing folder \"Bin\\Videos\\\".");
+    EXPECT_EQ(RunCapturing(RunConvertVideos).back(), "Missing folder \"Bin/Videos/\".");
     EXPECT_EQ(Status, 1);
 }
 

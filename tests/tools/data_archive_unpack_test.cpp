@@ -107,8 +107,8 @@ TEST(DataArchiveUnpack, TheFirstEditorStartAsksTwiceThenNoStartAsksAgain)
     AppArgs() = {ProgramFile(), "-editor"};
     RunProgram(hooks);
     ASSERT_EQ(dialogs.size(), 2u) << ::testing::PrintToString(dialogs);
-    EXPECT_EQ(dialogs[0].rfind("question: Unable to initialize game editor, the 'Bin\\' directory is missing.", 0), 0u);
-    EXPECT_EQ(dialogs[1], "notice: Pak file was successfully unpacked and a new 'Bin\\' directory was created. game "
+    EXPECT_EQ(dialogs[0].rfind("question: Unable to initialize game editor, the 'Bin/' directory is missing.", 0), 0u);
+    EXPECT_EQ(dialogs[1], "notice: Pak file was successfully unpacked and a new 'Bin/' directory was created. game "
                           "editor can now start.");
     EXPECT_EQ(modesRun, std::vector<std::string>{"editor"});
     for (const std::string& folder : ExpectedBinFolders()) EXPECT_EQ(FileType(folder), FILETYPE_DIR) << folder;

@@ -48,8 +48,8 @@ protected:
     }
     void TearDown() override { AppArgs().clear(); }
 
-    std::string Profile() const { return (dir_.Path() / "appdata").string() + "\\Drovask"; }
-    std::string SettingsPath() const { return Profile() + "\\cfg\\drovask.editor.ini"; }
+    std::string Profile() const { return (dir_.Path() / "appdata").string() + "/Drovask"; }
+    std::string SettingsPath() const { return Profile() + "/cfg/drovask.editor.ini"; }
 
     TTempDir dir_;
     TScopedEnv dataHome_{"XDG_DATA_HOME", (dir_.Path() / "appdata").string()};
@@ -96,7 +96,7 @@ TEST_F(EditorSettings, FirstRunMakesTheProfileFolderAndCopiesTheSettings)
 {
     TMapEditor editor;
     editor.Initialize();
-    EXPECT_EQ(FileType(Profile() + "\\cfg"), FILETYPE_DIR);
+    EXPECT_EQ(FileType(Profile() + "/cfg"), FILETYPE_DIR);
     EXPECT_EQ(ReadSettingsText(SettingsPath()), ReadSettingsText("cfg/drovask.editor.ini"));
     EXPECT_EQ(editor._configURL, SettingsPath());
     EXPECT_EQ(editor._configFile->Game_Name, "Yard Game");
@@ -153,9 +153,9 @@ TEST_F(EditorSettingsDeathTest, FatalLinesEndTheStart)
     EXPECT_EXIT(InitializeEditor(), testing::ExitedWithCode(1),
                 "Failed to copy default configuration file to profile directory: .*drovask\\.editor\\.ini");
 
-    WriteSettingsText(Profile() + "\\cfg", "a file where the folder belongs");
+    WriteSettingsText(Profile() + "/cfg", "a file where the folder belongs");
     EXPECT_EXIT(InitializeEditor(), testing::ExitedWithCode(1),
-                "Failed to create new profile config directory: .*Drovask\\\\cfg");
+                "Failed to create new profile config directory: .*/appdata/Drovask/cfg");
 
     WriteSettingsText("appdata-file", "");
     TScopedEnv blocked("XDG_DATA_HOME", (dir_.Path() / "appdata-file").string());

@@ -47,7 +47,7 @@ TEST_F(UpdateVersionTest, PacksTheCompiledDataTreeAndCountsTheVersionUp)
     const Lines lines = RunCapturing(RunUpdateVersion);
     EXPECT_EQ(Status, 0);
     EXPECT_EQ(lines, (Lines{"", "---- Compiling Data Files ----", "Compiling scripts...",
-                            "Compiling script: Bin\\Scripts\\game.mc", "Compiling game pak file...",
+                            "Compiling script: Bin/Scripts/game.mc", "Compiling game pak file...",
                             "Deleting compiled scripts in dev folder...", "", "---- Storing Version Info ----"}));
 
     auto pak = LoadArchive(BUILT_DATA_ARCHIVE);
@@ -84,7 +84,7 @@ TEST_F(UpdateVersionTest, ABrokenScriptIsPrintedWithItsPositionAndFailsTheMode)
 
     std::string printed;
     for (const std::string& line : lines) printed += line + "\n";
-    EXPECT_NE(printed.find("Compiling script: Bin\\Scripts\\broken.mc\nBin\\Scripts\\broken.mc("), std::string::npos)
+    EXPECT_NE(printed.find("Compiling script: Bin/Scripts/broken.mc\nBin/Scripts/broken.mc("), std::string::npos)
         << printed;
     EXPECT_EQ(lines.back(), "1 script(s) failed to compile; no data archive was written.");
     EXPECT_EQ(printed.find("Compiling game pak file..."), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(UpdateVersionTest, AMissingDataFolderIsReportedOnce)
     const std::vector<std::string> lines = RunCapturing(RunUpdateVersion);
     EXPECT_EQ(Status, 1);
     EXPECT_EQ(lines, (std::vector<std::string>{"", "---- Compiling Data Files ----", "Compiling scripts...",
-                                               "Missing folder \"Bin\\\"."}));
+                                               "Missing folder \"Bin/\"."}));
 }
 
 }  // namespace

@@ -135,12 +135,12 @@ TEST_F(ItemShopRowTest, ItemRowShowsNamePriceAndDescriptionOnItsLines)
     item.Settings_Slot = 1;
     item.Settings_Cost = 1500;
     item.Settings_Description = "Short\\nTall";
-    item.RenderListItem(0, 0, 200, 30, 0, 0, nullptr, 0);
+    item.RenderListItem(0, 0, 200, 34, 0, 0, nullptr, 0);
 
     const auto names = Glyphs(*consoleFont);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0].Character, 'C');
-    EXPECT_FLOAT_EQ(names[0].X, 32) << "x + h + 2";
+    EXPECT_FLOAT_EQ(names[0].X, 36) << "x + h + 2";
     EXPECT_EQ(names[0].Green, 255) << "the green slot's colour";
     EXPECT_EQ(names[0].Red, 64);
 
@@ -161,6 +161,19 @@ TEST_F(ItemShopRowTest, ItemRowShowsNamePriceAndDescriptionOnItsLines)
     EXPECT_EQ(lines.begin()->second, "Short");
     EXPECT_EQ(lines.rbegin()->second, "Tall");
     EXPECT_TRUE(Rects().empty()) << "no outline without highlight";
+}
+
+// The description starts under the name (y 13 here) and keeps to the row: of three lines a row
+// 34 high holds two, the second showing that more was cut.
+TEST_F(ItemShopRowTest, ADescriptionTallerThanItsRowIsCutAtTheRowsBottom)
+{
+    TItem item;
+    item.Settings_Name = "Cap";
+    item.Settings_Description = "One\\nTwo\\nThree";
+    item.RenderListItem(0, 0, 200, 34, 0, 0, nullptr, 1);
+    std::map<float, std::string> lines;
+    for (const auto& glyph : Glyphs(*menuFont)) lines[glyph.Y] += glyph.Character;
+    EXPECT_EQ(lines, (std::map<float, std::string>{{13.0f, "One"}, {23.0f, "Two..."}}));
 }
 
 TEST_F(ItemShopRowTest, HiddenCostHighlightMouseStateAndAnUnknownSlot)

@@ -1,6 +1,7 @@
 // Maps arrive in downloaded mods: a damaged or hostile file is refused cleanly (the map as it
 // was, no entities left behind), or a bad entity record is skipped by its size. The check a
 // host makes before hosting a map file refuses exactly what loading it would refuse.
+#include "platform/filesystem.h"
 #include "support/temp_dir.h"
 #include "world/map.h"
 #include "world_test_support.h"
@@ -226,6 +227,46 @@ TEST_F(MapHostileTest, EveryTruncationOfAGoodFileIsRefused)
         EXPECT_TRUE(map.Layers.empty());
         EXPECT_EQ(EntityList.Count(), 0u) << "cut at " << length;
         DisposeAllEntities();
+    }
+}
+
+// What a person is told of a damaged map says what is wrong with it: a layer the file ends
+// inside is not blamed for its size.
+TEST_F(MapHostileTest, TheProblemOfADamagedFileSaysWhatIsWrong)
+{
+    TMap written;
+    written.AddLayer(std::make_shared<TMapLayer>());
+    written.AddLayer(std::make_shared<TMapLayer>());
+    written.Layers[1]->Resize(32, 24);
+    auto stream = StreamOf({});
+    ASSERT_EQ(written.Save(*stream), 1);
+    written.Dispose();
+    const std::vector<uint8_t> good = BytesOf(*stream);
+    // The second layer is the file's last entry: its header's parallax and tiled flag (9 bytes),
+    // then its 32 x 24 tiles of 21 bytes.
+    const std::size_t tilesStart = good.size() - 32 * 24 * 21;
+    const auto cut = [&](std::size_t length) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)); };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string problem;
+    } cases[] = {
+        {"the whole file", good, ""},
+        {"cut inside the second layer's tiles", cut(good.size() - 100),
+         "it is damaged (the file ends before layer 1 does: its 32 x 24 tiles need 16137 bytes, 16037 are left)"},
+        {"cut before its parallax", cut(tilesStart - 9),
+         "it is damaged (the file ends before layer 1 does: its 32 x 24 tiles need 16137 bytes, 0 are left)"},
+        {"cut inside its height", cut(tilesStart - 11), "it is damaged (it ends too soon)"},
+        {"a layer beyond the size cap", Header(1).Int(0).Append(TBytes().Str("TMapLayer").Int(0).Int(100000).Int(24)).bytes,
+         "it is damaged (bad layer size 100000 x 24)"},
+        {"a layer of negative width", Header(1).Int(0).Append(TBytes().Str("TMapLayer").Int(0).Int(-3).Int(2)).bytes,
+         "it is damaged (bad layer size -3 x 2)"},
+    };
+    TTempDir temp;
+    for (const auto& c : cases) {
+        const std::string path = (temp.Path() / "damaged.map").string();
+        ASSERT_TRUE(WriteFileAtomically(path, c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(MapFileProblem(path), c.problem) << c.what;
     }
 }
 

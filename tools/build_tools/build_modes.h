@@ -5,8 +5,8 @@
 
 struct TProgramHooks;
 
-inline constexpr const char* DATA_FOLDER = "Bin\\";
-inline constexpr const char* VIDEO_FOLDER = "Bin\\Videos\\";
+inline constexpr const char* DATA_FOLDER = "Bin/";
+inline constexpr const char* VIDEO_FOLDER = "Bin/Videos/";
 inline constexpr const char* BUILT_DATA_ARCHIVE = "Builds/tmp/game.dat";
 // Build targets of this project that a release ships.
 inline constexpr const char* UPDATER_TARGET = "drovask-updater";

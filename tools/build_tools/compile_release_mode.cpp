@@ -53,8 +53,8 @@ void FillStandaloneStub(const std::string& base, const std::string& stub, bool n
         CopyFileEx(base + file, stub + file);
 
     PrintLine("Copying scripts...");
-    CopyFileEx(base + "/DrovaskSDK.linux.sh", stub + "\\DrovaskSDK.sh");
-    CopyFilesInDir(base + "\\libs\\" + RELEASE_PLATFORM + "\\", stub + "\\libs\\");
+    CopyFileEx(base + "/DrovaskSDK.linux.sh", stub + "/DrovaskSDK.sh");
+    CopyFilesInDir(base + "/libs/" + RELEASE_PLATFORM, stub + "/libs");
 }
 
 // The archive carries its release number in its header, inside the signed bytes.

@@ -38,7 +38,7 @@ void WalkFiles(const std::string& folder, const std::function<void(const std::st
         if (FileType(path) == FILETYPE_FILE)
             visit(path, name);
         else if (IsWalkedFolder(path, name))
-            WalkFiles(path + "\\", visit);
+            WalkFiles(path + "/", visit);
     }
 }
 

@@ -97,7 +97,7 @@ int CompileVideos(const std::string& folder)
         if (FileType(path) == FILETYPE_FILE && IsSourceVideo(name))
             failed += ConvertVideo(folder, name) ? 0 : 1;
         else if (FileType(path) == FILETYPE_DIR && name != ".svn")
-            failed += CompileVideos(path + "\\");
+            failed += CompileVideos(path + "/");
     }
     return failed;
 }

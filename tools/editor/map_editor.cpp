@@ -60,12 +60,12 @@ void TMapEditor::Cleanup()
 
 std::string TMapEditor::GetProfileDir()
 {
-    const std::string folder = AppDataDir() + "\\Drovask";
+    const std::string folder = AppDataDir() + "/Drovask";
     if (FileType(folder) != FILETYPE_DIR) {
         CreateDir(folder, true);
         if (FileType(folder) != FILETYPE_DIR) Log("Failed to create new profile directory: " + folder, 0);
     }
-    const std::string config = folder + "\\cfg";
+    const std::string config = folder + "/cfg";
     if (FileType(config) != FILETYPE_DIR) {
         CreateDir(config);
         if (FileType(config) != FILETYPE_DIR) Log("Failed to create new profile config directory: " + config, 0);
@@ -76,8 +76,8 @@ std::string TMapEditor::GetProfileDir()
 void TMapEditor::Initialize()
 {
     const std::string name = ExecutableName();
-    const std::string settings = GetProfileDir() + "\\cfg\\" + name + ".editor.ini";
-    if (FileType(settings) == FILETYPE_NONE) CopyFile("cfg\\" + name + ".editor.ini", settings);
+    const std::string settings = GetProfileDir() + "/cfg/" + name + ".editor.ini";
+    if (FileType(settings) == FILETYPE_NONE) CopyFile("cfg/" + name + ".editor.ini", settings);
     if (FileType(settings) == FILETYPE_NONE)
         Log("Failed to copy default configuration file to profile directory: " + settings, 0);
     LoadConfig(settings);

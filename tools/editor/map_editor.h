@@ -32,7 +32,7 @@ public:
     std::shared_ptr<TEditorINIFile> _configFile;
     std::shared_ptr<TEditorWindow> _window;
     std::shared_ptr<TMap> _map;
-    std::string _configURL = "cfg\\auto.ini";
+    std::string _configURL = "cfg/auto.ini";
 };
 
 // The running editor; null in game mode.

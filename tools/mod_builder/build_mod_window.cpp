@@ -78,7 +78,7 @@ void TBuildModWindow::Initialize(TGuiWindow& parent, const std::string& masterHo
                                     "files) into a ",
                                     13, 14, 550, 15, w);
     introLines_[1] = TGuiLabel::Create("distributable mod file. Mod files can be installed by each user by placing them into "
-                                    "the Data\\Mod folder.",
+                                    "the data/Mod folder.",
                                     12, 29, 550, 15, w);
     authorLabel_ = TGuiLabel::Create("Author", 13, 62, 200, 15, w);
     _authorField = TTextField::Create(16, 78, 233, 20, w);

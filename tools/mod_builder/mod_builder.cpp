@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* GAME_ARCHIVE = "data\\game.dat";
+constexpr const char* GAME_ARCHIVE = "data/game.dat";
 
 bool SameContents(const std::string& path, TPakFile& archive)
 {

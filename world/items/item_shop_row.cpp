@@ -69,9 +69,12 @@ void TItem::RenderListItem(float x, float y, float w, float h, int highlight, in
             menuFont->DrawText(cost, x + w - 3 - 2 - static_cast<float>(menuFont->TextWidth(cost, 1)), y + 3, 1);
         }
         const int wrapWidth = static_cast<int>((x + w - 3) - textX);
+        // The description keeps to the row: what its height does not hold is cut.
+        const float descriptionY = y + 3 + static_cast<float>(nameHeight);
         device.SetColor(255, 255, 255);
-        menuFont->DrawText(WordWrap(WithLineBreaks(Settings_Description), wrapWidth, *menuFont), textX,
-                           y + 3 + static_cast<float>(nameHeight), 1);
+        menuFont->DrawText(FitTextInBox(WithLineBreaks(Settings_Description), wrapWidth,
+                                        static_cast<int>(y + h - descriptionY), *menuFont),
+                           textX, descriptionY, 1);
     }
 
     _lastMouseState = CurrentInput().KeyDown(MOUSE_LEFT) ? 1 : 0;

@@ -188,7 +188,9 @@ TEST_F(FontTest, ImageTagsOutsideTheGameFoldersAreRefused)
     }
 }
 
-TEST_F(FontTest, WordWrapBreaksAtBlanksOrBeforeTheLastCharacter)
+// A line breaks at its last blank however far back it lies; only a word longer than the line is
+// cut, keeping all that fitted but its last character.
+TEST_F(FontTest, WordWrapBreaksAtTheLastBlankAndCutsOnlyWordsLongerThanTheLine)
 {
     const struct {
         const char* text;
@@ -199,8 +201,30 @@ TEST_F(FontTest, WordWrapBreaksAtBlanksOrBeforeTheLastCharacter)
         {"abcdefgh", 20, "ab\ncd\nef\ngh"},
         {"aa bb cc", 40, "aa bb\ncc"},
         {"aa bb cc\n\n", 40, "aa bb\ncc"},
+        {"see '/tmp/garbage.map': no map", 120, "see\n'/tmp/garbage.map':\nno map"},
+        {"ab cdefghijklmnopqrstu", 125, "ab\ncdefghijklmnopqrstu"},
+        {"ab cdefghijklmnopqrstuvwxyz", 125, "ab\ncdefghijklmnopqrstu\nvwxyz"},
+        {"ab cd\nefghijklmn", 40, "ab cd\nefghi\njklmn"},
     };
     for (const auto& c : cases) EXPECT_EQ(WordWrap(c.text, c.width, font), c.wrapped) << c.text;
+}
+
+// A text fitted into a box keeps the lines its height holds (10 pixels a line, 2 between), and
+// the last one kept shows the cut, shortened to make room for it.
+TEST_F(FontTest, FitTextInBoxKeepsTheLinesThatFitAndShowsTheCut)
+{
+    const struct {
+        const char* text;
+        int width, height;
+        const char* fitted;
+    } cases[] = {
+        {"aa bb cc", 40, 22, "aa bb\ncc"},
+        {"aa bb cc", 40, 21, "aa bb..."},
+        {"aa bb cc", 40, 9, ""},
+        {"abcdef gh", 40, 10, "abcde..."},
+        {"aa\nbb\ncc\ndd", 40, 34, "aa\nbb\ncc..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitTextInBox(c.text, c.width, c.height, font), c.fitted) << c.text << " " << c.height;
 }
 
 TEST_F(FontTest, LimitTextCutsWithSuffix)

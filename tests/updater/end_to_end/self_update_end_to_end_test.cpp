@@ -128,7 +128,7 @@ TEST_F(SelfUpdateEndToEndTest, TheOfferedReleaseIsDownloadedCheckedUnpackedAndSt
     const std::size_t at = printed_.find(announcement);
     EXPECT_NE(at, std::string::npos) << printed_;
     EXPECT_EQ(printed_.find(announcement, at + 1), std::string::npos) << "printed once";
-    EXPECT_NE(printed_.find("Loading Update: " + Game().string() + "\\updater.pak\n"), std::string::npos) << printed_;
+    EXPECT_NE(printed_.find("Loading Update: " + Game().string() + "/updater.pak\n"), std::string::npos) << printed_;
     EXPECT_NE(printed_.find("Starting up: " + Game().string() + "/Drovask\n"), std::string::npos) << printed_;
 
     ASSERT_TRUE(WaitForFile(Game() / "started.marker", 30)) << printed_;

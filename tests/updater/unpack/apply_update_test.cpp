@@ -130,7 +130,7 @@ TEST_F(ApplyUpdateTest, UnpacksOverTheFolderMovesBinAsideAndStartsTheGame)
 
     const auto lines = Run();
     EXPECT_EQ(status_, 0);
-    const std::vector<std::string> expected{"Loading Update: " + folder + "\\updater.pak",
+    const std::vector<std::string> expected{"Loading Update: " + folder + "/updater.pak",
                                             "Unpacking: one/two/deep.txt",
                                             "- Creating directory: one/two",
                                             "- Deleting pre-existing file ...",
@@ -310,7 +310,7 @@ TEST(UpdaterProgramTest, RefusesAHostileArchiveFromItsOwnFolder)
     fs::current_path(game.Path());
     const std::string refusal = "Refused to unpack \"../escaped.txt\": it climbs out of its folder. Nothing was changed.";
     // (Lines are read without their line ends.)
-    EXPECT_EQ(printed, "Loading Update: " + game.Path().string() + "\\updater.pak\n" + refusal + "\n" + refusal + "\n");
+    EXPECT_EQ(printed, "Loading Update: " + game.Path().string() + "/updater.pak\n" + refusal + "\n" + refusal + "\n");
     EXPECT_EQ(SnapshotFolder(game.Path()), before);
     EXPECT_FALSE(fs::exists(game.Path().parent_path() / "escaped.txt"));
 }
