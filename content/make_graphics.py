@@ -134,7 +134,7 @@ def write_builtin_font_table():
 
 if __name__ == "__main__":
     write_font("Bin/Fonts", "general", 1, "The general text font.")
-    write_font("Bin/Fonts", "hud", 2, "The HUD font: the general glyphs at twice the size.")
+    write_font("Bin/Fonts", "hud", 1, "The HUD font: the general glyphs, sized for the panel's count between its bars and slots.")
     write_font("Bin/Fonts/Console", "font", 1, "The console font.")
     write_font("Bin/Fonts/HUD", "menu", 1, "The menu font.", compact=True)
     write_font("Bin/Fonts/HUD", "score", 2, "The HUD's score digits.")

@@ -67,9 +67,7 @@ void DrawLocalPlayerRow(const THudPlayerPanel& panel, int x, int rowLine, int sc
     const bool symbol = active.UnlimitedAmmo && !panel.Reloading;
     const std::string text = panel.Reloading ? "[o]...[/o]"
                                              : std::to_string(clip) + "/" + (active.UnlimitedAmmo ? "" : std::to_string(reserve));
-    // The general font: the HUD font's glyphs are sized for the window's own pixels (the speech
-    // bubbles), and at the virtual resolution they would reach down over the weapon row.
-    const auto& font = GameEngine ? GameEngine->_defaultFont : nullptr;
+    const auto& font = GameEngine ? GameEngine->_hudFont : nullptr;
     const int textWidth = font ? font->TextWidth(text, 1) : 0;
     float tx = static_cast<float>(screenWidth - 4 - textWidth);
     const float ty = static_cast<float>(rowLine - 20);

@@ -46,7 +46,7 @@ TEST_F(ShippedGraphicsTest, FontsLoadWithEveryStyleAndPrintableGlyph)
     const struct {
         const char* path;
         int lineHeight;
-    } fonts[] = {{"pak::bin\\fonts\\general.ini", 11}, {"pak::bin\\fonts\\hud.ini", 22}, {"pak::bin\\fonts\\console\\font.ini", 11}};
+    } fonts[] = {{"pak::bin\\fonts\\general.ini", 11}, {"pak::bin\\fonts\\hud.ini", 11}, {"pak::bin\\fonts\\console\\font.ini", 11}};
     for (const auto& f : fonts) {
         auto font = LoadFont(f.path);
         ASSERT_TRUE(font) << f.path;
