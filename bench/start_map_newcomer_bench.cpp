@@ -1,7 +1,9 @@
 // How a newcomer fares on the shipped start map: in how many of 10 runs a bot that plays at a
 // person's pace, from a fresh profile, reaches the goal (the map's first objective) within three
 // lives, how many go on to leave through the exit (the second, which ends the map) within three
-// lives, and how many do that in their first life; the goal's count is printed last.
+// lives, and how many do that in their first life; then how often it came back (after the map
+// restarted for a dead team, or at the checkpoint chamber) and how often it was hurt within 5 s
+// (game time) of coming back, and, last, how many of its deaths came that soon.
 //
 // The bot sees what a player sees and reacts as a person does: the zombies on its screen as
 // they were half a second before, so it turns to one only half a second after it came into
@@ -53,6 +55,8 @@ constexpr int SEED = 6911;
 constexpr int TIME_SCALE = 3;
 constexpr int64_t RUN_LIMIT_MS = 10 * 60 * 1000;
 constexpr int JOIN_TIMEOUT_MS = 60000;
+// A death this soon after coming back (game time) is one the respawn led into.
+constexpr int64_t RESPAWN_GRACE_MS = 5000;
 const char* const NAMESPACE_VARIABLE = "DROVASK_NEWCOMER_BENCH_NAMESPACE";
 
 // --- the clock both processes of a run share --------------------------------------------------
@@ -359,8 +363,11 @@ int RunClient(int port, int run, int64_t epoch)
 // --- the host --------------------------------------------------------------------------------------
 
 // Hosts the start map for one client and prints "RUN run outcome lives seconds goal-life
-// goal-seconds": outcome "exit" (both objectives done, in life number lives), "dead" (the third
-// death) or "time"; seconds since the first spawn; the goal's life and time, 0 when never.
+// goal-seconds respawns checkpoint-respawns early-hurts early-deaths": outcome "exit" (both
+// objectives done, in life number lives), "dead" (the third death) or "time"; seconds since the
+// first spawn; the goal's life and time, 0 when never; the lives after the first, those of them
+// that began at the checkpoint chamber, those hurt within RESPAWN_GRACE_MS of their start, and
+// the deaths that soon.
 int RunHost(int run, int64_t epoch)
 {
     UseRunClock(epoch);
@@ -385,25 +392,37 @@ int RunHost(int run, int64_t epoch)
 
     TMachineLoop loop(true);
     Ref<TEntity> avatar;
-    int lives = 0, deaths = 0, goalLife = 0;
-    int64_t firstSpawn = 0, goalTime = 0;
+    int lives = 0, deaths = 0, goalLife = 0, checkpointLives = 0, earlyHurts = 0, earlyDeaths = 0;
+    bool hurt = false;
+    int64_t firstSpawn = 0, goalTime = 0, lifeStart = 0;
     std::string outcome;
     const int64_t started = MilliSecs();
+    const auto died = [&] {
+        ++deaths;
+        if (lives > 1 && MilliSecs() - lifeStart <= RESPAWN_GRACE_MS) ++earlyDeaths;
+    };
     loop.AfterPass = [&] {
         clients[0].Output += clients[0].Process->ReadAvailableOutput();
         const auto participant = CurrentNetwork().ClientList.First();
         const Ref<TEntity> now = participant ? participant->_player : nullptr;
         const auto* player = dynamic_cast<const TPlayer*>(now.get());
         if (now != avatar) {
-            if (avatar) ++deaths;
+            if (avatar) died();
             avatar = now;
             if (now) {
                 ++lives;
+                lifeStart = MilliSecs();
+                hurt = false;
                 if (firstSpawn == 0) firstSpawn = MilliSecs();
+                // A restart clears the checkpoint: a later life with one set began at its chamber.
+                if (lives > 1 && CurrentGameState()->_checkpointSpawnChamber.lock()) ++checkpointLives;
             }
         } else if (player && player->_dead != 0) {
-            ++deaths;
+            died();
             avatar = nullptr;
+        } else if (player && !hurt && player->_health < player->_maxHealth) {
+            hurt = true;
+            if (lives > 1 && MilliSecs() - lifeStart <= RESPAWN_GRACE_MS) ++earlyHurts;
         }
         if (lives > 0 && goalLife == 0 && ObjectiveStage() >= 2) goalLife = lives, goalTime = MilliSecs();
         if (lives > 0 && ObjectiveStage() >= 3) outcome = "exit";
@@ -414,8 +433,9 @@ int RunHost(int run, int64_t epoch)
     };
     loop.Run();
     const auto since = [&](int64_t time) { return firstSpawn ? static_cast<double>(time - firstSpawn) / 1000.0 : 0.0; };
-    std::printf("RUN %d %s %d %.1f %d %.1f\n", run, outcome.c_str(), outcome == "dead" ? deaths : lives,
-                since(MilliSecs()), goalLife, goalLife ? since(goalTime) : 0.0);
+    std::printf("RUN %d %s %d %.1f %d %.1f %d %d %d %d\n", run, outcome.c_str(), outcome == "dead" ? deaths : lives,
+                since(MilliSecs()), goalLife, goalLife ? since(goalTime) : 0.0, lives - 1, checkpointLives, earlyHurts,
+                earlyDeaths);
     std::fflush(stdout);
     StopBotClients(clients);
     TearDownMachine();
@@ -430,6 +450,7 @@ int RunAll()
                 "%d lives each, game time %dx the clock\n",
                 static_cast<long long>(REACTION_MS), RUNS, LIVES, TIME_SCALE);
     int reachedGoal = 0, reachedExit = 0, firstLife = 0;
+    int respawns = 0, checkpointRespawns = 0, earlyHurts = 0, earlyDeaths = 0;
     for (int run = 0; run < RUNS; ++run) {
         auto host = TProcess::Create({SelfPath(), "host", std::to_string(run), std::to_string(SteadyMillis())});
         if (!host) return 1;
@@ -440,8 +461,10 @@ int RunAll()
         std::istringstream words(result);
         std::string key, outcome;
         int number = 0, lives = 0, goalLife = 0;
+        int runRespawns = 0, runCheckpointRespawns = 0, runEarlyHurts = 0, runEarlyDeaths = 0;
         double seconds = 0, goalSeconds = 0;
-        words >> key >> number >> outcome >> lives >> seconds >> goalLife >> goalSeconds;
+        words >> key >> number >> outcome >> lives >> seconds >> goalLife >> goalSeconds >> runRespawns >>
+            runCheckpointRespawns >> runEarlyHurts >> runEarlyDeaths;
         if (result.empty()) {
             std::printf("run %2d: the host reported nothing\n", run + 1);
             continue;
@@ -454,6 +477,10 @@ int RunAll()
             goal = text;
         }
         if (outcome == "exit") ++reachedExit, firstLife += lives == 1 ? 1 : 0;
+        respawns += runRespawns;
+        checkpointRespawns += runCheckpointRespawns;
+        earlyHurts += runEarlyHurts;
+        earlyDeaths += runEarlyDeaths;
         const char* end = outcome == "exit" ? "left through the exit in life" : outcome == "dead" ? "died, deaths" : "ran out of time in life";
         std::printf("run %2d: %s; %s %d at %.1f s\n", run + 1, goal.c_str(), end, lives, seconds);
         std::fflush(stdout);
@@ -461,6 +488,10 @@ int RunAll()
     std::printf("reached the exit in the first life: %d of %d runs\n", firstLife, RUNS);
     std::printf("reached the exit within %d lives: %d of %d runs\n", LIVES, reachedExit, RUNS);
     std::printf("reached the goal within %d lives: %d of %d runs\n", LIVES, reachedGoal, RUNS);
+    const long long grace = RESPAWN_GRACE_MS / 1000;
+    std::printf("respawns: %d (at the checkpoint chamber: %d), hurt within %lld s: %d\n", respawns, checkpointRespawns,
+                grace, earlyHurts);
+    std::printf("deaths within %lld s of a respawn: %d\n", grace, earlyDeaths);
     return 0;
 }
 

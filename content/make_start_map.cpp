@@ -3,8 +3,9 @@
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
 // west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time, keeps few up at once until it first does, and holds
-// new zombies back for a few seconds after each spawn; and the wave map after it. South of the first start
+// raises the zombies' difficulty over time, keeps few up at once until it first does, sends away
+// the zombies near a player who comes in and holds new ones back for a few seconds after; and
+// the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from two zones and three ground spawn points, and

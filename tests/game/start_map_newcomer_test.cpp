@@ -1,8 +1,9 @@
 // The start map is gentle with a newcomer, played on a host in one process on a replaced clock
 // with a seeded generator: until the map's level first rises, a minute in, at most two zombies
-// and two idle (fodder) ones for each player may be up at once, and a health pickup lies on the way
-// from the goal to the exit. (bench/start_map_newcomer_bench shows how a bot at a person's pace
-// fares there.)
+// and two idle (fodder) ones for each player may be up at once; a player brought back at the
+// checkpoint chamber, where zombies killed it, finds none of them waiting and none reaches it
+// in its first seconds; and a health pickup lies on the way from the goal to the exit.
+// (bench/start_map_newcomer_bench shows how a bot at a person's pace fares there.)
 #include "game/restore_pickups.h"
 #include "game/zombies/fodder_zombie.h"
 #include "game/zombies/zombie.h"
@@ -15,6 +16,11 @@ namespace {
 
 constexpr int64_t LEVEL_RISE_MS = 60000;
 constexpr int32_t ZOMBIES_PER_PLAYER = 2;
+// One update at the nominal rate: the world moves by one nominal step per update.
+constexpr int64_t UPDATE_MS = 1000 / 60;
+// A player who comes in finds no zombie this near, and none reaches it this soon.
+constexpr float SPAWN_CLEAR_DISTANCE = 168;
+constexpr int64_t RESPAWN_GRACE_MS = 5000;
 
 class StartMapNewcomerTest : public ShippedMapHostTest {
 protected:
@@ -23,6 +29,15 @@ protected:
         int32_t count = 0;
         ZombieList.ForEach([&](const Ref<TZombie>& zombie) { count += IsPlainZombie(*zombie) && zombie->_dead == 0; });
         return count;
+    }
+    // Updates at the nominal rate, each followed by the world events it raised, as the
+    // session's pass applies them.
+    void Play(int64_t ms)
+    {
+        for (int64_t played = 0; played < ms; played += UPDATE_MS) {
+            Tick(UPDATE_MS);
+            CurrentNetwork().ApplyWorldEvents();
+        }
     }
 };
 
@@ -56,6 +71,62 @@ TEST_F(StartMapNewcomerTest, UntilTheLevelRisesAtMostTwoZombiesAndTwoIdleOnesFor
         for (const auto& player : PlayerList.ToVector()) player->Dispose();
         PlayerList.Clear();
         CurrentNetwork().ClientList.Clear();
+    }
+}
+
+// The zombies that killed a player at the checkpoint chamber stand where it fell, and an idle
+// one waits beside the chamber; the chamber brings the player back 2.5 s later.
+TEST_F(StartMapNewcomerTest, APlayerBackAtTheCheckpointFindsNoZombieWaitingAndIsLeftAloneAWhile)
+{
+    state_->LoadMap("pak::Bin\\Maps\\start.map");
+    auto participant = Participant(0);
+    participant->SpawnAtStart();
+    const auto chamber = TEntity::EntityByName("yard_chamber");
+    ASSERT_TRUE(participant->_player && chamber);
+    // Where the chamber brings players back, which lies in its checkpoint trigger.
+    const float backX = chamber->X + static_cast<float>(chamber->CollisionBoxX + chamber->CollisionBoxWidth / 2 - 38);
+    const float backY = chamber->Y + static_cast<float>(chamber->CollisionBoxY + chamber->CollisionBoxHeight - 39);
+    auto fallen = participant->_player;
+    fallen->X = backX, fallen->Y = backY;
+    Play(500);
+    ASSERT_EQ(state_->_checkpointSpawnChamber.lock(), chamber) << "the trigger made the chamber the checkpoint";
+
+    float fx = 0, fy = 0;
+    fallen->Centre(fx, fy);
+    const Ref<TZombie> killer = ZombieAt(fx - 120, fy), follower = ZombieAt(fx - 100, fy + 40);
+    const Ref<TZombie> idle = ZombieAt<TFodderZombie>(fx + 30, fy + 30);
+    std::static_pointer_cast<TFodderZombie>(idle)->_isSpawned = 1;
+    for (const auto& zombie : {killer, follower, idle}) zombie->LayerIndex = 2;
+    for (int64_t waited = 0; TEntity::DistanceBetweenEntities(*killer, *fallen) > TZombie::SWIPE_RADIUS;
+         waited += UPDATE_MS) {
+        ASSERT_LT(waited, 15000) << "the zombies never reached the player at the chamber";
+        Play(UPDATE_MS);
+    }
+    std::static_pointer_cast<TPlayer>(fallen)->Kill(-1, nullptr, nullptr);
+    state_->_score = 10000;  // enough to pay the chamber
+    Play(2000);
+    ASSERT_FALSE(participant->_player);
+    for (const auto& zombie : {killer, idle})
+        ASSERT_LT(TEntity::DistanceBetweenEntities(*zombie, *fallen), 2 * TZombie::SWIPE_RADIUS)
+            << "the zombies stay where the player fell";
+    for (int64_t dead = 2000; !participant->_player; dead += UPDATE_MS) {
+        ASSERT_LT(dead, 5000) << "never brought back at the checkpoint";
+        Play(UPDATE_MS);
+    }
+    const auto back = participant->_player;
+    const auto nearest = [&] {
+        float closest = TZombie::NO_DISTANCE;
+        ZombieList.ForEach([&](const Ref<TZombie>& zombie) {
+            if (zombie->_dead == 0 && zombie->Visible != 0)
+                closest = std::min(closest, TEntity::DistanceBetweenEntities(*zombie, *back));
+        });
+        return closest;
+    };
+    EXPECT_GT(nearest(), SPAWN_CLEAR_DISTANCE) << "a zombie waited where the player came back";
+    for (int64_t alive = 0; alive < RESPAWN_GRACE_MS; alive += UPDATE_MS) {
+        Play(UPDATE_MS);
+        ASSERT_GT(nearest(), TZombie::SWIPE_RADIUS)
+            << "a zombie reached the player " << alive << " ms after it came back";
     }
 }
 
