@@ -15,6 +15,7 @@
 #include "net/network_client.h"
 #include "net/packet.h"
 #include "net/participant_profile.h"
+#include "net/session_wiring.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 #include "script/natives/native_game_state.h"
@@ -35,6 +36,7 @@ void PrepareGameplay()
         SetDialogsHeadless(true);
         RegisterScriptNatives();
         WireGameplayServices();
+        WireSessionNatives();
         NativeGameState().InGame = InGameState;
         ParticipantProfileServices().New = [] { return std::make_shared<TProfile>(); };
         GameEngine = std::make_shared<TGameEngine>();

@@ -19,7 +19,9 @@ constexpr int CLOSING_FLUSH_MS = 1000;
 
 TNetworkClient* AsParticipant(TObject& object) { return dynamic_cast<TNetworkClient*>(&object); }
 
-void WireNatives()
+}  // namespace
+
+void WireSessionNatives()
 {
     auto& natives = NativeSessionServices();
     natives.Participants = [] {
@@ -48,6 +50,8 @@ void WireNatives()
         CurrentNetwork().SendChat(text, recipient, sender, kind);
     };
 }
+
+namespace {
 
 void WireMasterClient()
 {
@@ -79,6 +83,6 @@ void WireSessionServices()
     };
     SetConsoleStatistics(std::make_shared<TNetworkStatistics>());
     SetConsoleSession(std::make_shared<TNetworkConsoleSession>());
-    WireNatives();
+    WireSessionNatives();
     WireMasterClient();
 }
