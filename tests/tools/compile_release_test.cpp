@@ -24,7 +24,7 @@ protected:
         Write("cfg/standalone.cfg", "");
         Write(BUILT_DATA_ARCHIVE, "data archive");
         Write("license.txt", "license");
-        Write("data/mod/readme.txt", "mods go here");
+        Write("data/Mod/readme.txt", "mods go here");
         Write("logs/readme.txt", "logs go here");
         Write("DrovaskSDK.linux.sh", "#!/bin/sh\n");
         Write("libs/linux/libextra.so", "library");
@@ -96,7 +96,7 @@ TEST_F(CompileReleaseTest, BuildsBothEditionsAndTheUpdateFile)
     auto update = LoadUpdateFile();
     EXPECT_EQ(update->Compressed, 0);
     for (const char* entry : {"drovask", "drovasksdk.sh", "license.txt", "cfg\\drovask.ini", "cfg\\drovask.editor.ini",
-                              "cfg\\console.cfg", "cfg\\standalone.cfg", "data\\game.dat", "data\\mod\\readme.txt",
+                              "cfg\\console.cfg", "cfg\\standalone.cfg", "data\\game.dat", "data\\Mod\\readme.txt",
                               "logs\\readme.txt", "libs\\libextra.so"})
         EXPECT_EQ(update->ContainsFile(entry), 1) << entry;
     auto data = update->GetFileBank("data\\game.dat");

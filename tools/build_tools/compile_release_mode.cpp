@@ -34,7 +34,8 @@ void FillStandaloneStub(const std::string& base, const std::string& stub, bool n
     const std::string name = ExecutableName();
     PrintLine("");
     PrintLine("---- Compiling Build Folder ----");
-    for (const char* folder : {"/cfg", "/data", "/data/mod", "/logs"}) CreateFolder(stub + folder, false);
+    // "data/Mod" as the game spells it where it looks for mods: on this system letter case counts.
+    for (const char* folder : {"/cfg", "/data", "/data/Mod", "/logs"}) CreateFolder(stub + folder, false);
 
     if (!noData) {
         PrintLine("Copying config files...");
@@ -49,7 +50,7 @@ void FillStandaloneStub(const std::string& base, const std::string& stub, bool n
     CopyFileEx(base + "/DrovaskRelease", stub + "/Drovask");
 
     PrintLine("Copying readme files...");
-    for (const char* file : {"/license.txt", "/data/mod/readme.txt", "/logs/readme.txt"})
+    for (const char* file : {"/license.txt", "/data/Mod/readme.txt", "/logs/readme.txt"})
         CopyFileEx(base + file, stub + file);
 
     PrintLine("Copying scripts...");
