@@ -113,22 +113,27 @@ def scarf(f, o, colour):
 
 
 def work_vest(f, o, colour):
-    """A vest over the shirt, open down the front, with a band across it that takes the tint."""
+    """A vest over the shirt with a band across it that takes the tint, open down the front so
+    that the shirt and a badge on it show."""
     o.disc(BODY_X, BODY_Y - 0.5, 4.6, colour, 5.6)
     band_y = int(BODY_Y + 1)
     for x in range(FRAME):
         if o.shown(x, band_y):
             o.put(x, band_y, TINT)
     if not f.from_behind:
-        for y in range(int(BODY_Y - 5), int(BODY_Y + 5)):
-            o.erase(BODY_X + f.dx * 3 - 0.5, y)
+        front_x = BODY_X + f.dx * 3
+        for y in range(FRAME):
+            for x in range(FRAME):
+                if abs(x + 0.5 - front_x) <= 2.5:
+                    o.erase(x, y)
 
 
 def marksman_badge(f, o, colour):
-    """A small star on the chest, seen from the front and the sides only; its middle takes the tint."""
+    """A small star on the middle of the chest, seen from the front and the sides only; its
+    middle takes the tint. A vest, drawn after it, leaves the middle of the chest open."""
     if f.from_behind:
         return
-    x = round(BODY_X - 0.5 + f.dx * 3 - f.px * 2)
+    x = round(BODY_X - 0.5 + f.dx * 3)
     y = round(BODY_Y - 2 + f.dy * 1.5)
     for ox, oy in ((0, -2), (0, -1), (0, 1), (0, 2), (-2, 0), (-1, 0), (1, 0), (2, 0)):
         o.put(x + ox, y + oy, colour)
