@@ -5,6 +5,8 @@
 #include "engine/graphics/image.h"
 #include "engine/ini_classes.h"
 #include "engine/pak_stream_factory.h"
+#include "platform/graphics/null_graphics.h"
+#include "platform/graphics/pixmap.h"
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 #include "world/weapons/weapon.h"
@@ -12,6 +14,7 @@
 #include "world/weapons/weapon_lists.h"
 #include "world_test_support.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -75,6 +78,41 @@ TEST_F(ContentPicturesTest, ItemsHaveAFrameForEveryFacingAndItsTint)
     const auto slots = LoadINIImage("pak::Bin\\Graphics\\Items\\slots.ini");
     ASSERT_NE(slots, nullptr) << "the shop's icon box";
     EXPECT_EQ(slots->Width, 26);
+}
+
+// An item's icon is its south-facing picture with the point Item_Center put at the middle of
+// the shop's icon box: all of the item shows inside the box's rim, about its middle.
+TEST_F(ContentPicturesTest, ItemIconsSitInTheMiddleOfTheirBox)
+{
+    const auto items = LoadItemFolder("pak::Bin\\Config\\Items\\");
+    const auto slots = LoadINIImage("pak::Bin\\Graphics\\Items\\slots.ini");
+    ASSERT_FALSE(items.empty());
+    ASSERT_NE(slots, nullptr);
+    auto graphics = std::make_shared<TRecordingGraphics>(320, 240);
+    SetCurrentGraphics(graphics);
+    for (const auto& item : items) {
+        graphics->Calls.clear();
+        item->RenderIcon(0, 0, static_cast<float>(slots->Width), static_cast<float>(slots->Height), 0, nullptr);
+        int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+        for (const auto& call : graphics->Calls) {
+            const auto frame = call.Kind == TDrawKind::Image ? call.Image->Frame(call.Frame) : nullptr;
+            for (int y = 0; frame && y < frame->Height(); ++y)
+                for (int x = 0; x < frame->Width(); ++x)
+                    if (frame->ReadPixel(x, y) >> 24) {
+                        const int screenX = static_cast<int>(call.X) + x, screenY = static_cast<int>(call.Y) + y;
+                        left = std::min(left, screenX), right = std::max(right, screenX);
+                        top = std::min(top, screenY), bottom = std::max(bottom, screenY);
+                    }
+        }
+        ASSERT_LE(left, right) << item->Settings_Name << " shows nothing";
+        EXPECT_TRUE(left >= 1 && top >= 1 && right < slots->Width - 1 && bottom < slots->Height - 1)
+            << item->Settings_Name << " spans (" << left << ", " << top << ") to (" << right << ", " << bottom << ")";
+        EXPECT_LE(std::abs(left + right - (slots->Width - 1)), 2)
+            << item->Settings_Name << " from column " << left << " to " << right;
+        EXPECT_LE(std::abs(top + bottom - (slots->Height - 1)), 2)
+            << item->Settings_Name << " from row " << top << " to " << bottom;
+    }
+    SetCurrentGraphics(nullptr);
 }
 
 }  // namespace
