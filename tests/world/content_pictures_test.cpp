@@ -80,6 +80,22 @@ TEST_F(ContentPicturesTest, ItemsHaveAFrameForEveryFacingAndItsTint)
     EXPECT_EQ(slots->Width, 26);
 }
 
+// An item tinted per avatar (a second tint set) names a tint for each of the four avatars: one
+// left at 0, 0, 0 would draw its tinted parts black on that avatar.
+TEST_F(ContentPicturesTest, EveryAvatarWearsAnItemInATintOfItsOwn)
+{
+    const auto items = LoadItemFolder("pak::Bin\\Config\\Items\\");
+    ASSERT_FALSE(items.empty());
+    for (const auto& item : items) {
+        if (item->Settings_Tint_Red_2 == 0 && item->Settings_Tint_Green_2 == 0 && item->Settings_Tint_Blue_2 == 0) continue;
+        for (int avatar = 0; avatar < 4; ++avatar) {
+            int red = 0, green = 0, blue = 0;
+            item->GetTintForIndex(avatar, red, green, blue);
+            EXPECT_GT(red + green + blue, 0) << item->Settings_Name << " on avatar " << avatar;
+        }
+    }
+}
+
 // An item's icon is its south-facing picture with the point Item_Center put at the middle of
 // the shop's icon box: all of the item shows inside the box's rim, about its middle.
 TEST_F(ContentPicturesTest, ItemIconsSitInTheMiddleOfTheirBox)
