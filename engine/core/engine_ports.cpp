@@ -17,8 +17,8 @@ void TGameEngine::RefuseBadPorts()
         if (IsServer() && !port.ServerUses) continue;
         const std::string refusal = PortSettingRefusal(*_configFile, port.Field);
         if (refusal.empty()) continue;
-        if (IsServer()) Log(refusal, 0);
-        Log(refusal, 1);
+        // A server ends on the first (level 0 is fatal); a game names them all and goes on.
+        Log(refusal, IsServer() ? 0 : 1);
         refused += refusal + "\n";
     }
     if (!refused.empty()) Notify(refused + "The game goes on and uses no such port.", true);

@@ -1,8 +1,8 @@
 #pragma once
 // The IRC chat room: the channel of the game's chat client with its newest line at the
 // bottom, its members coloured by their channel rank, a line to type into, and whether
-// channel lines are also piped into the in-game chat. Without a connection it says so, and a
-// typed line stays in its box.
+// channel lines are also piped into the in-game chat. Without a connection it says so, and
+// why.
 #include "frontend/menus/menu_button.h"
 #include "frontend/menus/menu_canvas.h"
 #include "frontend/menus/menu_check_box.h"
