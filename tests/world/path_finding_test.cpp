@@ -225,6 +225,47 @@ TEST_F(PathFindingTest, AGoalInAWallMovesToTheFirstValidCellOfTheRing)
     EXPECT_EQ(CellsOf(*path).back(), std::make_pair(1, 1));
 }
 
+// A goal under a solid blocker moves to a free cell of the rings: the cells the blocker covers
+// around it are no goal, as the search can never enter them.
+TEST_F(PathFindingTest, AGoalUnderABlockerMovesToAFreeCellNotAnotherBlockedOne)
+{
+    struct TBlockedGoalCase {
+        const char* What;
+        int Column, Row, Columns, Rows;  // the cells the blocker covers
+        std::pair<int, int> Goal;
+    };
+    const TBlockedGoalCase cases[] = {
+        {"the blocker covers the first cell of the ring", 2, 2, 2, 1, {4, 2}},
+        {"the blocker covers the whole first ring", 2, 1, 3, 3, {3, 4}},
+    };
+    for (const TBlockedGoalCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto map = MakeAsciiMap({
+            "I......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+        });
+        map->CalculateAreas();
+        auto blocker = NewEntity<TEntity>();
+        blocker->PathBlocker = blocker->IsSolid = 1;
+        blocker->Collision = 0;
+        blocker->X = static_cast<float>(c.Column * TEST_TILE_SIZE);
+        blocker->Y = static_cast<float>(c.Row * TEST_TILE_SIZE);
+        blocker->CollisionBoxWidth = c.Columns * TEST_TILE_SIZE;
+        blocker->CollisionBoxHeight = c.Rows * TEST_TILE_SIZE;
+        const auto path = Search(*map, 0, 2, 3, 2);
+        EXPECT_TRUE(path) << "a goal the search cannot enter";
+        if (path) {
+            EXPECT_EQ(CellsOf(*path).back(), c.Goal);
+            for (const auto& tile : *path) EXPECT_NE(tile->Blocked, 1) << tile->X << "," << tile->Y;
+        }
+        DisposeAllEntities();
+    }
+}
+
 TEST_F(PathFindingTest, NoPathCountsAFailedSearch)
 {
     auto map = MakeAsciiMap({
