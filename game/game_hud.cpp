@@ -41,13 +41,14 @@ void DrawHudTextCentred(const std::string& text, float y)
     DrawHudText(text, static_cast<float>(GraphicsWidth() - HudTextWidth(text)) / 2, y);
 }
 
-// A checkpoint chamber the shared score can pay for.
+// A checkpoint chamber the shared score can pay for: judged against the score as it will
+// stand, so a death's cost still being counted down never shows a respawn that won't come.
 bool AffordableCheckpoint(const TGameState& state)
 {
     const auto chamber = state._checkpointSpawnChamber.lock();
     if (!chamber) return false;
     const auto* interactive = dynamic_cast<const TInteractiveEntity*>(chamber.get());
-    return !interactive || interactive->InteractPrice <= state._score;
+    return !interactive || state.HasEnoughScore(interactive->InteractPrice) == 1;
 }
 
 int AliveCount()

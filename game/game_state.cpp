@@ -156,10 +156,15 @@ void TGameState::AddScore(int32_t amount)
     }
 }
 
-int TGameState::HasEnoughScore(int32_t amount) const { return amount <= _score ? 1 : 0; }
+int32_t TGameState::SettledScore() const
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{_score} + _scoreToAdd, 0, INT32_MAX));
+}
+
+int TGameState::HasEnoughScore(int32_t amount) const { return amount <= SettledScore() ? 1 : 0; }
 
 int32_t SharedScore()
 {
     const TGameState* state = CurrentGameState();
-    return state ? state->_score : 0;
+    return state ? state->SettledScore() : 0;
 }

@@ -213,6 +213,10 @@ public:
 
     // The shared score.
     virtual void AddScore(int32_t amount);
+    // The shared score as it will stand once a client's shown count has caught up: `_score`
+    // on the host, the host's score as last received (`_score` + `_scoreToAdd`) on a client.
+    // Prices and every other decision are judged against it, never against the shown count.
+    int32_t SettledScore() const;
     virtual int HasEnoughScore(int32_t amount) const;
 
     // Experience, ranks and achievements of the local player (game_state_experience.cpp).
@@ -295,5 +299,5 @@ private:
 
 // The engine's current state when it is the in-game state, else null.
 TGameState* CurrentGameState();
-// The shared score of the current in-game state; 0 outside a game.
+// The current in-game state's shared score as it will stand (SettledScore); 0 outside a game.
 int32_t SharedScore();

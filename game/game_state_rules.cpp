@@ -78,7 +78,7 @@ void TGameState::UpdateCheckpointRespawn()
     const int32_t price = interactive ? interactive->InteractPrice : 0;
     for (const auto& participant : participants) {
         if (participant->_player) continue;
-        if (price != 0 && price > _score) continue;
+        if (price != 0 && HasEnoughScore(price) == 0) continue;
         if (const auto& spawn = GameObjectHooks().SpawnClient) spawn(*chamber, *participant);
         if (price != 0) AddScore(-price);
         Log("Player " + std::to_string(participant->_id) + " spawned at checkpoint ID:" +
