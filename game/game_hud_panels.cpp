@@ -7,6 +7,7 @@
 #include "engine/graphics/image_panels.h"
 #include "game/game_hud_media.h"
 #include "game/game_state.h"
+#include "game/hud_layout.h"
 #include "game/hud_panels.h"
 #include "game/hud_services.h"
 #include "net/network.h"
@@ -62,11 +63,9 @@ void DrawLocalPlayerRow(const THudPlayerPanel& panel, int x, int rowLine, int sc
     if (panel.ActiveSlot < 0 || panel.ActiveSlot >= 6) return;
     const THudWeaponSlot& active = panel.Slots[static_cast<std::size_t>(panel.ActiveSlot)];
     if (!active.Present) return;
-    const int32_t clip = std::min(active.Ammo, active.ReloadInterval - active.ReloadCounter);
-    const int32_t reserve = std::max(0, active.Ammo + active.ReloadCounter - active.ReloadInterval);
     const bool symbol = active.UnlimitedAmmo && !panel.Reloading;
-    const std::string text = panel.Reloading ? "[o]...[/o]"
-                                             : std::to_string(clip) + "/" + (active.UnlimitedAmmo ? "" : std::to_string(reserve));
+    const std::string text =
+        AmmunitionText(active.Ammo, active.ReloadCounter, active.ReloadInterval, active.UnlimitedAmmo, panel.Reloading);
     const auto& font = GameEngine ? GameEngine->_hudFont : nullptr;
     const int textWidth = font ? font->TextWidth(text, 1) : 0;
     float tx = static_cast<float>(screenWidth - 4 - textWidth);

@@ -30,6 +30,15 @@ void StepShownScore(int32_t& score, int32_t& toAdd)
     if (score < 0) score = 0;
 }
 
+std::string AmmunitionText(int32_t ammo, int32_t reloadCounter, int32_t reloadInterval, bool unlimited, bool reloading)
+{
+    if (reloading) return "[o]...[/o]";
+    const bool magazine = reloadInterval > 0;
+    const int32_t clip = magazine ? std::min(ammo, reloadInterval - reloadCounter) : ammo;
+    const int32_t reserve = magazine ? std::max(0, ammo + reloadCounter - reloadInterval) : 0;
+    return std::to_string(clip) + "/" + (unlimited ? "" : std::to_string(reserve));
+}
+
 TBanner ChooseBanner(const TBannerFacts& facts)
 {
     if (facts.ManualDeathScreen) return {};

@@ -15,6 +15,12 @@ std::string ScoreText(int32_t score);
 // tick while 1000 or less remain, 100 while more; the score never goes below 0.
 void StepShownScore(int32_t& score, int32_t& toAdd);
 
+// The active weapon's ammunition count on the local panel: what is left in the magazine, "/"
+// and the reserve, nothing after the "/" with unlimited ammunition (the symbol follows it), and
+// "[o]...[/o]" while reloading. A weapon without a magazine (no reload interval) never
+// reloads: all it carries is in hand, and its reserve is 0.
+std::string AmmunitionText(int32_t ammo, int32_t reloadCounter, int32_t reloadInterval, bool unlimited, bool reloading);
+
 // The facts that choose the state banner.
 struct TBannerFacts {
     bool ManualDeathScreen = false;

@@ -45,6 +45,31 @@ TEST(HudRules, ShownScoreRunsUpByHundredsThenTens)
     EXPECT_EQ(toAdd, 0);
 }
 
+TEST(HudRules, AmmunitionTextByWeapon)
+{
+    struct TAmmunitionCase {
+        const char* what;
+        int32_t ammo, reloadCounter, reloadInterval;
+        bool unlimited, reloading;
+        std::string text;
+    };
+    const std::vector<TAmmunitionCase> cases = {
+        {"no magazine, full", 48, 0, 0, false, false, "48/0"},
+        {"no magazine, part fired", 45, 3, 0, false, false, "45/0"},
+        {"no magazine, unlimited, after many shots", 48, 200, 0, true, false, "48/"},
+        {"magazine full", 36, 0, 6, false, false, "6/30"},
+        {"magazine part used", 33, 3, 6, false, false, "3/30"},
+        {"the last rounds, less than a magazine", 4, 2, 6, false, false, "4/0"},
+        {"unlimited with a magazine", 15, 5, 15, true, false, "10/"},
+        {"reloading a magazine", 30, 6, 6, false, true, "[o]...[/o]"},
+        {"reloading, unlimited", 15, 15, 15, true, true, "[o]...[/o]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AmmunitionText(c.ammo, c.reloadCounter, c.reloadInterval, c.unlimited, c.reloading), c.text);
+    }
+}
+
 TEST(HudRules, ExactlyOneBannerShows)
 {
     struct BannerCase {

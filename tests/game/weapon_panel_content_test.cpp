@@ -89,9 +89,6 @@ TEST_F(PackedWeaponPanelTest, EveryShippedWeaponNamesPanelPicturesThatLoadFromTh
         }
         EXPECT_TRUE(PackedImage(ammo)) << ammo->URL;
         EXPECT_LE(ammo->Height, AMMO_ICON_MAX_HEIGHT) << ammo->URL;
-        // The count's first number is what is left of the magazine: without one it falls below
-        // zero with the first shot.
-        EXPECT_GT(weapon->Settings_Reload_Interval, 0);
     });
     ASSERT_GE(WeaponModifierList.Count(), 3u);
     WeaponModifierList.ForEach([&](const Ref<TWeapon>& modifier) {
