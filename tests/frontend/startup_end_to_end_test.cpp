@@ -100,8 +100,11 @@ TEST_F(StartupInNamespace, AGameStartedOnAMapGoesStraightToIt)
 
     const std::string serverLog = game->ServerLog();
     const auto serverLines = SplitString(ReplaceAll(serverLog, "\r", ""), '\n', true);
-    EXPECT_EQ(Phases(serverLines), Then(std::vector<std::string>(PHASES_TO_THE_MENU.begin(), PHASES_TO_THE_MENU.end() - 1),
-                                        {"listening"}))
+    // The server mounts the game data and checks its map before it asks anyone anything.
+    EXPECT_EQ(Phases(serverLines), (std::vector<std::string>{"game data", "master server", "registration and updates",
+                                                              "graphics", "audio", "console and key bindings",
+                                                              "definitions", "profile", "chat", "first state",
+                                                              "listening"}))
         << serverLog;
     EXPECT_FALSE(WaitedOnANatTest(serverLines)) << serverLog;
     EXPECT_NE(serverLog.find("Start-up finished: hosting"), std::string::npos);
