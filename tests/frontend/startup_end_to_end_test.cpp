@@ -4,8 +4,8 @@
 // a map ("-map start") goes straight into it through its phases, waiting on no network test,
 // on a background server that asks no router and tests no NAT; a map that would not load is
 // refused at once with a message that names the file and what is wrong, and nothing is
-// hosted; "-height" and "-width" open a window of the width and height they set (each named
-// for the other) and that size is saved.
+// hosted; a server that cannot start tells the player why; "-height" and "-width" open a
+// window of the width and height they set (each named for the other) and that size is saved.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
@@ -29,6 +29,10 @@ TEST(StartupNamespace, AGameStartedOnAMapGoesStraightToIt)
 TEST(StartupNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AMapThatWouldNotLoad*");
+}
+TEST(StartupNamespace, AServerThatCannotStartSaysWhy)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AServerThatCannotStart*");
 }
 TEST(StartupNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
@@ -125,6 +129,22 @@ TEST_F(StartupInNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
     EXPECT_FALSE(WaitedOnANatTest(game->Lines));
     EXPECT_TRUE(game->WaitForMenu("TMessageBoxMenuDialog takes keys")) << "the message is shown";
     EXPECT_FALSE(game->HasLine("Starting server executable"));
+    EXPECT_TRUE(game->Process->Running());
+}
+
+// A game started on a map (the editor's Play Map) whose port another program holds: the
+// server it starts ends at once, and the player is told why, in the server's own words.
+TEST_F(StartupInNamespace, AServerThatCannotStartSaysWhy)
+{
+    const auto holder = TUdpSocket::Bind("", 0);
+    ASSERT_TRUE(holder);
+    const std::string port = std::to_string(holder->LocalPort());
+    auto game = StartGame({"-map", "start", "-port", port});
+    const std::string said = "[ERROR]The server process ended before it was hosting: ";
+    ASSERT_TRUE(game->WaitForLine(said, PROGRAM_START_DEADLINE_MS)) << game->LastLines(10);
+    EXPECT_TRUE(game->WaitForMenu("TMessageBoxMenuDialog takes keys")) << "the message is shown";
+    const std::string reason = "Unable to open listening port. Port is possibly already in use?";
+    EXPECT_NE(std::find(game->Lines.begin(), game->Lines.end(), said + reason), game->Lines.end()) << game->LastLines(10);
     EXPECT_TRUE(game->Process->Running());
 }
 
