@@ -2,10 +2,11 @@
 // own, inside a network namespace of the test's own that holds only loopback (a local master,
 // and a STUN server that never answers, so any wait on it would stand out): a game started on
 // a map ("-map start") goes straight into it through its phases, waiting on no network test,
-// on a background server that asks no router and tests no NAT; a map that would not load is
-// refused at once with a message that names the file and what is wrong, and nothing is
-// hosted; a server that cannot start tells the player why; "-height" and "-width" open a
-// window of the width and height they set (each named for the other) and that size is saved.
+// on a background server that asks no router and tests no NAT, both finding the console's
+// shipped start script; a map that would not load is refused at once with a message that
+// names the file and what is wrong, and nothing is hosted; a server that cannot start tells
+// the player why; "-height" and "-width" open a window of the width and height they set (each
+// named for the other) and that size is saved.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
@@ -112,6 +113,15 @@ TEST_F(StartupInNamespace, AGameStartedOnAMapGoesStraightToIt)
         << serverLog;
     EXPECT_FALSE(WaitedOnANatTest(serverLines)) << serverLog;
     EXPECT_NE(serverLog.find("Start-up finished: hosting"), std::string::npos);
+
+    // Both found the console's shipped start script, and it ran no command there is not.
+    const auto missesNothing = [](const std::vector<std::string>& lines) {
+        return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("could not be found") != std::string::npos || line.find("not found.") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(missesNothing(game->Lines));
+    EXPECT_TRUE(missesNothing(serverLines)) << serverLog;
 }
 
 // A file of random bytes given as the map: the message names it and says what is wrong, no
