@@ -13,7 +13,6 @@
 #include "game/host_role.h"
 #include "net/network.h"
 #include "net/network_client.h"
-#include "net/start_map_file.h"
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
 #include "script/natives/native_session_services.h"
@@ -43,9 +42,6 @@ TGameState::TGameState()
     _heartbeatTimer = now;
     FlushKeys();
     if (GameEngine && GameEngine->_configFile->Game_IsServer == 1) {
-        // A map that would not load is refused before anything is hosted: the server ends.
-        if (const std::string problem = StartMapProblem(GameEngine->_configFile->Game_StartMap); !problem.empty())
-            Log(problem, 0);
         BeginStartupPhase("listening");
         if (!CurrentNetwork().Listen()) Log("Unable to open listening port.\n\nPort is possibly already in use?", 0);
         RegisterServer();

@@ -17,6 +17,7 @@
 #include "net/network_client.h"
 #include "net/network_game_interface.h"
 #include "net/pumping_wait.h"
+#include "net/start_map_file.h"
 #include "script/natives/native_game_services.h"
 #include "script/natives/native_session_services.h"
 #include "world/map.h"
@@ -228,6 +229,7 @@ void WireEngineAndSession()
 {
     auto& gameplay = EngineServices().Gameplay;
     gameplay.NewGameState = []() -> Ref<TState> { return std::make_shared<TGameState>(); };
+    gameplay.StartMapProblem = [](const std::string& map) { return StartMapProblem(map); };
     gameplay.IsGameState = [](const TState* state) { return dynamic_cast<const TGameState*>(state) != nullptr; };
     gameplay.MapSize = [](int& width, int& height) {
         WithGameState([&](TGameState& state) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -9,10 +10,18 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 extern char** environ;
+
+struct TErrorCopy {
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    std::string Recent;
+    bool AtEnd = false;
+};
 
 namespace {
 void CloseFd(int& fd)
@@ -69,6 +78,30 @@ bool WriteWithoutSigpipe(int fd, const char* data, std::size_t size)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return ok;
 }
+// Passes what the child writes to its standard error on to ours until the pipe ends (the
+// child and whatever it started have closed it), keeping the last of it. A thread of its own,
+// so nothing is lost however long the child runs and nobody has to read it.
+void CopyErrors(int fd, const std::shared_ptr<TErrorCopy>& copy)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        WriteWithoutSigpipe(STDERR_FILENO, buffer, static_cast<std::size_t>(got));
+        std::lock_guard lock(copy->Mutex);
+        copy->Recent.append(buffer, static_cast<std::size_t>(got));
+        if (copy->Recent.size() > TProcess::RECENT_ERROR_BYTES)
+            copy->Recent.erase(0, copy->Recent.size() - TProcess::RECENT_ERROR_BYTES);
+    }
+    close(fd);
+    {
+        std::lock_guard lock(copy->Mutex);
+        copy->AtEnd = true;
+    }
+    copy->Ended.notify_all();
+}
+
 }  // namespace
 
 std::shared_ptr<TProcess> TProcess::Create(const std::vector<std::string>& argv, bool detached)
@@ -93,6 +126,7 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
 
     int inPipe[2] = {-1, -1};
     int outPipe[2] = {-1, -1};
+    int errorPipe[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -108,6 +142,8 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
         if (ownGroup) {
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
             posix_spawnattr_setpgroup(&attributes, 0);
+            ready = pipe2(errorPipe, O_CLOEXEC) == 0;
+            if (ready) posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
         }
     } else {
         ready = false;
@@ -119,9 +155,11 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
     posix_spawnattr_destroy(&attributes);
     CloseFd(inPipe[0]);
     CloseFd(outPipe[1]);
+    CloseFd(errorPipe[1]);
     if (!started) {
         CloseFd(inPipe[1]);
         CloseFd(outPipe[0]);
+        CloseFd(errorPipe[0]);
         return nullptr;
     }
 
@@ -130,6 +168,10 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
     process->detached_ = detached;
     process->stdinFd_ = inPipe[1];
     process->stdoutFd_ = outPipe[0];
+    if (errorPipe[0] >= 0) {
+        process->errors_ = std::make_shared<TErrorCopy>();
+        std::thread(CopyErrors, errorPipe[0], process->errors_).detach();
+    }
     return process;
 }
 
@@ -234,6 +276,17 @@ std::string TProcess::ReadAvailableOutput(std::size_t maxBytes)
     std::string out;
     out.swap(pending_);
     return out;
+}
+
+std::string TProcess::RecentErrors()
+{
+    if (!errors_) return "";
+    const bool ended = !Running();
+    std::unique_lock lock(errors_->Mutex);
+    // A child that ended has written all it will; the last of it may still be on its way
+    // through the pipe, unless something it started holds the pipe open.
+    if (ended) errors_->Ended.wait_for(lock, std::chrono::seconds(1), [this] { return errors_->AtEnd; });
+    return errors_->Recent;
 }
 
 bool TProcess::ReadOutputLine(std::string& line)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct TErrorCopy;
+
 class TProcess : public TObject {
 public:
     // argv[0] is the program; returns null when it could not be started.
@@ -16,6 +18,7 @@ public:
     // TerminateGroup also reaches whatever it starts and our terminal's signals do not.
     // environment: "NAME=value" entries the child gets besides ours (over ours of that name),
     // for what must not stand on a command line that every user of the machine can read.
+    // Its standard error passes through us to ours, its end kept for RecentErrors.
     static std::shared_ptr<TProcess> CreateGroupLeader(const std::vector<std::string>& argv,
                                                        const std::vector<std::string>& environment = {});
     ~TProcess() override;
@@ -42,6 +45,11 @@ public:
     std::string ReadAvailableOutput(std::size_t maxBytes = SIZE_MAX);
     // Blocks until a whole line is read or the output ends; false at the end.
     bool ReadOutputLine(std::string& line);
+    // The last RECENT_ERROR_BYTES a group leader wrote to its standard error ("" for other
+    // children), so its owner can tell why it ended. Once it has ended, all it wrote up to
+    // its end (what is still on the way is waited for, a moment at most).
+    std::string RecentErrors();
+    static constexpr std::size_t RECENT_ERROR_BYTES = 4096;
 
     void Dispose() override;
 
@@ -60,4 +68,6 @@ private:
     bool reaped_ = false;
     int status_ = 0;
     std::string pending_;
+    // Filled by the thread that passes a group leader's standard error on.
+    std::shared_ptr<TErrorCopy> errors_;
 };

@@ -1,5 +1,6 @@
 // The engine's start-up: profile folder and configuration, log, online services, graphics,
-// audio, game data, localization, console, key bindings, definitions, profile, first state.
+// audio, game data, localization, console, key bindings, definitions, profile, first state;
+// a server mounts the game data and checks its map before the online services.
 #include "engine/app_args.h"
 #include "engine/core/engine_services.h"
 #include "engine/core/game_engine.h"
@@ -102,6 +103,7 @@ void TGameEngine::QueryUpdate()
 
 void TGameEngine::LoadGameData()
 {
+    BeginStartupPhase("game data");
     try {
         UpdateLoadingScreen("Loading game data ...", 1.0f);
         if (FileType("data/game.dat") != FILETYPE_FILE) Log("Unable to load - game.dat dosen't exist!", 0);
@@ -117,6 +119,13 @@ void TGameEngine::LoadGameData()
     } catch (const std::exception& e) {
         Log(std::string("Unable to load pak file, exception occured!\n\n") + e.what(), 0);
     }
+}
+
+void TGameEngine::RefuseUnloadableStartMap()
+{
+    const auto& problemOf = EngineServices().Gameplay.StartMapProblem;
+    if (!problemOf) return;
+    if (const std::string problem = problemOf(_configFile->Game_StartMap); !problem.empty()) Log(problem, 0);
 }
 
 void TGameEngine::LoadDefinitions()
@@ -218,6 +227,13 @@ int TGameEngine::Initialize()
     OpenLogFile();
     ApplicationTitle() = config.Game_Name;
     RefuseBadPorts();
+    // A server checks its map first: one that would not load ends it before it asks the
+    // master, a router (a search of several seconds) or a STUN server anything. The check
+    // needs the game data and the mods, which a client mounts later, behind its loading screen.
+    if (IsServer()) {
+        LoadGameData();
+        RefuseUnloadableStartMap();
+    }
 
     BeginStartupPhase("master server");
     if (IsPort(config.Master_Port) && services.Network.ConnectMaster &&
@@ -261,8 +277,7 @@ int TGameEngine::Initialize()
     if (!IsServer() && config.Audio_Enabled == 1 && CreateAudio(config.Audio_Driver) == 0)
         Log("Unable to initialize audio driver. Audio driver is not supported on this computer.", 0);
 
-    BeginStartupPhase("game data");
-    LoadGameData();
+    if (!IsServer()) LoadGameData();
 
     UpdateLoadingScreen("Localize for '" + config.Game_Language + "' ...", 1.0f);
     if (TLocalization::Load(config.Game_Language) == 0) return 0;

@@ -72,6 +72,9 @@ struct TProfileServices {
 // The in-game state, the menus, the world's per-update followers and the content loaders.
 struct TGameplayServices {
     std::function<Ref<TState>()> NewGameState;
+    // Why a server's start map would not load, naming the map and what is wrong; "" when it
+    // would. Asked once the game data is mounted, before the server asks anyone anything.
+    std::function<std::string(const std::string& map)> StartMapProblem;
     std::function<bool(const TState* state)> IsGameState;
     std::function<void(int budgetMs)> RunScripts;
     std::function<void()> LoadGameStateMedia;

@@ -94,6 +94,8 @@ private:
     void RemoveUpdaterLeftovers();
     void QueryUpdate();
     void LoadGameData();
+    // A server's start map that would not load ends it, with a message naming the map.
+    void RefuseUnloadableStartMap();
     void LoadDefinitions();
     void LoadProfile(const std::string& profilePath);
     Ref<TState> CreateFirstState();

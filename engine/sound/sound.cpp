@@ -105,7 +105,11 @@ std::string AudioDriverFromSetting(const std::string& setting)
 int CreateAudio(const std::string& driverSetting)
 {
     try {
-        return TAudioSystem::SelectDriver(AudioDriverFromSetting(driverSetting)) ? 1 : 0;
+        const std::string driver = AudioDriverFromSetting(driverSetting);
+        if (!TAudioSystem::SelectDriver(driver)) return 0;
+        if (const std::string& inUse = TAudioSystem::Current().DriverName(); inUse != driver)
+            Log("No sound device could be opened, so nothing is heard: the audio driver in use is \"" + inUse + "\".", 2);
+        return 1;
     } catch (const std::exception&) {
         return 0;
     }

@@ -36,5 +36,6 @@ Ref<TAudioChannel> CueSound(const Ref<TSound>& sound, Ref<TAudioChannel> channel
 // (without regard to case), else the sound device's driver; so the shipped "audio" and a name
 // an older version wrote mean the device.
 std::string AudioDriverFromSetting(const std::string& setting);
-// Starts the driver the setting names; 1 on success, else 0.
+// Starts the driver the setting names, and logs it when no sound device opened for it (the
+// null device plays instead); 1 on success, else 0.
 int CreateAudio(const std::string& driverSetting);

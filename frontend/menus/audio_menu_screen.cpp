@@ -17,11 +17,14 @@ TAudioMenuScreen::TAudioMenuScreen()
     AddScreenTitle(".Audio Settings", this);
     AddColumnLabel("Driver:", 48, this);
     _driverBox = TComboMenuElement::Create(x, 62, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
-    // The driver the setting starts (the shipped "audio" is the sound device's): the one in use
-    // until a change here, which takes effect at the next start.
+    // The driver in use, which is "Null" also when the sound device's driver found no device;
+    // once another was chosen here, that one, which the next start opens. The shipped setting
+    // "audio" is the sound device's.
     const std::string configured = AudioDriverFromSetting(GameEngine ? GameEngine->_configFile->Audio_Driver : "");
+    const TAudioSystem& audio = TAudioSystem::Current();
+    _shownDriver = configured == audio.ChosenDriverName() ? audio.DriverName() : configured;
     for (const std::string& name : TAudioSystem::DriverNames()) {
-        if (name == configured) _driverBox->SelectedIndex = static_cast<int>(_driverBox->Choices.size());
+        if (name == _shownDriver) _driverBox->SelectedIndex = static_cast<int>(_driverBox->Choices.size());
         _driverBox->AddItem(name, nullptr);
     }
     AddColumnLabel("BGM Volume:", 90, this);
@@ -59,7 +62,9 @@ void TAudioMenuScreen::UpdateSettings(int final)
     const int index = _driverBox->SelectedIndex;
     if (index >= 0 && index < static_cast<int>(_driverBox->Choices.size())) {
         const std::string& chosen = _driverBox->Choices[index];
-        if (chosen != AudioDriverFromSetting(config.Audio_Driver) && final == 1) {
+        // Only a choice made here is stored: the setting stays the player's when the driver
+        // shown is the null device that stood in for a sound device that did not open.
+        if (chosen != _shownDriver && final == 1) {
             TMessageBoxMenuDialog::Create("Audio driver changes will not take effect until the game has been restarted.",
                                           "Restart Required", {"Ok"}, 0);
             config.Audio_Driver = chosen;

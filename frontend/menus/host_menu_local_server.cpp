@@ -6,6 +6,7 @@
 #include "engine/core/startup_phases.h"
 #include "engine/log.h"
 #include "engine/port_setting.h"
+#include "engine/text_format.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_session_services.h"
@@ -58,6 +59,33 @@ private:
     std::string pending_;
     bool reported_ = false;
 };
+
+// Why a server that ended before it hosted says it did, from what it wrote to its standard
+// error, where a server's messages go ("[FATAL]Unable to open listening port." for a port in
+// use): its last fatal or error message, its lines read as one, else its last line; "" when
+// it wrote nothing.
+std::string ReasonServerGave(const std::string& errors)
+{
+    std::size_t messageStart = std::string::npos;
+    for (const std::string level : {"[FATAL]", "[ERROR]"}) {
+        const std::size_t at = errors.rfind(level);
+        if (at != std::string::npos && (messageStart == std::string::npos || at + level.size() > messageStart))
+            messageStart = at + level.size();
+    }
+    const bool tagged = messageStart != std::string::npos;
+    std::string reason;
+    for (const std::string& line : SplitString(tagged ? errors.substr(messageStart) : errors, '\n', true)) {
+        const std::string words = Trim(line);
+        // The report a sanitizer prints as a test build ends ("==") is no part of it.
+        if (words.starts_with("==")) break;
+        if (words.empty()) continue;
+        reason = tagged && !reason.empty() ? reason + " " + words : words;
+    }
+    // A message box holds it.
+    constexpr std::size_t LONGEST_REASON = 300;
+    if (reason.size() > LONGEST_REASON) reason = reason.substr(0, LONGEST_REASON) + "...";
+    return reason;
+}
 
 void FailServerStart(const std::string& text, int border)
 {
@@ -138,8 +166,10 @@ int THostMenuScreen::StartLocalServer(const THostedGame& game)
         return 0;
     }
     if (!watch.Reported()) {
-        Log("The server process ended before it was hosting.", 1);
-        FailServerStart("Could not start the server: it ended before it was ready to host.", 0);
+        const std::string reason = ReasonServerGave(LocalServerProcess->RecentErrors());
+        Log("The server process ended before it was hosting" + (reason.empty() ? "." : ": " + reason), 1);
+        FailServerStart("Could not start the server: " + (reason.empty() ? "it ended before it was ready to host." : reason),
+                        0);
         return 0;
     }
     Log("Server is now running...", 3);

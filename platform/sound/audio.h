@@ -118,9 +118,10 @@ class TAudioOutput;
 // The sound system: one per process, on the driver chosen by name.
 class TAudioSystem {
 public:
-    // "OpenAL": the machine's sound device through OpenAL, or the null device when it has
-    // none; "Null": the null device, silent. Names compare without regard to case. Choosing another driver
-    // stops every channel of the old one. False for a name it does not know.
+    // "OpenAL": the machine's sound device through OpenAL, or the null device when none
+    // opens, which is then the driver in use; "Null": the null device, silent. Names compare
+    // without regard to case. Choosing another driver stops every channel of the old one;
+    // choosing the same again keeps it as it is. False for a name it does not know.
     static bool SelectDriver(const std::string& name);
     // Every driver there is, the sound device's first.
     static std::vector<std::string> DriverNames();
@@ -131,7 +132,10 @@ public:
 
     ~TAudioSystem();
 
+    // The driver in use: "Null" also when "OpenAL" was chosen and no sound device opened.
     const std::string& DriverName() const { return driverName_; }
+    // The driver SelectDriver was asked for last ("Null" before any).
+    const std::string& ChosenDriverName() const { return chosenName_; }
     bool HasDevice() const { return output_ != nullptr; }
     int OutputRate() const { return outputRate_; }
 
@@ -149,10 +153,11 @@ public:
 
 private:
     friend class TAudioChannelGroup;
-    explicit TAudioSystem(std::string driverName);
+    explicit TAudioSystem(const std::string& driverName);
     void StopAllLocked();
     void MixChannelLocked(TAudioChannel& channel, float* stereo, int frames, float gain);
 
+    std::string chosenName_;
     std::string driverName_;
     int outputRate_ = 44100;
     Ref<TAudioChannelGroup> master_;

@@ -22,8 +22,8 @@ std::unique_ptr<TAudioSystem>& CurrentSystem()
 
 }  // namespace
 
-TAudioSystem::TAudioSystem(std::string driverName)
-    : driverName_(std::move(driverName)), master_(std::make_shared<TAudioChannelGroup>())
+TAudioSystem::TAudioSystem(const std::string& driverName)
+    : chosenName_(driverName), driverName_(driverName), master_(std::make_shared<TAudioChannelGroup>())
 {
 }
 
@@ -42,10 +42,11 @@ bool TAudioSystem::SelectDriver(const std::string& name)
     if (!device && strcasecmp(name.c_str(), DRIVER_NULL) != 0) return false;
     const char* canonical = device ? DRIVER_DEVICE : DRIVER_NULL;
     auto& current = CurrentSystem();
-    if (current && current->driverName_ == canonical) return true;
+    if (current && current->chosenName_ == canonical) return true;
     current.reset();
     std::unique_ptr<TAudioSystem> system(new TAudioSystem(canonical));
     if (device) system->output_ = OpenOpenALOutput(*system);
+    if (device && !system->output_) system->driverName_ = DRIVER_NULL;
     current = std::move(system);
     return true;
 }

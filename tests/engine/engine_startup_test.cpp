@@ -44,6 +44,10 @@ protected:
         s.Profile.BuyAutomaticItems = [this] { Record("buy"); };
         s.Gameplay.BuildItemSpawnTable = [this] { Record("spawn table"); };
         s.Gameplay.LoadCountryDatabase = [this](const std::string&) { Record("geoip"); };
+        s.Gameplay.StartMapProblem = [this](const std::string& map) {
+            Record("check map " + map);
+            return std::string();
+        };
         s.Gameplay.NewGameState = [this] {
             Record("game state");
             return std::make_shared<TState>();
@@ -63,7 +67,7 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
     GameEngine = std::make_shared<TGameEngine>();
     ASSERT_EQ(GameEngine->Initialize(), 1);
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"connect localhost:57898", "upnp 12345", "nat", "register",
+    EXPECT_EQ(calls, (std::vector<std::string>{"check map start", "connect localhost:57898", "upnp 12345", "nat", "register",
                                                 "server window", "show server window", "console", "ranks",
                                                 "spawn table", "geoip", "server profile", "register", "usergroups",
                                                 "validate", "buy", "game state"}));
@@ -265,6 +269,23 @@ TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
         EngineServices().Network.ConnectMaster = [](const std::string&, int32_t) -> bool { std::_Exit(3); };
         EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1), c.message);
     }
+}
+
+// A map that would not load ends a server before it asks the master or a router anything
+// (whose services here would end it with another status), with the check's own message.
+TEST_F(EngineStartupDeath, AStartMapThatWouldNotLoadEndsAServerAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteServerInstall();
+    AppArgs().insert(AppArgs().end(), {"-map", "nosuchmap"});
+    auto& services = EngineServices();
+    services.Gameplay.StartMapProblem = [](const std::string& map) {
+        return "Unable to load map '" + map + "': the game has no map of that name.";
+    };
+    services.Network.ConnectMaster = [](const std::string&, int32_t) -> bool { std::_Exit(3); };
+    services.Network.MapPorts = [](int32_t) { std::_Exit(4); };
+    EXPECT_EXIT(InitializeWithoutDisplay(), testing::ExitedWithCode(1),
+                "Unable to load map 'nosuchmap': the game has no map of that name\\.");
 }
 
 TEST_F(EngineStartupDeath, NatDetectionThrows)

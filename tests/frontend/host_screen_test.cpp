@@ -242,15 +242,35 @@ TEST_F(HostScreenTest, ASilentServerTimesOutOnTheClockWhileTheLoopKeepsRunning)
     EXPECT_TRUE(LocalServerProcess->Running()) << "left to the next Host or the program's end";
 }
 
-TEST_F(HostScreenTest, AServerThatEndsBeforeReportingJoinsNothing)
+// The box says why, as the server told it on its standard error (a server prints its fatal
+// message there, as a message box of a program without one).
+TEST_F(HostScreenTest, AServerThatEndsBeforeReportingJoinsNothingAndTheBoxSaysWhy)
 {
     ShipMaps({"start.map"});
-    ServerProgram("echo 'Unable to open listening port.'\nexit 1");
-    EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
-    ASSERT_NE(OpenBox(), nullptr);
-    EXPECT_EQ(OpenBox()->Text, "Could not start the server: it ended before it was ready to host.");
-    EXPECT_TRUE(joined.empty());
-    EXPECT_FALSE(ActiveIs<TJoinMenuScreen>());
+    const struct {
+        std::string script, shown;
+    } cases[] = {
+        {"echo 'Unable to open listening port.'", "it ended before it was ready to host."},
+        {"printf 'Notify (serious): [FATAL]Unable to open listening port.\\n\\nPort is possibly already in use?\\n' >&2",
+         "Unable to open listening port. Port is possibly already in use?"},
+        {"echo '[ERROR]Failed to delete file: Updater' >&2\n"
+         "echo 'Notify (serious): [FATAL]Unable to create connection to master server.' >&2",
+         "Unable to create connection to master server."},
+        {"echo 'loading' >&2\necho 'Segmentation fault' >&2", "Segmentation fault"},
+        // A test build's leak report after the message.
+        {"printf 'Notify (serious): [FATAL]Unable to open listening port.\\n\\n==41==ERROR: LeakSanitizer\\n' >&2",
+         "Unable to open listening port."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        TMenuScreen::ActiveDialog = nullptr;
+        ServerProgram(c.script + "\nexit 1");
+        EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
+        ASSERT_NE(OpenBox(), nullptr);
+        EXPECT_EQ(OpenBox()->Text, "Could not start the server: " + c.shown);
+        EXPECT_TRUE(joined.empty());
+        EXPECT_FALSE(ActiveIs<TJoinMenuScreen>());
+    }
 }
 
 TEST_F(HostScreenTest, HostingAgainStopsTheEarlierServerAndTheProgramsEndStopsTheLast)

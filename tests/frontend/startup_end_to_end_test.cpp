@@ -2,10 +2,11 @@
 // own, inside a network namespace of the test's own that holds only loopback (a local master,
 // and a STUN server that never answers, so any wait on it would stand out): a game started on
 // a map ("-map start") goes straight into it through its phases, waiting on no network test,
-// on a background server that asks no router and tests no NAT; a map that would not load is
-// refused at once with a message that names the file and what is wrong, and nothing is
-// hosted; "-height" and "-width" open a window of the width and height they set (each named
-// for the other) and that size is saved.
+// on a background server that asks no router and tests no NAT, both finding the console's
+// shipped start script; a map that would not load is refused at once with a message that
+// names the file and what is wrong, and nothing is hosted; a server that cannot start tells
+// the player why; "-height" and "-width" open a window of the width and height they set (each
+// named for the other) and that size is saved.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
@@ -29,6 +30,10 @@ TEST(StartupNamespace, AGameStartedOnAMapGoesStraightToIt)
 TEST(StartupNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AMapThatWouldNotLoad*");
+}
+TEST(StartupNamespace, AServerThatCannotStartSaysWhy)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AServerThatCannotStart*");
 }
 TEST(StartupNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
@@ -100,11 +105,23 @@ TEST_F(StartupInNamespace, AGameStartedOnAMapGoesStraightToIt)
 
     const std::string serverLog = game->ServerLog();
     const auto serverLines = SplitString(ReplaceAll(serverLog, "\r", ""), '\n', true);
-    EXPECT_EQ(Phases(serverLines), Then(std::vector<std::string>(PHASES_TO_THE_MENU.begin(), PHASES_TO_THE_MENU.end() - 1),
-                                        {"listening"}))
+    // The server mounts the game data and checks its map before it asks anyone anything.
+    EXPECT_EQ(Phases(serverLines), (std::vector<std::string>{"game data", "master server", "registration and updates",
+                                                              "graphics", "audio", "console and key bindings",
+                                                              "definitions", "profile", "chat", "first state",
+                                                              "listening"}))
         << serverLog;
     EXPECT_FALSE(WaitedOnANatTest(serverLines)) << serverLog;
     EXPECT_NE(serverLog.find("Start-up finished: hosting"), std::string::npos);
+
+    // Both found the console's shipped start script, and it ran no command there is not.
+    const auto missesNothing = [](const std::vector<std::string>& lines) {
+        return std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("could not be found") != std::string::npos || line.find("not found.") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(missesNothing(game->Lines));
+    EXPECT_TRUE(missesNothing(serverLines)) << serverLog;
 }
 
 // A file of random bytes given as the map: the message names it and says what is wrong, no
@@ -122,6 +139,22 @@ TEST_F(StartupInNamespace, AMapThatWouldNotLoadIsRefusedAtOnce)
     EXPECT_FALSE(WaitedOnANatTest(game->Lines));
     EXPECT_TRUE(game->WaitForMenu("TMessageBoxMenuDialog takes keys")) << "the message is shown";
     EXPECT_FALSE(game->HasLine("Starting server executable"));
+    EXPECT_TRUE(game->Process->Running());
+}
+
+// A game started on a map (the editor's Play Map) whose port another program holds: the
+// server it starts ends at once, and the player is told why, in the server's own words.
+TEST_F(StartupInNamespace, AServerThatCannotStartSaysWhy)
+{
+    const auto holder = TUdpSocket::Bind("", 0);
+    ASSERT_TRUE(holder);
+    const std::string port = std::to_string(holder->LocalPort());
+    auto game = StartGame({"-map", "start", "-port", port});
+    const std::string said = "[ERROR]The server process ended before it was hosting: ";
+    ASSERT_TRUE(game->WaitForLine(said, PROGRAM_START_DEADLINE_MS)) << game->LastLines(10);
+    EXPECT_TRUE(game->WaitForMenu("TMessageBoxMenuDialog takes keys")) << "the message is shown";
+    const std::string reason = "Unable to open listening port. Port is possibly already in use?";
+    EXPECT_NE(std::find(game->Lines.begin(), game->Lines.end(), said + reason), game->Lines.end()) << game->LastLines(10);
     EXPECT_TRUE(game->Process->Running());
 }
 

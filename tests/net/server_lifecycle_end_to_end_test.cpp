@@ -1,7 +1,8 @@
 // A dedicated server's start and end as an admin meets them, with the real programs inside a
 // network namespace of the test's own that holds only loopback (the master, `drovask -server 1`,
 // a Python ENet peer as its player): a map that would not load ends the server at once with an
-// error that names the map and what is wrong, and nothing is hosted; Ctrl+C (SIGINT) or SIGTERM
+// error that names the map and what is wrong, before it asks the master or searches for a
+// router, and nothing is hosted; Ctrl+C (SIGINT) or SIGTERM
 // ends a hosting server as closing its window does (its player is told, the master is told, the
 // log is closed), and the settings it was given as switches stay out of the configuration file
 // it shares with the player's game; a port outside 1-65535 ends it before it opens anything.
@@ -126,11 +127,14 @@ TEST_F(ServerLifecycleInNamespace, AMapThatWouldNotLoadEndsTheServerBeforeItHost
     int home = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
-        auto server = StartServer("home" + std::to_string(++home), {"-map", c.map});
+        // With a router to ask, as a server starts by default: the map is checked before the search.
+        auto server = StartServer("home" + std::to_string(++home), {"-map", c.map, "-upnp", "1"});
         const auto status = server->WaitForExit(PROGRAM_START_DEADLINE_MS);
         ASSERT_TRUE(status) << "it ends by itself";
         EXPECT_NE(*status, 0);
         EXPECT_TRUE(server->HasLine("[FATAL]Unable to load map '" + c.map + "'" + c.reason));
+        EXPECT_FALSE(server->HasLine("Start-up phase 'port mapping'")) << "no router was searched for";
+        EXPECT_FALSE(server->HasLine("Start-up phase 'master server'")) << "nor the master asked";
         EXPECT_FALSE(server->HasLine("Hosting server on port"));
     }
 }

@@ -92,6 +92,30 @@ TEST(ProcessTest, GroupLeaderTakesWhatItStartedAlongWhenItsGroupIsTerminated)
     EXPECT_TRUE(EndsWithin(grandchild, 3000));
 }
 
+// A group leader's standard error reaches its owner even after its pipes are closed: all of
+// it once the child has ended, the last RECENT_ERROR_BYTES of a long one. Other children's
+// standard error is ours, so nothing of it is kept.
+TEST(ProcessTest, AGroupLeadersStandardErrorIsKeptForItsOwner)
+{
+    auto leader = TProcess::CreateGroupLeader(
+        {"sh", "-c", "echo out; read go; echo first >&2; head -c 5000 /dev/zero | tr '\\0' x >&2; echo ' last' >&2; exit 2"});
+    ASSERT_TRUE(leader);
+    std::string line;
+    ASSERT_TRUE(leader->ReadOutputLine(line));
+    EXPECT_EQ(line, "out");
+    leader->WriteInput("go\n");
+    leader->ClosePipes();
+    EXPECT_EQ(leader->Wait(), 2);
+    const std::string errors = leader->RecentErrors();
+    EXPECT_EQ(errors.size(), TProcess::RECENT_ERROR_BYTES);
+    EXPECT_TRUE(errors.ends_with("xx last\n")) << errors.substr(errors.size() > 20 ? errors.size() - 20 : 0);
+
+    auto plain = TProcess::Create({"sh", "-c", "echo mine >&2"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->Wait(), 0);
+    EXPECT_EQ(plain->RecentErrors(), "");
+}
+
 // Variables of this process for as long as the object lives.
 class TOwnVariables {
 public:

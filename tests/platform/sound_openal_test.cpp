@@ -33,16 +33,20 @@ TEST(SoundOpenALTest, SoundPlaysToTheEndOnOpenALNullBackend)
     TAudioSystem::Shutdown();
 }
 
-// OpenAL is set up once per process, so each case runs in a child of its own.
+// OpenAL is set up once per process, so each case runs in a child of its own. The null
+// device that stands in is the driver in use; choosing the sound device again tries no more.
 TEST(SoundOpenALDeathTest, DeviceDriverFallsBackToTheNullDeviceWithoutHardware)
 {
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
             const bool selected = TAudioSystem::SelectDriver("OpenAL");
-            const bool silent = !TAudioSystem::Current().HasDevice();
+            const TAudioSystem* fallback = &TAudioSystem::Current();
+            const bool silent = !fallback->HasDevice();
+            const bool named = fallback->DriverName() == "Null" && fallback->ChosenDriverName() == "OpenAL";
+            const bool kept = TAudioSystem::SelectDriver("openal") && &TAudioSystem::Current() == fallback;
             TAudioSystem::Shutdown();
-            std::exit(selected && silent ? 0 : 1);
+            std::exit(selected && silent && named && kept ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

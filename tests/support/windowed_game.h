@@ -109,7 +109,7 @@ public:
             std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
             if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
         }
-        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg"})
+        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg", "config.cfg"})
             std::filesystem::copy_file(built / file, folder / file, std::filesystem::copy_options::skip_existing);
         setenv("HOME", (folder / home).c_str(), 1);
         unsetenv("XDG_DATA_HOME");
