@@ -3,6 +3,7 @@
 #include "platform/app_title.h"
 #include "platform/filesystem.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/stream.h"
 #include "platform/text.h"
 
@@ -21,7 +22,29 @@ std::mutex backendMutex;
 TDialogBackend backend;
 std::atomic<bool> forcedHeadless{false};
 
-bool UseToolkit() { return !forcedHeadless && DisplayAvailable(); }
+// Once a stop signal has come the program is on its way out, and no dialog waits for an answer.
+bool UseToolkit() { return !forcedHeadless && !StopSignalReceived() && DisplayAvailable(); }
+
+// While it lives, a stop signal closes the open message box as its window's close button would,
+// so the box gives the answer Escape gives and its caller goes on to end the program.
+class TStopClosesMessageBox {
+public:
+    TStopClosesMessageBox()
+    {
+        if (descriptor_ >= 0) Fl::add_fd(descriptor_, FL_READ, Close);
+    }
+    ~TStopClosesMessageBox()
+    {
+        if (descriptor_ >= 0) Fl::remove_fd(descriptor_, FL_READ);
+    }
+    TStopClosesMessageBox(const TStopClosesMessageBox&) = delete;
+    TStopClosesMessageBox& operator=(const TStopClosesMessageBox&) = delete;
+
+private:
+    static void Close(int, void*) { fl_message_icon()->top_window()->do_callback(); }
+
+    const int descriptor_ = StopSignalDescriptor();
+};
 
 // A message box carries the application's title, so it says whose it is.
 void TitleNextMessageBox() { fl_message_title(ApplicationTitle().c_str()); }
@@ -106,6 +129,7 @@ void Notify(const std::string& text, bool serious)
     if (auto notify = CurrentBackend().notify) return notify(text, serious);
     if (!UseToolkit()) return PrintHeadless("Notify", text, serious);
     TitleNextMessageBox();
+    TStopClosesMessageBox stoppable;
     if (serious) {
         fl_alert("%s", text.c_str());
     } else {
@@ -122,6 +146,7 @@ bool Confirm(const std::string& text, bool serious)
     }
     // The first button is what Escape answers, so it is the safe "No".
     TitleNextMessageBox();
+    TStopClosesMessageBox stoppable;
     return fl_choice("%s", fl_no, fl_yes, nullptr, text.c_str()) == 1;
 }
 
@@ -133,6 +158,7 @@ int Proceed(const std::string& text, bool serious)
         return -1;
     }
     TitleNextMessageBox();
+    TStopClosesMessageBox stoppable;
     switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, text.c_str())) {
     case 1: return 1;
     case 2: return 0;

@@ -1,7 +1,9 @@
 #pragma once
 // Modal system dialogs. They show through the native GUI toolkit when a display is there;
 // without one (a dedicated server, the tests) they print to standard error and answer with
-// their default, so nothing ever waits on a window nobody sees.
+// their default, so nothing ever waits on a window nobody sees. A stop signal
+// (platform/stop_signals.h) closes an open message box with the answer Escape gives, and after
+// one every dialog answers as without a display: the program is on its way out.
 #include <functional>
 #include <string>
 

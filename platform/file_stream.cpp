@@ -1,5 +1,6 @@
 #include "platform/stream.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, const char* mode)
@@ -7,8 +8,10 @@ std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, const ch
     std::FILE* file = std::fopen(NormalizePath(path).c_str(), mode);
     if (!file) return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = fstat(fileno(file), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0) {
         std::fclose(file);
+        errno = error;
         return nullptr;
     }
     auto stream = std::make_shared<TFileStream>();

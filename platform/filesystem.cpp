@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,29 +76,40 @@ bool CopyFile(const std::string& from, const std::string& to)
     return !error;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* failure)
 {
+    const auto fail = [failure](int error) {
+        if (failure) *failure = std::generic_category().message(error);
+        return false;
+    };
     const fs::path target = DiskPath(path);
     // Ends in ".tmp", so the packers know it for a temporary file if one is ever left behind.
     std::string temporary = target.string() + ".XXXXXX.tmp";
     const int fd = mkstemps(temporary.data(), 4);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(errno);
+    // The first step that failed says why.
+    int error = 0;
     const auto* bytes = static_cast<const char*>(data);
-    bool written = true;
-    for (std::size_t done = 0; written && done < size;) {
+    for (std::size_t done = 0; error == 0 && done < size;) {
         const ssize_t put = write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        written = put > 0;
-        if (written) done += static_cast<std::size_t>(put);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+        } else if (put == 0) {
+            error = EIO;
+        } else if (errno != EINTR) {
+            error = errno;
+        }
     }
     // The file keeps the permissions a plain new file would get, not mkstemp's owner-only ones.
     const mode_t mask = umask(0);
     umask(mask);
-    written = written && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (written && rename(temporary.c_str(), target.c_str()) == 0) return true;
+    if (error == 0 && fchmod(fd, 0666 & ~mask) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) == 0) return true;
+    if (error == 0) error = errno;
     unlink(temporary.c_str());
-    return false;
+    return fail(error);
 }
 
 bool CreateDir(const std::string& path, bool recurse)

@@ -14,10 +14,12 @@ int64_t FileTime(const std::string& path);  // seconds since the epoch, 0 when m
 bool DeleteFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 bool CopyFile(const std::string& from, const std::string& to);
-// Writes the bytes to a temporary file beside path (path + ".XXXXXX.tmp"), flushes it to the
-// disk and renames it over path: a write that fails or is cut short leaves whatever was at
-// path untouched.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+// Writes the bytes to a temporary file beside path (path + ".XXXXXX.tmp", a name of this
+// writer's own, so writers of one file at once never share one), flushes it to the disk and
+// renames it over path: a write that fails or is cut short leaves whatever was at path
+// untouched. When it fails, failure (if given) is set to why, as the system words it ("Permission
+// denied").
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* failure = nullptr);
 bool CreateDir(const std::string& path, bool recurse = false);
 bool DeleteDir(const std::string& path, bool recurse = false);
 // Names in a folder (no "." or ".."), sorted; empty when the folder cannot be read.

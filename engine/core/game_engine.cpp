@@ -2,13 +2,13 @@
 
 #include "engine/core/engine_services.h"
 #include "engine/core/frame_targets.h"
-#include "engine/core/stop_signals.h"
 #include "engine/log.h"
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/image.h"
 #include "engine/movie/movie.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
+#include "platform/stop_signals.h"
 
 Ref<TGameEngine> GameEngine;
 int AvailableUpdateVersion = 0;

@@ -6,7 +6,6 @@
 #include "engine/core/post_process_pass.h"
 #include "engine/core/session_flags.h"
 #include "engine/core/shader.h"
-#include "engine/core/stop_signals.h"
 #include "engine/core/window_events.h"
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/graphics_setup.h"
@@ -17,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/graphics/platform_image.h"
+#include "platform/stop_signals.h"
 
 #include <iostream>
 

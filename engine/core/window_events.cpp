@@ -1,8 +1,7 @@
 #include "engine/core/window_events.h"
 
-#include "engine/core/stop_signals.h"
-
 #include "platform/graphics/gl_graphics.h"
+#include "platform/stop_signals.h"
 
 #include <vector>
 

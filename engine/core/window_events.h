@@ -1,6 +1,6 @@
 #pragma once
 // The game window's events, polled by the engine: a close request asks the application to
-// terminate, as a stop signal does (engine/core/stop_signals.h); every event also goes to the
+// terminate, as a stop signal does (platform/stop_signals.h); every event also goes to the
 // input layer's handler when one is set.
 #include "platform/graphics/window.h"
 

@@ -20,7 +20,9 @@
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -123,16 +125,17 @@ void TProfile::Load(const std::string& path)
     }
 
     std::vector<uint8_t> bytes;
+    // Opened for writing too: a profile that could not be saved again is told of now.
     auto file = TFileStream::Open(path, "r+b");
     if (!file) {
-        ShowProfileAccessError(path);
+        ShowProfileFileError("Unable to open profile '" + path + "': " + std::generic_category().message(errno));
         return;
     }
     try {
         bytes = file->ReadAll();
-    } catch (const TStreamReadException&) {
+    } catch (const TStreamReadException& error) {
         file->Close();
-        ShowProfileAccessError(path);
+        ShowProfileFileError("Unable to load profile '" + path + "': " + error.what());
         return;
     }
     file->Close();

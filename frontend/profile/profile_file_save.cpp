@@ -1,6 +1,8 @@
-// Saving the profile. The file is written beside the profile and renamed over it only once it
-// is complete, so a crash or a full disk mid-save leaves the old profile whole; the ".backup"
-// copy is refreshed the same way, and only from a file that reads as a profile.
+// Saving the profile. The file is written beside the profile under a temporary name of the
+// writer's own and renamed over it only once it is complete, so a crash or a full disk mid-save
+// leaves the old profile whole, and two games of one profile saving at once never write into
+// one file; the ".backup" copy is refreshed the same way, and only from a file that reads as a
+// profile.
 #include "engine/core/game_engine.h"
 #include "engine/log.h"
 #include "frontend/profile/profile.h"
@@ -12,37 +14,8 @@
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 
-#include <exception>
-
-namespace {
-
-// Writes a new file beside the target, reads it back to make sure every byte landed, and
-// renames it over the target.
-bool ReplaceFileWith(const std::string& path, const std::vector<uint8_t>& bytes)
+void ShowProfileFileError(const std::string& message)
 {
-    const std::string temporary = path + ".tmp";
-    bool written = false;
-    if (auto out = WriteStream(temporary)) {
-        try {
-            out->WriteBytes(bytes.data(), static_cast<int64_t>(bytes.size()));
-            out->Flush();
-            out->Close();
-            std::vector<uint8_t> check;
-            written = LoadBytes(temporary, check) && check == bytes;
-        } catch (const std::exception&) {
-            written = false;
-        }
-    }
-    if (written && RenameFile(temporary, path)) return true;
-    DeleteFile(temporary);
-    return false;
-}
-
-}  // namespace
-
-void ShowProfileAccessError(const std::string& path)
-{
-    const std::string message = "Unable to save profile, could not access folder: " + path;
     Log(message, 1);
     Notify(message, true);
 }
@@ -65,8 +38,10 @@ void TProfile::Save(const std::string& path)
     WriteProfileFile(memory, *this, keyLines);
 
     std::vector<uint8_t> previous;
+    std::string failure;
     if (FileSize(path) > 0 && LoadBytes(path, previous) && TryParseProfileFile(previous) &&
-        !ReplaceFileWith(path + ".backup", previous))
-        Log("Unable to refresh the profile backup: " + path + ".backup", 2);
-    if (!ReplaceFileWith(path, bank->Bytes)) ShowProfileAccessError(path);
+        !WriteFileAtomically(path + ".backup", previous.data(), previous.size(), &failure))
+        Log("Unable to refresh the profile backup '" + path + ".backup': " + failure, 2);
+    if (!WriteFileAtomically(path, bank->Bytes.data(), bank->Bytes.size(), &failure))
+        ShowProfileFileError("Unable to save profile '" + path + "': " + failure);
 }

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <system_error>
 
 namespace {
 
@@ -297,21 +300,92 @@ TEST_F(ProfileFileTest, BackupIsRefreshedOnlyFromAReadableProfile)
     profile.Save(path_);
     fromBackup.Load(path_ + ".backup");
     EXPECT_EQ(fromBackup.XP, 100);
-    EXPECT_EQ(FileType(path_ + ".tmp"), FILETYPE_NONE);
+    EXPECT_EQ(ReadDir(folder_.Path().string()), (std::vector<std::string>{"main.dvp", "main.dvp.backup"}))
+        << "no temporary file is left";
 }
 
-TEST_F(ProfileFileTest, UnwritableFolderShowsTheMessageAndWritesNothing)
+// A profile that cannot be written or opened: the message names the file and says why, as the
+// system words it, and nothing is left beside it.
+TEST_F(ProfileFileTest, AFileThatCannotBeWrittenIsNamedWithTheReason)
 {
-    const std::string missing = InFolder("no such folder/main.dvp");
-    TProfile profile;
-    profile.Save(missing);
-    ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0], "Unable to save profile, could not access folder: " + missing);
-    EXPECT_EQ(FileType(InFolder("no such folder")), FILETYPE_NONE);
+    ASSERT_TRUE(CreateDir(InFolder("a folder.dvp")));
+    WriteFileBytes(InFolder("a file"), {1});
+    const struct {
+        const char* path;
+        int error;
+    } cases[] = {
+        {"no such folder/main.dvp", ENOENT},
+        {"a file/main.dvp", ENOTDIR},
+        {"a folder.dvp", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = InFolder(c.path);
+        const std::string why = std::generic_category().message(c.error);
+        TProfile profile;
+        notices_.clear();
+        profile.Save(path);
+        EXPECT_EQ(notices_, std::vector<std::string>{"Unable to save profile '" + path + "': " + why});
+        notices_.clear();
+        profile.Load(path);
+        EXPECT_EQ(notices_, std::vector<std::string>{"Unable to open profile '" + path + "': " + why});
+    }
+    EXPECT_EQ(ReadDir(folder_.Path().string()), (std::vector<std::string>{"a file", "a folder.dvp"}));
+    EXPECT_TRUE(ReadDir(InFolder("a folder.dvp")).empty());
+}
 
-    notices_.clear();
-    profile.Load(missing);
-    EXPECT_EQ(notices_.size(), 1u);
+// Two games of one profile saving at once, again and again: each writes a file of its own beside
+// the profile, so neither fails, the profile and its backup read whole at every moment, and in
+// the end each is one game's profile, never the two mixed.
+TEST_F(ProfileFileTest, TwoGamesSavingOneProfileAtOnceEachWriteAFileOfTheirOwn)
+{
+    enum { SAVED_EVERY_TIME = 0, A_SAVE_FAILED = 20, READ_A_TORN_PROFILE, GATE_BROKEN };
+    const auto outcome = [](int status) -> std::string {
+        if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+        switch (WEXITSTATUS(status)) {
+        case SAVED_EVERY_TIME: return "saved every time";
+        case A_SAVE_FAILED: return "a save failed";
+        case READ_A_TORN_PROFILE: return "read a torn profile";
+        default: return "exit status " + std::to_string(WEXITSTATUS(status));
+        }
+    };
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    const auto game = [&](const char* name, int stats) {
+        close(gate[1]);
+        // Each game's profile is its own: another size, other values.
+        TProfile profile;
+        profile.XP = stats;
+        for (int i = 0; i < stats; ++i) profile.SetStat("statistic " + std::to_string(i), static_cast<float>(stats));
+        profile.Save(InFolder(name));
+        char none;
+        if (read(gate[0], &none, 1) != 0) _exit(GATE_BROKEN);
+        for (int round = 0; round < 100; ++round) {
+            profile.Save(path_);
+            std::vector<uint8_t> seen;
+            if (!LoadBytes(path_, seen) || !TryParseProfileFile(seen)) _exit(READ_A_TORN_PROFILE);
+        }
+        _exit(notices_.empty() ? SAVED_EVERY_TIME : A_SAVE_FAILED);
+    };
+    std::vector<pid_t> games;
+    for (const auto& [name, stats] : {std::pair{"first.dvp", 40}, std::pair{"second.dvp", 90}}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) game(name, stats);
+        games.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (const pid_t child : games) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(outcome(status), "saved every time");
+    }
+    const std::vector<std::vector<uint8_t>> whole = {ReadFileBytes(InFolder("first.dvp")), ReadFileBytes(InFolder("second.dvp"))};
+    for (const std::string& saved : {path_, path_ + ".backup"})
+        EXPECT_NE(std::find(whole.begin(), whole.end(), ReadFileBytes(saved)), whole.end()) << saved;
+    EXPECT_EQ(ReadDir(folder_.Path().string()),
+              (std::vector<std::string>{"first.dvp", "main.dvp", "main.dvp.backup", "second.dvp"}));
 }
 
 TEST_F(ProfileFileTest, KilledMidSaveKeepsTheOldProfile)

@@ -6,12 +6,14 @@
 // shipped start script; a map that would not load is refused at once with a message that
 // names the file and what is wrong, and nothing is hosted; a server that cannot start tells
 // the player why; "-height" and "-width" open a window of the width and height they set (each
-// named for the other) and that size is saved.
+// named for the other) and that size is saved; a stop signal while a native message box waits
+// closes it, and the game ends as a stop signal ends it anywhere else.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
+#include "support/sanitizer_logs.h"
 #include "support/windowed_game.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,11 @@ TEST(StartupNamespace, AServerThatCannotStartSaysWhy)
 TEST(StartupNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.TheWindowHasTheSize*");
+}
+
+TEST(StartupNamespace, AStopSignalWhileAMessageBoxWaitsEndsTheGameInOrder)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.AStopSignalWhileAMessageBoxWaits*");
 }
 
 class StartupInNamespace : public TWindowedGamesInNamespace {
@@ -173,6 +180,38 @@ TEST_F(StartupInNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
     ASSERT_TRUE(game->WaitForLine("Beginning main loop.", PROGRAM_START_DEADLINE_MS));
     kill(game->Process->Pid(), SIGTERM);
     ASSERT_TRUE(game->WaitForExit(REACTION_DEADLINE_MS)) << "it ends as its window's close ends it";
+    const std::string saved = SavedConfiguration();
+    EXPECT_NE(saved.find("width=400\r\nheight=300\r\n"), std::string::npos) << saved;
+}
+
+// The box that says a damaged profile was kept aside waits at the start; SIGTERM closes it, and
+// the game ends as on a stop signal anywhere: in order, its window's size (given as switches,
+// so saved only on the way out) written into its configuration.
+TEST_F(StartupInNamespace, AStopSignalWhileAMessageBoxWaitsEndsTheGameInOrder)
+{
+    const auto profileFolder = temp_.Path() / "game" / "home" / ".local/share/Drovask";
+    std::filesystem::create_directories(profileFolder);
+    const std::string damaged = "scribbled over by another program";
+    ASSERT_TRUE(SaveBytes((profileFolder / "main.dvp").string(), damaged.data(), damaged.size()));
+
+    // The desktop libraries under the box keep their caches to the end: the sanitizers are told.
+    TSanitizerLogs sanitizerLogs(temp_.Path());
+    auto game = StartGame({"-height", "400", "-width", "300"});
+    // The toolkit's windows are of the class "FLTK"; the game's own window has none. The game's
+    // lines are taken meanwhile, or it would wait on its full output.
+    const auto boxShows = [&] {
+        game->Collect();
+        return !RunXdotool({"search", "--onlyvisible", "--class", "^FLTK$"}).empty();
+    };
+    ASSERT_TRUE(WaitUntil(boxShows, PROGRAM_START_DEADLINE_MS)) << game->LastLines(20);
+    EXPECT_TRUE(game->HasLine("cannot be read"));
+    kill(game->Process->Pid(), SIGTERM);
+    const auto status = game->WaitForExit(REACTION_DEADLINE_MS);
+    ASSERT_TRUE(status) << "the box still waits:\n" << game->LastLines(20);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(SanitizerReports(temp_.Path()), std::vector<std::string>{});
+    EXPECT_TRUE(game->HasLine("Asked to stop by a signal, shutting down.")) << game->LastLines(20);
+    EXPECT_TRUE(game->HasLine("Closing log."));
     const std::string saved = SavedConfiguration();
     EXPECT_NE(saved.find("width=400\r\nheight=300\r\n"), std::string::npos) << saved;
 }

@@ -1,5 +1,7 @@
 #include "platform/app_title.h"
 #include "platform/dialogs.h"
+#include "platform/stop_signals.h"
+#include "support/deadlines.h"
 #include "support/x_server.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +9,14 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <functional>
-
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,6 +111,119 @@ TEST(DialogsOnADisplay, MessageBoxesCarryTheApplicationsTitle)
         Fl::add_timeout(0.05, CloseMessageBox, &title);
         show();
         EXPECT_EQ(title, "Drovask Editor") << kind;
+    }
+}
+
+// A stop signal sent from another thread, as one from outside may come to any thread, once the
+// box shows: the toolkit's loop sleeps meanwhile, and only the signal can wake it.
+class TStopSenderForShownBox {
+public:
+    explicit TStopSenderForShownBox(int signal)
+        : sender_([this, signal] {
+              std::unique_lock lock(mutex_);
+              changed_.wait(lock, [this] { return shown_ || over_; });
+              if (shown_) kill(getpid(), signal);
+          })
+    {
+        Fl::add_timeout(0.05, WatchForTheBox, this);
+        Fl::add_timeout(REACTION_DEADLINE_MS / 1000.0, CloseTheBoxAfterAll, this);
+    }
+    ~TStopSenderForShownBox()
+    {
+        Fl::remove_timeout(WatchForTheBox, this);
+        Fl::remove_timeout(CloseTheBoxAfterAll, this);
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        changed_.notify_one();
+        sender_.join();
+    }
+    bool ClosedAfterTheDeadline() const { return closedAfterTheDeadline_; }
+    bool Shown()
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+private:
+    static void WatchForTheBox(void* self)
+    {
+        auto& sender = *static_cast<TStopSenderForShownBox*>(self);
+        Fl_Window* window = Fl::first_window();
+        if (!window || !window->shown()) return Fl::repeat_timeout(0.05, WatchForTheBox, self);
+        std::lock_guard lock(sender.mutex_);
+        sender.shown_ = true;
+        sender.changed_.notify_one();
+    }
+    // Fails the case rather than leaving it waiting for good.
+    static void CloseTheBoxAfterAll(void* self)
+    {
+        static_cast<TStopSenderForShownBox*>(self)->closedAfterTheDeadline_ = true;
+        if (Fl_Window* window = Fl::first_window()) window->hide();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool shown_ = false;
+    bool over_ = false;  // the box came and went, or never came
+    bool closedAfterTheDeadline_ = false;
+    std::thread sender_;
+};
+
+// Opens the box, stops the program while it waits, then asks for another box; says on standard
+// error how the first one ended and whether the second one showed, and ends the process.
+void StopWhileTheBoxWaits(const std::function<std::string()>& box, int signal)
+{
+    std::string report;
+    {
+        TPrivateDisplay display;
+        if (!display.Reason().empty()) {
+            std::fprintf(stderr, "%s\n", display.Reason().c_str());
+            _exit(2);
+        }
+        TDriverAllocations driverAllocations;
+        SetDialogsHeadless(false);
+        InstallStopSignals();
+        bool lateBoxShowed = false;
+        {
+            TStopSenderForShownBox sender(signal);
+            report = "answered " + box();
+            if (!sender.Shown()) report += " without showing";
+            if (sender.ClosedAfterTheDeadline()) report += " only when closed after the deadline";
+        }
+        // Any wait of the toolkit's would run this; a box that is not shown has none.
+        const auto noteLateBox = [](void* showed) {
+            *static_cast<bool*>(showed) = true;
+            if (Fl_Window* window = Fl::first_window()) window->hide();
+        };
+        Fl::add_timeout(0.0, noteLateBox, &lateBoxShowed);
+        box();
+        Fl::remove_timeout(noteLateBox, &lateBoxShowed);
+        report += lateBoxShowed ? ", and a box asked for after the stop showed" : ", and a box asked for after the stop did not show";
+    }
+    std::fprintf(stderr, "%s\n", report.c_str());
+    _exit(0);
+}
+
+TEST(DialogsOnADisplay, AStopSignalClosesAWaitingMessageBoxWithTheAnswerEscapeGives)
+{
+    if (!OnPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* kind;
+        std::function<std::string()> box;
+        int signal;
+        const char* answer;
+    } cases[] = {
+        {"notice", [] { Notify("Going on."); return std::string("nothing"); }, SIGINT, "nothing"},
+        {"question", [] { return std::string(Confirm("Unpack it?") ? "yes" : "no"); }, SIGTERM, "no"},
+        {"yes/no/cancel", [] { return std::to_string(Proceed("Save first?")); }, SIGTERM, "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EXIT(StopWhileTheBoxWaits(c.box, c.signal), testing::ExitedWithCode(0),
+                    std::string("answered ") + c.answer + ", and a box asked for after the stop did not show");
     }
 }
 

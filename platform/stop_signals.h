@@ -5,3 +5,7 @@
 // ends the program at once, for a shutdown that hangs.
 void InstallStopSignals();
 bool StopSignalReceived();
+// A descriptor that turns readable when the first stop signal comes and stays so, for a loop
+// that sleeps until a descriptor is ready (the toolkit's message boxes); -1 until
+// InstallStopSignals.
+int StopSignalDescriptor();
