@@ -99,7 +99,9 @@ int TINIFile::Load(const std::string& url)
     if (!LoadText(url, text)) throw TStreamReadException();
 
     DefinedFields.clear();
-    commandLineSecrets_.clear();
+    GivenTexts.clear();
+    keptOut_.clear();
+    LoadedURL = url;
     ApplyFileText(std::move(text));
     ApplyCommandLine(AppArgs());
     return 0;
@@ -130,6 +132,7 @@ void TINIFile::ApplyFileText(std::string text)
                 continue;
             }
             StoreFileValue(field, *this, line.Value);
+            GivenTexts[&field].File = line.Value;
             break;
         }
     }
@@ -144,23 +147,31 @@ void TINIFile::ApplyCommandLine(const std::vector<std::string>& args)
             const std::string switchText = field->Meta("cmdline");
             if (switchText.empty() || !EqualsIgnoreCase(switchText, option) || i + 1 >= args.size()) continue;
             const std::string& value = args[++i];
+            GivenTexts[field].CommandLine = value;
             if (field->Meta("secret").empty()) {
                 StoreValue(*field, *this, value);
                 continue;
             }
-            // The first override remembers what the file held; later ones keep that.
-            auto recorded = commandLineSecrets_.try_emplace(field, TCommandLineSecret{ValueText(*field, *this), ""});
+            // A secret given here stays out of the file, which keeps what it held before the
+            // first override.
+            const auto kept = keptOut_.find(field);
+            std::string fileValue = kept != keptOut_.end() ? kept->second.Saved : ValueText(*field, *this);
             StoreValue(*field, *this, value);
-            recorded.first->second.Override = ValueText(*field, *this);
+            KeepOutOfFile(*field, std::move(fileValue));
         }
     }
+}
+
+void TINIFile::KeepOutOfFile(const TField& field, std::string saved)
+{
+    keptOut_[&field] = TKeptOut{ValueText(field, *this), std::move(saved)};
 }
 
 std::string TINIFile::SavedValue(const TField& field) const
 {
     std::string value = ValueText(field, *this);
-    auto secret = commandLineSecrets_.find(&field);
-    if (secret != commandLineSecrets_.end() && secret->second.Override == value) return secret->second.Before;
+    auto kept = keptOut_.find(&field);
+    if (kept != keptOut_.end() && kept->second.Held == value) return kept->second.Saved;
     return value;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/object.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ class TINIFile : public TObject {
 public:
     // Fields that the last Load's file set, in file order, once per matching line.
     std::vector<const TField*> DefinedFields;
+    // The texts the last Load gave each field it set, as written: the file's (its last line
+    // for the field) and the command line's (its last switch, taken after the file).
+    struct TGivenTexts {
+        std::optional<std::string> File;
+        std::optional<std::string> CommandLine;
+    };
+    std::map<const TField*, TGivenTexts> GivenTexts;
+    // The file the last Load read.
+    std::string LoadedURL;
 
     // Writes every field with a sectioned name. Returns 1, or 0 (with an error logged) when
     // the file cannot be written; the old file stays intact then.
@@ -27,17 +37,19 @@ public:
     // Reads the file, then applies the command line (AppArgs). An unreadable file raises
     // TStreamReadException and changes nothing. Returns 0.
     virtual int Load(const std::string& url);
+    // Keeps the field's present value out of the file: while the field holds it, Save writes
+    // saved in its place. A later Load forgets it.
+    void KeepOutOfFile(const TField& field, std::string saved);
 
 private:
     void ApplyFileText(std::string text);
     void ApplyCommandLine(const std::vector<std::string>& args);
     std::string SavedValue(const TField& field) const;
 
-    // Per secret field overridden on the command line: the value before the override and the
-    // override itself, so Save can tell whether the value still is the command line's.
-    struct TCommandLineSecret {
-        std::string Before;
-        std::string Override;
+    // Per field kept out of the file: the value it held then, and what Save writes instead.
+    struct TKeptOut {
+        std::string Held;
+        std::string Saved;
     };
-    std::map<const TField*, TCommandLineSecret> commandLineSecrets_;
+    std::map<const TField*, TKeptOut> keptOut_;
 };

@@ -1,4 +1,5 @@
-// The start-up check of the ports in the configuration.
+// The start-up check of the ports in the configuration: a refused one is used by nothing and
+// never written back into the player's file.
 #include "engine/core/game_engine.h"
 #include "engine/log.h"
 #include "engine/port_setting.h"
@@ -15,7 +16,7 @@ void TGameEngine::RefuseBadPorts()
     std::string refused;
     for (const TPortUse& port : ports) {
         if (IsServer() && !port.ServerUses) continue;
-        const std::string refusal = PortSettingRefusal(*_configFile, port.Field);
+        const std::string refusal = RefusePortSetting(*_configFile, port.Field);
         if (refusal.empty()) continue;
         // A server ends on the first (level 0 is fatal); a game names them all and goes on.
         Log(refusal, IsServer() ? 0 : 1);

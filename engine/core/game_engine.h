@@ -89,7 +89,8 @@ private:
     void SeedProfile(const std::string& profilePath);
     void OpenLogFile();
     // The configuration's ports that this process uses, checked before anything opens one: a
-    // server ends at once on one outside 1-65535; a game says which and starts nothing on it.
+    // server ends at once on one that is no port; a game says which, in the only message about
+    // them, and uses none of them; the saved configuration keeps the file's own.
     void RefuseBadPorts();
     void RemoveUpdaterLeftovers();
     void QueryUpdate();

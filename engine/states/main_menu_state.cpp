@@ -90,14 +90,13 @@ void TMainMenuState::AutoConnect()
     const auto parts = SplitString(GameEngine->_configFile->Game_AutoConnect, ':', true);
     // Without a port there is nothing to connect to.
     if (parts.size() < 2) return;
-    const int64_t port = TextToLong(parts[1]);
-    const std::string refusal = PortRefusal("The port of Game:AutoConnect (-autoconnect)", port);
+    const std::string refusal = PortRefusal("The port of Game:AutoConnect (-autoconnect)", parts[1]);
     if (!refusal.empty()) {
         Log(refusal, 1);
         ShowError(0, refusal);
         return;
     }
-    CallService(EngineServices().Menus.ConnectToServer, parts[0], static_cast<int32_t>(port), std::string());
+    CallService(EngineServices().Menus.ConnectToServer, parts[0], PortInText(parts[1]), std::string());
 }
 
 float TMainMenuState::FadeInAlpha(int64_t now) const

@@ -129,12 +129,16 @@ int THostMenuScreen::StartLocalServer(const THostedGame& game)
 {
     if (!GameEngine) return 0;
     auto& config = *GameEngine->_configFile;
-    // A map that would not load, or a port that is not one (a game started on a map with a
-    // bad "-port"), is refused at once, before a server is started for it.
-    for (const std::string& problem : {StartMapProblem(game.Map), PortSettingRefusal(config, "Game_Port")}) {
-        if (problem.empty()) continue;
+    // A map that would not load is refused at once, before a server is started for it.
+    if (const std::string problem = StartMapProblem(game.Map); !problem.empty()) {
         Log(problem, 1);
         FailServerStart(problem, 0);
+        return 0;
+    }
+    // The port setting holds none when the program refused it at start (a game started on a
+    // map with a bad "-port"); the player was told then, in one message for every port.
+    if (!IsPort(config.Game_Port)) {
+        Log("Hosting nothing: Game:Port was refused when the game started.", 2);
         return 0;
     }
     BeginStartupPhase("local server");

@@ -3,6 +3,7 @@
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/pak_file.h"
+#include "engine/port_setting.h"
 #include "frontend/menus/menu_check_box.h"
 #include "frontend/menus/menu_media.h"
 #include "frontend/menus/menu_navigation.h"
@@ -102,7 +103,7 @@ void THostMenuScreen::Host()
 {
     if (!GameEngine) return;
     // Refused here, the player still has the screen to correct it, and no earlier game ends.
-    const int32_t port = TypedPort(_portBox->Text);
+    const int32_t port = PortInText(_portBox->Text);
     if (port == 0) {
         TMessageBoxMenuDialog::Create(TYPED_PORT_PROBLEM, "", {"Ok"}, 0);
         return;

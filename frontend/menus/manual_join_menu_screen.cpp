@@ -2,6 +2,7 @@
 
 #include "engine/core/game_engine.h"
 #include "engine/graphics/graphics_setup.h"
+#include "engine/port_setting.h"
 #include "frontend/menus/join_menu_screen.h"
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
@@ -13,7 +14,7 @@
 std::string ManualJoinAddressProblem(const std::string& host, const std::string& portText, int32_t& port)
 {
     if (host.empty()) return "Please enter the server's IP address or host name.";
-    port = TypedPort(portText);
+    port = PortInText(portText);
     if (port == 0) return TYPED_PORT_PROBLEM;
     if (ResolveIPv4(host) == 0)
         return "Unable to find the host '" + host + "'. Please check the IP address or host name.";

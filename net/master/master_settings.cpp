@@ -34,7 +34,7 @@ bool LoadMasterSettings(const std::string& path, TMasterServerConfig& config, st
         return false;
     }
     // Port 0 asks for any free port; the master names the one it got as it starts listening.
-    if (config.Port == 0) return true;
+    if (PortSettingNumber(config, "Port") == 0) return true;
     error = PortSettingRefusal(config, "Port");
     return error.empty();
 }

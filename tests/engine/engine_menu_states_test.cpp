@@ -146,24 +146,29 @@ TEST_F(MenuStates, AutomaticConnectionIsTriedOncePerProcess)
     EXPECT_EQ(connects, std::vector<std::string>{"127.0.0.1:12345/"});
 }
 
-// "-autoconnect host:99999" would reach another port, cut to 16 bits: it is refused instead,
-// in a message that names the setting and the port.
+// "-autoconnect host:99999" would reach another port, cut to 16 bits, and "host:12x" port 12:
+// they are refused instead, in a message that names the setting and the port as written.
 TEST_F(MenuStates, AnAutomaticConnectionToAPortThatIsNotOneIsRefused)
 {
-    std::vector<std::string> connects, shown;
-    EngineServices().Menus.ConnectToServer = [&](const std::string& host, int32_t, const std::string&) {
-        connects.push_back(host);
-    };
-    EngineServices().Menus.MessageBox = [&](const std::string& text, const std::string& title) {
-        shown.push_back(title + ": " + text);
-    };
-    GameEngine->_configFile->Game_AutoConnect = "127.0.0.1:99999";
-    auto menu = std::make_shared<TMainMenuState>();
-    menu->Activate();
-    menu->Update();
-    EXPECT_TRUE(connects.empty());
-    EXPECT_EQ(shown, std::vector<std::string>{"Error: The port of Game:AutoConnect (-autoconnect) is 99999, which is "
-                                              "not a port: a port is a number from 1 to 65535."});
+    const std::pair<const char*, const char*> cases[] = {{"99999", "99999"}, {"12x", "'12x'"}};
+    for (const auto& [port, written] : cases) {
+        SCOPED_TRACE(port);
+        std::vector<std::string> connects, shown;
+        EngineServices().Menus.ConnectToServer = [&](const std::string& host, int32_t, const std::string&) {
+            connects.push_back(host);
+        };
+        EngineServices().Menus.MessageBox = [&](const std::string& text, const std::string& title) {
+            shown.push_back(title + ": " + text);
+        };
+        GameEngine->_configFile->Game_AutoConnect = std::string("127.0.0.1:") + port;
+        TMainMenuState::AutoStartTried = false;
+        auto menu = std::make_shared<TMainMenuState>();
+        menu->Activate();
+        menu->Update();
+        EXPECT_TRUE(connects.empty());
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Error: The port of Game:AutoConnect (-autoconnect) is ") +
+                                                  written + ", which is not a port: a port is a number from 1 to 65535."});
+    }
 }
 
 TEST_F(MenuStates, AMenuThatEntersAGameEndsTheMenuStatesUpdate)

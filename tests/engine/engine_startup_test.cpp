@@ -246,8 +246,9 @@ TEST_F(EngineStartupDeath, MasterServerUnreachable)
                 "Unable to create connection to master server\\.");
 }
 
-// A port setting outside 1-65535, from the file or a switch, ends a server before it asks the
-// master (whose service here would end it with another status), naming the setting and value.
+// A port setting that is no whole number from 1 to 65535, from the file or a switch, ends a
+// server before it asks the master (whose service here would end it with another status),
+// naming the setting, where it came from and the value as written.
 TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -256,11 +257,12 @@ TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
         std::vector<std::string> switches;
         std::string message;
     } cases[] = {
-        {"port=99999\n", {}, "Game:Port \\(-port\\) is 99999, which is not a port: a port is a number from 1 to "
-                             "65535\\."},
-        {"[master]\nport=0\n", {}, "Master:Port \\(-mstport\\) is 0, which is not a port"},
+        {"port=99999\n", {}, "Game:Port in [^ ]*/appdata/Drovask/cfg/drovask\\.ini is 99999, which is not a port: a "
+                             "port is a number from 1 to 65535\\."},
+        {"[master]\nport=0\n", {}, "Master:Port in [^ ]*/appdata/Drovask/cfg/drovask\\.ini is 0, which is not a port"},
         {"", {"-stunport", "65536"}, "STUN:Port \\(-stunport\\) is 65536, which is not a port"},
         {"", {"-port", "-1"}, "Game:Port \\(-port\\) is -1, which is not a port"},
+        {"", {"-port", "12x"}, "Game:Port \\(-port\\) is '12x', which is not a port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -151,10 +151,14 @@ TEST_F(EngineWindow, PostProcessShadersApplyInListOrder)
     EXPECT_EQ(CentrePixel(), 0x2060A0u) << "two inversions";
 }
 
-// A game given port settings outside 1-65535 says which in one message and starts: it asks
-// no master server and joins no chat on such a port (its NAT test knows the port is none).
-TEST_F(EngineWindow, AGameGivenPortsThatAreNotOnesSaysWhichAndStartsWithoutThem)
+// A game given port settings that are no ports says which in one message and starts: it asks
+// no master server and joins no chat on such a port (its NAT test knows the port is none),
+// whatever number a refused text starts with. None of them is saved: the next plain start
+// finds the file's own ports and uses them, and says nothing.
+TEST_F(EngineWindow, AGameGivenPortsThatAreNotOnesSaysWhichStartsWithoutThemAndSavesNone)
 {
+    WriteServerInstall("port=23456\n[master]\nport=5000\n[stun]\nport=3479\n[irc]\nport=6668\n"
+                       "[audio]\nenabled=0\n[graphics]\ndepth=0\nwidth=640\nheight=480\n");
     std::vector<std::string> calls, notices;
     SetDialogBackend({[&](const std::string& text, bool) { notices.push_back(text); }, nullptr, nullptr});
     auto& network = EngineServices().Network;
@@ -167,18 +171,52 @@ TEST_F(EngineWindow, AGameGivenPortsThatAreNotOnesSaysWhichAndStartsWithoutThem)
         calls.push_back("chat " + std::to_string(port));
         return true;
     };
-    AppArgs().insert(AppArgs().end(), {"-port", "-1", "-mstport", "99999", "-stunport", "0", "-ircport", "65536"});
+    const auto start = [&](const std::vector<std::string>& switches) {
+        calls.clear();
+        notices.clear();
+        AppArgs() = {ProgramFile()};
+        AppArgs().insert(AppArgs().end(), switches.begin(), switches.end());
+        GameEngine = std::make_shared<TGameEngine>();
+        ASSERT_EQ(GameEngine->Initialize(), 1);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start({"-port", "99999", "-mstport", "abc", "-stunport", "12x", "-ircport", ""}));
+    EXPECT_EQ(calls, std::vector<std::string>{"nat 0"});
+    const std::string notAPort = ", which is not a port: a port is a number from 1 to 65535.\n";
+    const std::string expected = "Game:Port (-port) is 99999" + notAPort + "Master:Port (-mstport) is 'abc'" + notAPort +
+                                 "STUN:Port (-stunport) is '12x'" + notAPort + "IRC:Port (-ircport) is ''" + notAPort +
+                                 "The game goes on and uses no such port.";
+    EXPECT_EQ(notices, std::vector<std::string>{expected});
+    GameEngine->Cleanup();
+    GameEngine.reset();
+    SetCurrentGraphics(nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    SetDialogBackend({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"master 5000", "nat 3479", "chat 6668"}));
+    EXPECT_EQ(GameEngine->_configFile->Game_Port, 23456);
+    EXPECT_TRUE(notices.empty());
+}
+
+// A port the file itself holds is refused naming the file and the setting to change there; the
+// game saves the setting's default in its place.
+TEST_F(EngineWindow, APortRefusedInTheFileIsNamedWithTheFileAndReplacedByTheDefault)
+{
+    WriteServerInstall("port=70000\n[audio]\nenabled=0\n[graphics]\ndepth=0\nwidth=640\nheight=480\n");
+    AppArgs() = {ProgramFile()};
+    std::vector<std::string> notices;
+    SetDialogBackend({[&](const std::string& text, bool) { notices.push_back(text); }, nullptr, nullptr});
     GameEngine = std::make_shared<TGameEngine>();
     const int started = GameEngine->Initialize();
     SetDialogBackend({});
     ASSERT_EQ(started, 1);
-
-    EXPECT_EQ(calls, std::vector<std::string>{"nat 0"});
-    const std::string notAPort = ", which is not a port: a port is a number from 1 to 65535.\n";
-    const std::string expected = "Game:Port (-port) is -1" + notAPort + "Master:Port (-mstport) is 99999" + notAPort +
-                                 "STUN:Port (-stunport) is 0" + notAPort + "IRC:Port (-ircport) is 65536" + notAPort +
-                                 "The game goes on and uses no such port.";
-    EXPECT_EQ(notices, std::vector<std::string>{expected});
+    EXPECT_EQ(notices, std::vector<std::string>{"Game:Port in " + ProfileDir() + "/cfg/drovask.ini is 70000, which is "
+                                                "not a port: a port is a number from 1 to 65535.\nThe game goes on "
+                                                "and uses no such port."});
+    GameEngine->Cleanup();
+    TGameINIFile saved;
+    saved.Load(ProfileDir() + "/cfg/drovask.ini");
+    EXPECT_EQ(saved.Game_Port, TGameINIFile().Game_Port);
 }
 
 // On an X server with no other client (as on a test machine), a refused full screen must not

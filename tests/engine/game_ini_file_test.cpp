@@ -78,41 +78,104 @@ TEST_F(GameIniFileTest, CrossedSwitchesSetTheOtherMemberOfTheirPair)
     }
 }
 
-// Every port setting, from the file or from its switch: 1 to 65535 is a port; anything else
-// is refused with a message that names the setting, its switch and the value read.
-TEST_F(GameIniFileTest, PortsOutside1To65535AreRefusedNamingTheSettingAndTheValue)
+// The four port settings: their field, where the file has them, and their switch.
+struct TPortSettingOfTheGame {
+    const char *field, *section, *key, *option;
+    int32_t TGameINIFile::*value;
+};
+const TPortSettingOfTheGame GAME_PORT_SETTINGS[] = {
+    {"Game_Port", "Game", "Port", "-port", &TGameINIFile::Game_Port},
+    {"Master_Port", "Master", "Port", "-mstport", &TGameINIFile::Master_Port},
+    {"STUN_Port", "STUN", "Port", "-stunport", &TGameINIFile::STUN_Port},
+    {"IRC_Port", "IRC", "Port", "-ircport", &TGameINIFile::IRC_Port},
+};
+
+// Every port setting, from the file or from its switch: a whole number from 1 to 65535 is a
+// port; anything else is refused with a message that names the setting, where to change it
+// (its switch, or the file), and the value as written, in quotes when it is no whole number.
+// A refused setting holds no port for the run, whatever number its text starts with.
+TEST_F(GameIniFileTest, PortsThatAreNotWholeNumbersFrom1To65535AreRefusedAsWritten)
 {
     const struct {
-        const char *field, *section, *key, *option;
-    } settings[] = {
-        {"Game_Port", "Game", "Port", "-port"},
-        {"Master_Port", "Master", "Port", "-mstport"},
-        {"STUN_Port", "STUN", "Port", "-stunport"},
-        {"IRC_Port", "IRC", "Port", "-ircport"},
+        const char* text;
+        const char* written;  // as the refusal names it; null for a port
+    } values[] = {
+        {"0", "0"},
+        {"1", nullptr},
+        {"65535", nullptr},
+        {"65536", "65536"},
+        {"99999", "99999"},
+        {"-1", "-1"},
+        {"abc", "'abc'"},
+        {"12x", "'12x'"},
+        {"$3039", "'$3039'"},           // 12345 in hexadecimal: a port is written in decimal
+        {"4294979641", "4294979641"},  // 12345 when cut to 32 bits
+        {"", "''"},                    // an empty line in a file sets nothing: switch only
     };
-    const struct {
-        const char* value;
-        bool port;
-    } values[] = {{"0", false}, {"1", true}, {"65535", true}, {"65536", false}, {"99999", false}, {"-1", false}};
-    for (const auto& setting : settings) {
-        const std::string name = std::string(setting.section) + ":" + setting.key + " (" + setting.option + ")";
+    for (const auto& setting : GAME_PORT_SETTINGS) {
         for (const auto& value : values) {
             for (const bool onCommandLine : {false, true}) {
-                SCOPED_TRACE(name + " " + value.value + (onCommandLine ? " on the command line" : " in the file"));
+                if (!onCommandLine && !*value.text) continue;
+                const std::string where = onCommandLine ? std::string(" (") + setting.option + ")" : " in ports.ini";
+                const std::string name = std::string(setting.section) + ":" + setting.key + where;
+                SCOPED_TRACE(name + " '" + value.text + "'");
                 const std::string file = onCommandLine ? "" : std::string("[") + setting.section + "]\n" + setting.key +
-                                                                  "=" + value.value + "\n";
+                                                                  "=" + value.text + "\n";
                 ASSERT_TRUE(SaveBytes("ports.ini", file.data(), file.size()));
                 AppArgs() = {"drovask"};
-                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.value});
+                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.text});
                 TGameINIFile config;
                 config.Load("ports.ini");
-                const std::string refusal = PortSettingRefusal(config, setting.field);
-                if (value.port)
+                const std::string refusal = RefusePortSetting(config, setting.field);
+                if (!value.written) {
                     EXPECT_EQ(refusal, "");
-                else
-                    EXPECT_EQ(refusal, name + " is " + value.value +
-                                           ", which is not a port: a port is a number from 1 to 65535.");
+                    EXPECT_EQ(config.*setting.value, std::stoi(value.text));
+                    continue;
+                }
+                EXPECT_EQ(refusal, name + " is " + value.written +
+                                       ", which is not a port: a port is a number from 1 to 65535.");
+                EXPECT_EQ(config.*setting.value, 0);
             }
+        }
+    }
+}
+
+// A refused port is never written back: the file keeps its own port where it had one, else
+// it gets the setting's default. A port that is one is written back as every switch is, and
+// so is one chosen later in the run.
+TEST_F(GameIniFileTest, ARefusedPortIsNotSavedAndTheFileKeepsItsOwn)
+{
+    const struct {
+        const char* fileText;    // null: the file has no line for the setting
+        const char* switchText;  // null: no switch
+        const char* saved;       // null: the setting's default
+    } cases[] = {
+        {"4000", "99999", "4000"}, {"4000", "abc", "4000"}, {"4000", "12x", "4000"}, {"4000", "", "4000"},
+        {nullptr, "99999", nullptr}, {"70000", nullptr, nullptr}, {"70000", "99999", nullptr},
+        {"4000", "5000", "5000"},
+    };
+    for (const auto& setting : GAME_PORT_SETTINGS) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(setting.option) + " file " + (c.fileText ? c.fileText : "none") + ", switch " +
+                         (c.switchText ? c.switchText : "none"));
+            const std::string file =
+                c.fileText ? std::string("[") + setting.section + "]\n" + setting.key + "=" + c.fileText + "\n" : "";
+            ASSERT_TRUE(SaveBytes("ports.ini", file.data(), file.size()));
+            AppArgs() = {"drovask"};
+            if (c.switchText) AppArgs().insert(AppArgs().end(), {setting.option, c.switchText});
+            TGameINIFile config;
+            config.Load("ports.ini");
+            RefusePortSetting(config, setting.field);
+            ASSERT_EQ(config.Save("saved.ini"), 1);
+            TGameINIFile saved;
+            AppArgs() = {"drovask"};
+            saved.Load("saved.ini");
+            EXPECT_EQ(saved.*setting.value, c.saved ? std::stoi(c.saved) : TGameINIFile().*setting.value);
+
+            config.*setting.value = 6000;
+            ASSERT_EQ(config.Save("saved.ini"), 1);
+            saved.Load("saved.ini");
+            EXPECT_EQ(saved.*setting.value, 6000) << "a port chosen in the menus";
         }
     }
 }

@@ -177,8 +177,9 @@ TEST_F(HostScreenTest, AMapThatWouldNotLoadIsRefusedAndNothingIsHosted)
 
 // A port typed on the screen that is not a whole number from 1 to 65535 is refused there: the
 // player keeps the screen to correct it, the server already running keeps running, and the
-// setting keeps its value. A configured port that is not one (a game started on a map with
-// "-port 99999") is refused before a server is started for it, naming the setting and value.
+// setting keeps its value. A port setting refused when the game started (a game started on a
+// map with "-port 99999") holds none: no server is started for it, and nothing more is shown,
+// since the start told the player.
 TEST_F(HostScreenTest, APortThatIsNotOneIsRefusedAndNothingIsHosted)
 {
     ShipMaps({"start.map"});
@@ -201,11 +202,12 @@ TEST_F(HostScreenTest, APortThatIsNotOneIsRefusedAndNothingIsHosted)
     }
     CloseServerProcess();
 
-    GameEngine->_configFile->Game_Port = 99999;
+    GameEngine->_configFile->Game_Port = 0;
+    const std::size_t loadingScreens = loading.size();
     EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame("start")), 0);
-    ASSERT_NE(OpenBox(), nullptr);
-    EXPECT_EQ(OpenBox()->Text, "Game:Port (-port) is 99999, which is not a port: a port is a number from 1 to 65535.");
+    EXPECT_EQ(OpenBox(), nullptr);
     EXPECT_EQ(LocalServerProcess, nullptr);
+    EXPECT_EQ(loading.size(), loadingScreens) << "not even the loading screen";
     EXPECT_EQ(LoadText("server.started"), "started\n") << "only the first server was started";
 }
 

@@ -6,8 +6,9 @@
 // shipped start script; a map that would not load is refused at once with a message that
 // names the file and what is wrong, and nothing is hosted; a server that cannot start tells
 // the player why; "-height" and "-width" open a window of the width and height they set (each
-// named for the other) and that size is saved; a stop signal while a native message box waits
-// closes it, and the game ends as a stop signal ends it anywhere else.
+// named for the other) and that size is saved; a refused "-port" is told once, hosts nothing
+// and is never saved, so the next start hosts on the player's own port; a stop signal while a
+// native message box waits closes it, and the game ends as a stop signal ends it anywhere else.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/text_format.h"
 #include "net/udp_socket.h"
@@ -40,6 +41,10 @@ TEST(StartupNamespace, AServerThatCannotStartSaysWhy)
 TEST(StartupNamespace, TheWindowHasTheSizeItsCrossedSwitchesSet)
 {
     ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.TheWindowHasTheSize*");
+}
+TEST(StartupNamespace, ARefusedPortIsNotSavedAndTheNextStartHostsOnTheFilesOwn)
+{
+    ExpectWindowedGameTestPasses(STARTUP_NAMESPACE_VARIABLE, "StartupInNamespace.ARefusedPortIsNotSaved*");
 }
 
 TEST(StartupNamespace, AStopSignalWhileAMessageBoxWaitsEndsTheGameInOrder)
@@ -214,6 +219,50 @@ TEST_F(StartupInNamespace, AStopSignalWhileAMessageBoxWaitsEndsTheGameInOrder)
     EXPECT_TRUE(game->HasLine("Closing log."));
     const std::string saved = SavedConfiguration();
     EXPECT_NE(saved.find("width=400\r\nheight=300\r\n"), std::string::npos) << saved;
+}
+
+// "-port 99999" is told in one message, the start's native box (which the player closes), and
+// the game goes on in its menu without hosting; on the way out it saves the player's own port,
+// not the refused one, and the next plain start on the map hosts it there.
+TEST_F(StartupInNamespace, ARefusedPortIsNotSavedAndTheNextStartHostsOnTheFilesOwn)
+{
+    const std::filesystem::path profile = temp_.Path() / "game" / "home" / ".local/share/Drovask/cfg";
+    std::filesystem::create_directories(profile);
+    const std::string shipped = LoadText((std::filesystem::path(DROVASK_GAME_EXE).parent_path() / "cfg" / "drovask.ini").string());
+    const std::string own = ReplaceAll(shipped, "[game]", "[game]\nport=23456");
+    ASSERT_TRUE(SaveBytes((profile / "drovask.ini").string(), own.data(), own.size()));
+
+    auto refused = StartGame({"-map", "start", "-port", "99999"});
+    ASSERT_TRUE(refused->WaitForLine("[ERROR]Game:Port (-port) is 99999, which is not a port: a port is a number from 1 "
+                                     "to 65535.",
+                                     PROGRAM_START_DEADLINE_MS));
+    // The box comes before the game's window, under the game's name; Escape closes it once it
+    // shows and has the keys.
+    const auto shown = [] { return RunXdotool({"search", "--onlyvisible", "--name", "^Drovask$"}); };
+    ASSERT_TRUE(WaitUntil([&] { return !shown().empty(); }, REACTION_DEADLINE_MS)) << "the message box";
+    const std::string box = shown().front();
+    const auto closeTheBox = [&] {
+        const auto windows = shown();
+        if (std::find(windows.begin(), windows.end(), box) == windows.end()) return;
+        RunXdotool({"windowfocus", "--sync", box});
+        RunXdotool({"key", "Escape"});
+        PauseFor(250);
+    };
+    ASSERT_TRUE(refused->WaitForLine("Hosting nothing: Game:Port was refused when the game started.",
+                                     PROGRAM_START_DEADLINE_MS, closeTheBox));
+    kill(refused->Process->Pid(), SIGTERM);
+    ASSERT_TRUE(refused->WaitForExit(REACTION_DEADLINE_MS));
+    EXPECT_FALSE(refused->HasLine("Starting server executable"));
+    EXPECT_FALSE(refused->HasLine("TMessageBoxMenuDialog")) << "told once";
+    const std::string saved = SavedConfiguration();
+    EXPECT_NE(saved.find("[game]\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("port=23456\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("99999"), std::string::npos) << saved;
+    refused.reset();
+
+    auto next = StartGame({"-map", "start"});
+    ASSERT_TRUE(next->WaitForLine("Start-up finished: in game", PROGRAM_START_DEADLINE_MS)) << next->LastLines(10);
+    EXPECT_NE(next->ServerLog().find("Hosting server on port 23456"), std::string::npos);
 }
 
 }  // namespace

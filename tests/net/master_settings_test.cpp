@@ -54,28 +54,42 @@ TEST_F(MasterSettingsTest, MissingFileIsWrittenWithTheDefaults)
     EXPECT_EQ(reread.Database, "master.db");
 }
 
-// From the file or the switch, a port from 1 to 65535 is taken, and 0 asks for any free port;
-// anything else is refused with a message that names the setting and the value.
+// From the file or the switch, a whole number from 1 to 65535 is taken, and 0 asks for any
+// free port; anything else is refused with a message that names the setting, where to change
+// it (its switch, or the file) and the value as written, in quotes when it is no whole number.
 TEST_F(MasterSettingsTest, APortOutside1To65535IsRefusedAnd0AsksForAnyFreePort)
 {
     const struct {
-        const char* value;
-        bool taken;
-    } cases[] = {{"0", true}, {"1", true}, {"65535", true}, {"65536", false}, {"99999", false}, {"-1", false}};
+        const char* text;
+        const char* written;  // as the refusal names it; null when taken
+    } cases[] = {
+        {"0", nullptr},
+        {"1", nullptr},
+        {"65535", nullptr},
+        {"65536", "65536"},
+        {"99999", "99999"},
+        {"-1", "-1"},
+        {"abc", "'abc'"},
+        {"12x", "'12x'"},
+        {"$3039", "'$3039'"},
+        {"4294979641", "4294979641"},
+        {"", "''"},  // an empty line in a file sets nothing: switch only
+    };
     for (const auto& c : cases) {
         for (const bool onCommandLine : {false, true}) {
-            SCOPED_TRACE(std::string(c.value) + (onCommandLine ? " on the command line" : " in the file"));
-            std::ofstream("master.ini") << "[Master]\nPort=" << (onCommandLine ? "4000" : c.value) << "\n";
+            if (!onCommandLine && !*c.text) continue;
+            SCOPED_TRACE(std::string("'") + c.text + "'" + (onCommandLine ? " on the command line" : " in the file"));
+            std::ofstream("master.ini") << "[Master]\nPort=" << (onCommandLine ? "4000" : c.text) << "\n";
             AppArgs() = {"drovask-master"};
-            if (onCommandLine) AppArgs().insert(AppArgs().end(), {"-port", c.value});
+            if (onCommandLine) AppArgs().insert(AppArgs().end(), {"-port", c.text});
             TMasterServerConfig config;
             std::string error;
-            EXPECT_EQ(LoadMasterSettings("master.ini", config, error), c.taken);
-            if (c.taken)
-                EXPECT_EQ(config.Port, std::stoi(c.value));
+            EXPECT_EQ(LoadMasterSettings("master.ini", config, error), !c.written);
+            if (!c.written)
+                EXPECT_EQ(config.Port, std::stoi(c.text));
             else
-                EXPECT_EQ(error, "Master:Port (-port) is " + std::string(c.value) +
-                                     ", which is not a port: a port is a number from 1 to 65535.");
+                EXPECT_EQ(error, std::string("Master:Port ") + (onCommandLine ? "(-port)" : "in master.ini") + " is " +
+                                     c.written + ", which is not a port: a port is a number from 1 to 65535.");
         }
     }
 }

@@ -5,7 +5,8 @@
 // router, and nothing is hosted; Ctrl+C (SIGINT) or SIGTERM
 // ends a hosting server as closing its window does (its player is told, the master is told, the
 // log is closed), and the settings it was given as switches stay out of the configuration file
-// it shares with the player's game; a port outside 1-65535 ends it before it opens anything.
+// it shares with the player's game; a port that is no whole number from 1 to 65535 ends it
+// before it opens anything.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
@@ -145,20 +146,21 @@ TEST_F(ServerLifecycleInNamespace, APortThatIsNotOneEndsTheServerAtOnce)
 {
     const std::string notAPort = ", which is not a port: a port is a number from 1 to 65535.";
     const struct {
-        std::string option, value, setting;
+        std::string option, value, setting, written;
     } cases[] = {
-        {"-port", "99999", "Game:Port (-port)"},
-        {"-mstport", "0", "Master:Port (-mstport)"},
-        {"-stunport", "-1", "STUN:Port (-stunport)"},
+        {"-port", "99999", "Game:Port (-port)", "99999"},
+        {"-mstport", "0", "Master:Port (-mstport)", "0"},
+        {"-stunport", "-1", "STUN:Port (-stunport)", "-1"},
+        {"-port", "12x", "Game:Port (-port)", "'12x'"},
     };
     int home = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(c.option + " " + c.value);
         auto server = StartServer("ports" + std::to_string(++home), {"-map", "start", c.option, c.value});
         const auto status = server->WaitForExit(PROGRAM_START_DEADLINE_MS);
         ASSERT_TRUE(status) << "it ends by itself";
         EXPECT_NE(*status, 0);
-        EXPECT_TRUE(server->HasLine("[FATAL]" + c.setting + " is " + c.value + notAPort)) << server->LastLines(5);
+        EXPECT_TRUE(server->HasLine("[FATAL]" + c.setting + " is " + c.written + notAPort)) << server->LastLines(5);
         EXPECT_FALSE(server->HasLine("Start-up phase 'master server'"));
         EXPECT_FALSE(server->HasLine("Hosting server on port"));
     }

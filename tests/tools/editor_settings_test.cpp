@@ -128,6 +128,36 @@ TEST_F(EditorSettings, CleanupSavesTheSettingsEachTimeItRuns)
     EXPECT_NE(ReadSettingsText("editor.log").find("Cleaning up game engine."), std::string::npos);
 }
 
+// A master port that is no port leaves the mod builder without a master, for the reason the
+// editor gives then (the switch or the file to change), and is never saved: the file keeps the
+// port it held, else gets the default.
+TEST_F(EditorSettings, ARefusedMasterPortIsHeldForTheModBuilderAndNotSaved)
+{
+    const struct {
+        std::string file;
+        std::vector<std::string> switches;
+        std::string refusal;
+        int32_t saved;
+    } cases[] = {
+        {"[Master]\nPort=1234\n", {"-mstport", "99999"}, "Master:Port (-mstport) is 99999", 1234},
+        {"[Master]\nPort=12x\n", {}, "Master:Port in " + SettingsPath() + " is '12x'", 57898},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteSettingsText(SettingsPath(), "[Audio]\nEnabled=0\n" + c.file);
+        AppArgs() = {ProgramFile(), "-editor"};
+        AppArgs().insert(AppArgs().end(), c.switches.begin(), c.switches.end());
+        TMapEditor editor;
+        editor.Initialize();
+        EXPECT_EQ(editor._masterPortRefusal, c.refusal + ", which is not a port: a port is a number from 1 to 65535.");
+        editor.Cleanup();
+        AppArgs() = {ProgramFile(), "-editor"};
+        TEditorINIFile saved;
+        saved.Load(SettingsPath());
+        EXPECT_EQ(saved.Master_Port, c.saved);
+    }
+}
+
 TEST_F(EditorSettings, ExecutableExtensionIsDroppedFromTheSettingsName)
 {
     ProgramFile() = (dir_.Path() / "drovask.bin").string();

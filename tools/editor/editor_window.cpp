@@ -2,7 +2,6 @@
 
 #include "engine/graphics/image.h"
 #include "engine/log.h"
-#include "engine/port_setting.h"
 #include "platform/dialogs.h"
 #include "platform/filesystem.h"
 #include "platform/graphics/pixmap.h"
@@ -264,7 +263,7 @@ void TEditorWindow::UpdatePropertiesWindow(const TGuiEvent& event)
 void TEditorWindow::ShowBuildMod()
 {
     // A mod is built through the master server: without a port to reach it, nothing can be.
-    if (const std::string refusal = PortSettingRefusal(*editor_._configFile, "Master_Port"); !refusal.empty()) {
+    if (const std::string& refusal = editor_._masterPortRefusal; !refusal.empty()) {
         Log(refusal, 1);
         Notify(refusal, true);
         return;

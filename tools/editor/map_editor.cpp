@@ -3,6 +3,7 @@
 #include "engine/app_args.h"
 #include "engine/graphics/graphics_setup.h"
 #include "engine/log.h"
+#include "engine/port_setting.h"
 #include "engine/sound/sound.h"
 #include "platform/clock.h"
 #include "platform/filesystem.h"
@@ -81,6 +82,7 @@ void TMapEditor::Initialize()
     if (FileType(settings) == FILETYPE_NONE)
         Log("Failed to copy default configuration file to profile directory: " + settings, 0);
     LoadConfig(settings);
+    _masterPortRefusal = RefusePortSetting(*_configFile, "Master_Port");
     if (_configFile->Log_Enabled == 1) InitializeLog(_configFile->Log_File);
     ApplicationTitle() = _configFile->Game_Name;
     SeedRnd(static_cast<int32_t>(MilliSecs()));

@@ -26,13 +26,16 @@ public:
     virtual void Cleanup();
     // The profile folder, made (with its "cfg" folder) when missing.
     virtual std::string GetProfileDir();
-    // Settings file, log, title, random seed, graphics driver, audio.
+    // Settings file (its master port checked), log, title, random seed, graphics driver, audio.
     virtual void Initialize();
 
     std::shared_ptr<TEditorINIFile> _configFile;
     std::shared_ptr<TEditorWindow> _window;
     std::shared_ptr<TMap> _map;
     std::string _configURL = "cfg/auto.ini";
+    // Why the settings' master port was refused at start, which leaves the mod builder without
+    // a master to reach; empty when it is a port.
+    std::string _masterPortRefusal;
 };
 
 // The running editor; null in game mode.
