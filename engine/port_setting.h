@@ -34,5 +34,5 @@ std::optional<int64_t> PortSettingNumber(const TINIFile& file, const std::string
 // ("Game:Port in /home/ann/.local/share/Drovask/cfg/drovask.ini"): the place to change it.
 std::string PortSettingRefusal(const TINIFile& file, const std::string& field);
 // PortSettingRefusal, and a refused setting is taken out of this run and out of the file: it
-// holds no port (0), and Save writes the port the file held there, else the setting's default.
+// holds no port (0), and Save writes the text the file held there, else the setting's default.
 std::string RefusePortSetting(TINIFile& file, const std::string& field);

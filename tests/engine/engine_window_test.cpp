@@ -199,8 +199,8 @@ TEST_F(EngineWindow, AGameGivenPortsThatAreNotOnesSaysWhichStartsWithoutThemAndS
 }
 
 // A port the file itself holds is refused naming the file and the setting to change there; the
-// game saves the setting's default in its place.
-TEST_F(EngineWindow, APortRefusedInTheFileIsNamedWithTheFileAndReplacedByTheDefault)
+// file keeps what the player wrote.
+TEST_F(EngineWindow, APortRefusedInTheFileIsNamedWithTheFileAndLeftThereToChange)
 {
     WriteServerInstall("port=70000\n[audio]\nenabled=0\n[graphics]\ndepth=0\nwidth=640\nheight=480\n");
     AppArgs() = {ProgramFile()};
@@ -214,9 +214,8 @@ TEST_F(EngineWindow, APortRefusedInTheFileIsNamedWithTheFileAndReplacedByTheDefa
                                                 "not a port: a port is a number from 1 to 65535.\nThe game goes on "
                                                 "and uses no such port."});
     GameEngine->Cleanup();
-    TGameINIFile saved;
-    saved.Load(ProfileDir() + "/cfg/drovask.ini");
-    EXPECT_EQ(saved.Game_Port, TGameINIFile().Game_Port);
+    const std::string saved = LoadText(ProfileDir() + "/cfg/drovask.ini");
+    EXPECT_NE(saved.find("\r\nport=70000\r\n"), std::string::npos) << saved;
 }
 
 // On an X server with no other client (as on a test machine), a refused full screen must not

@@ -5,6 +5,7 @@
 #include "platform/reflection.h"
 #include "ini_test_files.h"
 #include "platform/stream.h"
+#include "platform/text.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +152,20 @@ TEST_F(GameIniFileTest, ARefusedPortIsNotSavedAndTheFileKeepsItsOwn)
         const char* saved;       // null: the setting's default
     } cases[] = {
         {"4000", "99999", "4000"}, {"4000", "abc", "4000"}, {"4000", "12x", "4000"}, {"4000", "", "4000"},
-        {nullptr, "99999", nullptr}, {"70000", nullptr, nullptr}, {"70000", "99999", nullptr},
+        {nullptr, "99999", nullptr}, {"70000", nullptr, "70000"}, {"12x", nullptr, "12x"}, {"70000", "99999", "70000"},
         {"4000", "5000", "5000"},
     };
     for (const auto& setting : GAME_PORT_SETTINGS) {
+        const std::string section = "[" + ToLower(setting.section) + "]\r\n";
+        const auto savedLine = [&] {
+            const std::string saved = LoadText("saved.ini");
+            const auto start = saved.find(section);
+            if (start == std::string::npos) return std::string("no section");
+            const std::string key = "\r\n" + ToLower(setting.key) + "=";
+            const auto line = saved.find(key, start + section.size() - 2);
+            return line == std::string::npos ? std::string("no line")
+                                             : saved.substr(line + key.size(), saved.find('\r', line + key.size()) - line - key.size());
+        };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(setting.option) + " file " + (c.fileText ? c.fileText : "none") + ", switch " +
                          (c.switchText ? c.switchText : "none"));
@@ -167,15 +178,11 @@ TEST_F(GameIniFileTest, ARefusedPortIsNotSavedAndTheFileKeepsItsOwn)
             config.Load("ports.ini");
             RefusePortSetting(config, setting.field);
             ASSERT_EQ(config.Save("saved.ini"), 1);
-            TGameINIFile saved;
-            AppArgs() = {"drovask"};
-            saved.Load("saved.ini");
-            EXPECT_EQ(saved.*setting.value, c.saved ? std::stoi(c.saved) : TGameINIFile().*setting.value);
+            EXPECT_EQ(savedLine(), c.saved ? c.saved : std::to_string(TGameINIFile().*setting.value));
 
             config.*setting.value = 6000;
             ASSERT_EQ(config.Save("saved.ini"), 1);
-            saved.Load("saved.ini");
-            EXPECT_EQ(saved.*setting.value, 6000) << "a port chosen in the menus";
+            EXPECT_EQ(savedLine(), "6000") << "a port chosen in the menus";
         }
     }
 }
