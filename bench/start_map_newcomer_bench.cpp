@@ -3,7 +3,11 @@
 // lives, how many go on to leave through the exit (the second, which ends the map) within three
 // lives, and how many do that in their first life; then how often it came back (after the map
 // restarted for a dead team, or at the checkpoint chamber) and how often it was hurt within 5 s
-// (game time) of coming back, and, last, how many of its deaths came that soon.
+// (game time) of coming back. Then as many runs in which the bot, once the checkpoint chamber
+// is set, stops fighting and walks in among the zombies until they kill it, once, and plays on
+// as before if it comes back: how often it then came back at the checkpoint, and the hits it
+// took within 5 s of that. Last, how many of its deaths in all runs came within 5 s of coming
+// back.
 //
 // The bot sees what a player sees and reacts as a person does: the zombies on its screen as
 // they were half a second before, so it turns to one only half a second after it came into
@@ -21,9 +25,10 @@
 // are done, at the third death, or after ten minutes of game time. Fixed seeds per run; game
 // time runs TIME_SCALE times as fast as the machine's clock, the same clock in both processes.
 //
-//   start_map_newcomer_bench                         the 10 runs, inside a namespace of their own
-//   start_map_newcomer_bench host <run> <epoch>      one run's host, which starts its client
-//   start_map_newcomer_bench client <port> <run> <epoch>
+//   start_map_newcomer_bench                         the runs, inside a namespace of their own
+//   start_map_newcomer_bench host <run> <epoch> <stand>   one run's host, which starts its client;
+//                                                         stand 1: the bot stands past the checkpoint
+//   start_map_newcomer_bench client <port> <run> <epoch> <stand>
 #include "bench_game_machine.h"
 #include "engine/geometry.h"
 #include "engine/input/key_bindings.h"
@@ -149,8 +154,19 @@ void LetGoOfEverything()
     ReleaseKey("fire");
 }
 
+// The host's checkpoint as the game-state block brought it.
+bool CheckpointSet()
+{
+    const TGameState* state = CurrentGameState();
+    return state && state->_checkpointSpawnChamber.lock() != nullptr;
+}
+
 class TNewcomer {
 public:
+    // standPastCheckpoint: once the checkpoint is set, the bot stops fighting and walks in among
+    // the zombies until one kills it; in its next life it plays as before.
+    explicit TNewcomer(bool standPastCheckpoint) : standPastCheckpoint_(standPastCheckpoint) {}
+
     // One update's keys for the avatar.
     void Play(TPlayer& avatar)
     {
@@ -161,6 +177,8 @@ public:
             path_.reset();
             curiosities_ = FloorPickupsInView(avatar);
         }
+        if (standPastCheckpoint_ && !stood_ && !standing_ && CheckpointSet()) standing_ = true, path_.reset();
+        if (standing_) return StandAmongZombies(avatar, now);
         Look(avatar, now);
         if (const auto zombie = RememberedThreat(avatar, now)) {
             const TPoint me = CentreOf(avatar);
@@ -185,7 +203,32 @@ public:
         WalkToGoal(avatar, now);
     }
 
+    // While the player has no living avatar. A restarted map may give the next one the id the
+    // last one had, so the next life is told apart here.
+    void OutOfPlay()
+    {
+        LetGoOfEverything();
+        if (standing_) standing_ = false, stood_ = true;
+        avatarId_ = -1;
+    }
+
 private:
+    // Walks up to the nearest zombie on the map, without firing, and stays beside it.
+    void StandAmongZombies(TPlayer& avatar, int64_t now)
+    {
+        Hold("fire", false);
+        const TPoint me = CentreOf(avatar);
+        std::optional<TPoint> nearest;
+        float best = 1.0e9f;
+        ZombieList.ForEach([&](const Ref<TZombie>& zombie) {
+            if (zombie->_dead != 0 || zombie->Visible == 0 || zombie->Disposed) return;
+            const TPoint at = CentreOf(*zombie);
+            if (const float d = std::hypot(at.X - me.X, at.Y - me.Y); d < best) best = d, nearest = at;
+        });
+        if (!nearest || best <= POINT_BLANK_DISTANCE) return ReleaseMovement();
+        WalkTo(avatar, *nearest, now);
+    }
+
     struct TSeenZombie {
         int32_t Id;
         TPoint At;
@@ -319,6 +362,8 @@ private:
         HoldMovementTo(feet, {node->X * tile + tile / 2, node->Y * tile + tile / 2});
     }
 
+    const bool standPastCheckpoint_;
+    bool standing_ = false, stood_ = false;
     int32_t avatarId_ = -1;
     std::vector<Ref<TPickup>> curiosities_;
     Ref<TPickup> curiosity_;
@@ -334,7 +379,7 @@ private:
 
 // --- the client ----------------------------------------------------------------------------------
 
-int RunClient(int port, int run, int64_t epoch)
+int RunClient(int port, int run, int64_t epoch, bool stand)
 {
     UseRunClock(epoch);
     SeedRnd(SEED + 1000 + run);
@@ -342,13 +387,13 @@ int RunClient(int port, int run, int64_t epoch)
     UseKeyBindingsOf(DROVASK_GAME_DIR "/cfg/drovask.ini");
     if (!JoinAsBot(port, 0)) return 1;
     TNetwork& session = CurrentNetwork();
-    TNewcomer newcomer;
+    TNewcomer newcomer(stand);
     std::string pending;
     TMachineLoop loop(false);
     loop.BeforeUpdate = [&] {
         auto avatar = std::dynamic_pointer_cast<TPlayer>(session.LocalPlayer);
         if (avatar && avatar->_dead == 0 && avatar->Disposed == 0) newcomer.Play(*avatar);
-        else LetGoOfEverything();
+        else newcomer.OutOfPlay();
     };
     loop.AfterPass = [&] {
         for (const auto& command : PendingCommands(pending))
@@ -363,12 +408,16 @@ int RunClient(int port, int run, int64_t epoch)
 // --- the host --------------------------------------------------------------------------------------
 
 // Hosts the start map for one client and prints "RUN run outcome lives seconds goal-life
-// goal-seconds respawns checkpoint-respawns early-hurts early-deaths": outcome "exit" (both
-// objectives done, in life number lives), "dead" (the third death) or "time"; seconds since the
-// first spawn; the goal's life and time, 0 when never; the lives after the first, those of them
-// that began at the checkpoint chamber, those hurt within RESPAWN_GRACE_MS of their start, and
-// the deaths that soon.
-int RunHost(int run, int64_t epoch)
+// goal-seconds respawns checkpoint-respawns early-hurts early-deaths checkpoint-deaths
+// checkpoint-hits score-left return-seconds": outcome "exit" (both objectives done, in life
+// number lives), "dead" (the third death) or "time"; seconds since the first spawn; the goal's
+// life and time, 0 when never; the lives after the first, those of them that began at the
+// checkpoint chamber, those hurt within RESPAWN_GRACE_MS of their start, and the deaths that
+// soon; the deaths while the checkpoint was set that left a life to come back in, the hits
+// taken within RESPAWN_GRACE_MS of coming back at the checkpoint, and for the first of those
+// deaths the shared score it left and the seconds until the player came back at the checkpoint
+// (-1 when it did not).
+int RunHost(int run, int64_t epoch, bool stand)
 {
     UseRunClock(epoch);
     SeedRnd(SEED + run);
@@ -385,21 +434,27 @@ int RunHost(int run, int64_t epoch)
         return 1;
     }
     std::vector<TBotClient> clients;
-    auto process = TProcess::Create(
-        {SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(run), std::to_string(epoch)});
+    auto process = TProcess::Create({SelfPath(), "client", std::to_string(config.Game_Port), std::to_string(run),
+                                     std::to_string(epoch), stand ? "1" : "0"});
     if (!process) return 1;
     clients.push_back({0, process, ""});
 
     TMachineLoop loop(true);
     Ref<TEntity> avatar;
     int lives = 0, deaths = 0, goalLife = 0, checkpointLives = 0, earlyHurts = 0, earlyDeaths = 0;
-    bool hurt = false;
-    int64_t firstSpawn = 0, goalTime = 0, lifeStart = 0;
+    int checkpointDeaths = 0, checkpointHits = 0, scoreLeft = -1;
+    bool hurt = false, lifeAtCheckpoint = false;
+    int64_t firstSpawn = 0, goalTime = 0, lifeStart = 0, checkpointDeathTime = 0;
+    double returnSeconds = -1;
+    float toughness = 0;  // health and armour: a fall is a hit
     std::string outcome;
     const int64_t started = MilliSecs();
     const auto died = [&] {
         ++deaths;
         if (lives > 1 && MilliSecs() - lifeStart <= RESPAWN_GRACE_MS) ++earlyDeaths;
+        if (deaths < LIVES && CurrentGameState()->_checkpointSpawnChamber.lock()) {
+            if (checkpointDeaths++ == 0) scoreLeft = CurrentGameState()->_score, checkpointDeathTime = MilliSecs();
+        }
     };
     loop.AfterPass = [&] {
         clients[0].Output += clients[0].Process->ReadAvailableOutput();
@@ -413,16 +468,28 @@ int RunHost(int run, int64_t epoch)
                 ++lives;
                 lifeStart = MilliSecs();
                 hurt = false;
+                toughness = player ? player->_health + player->_armour : 0;
                 if (firstSpawn == 0) firstSpawn = MilliSecs();
                 // A restart clears the checkpoint: a later life with one set began at its chamber.
-                if (lives > 1 && CurrentGameState()->_checkpointSpawnChamber.lock()) ++checkpointLives;
+                lifeAtCheckpoint = lives > 1 && CurrentGameState()->_checkpointSpawnChamber.lock();
+                if (lifeAtCheckpoint) {
+                    ++checkpointLives;
+                    if (returnSeconds < 0)
+                        returnSeconds = static_cast<double>(MilliSecs() - checkpointDeathTime) / 1000.0;
+                }
             }
         } else if (player && player->_dead != 0) {
             died();
             avatar = nullptr;
-        } else if (player && !hurt && player->_health < player->_maxHealth) {
-            hurt = true;
-            if (lives > 1 && MilliSecs() - lifeStart <= RESPAWN_GRACE_MS) ++earlyHurts;
+        } else if (player) {
+            const bool soon = lives > 1 && MilliSecs() - lifeStart <= RESPAWN_GRACE_MS;
+            if (!hurt && player->_health < player->_maxHealth) {
+                hurt = true;
+                if (soon) ++earlyHurts;
+            }
+            const float left = player->_health + player->_armour;
+            if (left < toughness && soon && lifeAtCheckpoint) ++checkpointHits;
+            toughness = left;
         }
         if (lives > 0 && goalLife == 0 && ObjectiveStage() >= 2) goalLife = lives, goalTime = MilliSecs();
         if (lives > 0 && ObjectiveStage() >= 3) outcome = "exit";
@@ -433,9 +500,10 @@ int RunHost(int run, int64_t epoch)
     };
     loop.Run();
     const auto since = [&](int64_t time) { return firstSpawn ? static_cast<double>(time - firstSpawn) / 1000.0 : 0.0; };
-    std::printf("RUN %d %s %d %.1f %d %.1f %d %d %d %d\n", run, outcome.c_str(), outcome == "dead" ? deaths : lives,
-                since(MilliSecs()), goalLife, goalLife ? since(goalTime) : 0.0, lives - 1, checkpointLives, earlyHurts,
-                earlyDeaths);
+    std::printf("RUN %d %s %d %.1f %d %.1f %d %d %d %d %d %d %d %.1f\n", run, outcome.c_str(),
+                outcome == "dead" ? deaths : lives, since(MilliSecs()), goalLife, goalLife ? since(goalTime) : 0.0,
+                lives - 1, checkpointLives, earlyHurts, earlyDeaths, checkpointDeaths, checkpointHits, scoreLeft,
+                returnSeconds);
     std::fflush(stdout);
     StopBotClients(clients);
     TearDownMachine();
@@ -443,6 +511,49 @@ int RunHost(int run, int64_t epoch)
 }
 
 // --- the runs --------------------------------------------------------------------------------------
+
+// One run's figures, as its host printed them.
+struct TRunResult {
+    std::string Outcome;
+    int Lives = 0, GoalLife = 0, Respawns = 0, CheckpointRespawns = 0, EarlyHurts = 0, EarlyDeaths = 0;
+    int CheckpointDeaths = 0, CheckpointHits = 0, ScoreLeft = -1;
+    double Seconds = 0, GoalSeconds = 0, ReturnSeconds = -1;
+};
+
+std::optional<TRunResult> PlayRun(int run, bool stand)
+{
+    auto host = TProcess::Create(
+        {SelfPath(), "host", std::to_string(run), std::to_string(SteadyMillis()), stand ? "1" : "0"});
+    if (!host) return std::nullopt;
+    std::string line;
+    for (std::string read; host->ReadOutputLine(read);)
+        if (read.rfind("RUN ", 0) == 0) line = read;
+    host->Wait();
+    if (line.empty()) return std::nullopt;
+    std::istringstream words(line);
+    std::string key;
+    int number = 0;
+    TRunResult r;
+    words >> key >> number >> r.Outcome >> r.Lives >> r.Seconds >> r.GoalLife >> r.GoalSeconds >> r.Respawns >>
+        r.CheckpointRespawns >> r.EarlyHurts >> r.EarlyDeaths >> r.CheckpointDeaths >> r.CheckpointHits >>
+        r.ScoreLeft >> r.ReturnSeconds;
+    return r;
+}
+
+std::string RunSummary(const TRunResult& r)
+{
+    char text[160];
+    if (r.GoalLife > 0)
+        std::snprintf(text, sizeof text, "reached the goal in life %d at %.1f s", r.GoalLife, r.GoalSeconds);
+    else
+        std::snprintf(text, sizeof text, "did not reach the goal");
+    std::string summary = text;
+    const char* end = r.Outcome == "exit"   ? "left through the exit in life"
+                      : r.Outcome == "dead" ? "died, deaths"
+                                            : "ran out of time in life";
+    std::snprintf(text, sizeof text, "; %s %d at %.1f s", end, r.Lives, r.Seconds);
+    return summary + text;
+}
 
 int RunAll()
 {
@@ -452,37 +563,18 @@ int RunAll()
     int reachedGoal = 0, reachedExit = 0, firstLife = 0;
     int respawns = 0, checkpointRespawns = 0, earlyHurts = 0, earlyDeaths = 0;
     for (int run = 0; run < RUNS; ++run) {
-        auto host = TProcess::Create({SelfPath(), "host", std::to_string(run), std::to_string(SteadyMillis())});
-        if (!host) return 1;
-        std::string result;
-        for (std::string line; host->ReadOutputLine(line);)
-            if (line.rfind("RUN ", 0) == 0) result = line;
-        host->Wait();
-        std::istringstream words(result);
-        std::string key, outcome;
-        int number = 0, lives = 0, goalLife = 0;
-        int runRespawns = 0, runCheckpointRespawns = 0, runEarlyHurts = 0, runEarlyDeaths = 0;
-        double seconds = 0, goalSeconds = 0;
-        words >> key >> number >> outcome >> lives >> seconds >> goalLife >> goalSeconds >> runRespawns >>
-            runCheckpointRespawns >> runEarlyHurts >> runEarlyDeaths;
-        if (result.empty()) {
+        const auto r = PlayRun(run, false);
+        if (!r) {
             std::printf("run %2d: the host reported nothing\n", run + 1);
             continue;
         }
-        std::string goal = "did not reach the goal";
-        if (goalLife > 0) {
-            ++reachedGoal;
-            char text[96];
-            std::snprintf(text, sizeof text, "reached the goal in life %d at %.1f s", goalLife, goalSeconds);
-            goal = text;
-        }
-        if (outcome == "exit") ++reachedExit, firstLife += lives == 1 ? 1 : 0;
-        respawns += runRespawns;
-        checkpointRespawns += runCheckpointRespawns;
-        earlyHurts += runEarlyHurts;
-        earlyDeaths += runEarlyDeaths;
-        const char* end = outcome == "exit" ? "left through the exit in life" : outcome == "dead" ? "died, deaths" : "ran out of time in life";
-        std::printf("run %2d: %s; %s %d at %.1f s\n", run + 1, goal.c_str(), end, lives, seconds);
+        reachedGoal += r->GoalLife > 0 ? 1 : 0;
+        if (r->Outcome == "exit") ++reachedExit, firstLife += r->Lives == 1 ? 1 : 0;
+        respawns += r->Respawns;
+        checkpointRespawns += r->CheckpointRespawns;
+        earlyHurts += r->EarlyHurts;
+        earlyDeaths += r->EarlyDeaths;
+        std::printf("run %2d: %s\n", run + 1, RunSummary(*r).c_str());
         std::fflush(stdout);
     }
     std::printf("reached the exit in the first life: %d of %d runs\n", firstLife, RUNS);
@@ -491,6 +583,33 @@ int RunAll()
     const long long grace = RESPAWN_GRACE_MS / 1000;
     std::printf("respawns: %d (at the checkpoint chamber: %d), hurt within %lld s: %d\n", respawns, checkpointRespawns,
                 grace, earlyHurts);
+
+    std::printf("then %d runs in which the bot, once past the checkpoint, stands among the zombies until it dies\n",
+                RUNS);
+    int checkpointDeaths = 0, cameBack = 0, checkpointHits = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        const auto r = PlayRun(run, true);
+        if (!r) {
+            std::printf("run %2d: the host reported nothing\n", run + 1);
+            continue;
+        }
+        checkpointDeaths += r->CheckpointDeaths;
+        cameBack += r->CheckpointRespawns;
+        checkpointHits += r->CheckpointHits;
+        earlyDeaths += r->EarlyDeaths;
+        std::string death = "never died past the checkpoint";
+        if (r->CheckpointDeaths > 0) {
+            death = "died past the checkpoint, " + std::to_string(r->ScoreLeft) + " points left; ";
+            char back[64] = "did not come back there";
+            if (r->ReturnSeconds >= 0)
+                std::snprintf(back, sizeof back, "came back at the checkpoint %.1f s later", r->ReturnSeconds);
+            death += back;
+        }
+        std::printf("run %2d: %s; %s\n", run + 1, RunSummary(*r).c_str(), death.c_str());
+        std::fflush(stdout);
+    }
+    std::printf("came back at the checkpoint: %d of %d deaths past it\n", cameBack, checkpointDeaths);
+    std::printf("hits within %lld s of coming back at the checkpoint: %d\n", grace, checkpointHits);
     std::printf("deaths within %lld s of a respawn: %d\n", grace, earlyDeaths);
     return 0;
 }
@@ -506,9 +625,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (args[0] == "all") return RunAll();
-    if (args[0] == "host" && args.size() == 3) return RunHost(std::stoi(args[1]), std::stoll(args[2]));
-    if (args[0] == "client" && args.size() == 4)
-        return RunClient(std::stoi(args[1]), std::stoi(args[2]), std::stoll(args[3]));
+    if (args[0] == "host" && args.size() == 4)
+        return RunHost(std::stoi(args[1]), std::stoll(args[2]), args[3] == "1");
+    if (args[0] == "client" && args.size() == 5)
+        return RunClient(std::stoi(args[1]), std::stoi(args[2]), std::stoll(args[3]), args[4] == "1");
     std::fprintf(stderr, "usage: start_map_newcomer_bench\n");
     return 1;
 }

@@ -2,8 +2,8 @@
 // The objects players use on the shipped maps, shared by the map generators: on the start yard
 // a note trigger, a lever and a pressure plate that open a door through its name, a door blown
 // open by explosives, a keycard door for the yard's blue keycard, a spawn chamber that a
-// trigger makes the checkpoint, a teleport pad, the exit and a change trigger to the test yard.
-// The test yard stays the world layer's own map: its tests save it back byte for byte without
+// trigger makes the checkpoint, a teleport pad, the exit and a change trigger to the courtyard.
+// The courtyard holds none of these: the world layer's tests save it back byte for byte without
 // knowing any gameplay class.
 #include "content/map_building.h"
 #include "game/objects/door.h"
@@ -82,9 +82,9 @@ inline void PlaceYardDoorsAndTriggers(int layer)
 
     auto exit = PlaceObject<TMapExitTrigger>("yard_exit", 448, 208, layer, 32, 32);
     exit->InteractDescription = "Leave Map";
-    auto travel = PlaceObject<TMapChangeTrigger>("to_test_yard", 352, 16, layer, 32, 32);
-    travel->_mapFile = "test";
-    travel->InteractDescription = "Travel To The Test Yard";
+    auto travel = PlaceObject<TMapChangeTrigger>("to_courtyard", 352, 16, layer, 32, 32);
+    travel->_mapFile = "courtyard";
+    travel->InteractDescription = "Travel To The Courtyard";
 }
 
 }  // namespace map_building

@@ -278,7 +278,10 @@ int main(int argc, char** argv)
     map.GameModeName = "pak::Bin\\Config\\Game Modes\\Objective.mc";
     map.ScriptPath = "pak::Bin\\Maps\\start.mc";
     map.NextMapPath = "pak::Bin\\Maps\\wave.map";
-    map.StartScore = 1000;
+    // A newcomer who dies past the checkpoint comes back there: a death costs 1000, and 2.5 s
+    // later the chamber asks its price of 500 and 750 more, so 3000 leaves room to buy a little
+    // first.
+    map.StartScore = 3000;
     UseYardTileset(map);
 
     auto ground = NewLayer(map, WIDTH, HEIGHT);

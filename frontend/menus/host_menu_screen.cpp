@@ -16,19 +16,11 @@
 
 #include <algorithm>
 
-namespace {
-
-// The test yard ships because the start map travels there and the world's own checks load it,
-// but it is the developers' map, no game to start: neither hosting nor a vote offers it.
-constexpr const char* DEVELOPER_MAP = "test";
-
-}  // namespace
-
 void AddMapChoices(TComboMenuElement& box)
 {
     for (const std::string& file : TPakFile::GetFiles("pak::Bin\\Maps\\")) {
         const std::string name = StripAll(file);
-        if (name.empty() || ToLower(ExtractExt(file)) != "map" || EqualsIgnoreCase(name, DEVELOPER_MAP)) continue;
+        if (name.empty() || ToLower(ExtractExt(file)) != "map") continue;
         if (EqualsIgnoreCase(name, "hub")) box.SelectedIndex = static_cast<int>(box.Choices.size());
         box.AddItem(name, nullptr);
     }

@@ -48,12 +48,12 @@ protected:
     int pumps = 0;
 };
 
-// The developers' test yard ships with the maps but is no game to start.
+// Every packed map is a choice, whatever its name.
 TEST_F(HostScreenTest, MapChoicesAreTheMapFilesWithHubChosen)
 {
     ShipMaps({"A.MAP", "hub.map", "x.txt", "Test.map", "City.Map"});
     auto host = Show<THostMenuScreen>();
-    EXPECT_EQ(host->_mapBox->Choices, (std::vector<std::string>{"a", "hub", "city"}));
+    EXPECT_EQ(host->_mapBox->Choices, (std::vector<std::string>{"a", "hub", "test", "city"}));
     EXPECT_EQ(host->_mapBox->SelectedIndex, 1);
     EXPECT_EQ(host->_nameBox->Text, "DV Server");
     EXPECT_EQ(host->_portBox->Text, "23456");

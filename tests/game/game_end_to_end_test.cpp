@@ -45,7 +45,7 @@ TEST(GameNamespace, APeersVendInAnotherParticipantsNameIsRefused)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersVendInAnother*", 1);
 }
-TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+TEST(GameNamespace, AChangeTriggerMovesHostAndPlayerToTheCourtyard)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.AChangeTriggerMoves*", 1);
 }
@@ -263,8 +263,8 @@ TEST_F(GameInNamespace, MapsEndAndRestartForEveryPlayer)
 }
 
 // This process hosts the start map; a player in another process joins and uses the change
-// trigger there: the host and the player travel to the test map together.
-TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
+// trigger there: the host and the player travel to the courtyard together.
+TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheCourtyard)
 {
     ASSERT_TRUE(HostTheStartMap());
     TNetwork& session = CurrentNetwork();
@@ -279,7 +279,7 @@ TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
     const auto hostStep = [&] {
         // The player stands on the trigger with its interact key down, as its packets would say.
         if (traveller && traveller->Disposed == 0) {
-            if (const auto back = TEntity::EntityByName("to_test_yard")) {
+            if (const auto back = TEntity::EntityByName("to_courtyard")) {
                 traveller->X = back->X;
                 traveller->Y = back->Y;
                 traveller->LayerIndex = back->LayerIndex;
@@ -297,10 +297,10 @@ TEST_F(GameInNamespace, AChangeTriggerMovesHostAndPlayerToTheTestMap)
         const auto participant = session.ClientList.First();
         return participant && participant->_player && playerOutput.find("LOADED start") != std::string::npos;
     })) << "the player joined the start map and spawned\n" << playerOutput;
-    ASSERT_TRUE(TEntity::EntityByName("to_test_yard"));
+    ASSERT_TRUE(TEntity::EntityByName("to_courtyard"));
     traveller = session.ClientList.First()->_player;
-    ASSERT_TRUE(hostUntil([&] { return playerOutput.find("LOADED test") != std::string::npos; })) << playerOutput;
-    EXPECT_EQ(session.LoadedMap, "test") << "the host travelled too";
+    ASSERT_TRUE(hostUntil([&] { return playerOutput.find("LOADED courtyard") != std::string::npos; })) << playerOutput;
+    EXPECT_EQ(session.LoadedMap, "courtyard") << "the host travelled too";
 
     session.Close();
     for (int i = 0; i < 200 && player->Running(); ++i) hostStep();
@@ -594,7 +594,7 @@ TEST_F(GameInNamespace, APlayerWalksOntoPickupsThatComeBackOutOfSight)
     session.Close();
 }
 
-// A dedicated server on the test map with friendly fire; this process is the shooter "Player",
+// A dedicated server on the courtyard with friendly fire; this process is the shooter "Player",
 // another process the target "Bee". Bee's own client judges the shooter's hits, the shooter
 // sees Bee's health fall through the host, and Bee's death gives one obituary. A Python peer
 // then tries to heal and arm its own avatar: the host refuses both.
@@ -602,8 +602,8 @@ TEST_F(GameInNamespace, PlayersShootHurtAndKill)
 {
     PrepareShooting();
     std::unique_ptr<TGameServerProcess> server;
-    const auto shooter = JoinNewServer(server, {"-map", "test", "-friendlyfire", "1"}, "test");
-    ASSERT_TRUE(shooter) << "our avatar on the test map";
+    const auto shooter = JoinNewServer(server, {"-map", "courtyard", "-friendlyfire", "1"}, "courtyard");
+    ASSERT_TRUE(shooter) << "our avatar on the courtyard";
     TNetwork& session = CurrentNetwork();
 
     setenv(TARGET_PORT_VARIABLE, std::to_string(GAME_PORT).c_str(), 1);

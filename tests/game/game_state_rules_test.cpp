@@ -109,7 +109,7 @@ TEST_F(GameStateRulesTest, AClientCountsDownButNeverRestarts)
 TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)
 {
     BeHost();
-    for (const std::string next : {"", "pak::Bin\\Maps\\test.map"}) {
+    for (const std::string next : {"", "pak::Bin\\Maps\\courtyard.map"}) {
         CurrentNetwork().LoadedMap.clear();
         CurrentNetwork().SetGameRunning(1);
         state_->_map->NextMapPath = next;
@@ -120,7 +120,7 @@ TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)
         EXPECT_EQ(LoadedMap(), "");
         Tick(1);
         EXPECT_EQ(CurrentNetwork().IsGameRunning(), next.empty() ? 0 : 1);
-        EXPECT_EQ(LoadedMap(), next.empty() ? "" : "test") << "the next map by its name alone";
+        EXPECT_EQ(LoadedMap(), next.empty() ? "" : "courtyard") << "the next map by its name alone";
         // Unloading for the next map turns the fade around; a second later play goes on.
         state_->DisposeMap();
         EXPECT_EQ(state_->_finishingMapFadeDir, 2);

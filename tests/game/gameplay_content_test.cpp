@@ -87,9 +87,9 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     const auto checkpoint = Named<TTrigger>("chamber_checkpoint");
     ASSERT_TRUE(door && lever && chamber && checkpoint && Named<TSwitch>("yard_plate"));
     ASSERT_TRUE(Named<TDoor>("blast_door") && Named<TMapExitTrigger>("yard_exit"));
-    ASSERT_TRUE(Named<TMapChangeTrigger>("to_test_yard"));
-    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->_mapFile, "test");
-    EXPECT_EQ(Named<TMapChangeTrigger>("to_test_yard")->OriginalInteractDescription, "Travel To The Test Yard");
+    ASSERT_TRUE(Named<TMapChangeTrigger>("to_courtyard"));
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_courtyard")->_mapFile, "courtyard");
+    EXPECT_EQ(Named<TMapChangeTrigger>("to_courtyard")->OriginalInteractDescription, "Travel To The Courtyard");
     EXPECT_EQ(Named<TDoor>("blast_door")->_explodeToOpen, 1);
     EXPECT_EQ(Named<TDoor>("card_door")->_keyCodeColour, 1);
     EXPECT_EQ(door->_locked, 1);

@@ -104,14 +104,14 @@ TEST_F(MapExitTriggerTest, TheHostTravelsOnlyToAMapInsideTheMapsFolder)
         EXPECT_TRUE(log.HasLineWith("names a map outside the maps folder")) << bad;
         EXPECT_FALSE(log.HasLineWith("Changing map to")) << bad;
     }
-    for (const std::string good : {"start", "pak::Bin\\Maps\\test.map"}) {
+    for (const std::string good : {"start", "pak::Bin\\Maps\\courtyard.map"}) {
         TLogCapture log;
         change->_mapFile = good;
         change->Interact(player);
         RunQueuedGameChanges();
         EXPECT_TRUE(log.HasLineWith("Changing map to " + good)) << good;
     }
-    EXPECT_EQ(loaded, (std::vector<std::string>{"pak::Bin\\Maps\\start.map", "pak::Bin\\Maps\\test.map"}));
+    EXPECT_EQ(loaded, (std::vector<std::string>{"pak::Bin\\Maps\\start.map", "pak::Bin\\Maps\\courtyard.map"}));
     NetworkGameServices().LoadMap = previousLoad;
 }
 

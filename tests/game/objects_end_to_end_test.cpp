@@ -127,9 +127,9 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
     EXPECT_TRUE(hostUntil([&] { return bee.Last("SCORE") == std::to_string(state._score); })) << bee.Last("SCORE");
 
     // The witness travels by the change trigger, and the host goes along.
-    bee.Command("GOTO to_test_yard");
+    bee.Command("GOTO to_courtyard");
     bee.Command("PRESS interact");
-    EXPECT_TRUE(hostUntil([&] { return session.LoadedMap == "test" && bee.HasLine("LOADED test"); })) << bee.Output();
+    EXPECT_TRUE(hostUntil([&] { return session.LoadedMap == "courtyard" && bee.HasLine("LOADED courtyard"); })) << bee.Output();
 
     EXPECT_EQ(bee.Leave(hostStep), 0) << bee.Output();
     session.Close();

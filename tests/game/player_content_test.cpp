@@ -1,5 +1,5 @@
 // The shipped player content: four avatars whose heads hold every shipped weapon's walking and
-// firing poses in all eight directions, the shared pictures, and the kerb of the test map that
+// firing poses in all eight directions, the shared pictures, and the kerb of the courtyard that
 // an avatar walking south from the start jumps down.
 #include "engine/core/game_engine.h"
 #include "engine/graphics/bitmap_font.h"
@@ -78,10 +78,10 @@ TEST_F(PlayerContentTest, EveryShippedWeaponFiresFromBeforeTheBodyInEveryDirecti
     });
 }
 
-TEST_F(PlayerContentTest, WalkingSouthFromTheTestMapsStartJumpsItsKerb)
+TEST_F(PlayerContentTest, WalkingSouthFromTheCourtyardsStartJumpsItsKerb)
 {
     BeHost();
-    state_->LoadMap("pak::Bin\\Maps\\test.map");
+    state_->LoadMap("pak::Bin\\Maps\\courtyard.map");
     CurrentNetwork().SetIsServer(0);
     Ref<TEntity> start;
     EntityList.ForEach([&](const Ref<TEntity>& entity) {

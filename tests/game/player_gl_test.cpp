@@ -1,4 +1,4 @@
-// Players drawn on the shipped test map through the real OpenGL device under a private Xvfb
+// Players drawn on the shipped courtyard map through the real OpenGL device under a private Xvfb
 // server: their legs, heads and shadows reach the screen where they stand.
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/graphics_setup.h"
@@ -40,7 +40,7 @@ protected:
     TScopedEnv software_{"LIBGL_ALWAYS_SOFTWARE", "1"};
 };
 
-TEST_F(PlayerGLTest, TwoPlayersAppearWhereTheyStandOnTheTestMap)
+TEST_F(PlayerGLTest, TwoPlayersAppearWhereTheyStandOnTheCourtyard)
 {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server_.Start());
@@ -54,7 +54,7 @@ TEST_F(PlayerGLTest, TwoPlayersAppearWhereTheyStandOnTheTestMap)
     LoadWeaponDefinitions();
 
     BeHost();
-    state_->LoadMap("pak::Bin\\Maps\\test.map");
+    state_->LoadMap("pak::Bin\\Maps\\courtyard.map");
     CurrentNetwork().SetIsServer(0);
     TGraphicsDevice& device = CurrentGraphics();
     device.SetClsColor(0, 0, 0);

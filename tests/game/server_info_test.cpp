@@ -76,7 +76,7 @@ TEST_F(ServerInfoTest, ARegistrationNamesTheServerItsMapPlayersAndKind)
 {
     Participant(0);
     state_->RegisterServer();
-    state_->_mapURL = "pak::Bin\\Maps\\test.map";
+    state_->_mapURL = "pak::Bin\\Maps\\courtyard.map";
     NetworkConfig().Game_CloseOnNoClients = 1;
     state_->RegisterServer();
 
@@ -91,7 +91,7 @@ TEST_F(ServerInfoTest, ARegistrationNamesTheServerItsMapPlayersAndKind)
     EXPECT_EQ(first.Password, "1") << "only whether there is a password";
     EXPECT_EQ(first.DoNotAdvertise, 1);
     EXPECT_EQ(first.Dedicated, 1);
-    EXPECT_EQ(received[1].Map, "pak::Bin\\Maps\\test.map");
+    EXPECT_EQ(received[1].Map, "pak::Bin\\Maps\\courtyard.map");
     EXPECT_EQ(received[1].Dedicated, 0) << "a server that closes without players is not a dedicated one";
 }
 

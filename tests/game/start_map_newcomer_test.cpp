@@ -1,8 +1,9 @@
 // The start map is gentle with a newcomer, played on a host in one process on a replaced clock
 // with a seeded generator: until the map's level first rises, a minute in, at most two zombies
-// and two idle (fodder) ones for each player may be up at once; a player brought back at the
-// checkpoint chamber, where zombies killed it, finds none of them waiting and none reaches it
-// in its first seconds; and a health pickup lies on the way from the goal to the exit.
+// and two idle (fodder) ones for each player may be up at once; a newcomer killed past the
+// checkpoint, with no more than the score the map gave it, comes back at the checkpoint chamber,
+// finds none of the zombies that killed it waiting and none reaches it in its first seconds;
+// and a health pickup lies on the way from the goal to the exit.
 // (bench/start_map_newcomer_bench shows how a bot at a person's pace fares there.)
 #include "game/restore_pickups.h"
 #include "game/zombies/fodder_zombie.h"
@@ -74,11 +75,14 @@ TEST_F(StartMapNewcomerTest, UntilTheLevelRisesAtMostTwoZombiesAndTwoIdleOnesFor
     }
 }
 
-// The zombies that killed a player at the checkpoint chamber stand where it fell, and an idle
-// one waits beside the chamber; the chamber brings the player back 2.5 s later.
-TEST_F(StartMapNewcomerTest, APlayerBackAtTheCheckpointFindsNoZombieWaitingAndIsLeftAloneAWhile)
+// A newcomer reaches the checkpoint chamber with the score the map gave it, and zombies kill it
+// there: they stand where it fell, and an idle one waits beside the chamber. What the death
+// leaves pays the chamber as soon as it may bring the player back, 2.5 s later (it asks more
+// than its price then), so the whole map does not start again.
+TEST_F(StartMapNewcomerTest, ANewcomerKilledAtTheCheckpointComesBackThereFindsNoZombieWaitingAndIsLeftAloneAWhile)
 {
     state_->LoadMap("pak::Bin\\Maps\\start.map");
+    const int32_t newcomersScore = state_->_score;
     auto participant = Participant(0);
     participant->SpawnAtStart();
     const auto chamber = TEntity::EntityByName("yard_chamber");
@@ -102,18 +106,24 @@ TEST_F(StartMapNewcomerTest, APlayerBackAtTheCheckpointFindsNoZombieWaitingAndIs
         ASSERT_LT(waited, 15000) << "the zombies never reached the player at the chamber";
         Play(UPDATE_MS);
     }
+    ASSERT_EQ(state_->_score, newcomersScore) << "nothing earned or spent on the way";
     std::static_pointer_cast<TPlayer>(fallen)->Kill(-1, nullptr, nullptr);
-    state_->_score = 10000;  // enough to pay the chamber
+    const int32_t leftByTheDeath = state_->_score;
+    EXPECT_LT(leftByTheDeath, newcomersScore) << "a death costs the team";
     Play(2000);
     ASSERT_FALSE(participant->_player);
     for (const auto& zombie : {killer, idle})
         ASSERT_LT(TEntity::DistanceBetweenEntities(*zombie, *fallen), 2 * TZombie::SWIPE_RADIUS)
             << "the zombies stay where the player fell";
     for (int64_t dead = 2000; !participant->_player; dead += UPDATE_MS) {
-        ASSERT_LT(dead, 5000) << "never brought back at the checkpoint";
+        ASSERT_LT(dead, TGameState::CHECKPOINT_RESPAWN_DELAY + 500)
+            << "not brought back at the checkpoint; " << leftByTheDeath << " points left by the death";
         Play(UPDATE_MS);
     }
     const auto back = participant->_player;
+    EXPECT_EQ(state_->_checkpointSpawnChamber.lock(), chamber) << "the same map: the chamber brought the player back";
+    EXPECT_LT(std::hypot(back->X - backX, back->Y - backY), 2.0f) << "where the chamber brings players back";
+    EXPECT_LT(state_->_score, leftByTheDeath) << "the chamber was paid";
     const auto nearest = [&] {
         float closest = TZombie::NO_DISTANCE;
         ZombieList.ForEach([&](const Ref<TZombie>& zombie) {

@@ -1,4 +1,4 @@
-// The test map that ships under content/ loads through "pak::" paths with its tileset, and
+// The courtyard map that ships under content/ loads through "pak::" paths with its tileset, and
 // saving it again gives the very same file.
 #include "engine/graphics/graphics_classes.h"
 #include "engine/graphics/image.h"
@@ -41,13 +41,13 @@ private:
     std::filesystem::path previous_;
 };
 
-TEST_F(ContentMapTest, TestMapLoadsWithItsTilesetAndSavesIdentically)
+TEST_F(ContentMapTest, TheCourtyardLoadsWithItsTilesetAndSavesIdentically)
 {
     std::vector<uint8_t> original;
-    ASSERT_TRUE(LoadBytes("Bin/Maps/test.map", original));
+    ASSERT_TRUE(LoadBytes("Bin/Maps/courtyard.map", original));
     TMap map;
-    ASSERT_EQ(map.Load("pak::Bin\\Maps\\test.map"), 1);
-    EXPECT_EQ(map.Name, "Test Yard");
+    ASSERT_EQ(map.Load("pak::Bin\\Maps\\courtyard.map"), 1);
+    EXPECT_EQ(map.Name, "Courtyard");
     ASSERT_EQ(GetMapLayerCount(map), 5);
     ASSERT_NE(map.Tileset, nullptr);
     EXPECT_EQ(map.Tileset->Width, 16);

@@ -1,4 +1,4 @@
-// Draws the test map from content/ through the real OpenGL device under a private Xvfb
+// Draws the courtyard map from content/ through the real OpenGL device under a private Xvfb
 // server, by day and at night with one light, and checks the pixels read back.
 #include "engine/graphics/draw_helpers.h"
 #include "engine/graphics/graphics_classes.h"
@@ -61,7 +61,7 @@ private:
     std::filesystem::path previous_;
 };
 
-TEST_F(MapGLTest, TestMapDrawsByDayAndIsDarkAtNightOutsideTheLight)
+TEST_F(MapGLTest, TheCourtyardDrawsByDayAndIsDarkAtNightOutsideTheLight)
 {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server.Start());
@@ -73,7 +73,7 @@ TEST_F(MapGLTest, TestMapDrawsByDayAndIsDarkAtNightOutsideTheLight)
     EmulateResolution(320, 240, 0);
 
     map = std::make_shared<TMap>();
-    ASSERT_EQ(map->Load("pak::Bin\\Maps\\test.map"), 1);
+    ASSERT_EQ(map->Load("pak::Bin\\Maps\\courtyard.map"), 1);
     // The map's own objects (a light among them) stay out of this picture.
     for (const auto& entity : EntityList.ToVector()) entity->Dispose();
     TGraphicsDevice& device = CurrentGraphics();

@@ -1,4 +1,4 @@
-// The basic map objects of the test map under content/ load in a game, and the images and
+// The basic map objects of the courtyard under content/ load in a game, and the images and
 // sounds these classes load by default are there.
 #include "engine/graphics/image.h"
 #include "objects_test_support.h"
@@ -14,10 +14,10 @@ namespace {
 
 class ObjectsContentTest : public ObjectsTest {};
 
-TEST_F(ObjectsContentTest, EveryBasicObjectOfTheTestMapLoadsInAGame)
+TEST_F(ObjectsContentTest, EveryBasicObjectOfTheCourtyardLoadsInAGame)
 {
     TMap map;
-    ASSERT_EQ(map.Load("pak::Bin\\Maps\\test.map"), 1);
+    ASSERT_EQ(map.Load("pak::Bin\\Maps\\courtyard.map"), 1);
     std::map<std::string, int> counts;
     for (const auto& entity : EntityList.ToVector()) ++counts[TypeIdOf(*entity)->Name()];
     for (const char* name : {"TPlayerStart", "TMarker", "TParallaxOverlay", "TDecal", "TSoundSource",

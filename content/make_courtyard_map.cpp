@@ -1,7 +1,9 @@
-// Writes the test map "Bin/Maps/test.map" with the game's own map writer: a walled yard of
-// five layers over the yard tileset (drawn by Bin/Graphics/Tilesets/make_tileset.py), with one
-// of each basic map object, and a kerb south of the start that players jump down.
-//   drovask-make-test-map <content folder>
+// Writes the courtyard "Bin/Maps/courtyard.map", where the start map's travel trigger leads,
+// with the game's own map writer: a walled yard of five layers over the yard tileset (drawn by
+// Bin/Graphics/Tilesets/make_tileset.py), with one of each basic map object, and a kerb south
+// of the start that players jump down. It holds no gameplay object, so the world layer's tests
+// load it and save it back byte for byte.
+//   drovask-make-courtyard-map <content folder>
 #include "content/map_building.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
@@ -50,7 +52,7 @@ void PlaceBasicObjects()
     overlay->Image = NamedImage("pak::Bin\\Graphics\\Objects\\Decal\\Default.ini");
     overlay->_overlayScaleX = overlay->_overlayScaleY = 0.5f;
 
-    Place<TNote>(40, 24, 1, 160, 40)->_text = "Test yard: a start, a hut with a hum, rain outside and music by the gate.";
+    Place<TNote>(40, 24, 1, 160, 40)->_text = "Courtyard: a start, a hut with a hum, rain outside and music by the gate.";
 
     auto decal = Place<TDecal>(120, 60, 1, 16, 16);
     decal->Image = NamedImage("pak::Bin\\Graphics\\Objects\\Decal\\Default.ini");
@@ -86,9 +88,9 @@ int main(int argc, char** argv)
     WorldServices().MapEditorRunning = 1;
     RegisterShaderEffectClasses();
     TMap map;
-    map.Name = "Test Yard";
+    map.Name = "Courtyard";
     map.Author = "Drovask";
-    map.Comments = "A walled yard with a hut, for trying the world code.";
+    map.Comments = "A walled yard with a hut and a pond, behind the start yard.";
     UseYardTileset(map);
 
     auto ground = NewLayer(map, WIDTH, HEIGHT);
@@ -128,5 +130,5 @@ int main(int argc, char** argv)
     pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
     pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
-    return SaveAndRelease(map, argv[1], "test.map");
+    return SaveAndRelease(map, argv[1], "courtyard.map");
 }
