@@ -22,6 +22,7 @@ protected:
         Write("cfg/Release/Store/drovask.LINUX.editor.ini", "store editor settings");
         Write("cfg/console.cfg", "console");
         Write("cfg/standalone.cfg", "");
+        Write("config.cfg", "; console commands");
         Write(BUILT_DATA_ARCHIVE, "data archive");
         Write("license.txt", "license");
         Write("data/Mod/readme.txt", "mods go here");
@@ -96,8 +97,8 @@ TEST_F(CompileReleaseTest, BuildsBothEditionsAndTheUpdateFile)
     auto update = LoadUpdateFile();
     EXPECT_EQ(update->Compressed, 0);
     for (const char* entry : {"drovask", "drovasksdk.sh", "license.txt", "cfg\\drovask.ini", "cfg\\drovask.editor.ini",
-                              "cfg\\console.cfg", "cfg\\standalone.cfg", "data\\game.dat", "data\\Mod\\readme.txt",
-                              "logs\\readme.txt", "libs\\libextra.so"})
+                              "cfg\\console.cfg", "cfg\\standalone.cfg", "config.cfg", "data\\game.dat",
+                              "data\\Mod\\readme.txt", "logs\\readme.txt", "libs\\libextra.so"})
         EXPECT_EQ(update->ContainsFile(entry), 1) << entry;
     auto data = update->GetFileBank("data\\game.dat");
     ASSERT_TRUE(data);

@@ -43,6 +43,8 @@ void FillStandaloneStub(const std::string& base, const std::string& stub, bool n
         CopyFileEx(base + "/cfg/Release/Standalone/" + EditionEditorConfig(name), stub + "/cfg/" + name + ".editor.ini");
         CopyFileEx(base + "/cfg/console.cfg", stub + "/cfg/console.cfg");
         CopyFileEx(base + "/cfg/standalone.cfg", stub + "/cfg/standalone.cfg");
+        // The console's start script, so a release's start finds it as the build's does.
+        CopyFileEx(base + "/config.cfg", stub + "/config.cfg");
         CopyFileEx(base + "/" + BUILT_DATA_ARCHIVE, stub + "/data/game.dat");
     }
 
