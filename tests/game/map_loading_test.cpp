@@ -204,7 +204,9 @@ TEST_F(MapLoadingTest, ThousandsOfGroupsAreDrawnWithoutRetries)
         const auto first = drawnAt.find("g" + std::to_string(pair));
         const auto second = drawnAt.find("g" + std::to_string(pair + 1));
         ASSERT_NE(first, drawnAt.end()) << "a group nobody bars is always drawn";
-        if (second != drawnAt.end()) EXPECT_LT(second->second, first->second) << pair;
+        if (second != drawnAt.end()) {
+            EXPECT_LT(second->second, first->second) << pair;
+        }
         // The excepting group is missing only when its exception came first.
     }
 }
