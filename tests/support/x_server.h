@@ -52,7 +52,7 @@ struct TXServerOptions {
     // A folder where the server keeps its screen as a file (black, without a cursor, until
     // something is drawn) and the trail of its clients' comings and goings, which a test reads
     // without being one of its clients.
-    std::string Folder;
+    std::string Folder{};
 };
 
 // An X server of its own on a free display number, ended with the object.
