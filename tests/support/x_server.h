@@ -193,8 +193,9 @@ private:
 };
 
 // The system's GL driver keeps a few blocks until it is unloaded at exit; they are not
-// ours to free, so leak checking skips what this thread allocates while GL is in use.
-class TDriverAllocations {
+// ours to free, so leak checking skips what this thread allocates while GL is in use. Without
+// leak checking it does nothing, so a guard no code reads is expected.
+class [[maybe_unused]] TDriverAllocations {
 public:
 #if defined(DROVASK_TEST_ASAN)
     TDriverAllocations() { __lsan_disable(); }
