@@ -79,7 +79,7 @@ public:
                 screenFile_ = options.Folder + "/Xvfb_screen0";
                 command.insert(command.end(), {"sh", "-c", "trail=$1; shift; exec \"$@\" 2>\"$trail\"", "sh", trailFile_});
             }
-            command.insert(command.end(), {"Xvfb", ":" + std::to_string(n), "-screen", "0", options.Screen, "-nolisten",
+            command.insert(command.end(), {"Xvfb", ':' + std::to_string(n), "-screen", "0", options.Screen, "-nolisten",
                                            "tcp", "-displayfd", "1"});
             if (!options.ResetsWhenIdle) command.push_back("-noreset");
             if (!options.Folder.empty())
@@ -88,7 +88,7 @@ public:
             if (!server_) return false;
             std::string served;
             if (server_->ReadOutputLine(served) && served == std::to_string(n)) {
-                display_ = ":" + std::to_string(n);
+                display_ = ':' + std::to_string(n);
                 return true;
             }
             server_->Terminate();
