@@ -40,7 +40,7 @@ void BuildKeyNames()
         KeyNames[96 + digit] = "Num" + std::to_string(digit);
     }
     for (int letter = 0; letter < 26; ++letter) KeyNames[65 + letter] = std::string(1, static_cast<char>('A' + letter));
-    for (int function = 1; function <= 12; ++function) KeyNames[111 + function] = "F" + std::to_string(function);
+    for (int function = 1; function <= 12; ++function) KeyNames[111 + function] = 'F' + std::to_string(function);
     for (int button = 1; button <= 32; ++button)
         KeyNames[FIRST_JOY_BUTTON_KEY + button - 1] = "JoyButton" + std::to_string(button);
 }

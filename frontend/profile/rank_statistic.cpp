@@ -119,7 +119,7 @@ std::string TRankStatistic::GetDescription() const
     if (key == "price") return FloatToPercent(PriceModifier) + "% Price";
     // An experience multiplier is a perk of the table like the others, not a named perk.
     if (key == "xp") return FloatToPercent(XPModifier) + "% XP";
-    if (key == "credits") return "+" + std::to_string(Credits) + " Stat Points";
+    if (key == "credits") return '+' + std::to_string(Credits) + " Stat Points";
     if (key == "none") return "No Perks";
     return Modifier + " Available";
 }
@@ -127,7 +127,7 @@ std::string TRankStatistic::GetDescription() const
 std::string TRankStatistic::FloatToPercent(float value)
 {
     const double percent = std::floor(std::fabs(static_cast<double>(value)) * 100.0);
-    return (value > 0 ? "+" : "-") + std::to_string(static_cast<int64_t>(percent));
+    return (value > 0 ? '+' : '-') + std::to_string(static_cast<int64_t>(percent));
 }
 
 void TRankStatistic::LoadStats(const std::string& path)

@@ -42,8 +42,6 @@ protected:
     TConsoleServiceFakes fakes;
 };
 
-}  // namespace
-
 TEST_F(ConsoleCommands, RegistersTheBuiltInsInOrderOnce)
 {
     RegisterConsoleCommands();
@@ -207,3 +205,5 @@ TEST_F(ConsoleCommands, BindStoresTheAction)
     Run("unbind a");
     EXPECT_EQ(KeyBindings[65], "");
 }
+
+}  // namespace

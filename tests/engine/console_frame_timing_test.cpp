@@ -24,8 +24,6 @@ protected:
     int64_t now = 1000;
 };
 
-}  // namespace
-
 TEST_F(ConsoleFrameTiming, NestedSectionsEachCountTheirFullTime)
 {
     TConsole::BeginFrameTiming("ft outer");
@@ -82,3 +80,5 @@ TEST_F(ConsoleFrameTiming, DisabledTimingDoesNothing)
     EXPECT_EQ(TConsole::_frameTimings.count("ft disabled"), 0u);
     TConsole::_timingEnabled = 1;
 }
+
+}  // namespace

@@ -107,8 +107,6 @@ protected:
     std::shared_ptr<TFakeStatistics> statistics = std::make_shared<TFakeStatistics>();
 };
 
-}  // namespace
-
 TEST_F(ConsoleOverlay, WithEverythingOffOnlyClearsAndSwitchesProjection)
 {
     TConsole::BeginFrameTiming("ov section");
@@ -270,3 +268,5 @@ TEST_F(ConsoleOverlay, LegendOnlyWithSeveralSeries)
     graph.Render(0, 20, 300, 60);
     EXPECT_EQ(graph._maxLegendWidth, 5 * 6 + 15) << "the legend width only grows";
 }
+
+}  // namespace

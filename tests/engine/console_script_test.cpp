@@ -36,8 +36,6 @@ protected:
     TConsoleServiceFakes fakes;
 };
 
-}  // namespace
-
 TEST_F(ConsoleScript, RunsLinesInOrderSkippingCommentsAndBlanks)
 {
     Write("lines.cfg", "st_note one\n; st_note hidden\n   ;st_note hidden too\n\n  \nst_note two;st_note three\nst_note four");
@@ -89,3 +87,5 @@ TEST_F(ConsoleScript, InitializeRunsTheConfigurationScriptOnlyWithAnEngine)
     EXPECT_EQ(scriptCalls, (std::vector<std::string>{"configured"}));
     EXPECT_EQ(TConsole::_log, (std::vector<std::string>{"Executing console configuration script."}));
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ protected:
     TConsoleServiceFakes fakes;
 };
 
-}  // namespace
-
 TEST_F(ConsoleUpdate, SlidesOpenAndShut)
 {
     fresh.input->KeyEvent(OPEN_KEY, true);
@@ -217,3 +215,5 @@ TEST_F(ConsoleUpdate, AKeyThatTypesRunsNoBoundCommandWhileThePlayersInputIsOff)
     TConsole::Update();
     EXPECT_EQ(updateCalls, (std::vector<std::string>{"tab"}));
 }
+
+}  // namespace

@@ -20,7 +20,9 @@
 // Kept out of line, and free of sanitizer checks, so each fault is the processor's own.
 [[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void CrashTestWriteToBadAddress()
 {
-    *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+    // Read at run time: GCC takes a constant address in the first page for an access out of bounds.
+    volatile uintptr_t badAddress = 16;
+    *reinterpret_cast<volatile int*>(badAddress) = 1;
 }
 
 [[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void CrashTestDivideByZero()

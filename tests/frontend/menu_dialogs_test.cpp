@@ -122,7 +122,9 @@ TEST_F(MenuDialogsTest, InputDialogConfirmsOnlyFromItsChoices)
     const auto events = DrainMenuEvents();
     ASSERT_EQ(CountEvents(events, MENU_EVENT_DIALOG_RESULT, dialog.get()), 1);
     for (const auto& event : events)
-        if (event.Id == MENU_EVENT_DIALOG_RESULT) EXPECT_EQ(event.Data, 1) << "Cancel";
+        if (event.Id == MENU_EVENT_DIALOG_RESULT) {
+            EXPECT_EQ(event.Data, 1) << "Cancel";
+        }
     EXPECT_EQ(dialog->Value, "Bob") << "Cancel keeps what was typed";
 }
 

@@ -229,7 +229,9 @@ TEST_F(MenuScreenTest, DialogResultReachesTheScreenOnlyAfterTheDialogHasGone)
     StepFor(32);
     ASSERT_EQ(CountEvents(screen->events, MENU_EVENT_DIALOG_RESULT, box.get()), 1);
     for (const auto& event : screen->events)
-        if (event.Id == MENU_EVENT_DIALOG_RESULT) EXPECT_EQ(event.Data, 1) << "the chosen index";
+        if (event.Id == MENU_EVENT_DIALOG_RESULT) {
+            EXPECT_EQ(event.Data, 1) << "the chosen index";
+        }
     EXPECT_EQ(TMenuScreen::ClosingDialog, nullptr);
 }
 

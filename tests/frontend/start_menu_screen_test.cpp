@@ -148,7 +148,9 @@ TEST_F(StartMenuScreenTest, GhostsAreBornEvery150MsFrom750MsAndLiveTwoSeconds)
         clock_ = start + at;
         title->Render(1);
         for (const auto& c : cases)
-            if (c.at == at) EXPECT_EQ(title->_menuScreenTitleList.size(), c.ghosts) << at;
+            if (c.at == at) {
+                EXPECT_EQ(title->_menuScreenTitleList.size(), c.ghosts) << at;
+            }
     }
     for (const auto& ghost : title->_menuScreenTitleList) {
         EXPECT_GE(ghost->X, -20.0f);

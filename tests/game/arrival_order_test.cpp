@@ -167,8 +167,7 @@ TEST_F(ArrivalOrderTest, EveryInterleavingOfTheChannelsEndsWithTheHostsWorld)
         THostNews news;
         ASSERT_NO_FATAL_FAILURE(HostSends(session, dispose, news));
         ASSERT_TRUE(TriggersHere().empty()) << "only the client's copies from here on";
-        TChannelRun events{news.Fired};
-        if (dispose) events.push_back(news.Disposal);
+        const TChannelRun events = dispose ? TChannelRun{news.Fired, news.Disposal} : TChannelRun{news.Fired};
         const std::vector<TChannelRun> runs{{news.Creation}, {news.FirstSnapshot, news.HiddenSnapshot}, events};
         TChannelRun sofar;
         int orders = 0;

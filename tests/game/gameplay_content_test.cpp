@@ -73,7 +73,9 @@ TEST_F(GameplayContentTest, ThePicturesAndSoundsOfTheObjectsLoad)
           TShippedPicture{"Spawn Chamber\\Puff.ini", "begin"}}) {
         const auto image = LoadINIImage(std::string("pak::Bin\\Graphics\\Objects\\") + picture.Path);
         ASSERT_TRUE(image) << picture.Path;
-        if (picture.Animation) EXPECT_TRUE(image->FindAnimation(picture.Animation)) << picture.Path;
+        if (picture.Animation) {
+            EXPECT_TRUE(image->FindAnimation(picture.Animation)) << picture.Path;
+        }
     }
 }
 

@@ -124,7 +124,9 @@ TEST_F(InGameUITest, TheContentDrawsOnlyPastHalfWayAndAPanelWithoutTextureDrawsN
         panel->Render();
         EXPECT_EQ(TexturesDrawn(), c.Textures) << c.Why;
         EXPECT_EQ(panel->Draws, c.Contents) << c.Why;
-        if (c.Contents > 0) EXPECT_FLOAT_EQ(panel->SeenAlpha, c.ContentAlpha) << c.Why;
+        if (c.Contents > 0) {
+            EXPECT_FLOAT_EQ(panel->SeenAlpha, c.ContentAlpha) << c.Why;
+        }
         EXPECT_TRUE(std::isfinite(panel->ScaleX) && std::isfinite(panel->ScaleY)) << c.Why;
         EXPECT_FLOAT_EQ(CurrentGraphics().State().Alpha, 1.0f) << c.Why;
         EXPECT_FLOAT_EQ(CurrentGraphics().State().ScaleX, 1.0f) << c.Why;

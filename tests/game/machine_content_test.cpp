@@ -115,7 +115,9 @@ TEST_F(PackedMachineContentTest, TheShopsPanelsAndChestsLoadFromTheArchiveWithTh
                              "Chests\\standard.ini", "Chests\\special.ini"}) {
         const auto image = LoadINIImage(std::string("pak::Bin\\Graphics\\Objects\\") + path);
         ASSERT_TRUE(image && image->_image) << path;
-        if (std::string(path).rfind("Chests", 0) == 0) EXPECT_TRUE(image->FindAnimation("open")) << path;
+        if (std::string(path).rfind("Chests", 0) == 0) {
+            EXPECT_TRUE(image->FindAnimation("open")) << path;
+        }
     }
     struct TPanelPicture {
         const char* Path;

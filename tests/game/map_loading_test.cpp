@@ -192,8 +192,8 @@ TEST_F(MapLoadingTest, ThousandsOfGroupsAreDrawnWithoutRetries)
     constexpr int kGroups = 3000;
     for (int i = 0; i < kGroups; ++i) {
         auto marker = NewEntity<TMarker>();
-        marker->DynamicGroup = "G" + std::to_string(i);
-        if (i % 2 == 1) marker->ExceptDynamicGroups = "g" + std::to_string(i - 1);
+        marker->DynamicGroup = 'G' + std::to_string(i);
+        if (i % 2 == 1) marker->ExceptDynamicGroups = 'g' + std::to_string(i - 1);
     }
     SeedRnd(12345);
     state_->CalculateDynamicPaths();
@@ -201,10 +201,12 @@ TEST_F(MapLoadingTest, ThousandsOfGroupsAreDrawnWithoutRetries)
     for (std::size_t i = 0; i < DynamicPathList.size(); ++i) drawnAt[DynamicPathList[i]] = i;
     ASSERT_EQ(drawnAt.size(), DynamicPathList.size()) << "no group is drawn twice";
     for (int pair = 0; pair < kGroups; pair += 2) {
-        const auto first = drawnAt.find("g" + std::to_string(pair));
-        const auto second = drawnAt.find("g" + std::to_string(pair + 1));
+        const auto first = drawnAt.find('g' + std::to_string(pair));
+        const auto second = drawnAt.find('g' + std::to_string(pair + 1));
         ASSERT_NE(first, drawnAt.end()) << "a group nobody bars is always drawn";
-        if (second != drawnAt.end()) EXPECT_LT(second->second, first->second) << pair;
+        if (second != drawnAt.end()) {
+            EXPECT_LT(second->second, first->second) << pair;
+        }
         // The excepting group is missing only when its exception came first.
     }
 }

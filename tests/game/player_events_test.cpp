@@ -30,12 +30,8 @@ protected:
     }
     static std::vector<uint8_t> Floats(std::initializer_list<float> values)
     {
-        std::vector<uint8_t> bytes;
-        for (float value : values) {
-            uint8_t raw[4];
-            std::memcpy(raw, &value, 4);
-            bytes.insert(bytes.end(), raw, raw + 4);
-        }
+        std::vector<uint8_t> bytes(values.size() * 4);
+        std::memcpy(bytes.data(), values.begin(), bytes.size());
         return bytes;
     }
     static std::vector<uint8_t> Join(std::vector<uint8_t> a, const std::vector<uint8_t>& b)

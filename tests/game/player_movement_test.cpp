@@ -217,7 +217,9 @@ TEST_F(PlayerMovementTest, TheOwnerReportsInputAtOnceOnChangeAndEveryTickRateWhi
     Tick(*player);
     ASSERT_EQ(link->CountOf(PACKET_PLAYER_STATE), 1) << "opening the chat";
     for (const auto& packet : link->Sent)
-        if (packet.ID == PACKET_PLAYER_STATE) EXPECT_EQ(packet.Payload, (std::vector<uint8_t>{0, 1, 0}));
+        if (packet.ID == PACKET_PLAYER_STATE) {
+            EXPECT_EQ(packet.Payload, (std::vector<uint8_t>{0, 1, 0}));
+        }
     Tick(*player);
     EXPECT_EQ(player->_rightDown, 0) << "typing closes the input gate from the next update";
     EXPECT_EQ(link->CountOf(PACKET_PLAYER_STATE), 1);

@@ -62,11 +62,16 @@ TEST_F(ShippedMapChainTest, TheMapsChainFromTheStartToTheEndInsideTheArchive)
         TMap map;
         ReadMap(name, map);
         EXPECT_TRUE(Holds(map.GameModeName)) << name << ": " << map.GameModeName;
-        if (!map.ScriptPath.empty()) EXPECT_TRUE(Holds(map.ScriptPath)) << name << ": " << map.ScriptPath;
-        if (!map.BGMPath.empty()) EXPECT_TRUE(Holds(map.BGMPath)) << name << ": " << map.BGMPath;
+        if (!map.ScriptPath.empty()) {
+            EXPECT_TRUE(Holds(map.ScriptPath)) << name << ": " << map.ScriptPath;
+        }
+        if (!map.BGMPath.empty()) {
+            EXPECT_TRUE(Holds(map.BGMPath)) << name << ": " << map.BGMPath;
+        }
         EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
-            if (auto travel = std::dynamic_pointer_cast<TMapChangeTrigger>(entity))
+            if (auto travel = std::dynamic_pointer_cast<TMapChangeTrigger>(entity)) {
                 EXPECT_TRUE(Holds(MapEntry(travel->_mapFile))) << name << " travels to " << travel->_mapFile;
+            }
         });
         ForgetEntities();
         // The session changes to the next map by its name alone.

@@ -74,7 +74,9 @@ TEST_F(ShippedMapsTest, EveryShippedMapLoadsWithItsGameModeAndScript)
         EXPECT_EQ(state_->_gameMode->Description, c.ModeDescription) << c.File;
         EXPECT_EQ(state_->_mapScriptThread != nullptr, c.HasMapScript) << c.File << TCompiler::GetError();
         EXPECT_EQ(state_->_map->InsideAreaEncapsulated, 1) << c.File << ": zombies rise only in closed areas";
-        if (!state_->_map->BGMPath.empty()) EXPECT_EQ(FileExists(state_->_map->BGMPath), 1) << c.File;
+        if (!state_->_map->BGMPath.empty()) {
+            EXPECT_EQ(FileExists(state_->_map->BGMPath), 1) << c.File;
+        }
         int starts = 0;
         for (const auto& start : EntitiesOf<TPlayerStart>()) starts += start->_mapStart;
         EXPECT_EQ(starts, 4) << c.File << ": one map start for each participant";
@@ -104,13 +106,17 @@ TEST_F(ShippedMapsTest, WavesGrowWithABreakBetweenAndTheLastOneOpensTheExit)
         int alive = 0;
         for (const auto& zombie : ZombieList.ToVector())
             if (zombie->_dead == 0) ++alive;
-        if (after == BREAK) ASSERT_EQ(alive, 0) << "no zombie comes in a break";
+        if (after == BREAK) {
+            ASSERT_EQ(alive, 0) << "no zombie comes in a break";
+        }
         if (before == FIGHTING && after == BREAK) breakStart = now_;
         if (before == BREAK && after == FIGHTING) {
             const int32_t wave = Mode().GetVariableInteger("Wave");
             sizes.push_back(Mode().GetVariableInteger("WaveSize"));
             EXPECT_FLOAT_EQ(state_->_difficultyCurve, static_cast<float>(wave));
-            if (wave > 1) EXPECT_GE(now_ - breakStart, 15000) << "the break before wave " << wave;
+            if (wave > 1) {
+                EXPECT_GE(now_ - breakStart, 15000) << "the break before wave " << wave;
+            }
         }
         for (const auto& zombie : ZombieList.ToVector())
             if (zombie->_dead == 0) zombie->InvokeKill(0, weapon, 0);
@@ -260,8 +266,10 @@ TEST_F(ShippedMapsTest, TheObjectiveMapsStepsFinishInOrder)
         Tick(100);
         EXPECT_EQ(mode.GetVariableInteger("Stage"), stage) << text;
         EXPECT_EQ(mode.GetVariableString("StageText"), text);
-        if (stage <= 5) ASSERT_TRUE(state_->_currentObjective);
-        if (stage <= 5) EXPECT_EQ(state_->_currentObjective->Description, text);
+        if (stage <= 5) {
+            ASSERT_TRUE(state_->_currentObjective);
+            EXPECT_EQ(state_->_currentObjective->Description, text);
+        }
     };
     stageIs(1, "Find the key in the shed");
     auto gate = Named<TDoor>("gate_door");

@@ -163,8 +163,9 @@ TEST_F(ENetOwnStall, TheTimeOutsStretchedForAStallArePutBackOnceWhatCameIsRead)
             socket->_enetHost->intercept = nullptr;
             EXPECT_GE(timeoutWhileReading,
                       static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS + gap.StretchedAtLeastMs));
-            if (gap.StretchedAtLeastMs == 0)
+            if (gap.StretchedAtLeastMs == 0) {
                 EXPECT_EQ(timeoutWhileReading, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS));
+            }
             for (std::size_t i = 0; i < socket->_enetHost->peerCount; ++i) {
                 const ENetPeer& peer = socket->_enetHost->peers[i];
                 if (peer.state != ENET_PEER_STATE_CONNECTED) continue;

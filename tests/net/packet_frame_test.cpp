@@ -89,10 +89,9 @@ TEST(PacketFrame, APayloadThatStaysAbove65535BytesIsRefusedNotWrapped)
 TEST(PacketFrame, FramesThatDoNotHoldTogetherAreRefused)
 {
     auto compressedFrame = [](int id, std::vector<uint8_t> body) {
-        std::vector<uint8_t> frame = {static_cast<uint8_t>(id + 128), static_cast<uint8_t>(body.size()),
-                                      static_cast<uint8_t>(body.size() >> 8)};
-        frame.insert(frame.end(), body.begin(), body.end());
-        return frame;
+        body.insert(body.begin(), {static_cast<uint8_t>(id + 128), static_cast<uint8_t>(body.size()),
+                                   static_cast<uint8_t>(body.size() >> 8)});
+        return body;
     };
     auto deflated = CompressBank(TBank(std::vector<uint8_t>(100, 1)), 5)->Bytes;
     auto lying = deflated;

@@ -304,7 +304,9 @@ protected:
             bool answered = false;
             for (TUdpSocket* at : {server_.get(), other_.get()})
                 while (auto request = at->Receive()) answered = Answer(*at, *request) || answered;
-            if (answered) EXPECT_TRUE(DatagramWaits({socket.get()}));
+            if (answered) {
+                EXPECT_TRUE(DatagramWaits({socket.get()}));
+            }
         }
         return test.Result();
     }

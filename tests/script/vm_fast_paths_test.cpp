@@ -619,7 +619,9 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     for (const TOutcome* outcome : {&fast, &plain}) {
         int64_t runStart = 0;
         for (const int64_t count : outcome->CountAtEachRunsEnd) {
-            if (givenNoTime) EXPECT_LE(count - runStart, CheckWindow) << (outcome == &fast ? "fast" : "plain");
+            if (givenNoTime) {
+                EXPECT_LE(count - runStart, CheckWindow) << (outcome == &fast ? "fast" : "plain");
+            }
             runStart = count;
         }
         if (timeoutsCounted) {
@@ -629,8 +631,9 @@ void ExpectFastPathsRunAsPlainSteps(const std::shared_ptr<TCompiledScript>& scri
     }
     // From the same start a look comes no later than plain steps' (counting taken jumps, which
     // the instruction count leaves out, the window allows no more).
-    if (givenNoTime && !fast.CountAtEachRunsEnd.empty() && !plain.CountAtEachRunsEnd.empty())
+    if (givenNoTime && !fast.CountAtEachRunsEnd.empty() && !plain.CountAtEachRunsEnd.empty()) {
         EXPECT_LE(fast.CountAtEachRunsEnd.front(), plain.CountAtEachRunsEnd.front());
+    }
     EXPECT_EQ(fast.CountAtEachNativeCall, plain.CountAtEachNativeCall);
     EXPECT_EQ(CountBesideTimeouts(a), CountBesideTimeouts(b));
     EXPECT_EQ(a._instructionPointer, b._instructionPointer);
@@ -1027,8 +1030,9 @@ TEST_F(VmFastPaths, ARelationOfAReturnedValueAndAnIntConstantBalancesAsSingleSte
                 b.Emit(TOpCode::STORE, {constantFirst ? R(0) : R(1), V(2)});
                 b.Emit(TOpCode::RETURN);
                 // A constant pushed before a native's call is a stack cell the block starts with.
-                if (shortcut || !constantFirst)
+                if (shortcut || !constantFirst) {
                     ASSERT_TRUE(FastPathsOf(b.Script).contains("relation of a returned value and an int constant"));
+                }
                 for (const TScriptValue& value : returned) {
                     SCOPED_TRACE(std::string(OpCodeToString(static_cast<int>(relation))) +
                                  (constantFirst ? " 3, " : " ") + value.ToString() + (constantFirst ? "" : ", 3") +

@@ -63,8 +63,6 @@ struct OperationCase {
 
 std::string KindText(TDataType kind) { return std::to_string(static_cast<int>(kind)); }
 
-}  // namespace
-
 TEST_F(OperationRun, ValueTable)
 {
     const auto E = TDataType::Null;  // marks an error case
@@ -272,3 +270,5 @@ TEST(ScriptValueCells, ReleasingAFrameLetsGoOfItsObjectsOnly)
         }
     }
 }
+
+}  // namespace

@@ -52,7 +52,7 @@ struct TXServerOptions {
     // A folder where the server keeps its screen as a file (black, without a cursor, until
     // something is drawn) and the trail of its clients' comings and goings, which a test reads
     // without being one of its clients.
-    std::string Folder;
+    std::string Folder{};
 };
 
 // An X server of its own on a free display number, ended with the object.
@@ -79,7 +79,7 @@ public:
                 screenFile_ = options.Folder + "/Xvfb_screen0";
                 command.insert(command.end(), {"sh", "-c", "trail=$1; shift; exec \"$@\" 2>\"$trail\"", "sh", trailFile_});
             }
-            command.insert(command.end(), {"Xvfb", ":" + std::to_string(n), "-screen", "0", options.Screen, "-nolisten",
+            command.insert(command.end(), {"Xvfb", ':' + std::to_string(n), "-screen", "0", options.Screen, "-nolisten",
                                            "tcp", "-displayfd", "1"});
             if (!options.ResetsWhenIdle) command.push_back("-noreset");
             if (!options.Folder.empty())
@@ -88,7 +88,7 @@ public:
             if (!server_) return false;
             std::string served;
             if (server_->ReadOutputLine(served) && served == std::to_string(n)) {
-                display_ = ":" + std::to_string(n);
+                display_ = ':' + std::to_string(n);
                 return true;
             }
             server_->Terminate();
@@ -193,8 +193,9 @@ private:
 };
 
 // The system's GL driver keeps a few blocks until it is unloaded at exit; they are not
-// ours to free, so leak checking skips what this thread allocates while GL is in use.
-class TDriverAllocations {
+// ours to free, so leak checking skips what this thread allocates while GL is in use. Without
+// leak checking it does nothing, so a guard no code reads is expected.
+class [[maybe_unused]] TDriverAllocations {
 public:
 #if defined(DROVASK_TEST_ASAN)
     TDriverAllocations() { __lsan_disable(); }

@@ -330,7 +330,9 @@ TEST(WindowedServerInNamespace, TheCloseButtonOrTheDisplayGoingAwayEndsItCleanly
             display.reset();
         const auto status = server.WaitForExit(REACTION_DEADLINE_MS);
         ASSERT_TRUE(status.has_value()) << name << ": the server is still running";
-        if (way == TWayOut::CloseButton) EXPECT_EQ(*status, 0) << name;
+        if (way == TWayOut::CloseButton) {
+            EXPECT_EQ(*status, 0) << name;
+        }
         EXPECT_TRUE(server.HasLine("Cleaning up game engine.")) << name;
         for (const auto& report : SanitizerReports(temp.Path())) ADD_FAILURE() << name << ": " << report;
     }

@@ -174,7 +174,9 @@ TEST_F(MapBlockerTest, WhatStopsAProjectileAndWhatStopsAGib)
     for (const TBlockerCase& c : cases) {
         const auto stopper = ProjectileServices().BlockerAt(*projectile, c.X, c.Y);
         EXPECT_EQ(stopper.has_value(), c.ProjectileStopped) << c.What;
-        if (stopper && c.ProjectileStopper) EXPECT_EQ(stopper->Entity, c.ProjectileStopper) << c.What;
+        if (stopper && c.ProjectileStopper) {
+            EXPECT_EQ(stopper->Entity, c.ProjectileStopper) << c.What;
+        }
         gib->X = c.X, gib->Y = c.Y;
         EXPECT_EQ(EffectServices().BlockerAt(*gib).has_value(), c.GibStopped) << c.What;
     }

@@ -10,7 +10,7 @@ std::string CommandLineText(const std::vector<std::string>& argv)
     for (const std::string& word : argv) {
         if (!text.empty()) text += " ";
         const bool quote = word.empty() || word.find_first_of(" \t\"") != std::string::npos;
-        text += quote ? "\"" + ReplaceAll(word, "\"", "\\\"") + "\"" : word;
+        text += quote ? '"' + ReplaceAll(word, "\"", "\\\"") + '"' : word;
     }
     return text;
 }
