@@ -129,18 +129,18 @@ TEST_F(EditorSettings, CleanupSavesTheSettingsEachTimeItRuns)
 }
 
 // A master port that is no port leaves the mod builder without a master, for the reason the
-// editor gives then (the switch or the file to change), and is never saved: the file keeps the
-// port it held, else gets the default.
+// editor gives then (the switch or the file to change), and a refused switch is never saved:
+// the file keeps what it held, its own refused text too, for the author to change there.
 TEST_F(EditorSettings, ARefusedMasterPortIsHeldForTheModBuilderAndNotSaved)
 {
     const struct {
         std::string file;
         std::vector<std::string> switches;
         std::string refusal;
-        int32_t saved;
+        std::string saved;
     } cases[] = {
-        {"[Master]\nPort=1234\n", {"-mstport", "99999"}, "Master:Port (-mstport) is 99999", 1234},
-        {"[Master]\nPort=12x\n", {}, "Master:Port in " + SettingsPath() + " is '12x'", 57898},
+        {"[Master]\nPort=1234\n", {"-mstport", "99999"}, "Master:Port (-mstport) is 99999", "port=1234"},
+        {"[Master]\nPort=12x\n", {}, "Master:Port in " + SettingsPath() + " is '12x'", "port=12x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -151,10 +151,10 @@ TEST_F(EditorSettings, ARefusedMasterPortIsHeldForTheModBuilderAndNotSaved)
         editor.Initialize();
         EXPECT_EQ(editor._masterPortRefusal, c.refusal + ", which is not a port: a port is a number from 1 to 65535.");
         editor.Cleanup();
-        AppArgs() = {ProgramFile(), "-editor"};
-        TEditorINIFile saved;
-        saved.Load(SettingsPath());
-        EXPECT_EQ(saved.Master_Port, c.saved);
+        const std::string saved = ReadSettingsText(SettingsPath());
+        const auto master = saved.find("[master]\r\n");
+        ASSERT_NE(master, std::string::npos) << saved;
+        EXPECT_NE(saved.find("\r\n" + c.saved + "\r\n", master), std::string::npos) << saved;
     }
 }
 
