@@ -6,31 +6,9 @@
 #include "engine/graphics/bitmap_font.h"
 #include "engine/graphics/graphics_test_support.h"
 #include "platform/clock.h"
+#include "support/glyph_font.h"
 
 namespace {
-
-std::shared_ptr<TImage> GlyphImage()
-{
-    auto image = std::make_shared<TImage>();
-    image->_image = TPlatformImage::Create(8, 10, 255, 0);
-    image->Width = 8;
-    image->Height = 10;
-    image->FrameCount = 255;
-    image->SyncAnimationList();
-    return image;
-}
-
-// Every glyph 6 pixels wide and 10 high.
-std::shared_ptr<TBitmapFont> TestFont()
-{
-    auto font = std::make_shared<TBitmapFont>();
-    font->Image = GlyphImage();
-    font->BoldImage = GlyphImage();
-    font->ItalicImage = GlyphImage();
-    font->BoldItalicImage = GlyphImage();
-    for (int c = 32; c < 127; ++c) font->SetGlyphWidth(c - 1, 6);
-    return font;
-}
 
 class TFakeStatistics : public TConsoleStatistics {
 public:
@@ -60,7 +38,7 @@ protected:
         // machine schedules the test.
         SetClockSource([] { return int64_t{1000}; });
         Window(640, 480, 320, 240);
-        TConsole::_font = TestFont();
+        TConsole::_font = SixPixelGlyphFont();
         SetConsoleStatistics(statistics);
         SysStats = 0;
         SysStatGraphs = 0;

@@ -12,6 +12,7 @@
 #include "platform/graphics/null_graphics.h"
 #include "script/natives/native_game_state.h"
 #include "script/script_thread.h"
+#include "support/glyph_font.h"
 
 namespace {
 
@@ -28,22 +29,6 @@ std::vector<TPendingScore> PendingScoresAround(int32_t price)
 {
     return {{"a death's cost still counting down", price + 560, -1000, false},
             {"a gain still counting up", 0, price, true}};
-}
-
-// Every glyph 6 pixels wide, one frame per character.
-std::shared_ptr<TBitmapFont> BannerGlyphFont()
-{
-    auto font = std::make_shared<TBitmapFont>();
-    for (auto* image : {&font->Image, &font->BoldImage, &font->ItalicImage, &font->BoldItalicImage}) {
-        *image = std::make_shared<TImage>();
-        (*image)->_image = TPlatformImage::Create(8, 10, 255, 0);
-        (*image)->Width = 8;
-        (*image)->Height = 10;
-        (*image)->FrameCount = 255;
-        (*image)->SyncAnimationList();
-    }
-    for (int c = 32; c < 127; ++c) font->SetGlyphWidth(c - 1, 6);
-    return font;
 }
 
 class ClientScoreBannerTest : public GameTest {
@@ -83,7 +68,7 @@ protected:
         return lines;
     }
 
-    std::shared_ptr<TBitmapFont> font_ = BannerGlyphFont();
+    std::shared_ptr<TBitmapFont> font_ = SixPixelGlyphFont();
     std::shared_ptr<TRecordingGraphics> device_ = std::make_shared<TRecordingGraphics>(320, 240);
     std::shared_ptr<TGraphicsDevice> previousGraphics_;
     std::string savedDriver_;

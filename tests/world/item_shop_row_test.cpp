@@ -8,6 +8,7 @@
 #include "world/items/item.h"
 #include "world/items/item_lists.h"
 #include "world/items/item_services.h"
+#include "support/glyph_font.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,6 @@
 #include <string>
 
 namespace {
-
-// Every glyph 6 pixels wide and 10 high.
-std::shared_ptr<TBitmapFont> GlyphFont()
-{
-    auto font = std::make_shared<TBitmapFont>();
-    for (auto* image : {&font->Image, &font->BoldImage, &font->ItalicImage, &font->BoldItalicImage}) {
-        *image = std::make_shared<TImage>();
-        (*image)->_image = TPlatformImage::Create(8, 10, 255, 0);
-        (*image)->Width = 8;
-        (*image)->Height = 10;
-        (*image)->FrameCount = 255;
-        (*image)->SyncAnimationList();
-    }
-    for (int c = 32; c < 127; ++c) font->SetGlyphWidth(c - 1, 6);
-    return font;
-}
 
 struct TGlyph {
     char Character;
@@ -82,8 +67,8 @@ protected:
     }
 
     std::shared_ptr<TRecordingGraphics> device;
-    std::shared_ptr<TBitmapFont> consoleFont = GlyphFont();
-    std::shared_ptr<TBitmapFont> menuFont = GlyphFont();
+    std::shared_ptr<TBitmapFont> consoleFont = SixPixelGlyphFont();
+    std::shared_ptr<TBitmapFont> menuFont = SixPixelGlyphFont();
 
 private:
     std::string savedDriver_;
