@@ -162,6 +162,13 @@ void TINIFile::ApplyCommandLine(const std::vector<std::string>& args)
     }
 }
 
+void TINIFile::KeepFileValue(const TField& field)
+{
+    const auto given = GivenTexts.find(&field);
+    const bool fileGaveIt = given != GivenTexts.end() && given->second.File;
+    KeepOutOfFile(field, fileGaveIt ? *given->second.File : ValueText(field, *TypeIdOf(*this)->NewObject()));
+}
+
 void TINIFile::KeepOutOfFile(const TField& field, std::string saved)
 {
     keptOut_[&field] = TKeptOut{ValueText(field, *this), std::move(saved)};

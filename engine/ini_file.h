@@ -37,11 +37,15 @@ public:
     // Reads the file, then applies the command line (AppArgs). An unreadable file raises
     // TStreamReadException and changes nothing. Returns 0.
     virtual int Load(const std::string& url);
-    // Keeps the field's present value out of the file: while the field holds it, Save writes
-    // saved in its place. A later Load forgets it.
-    void KeepOutOfFile(const TField& field, std::string saved);
+    // Keeps the field's present value, one refused this run, out of the file: while the field
+    // holds it, Save writes what the last Load's file held for it (a refused text of the file's
+    // own too, for the player to change there), else the field's default. A later Load forgets
+    // it.
+    void KeepFileValue(const TField& field);
 
 private:
+    // While the field holds its present value, Save writes saved in its place.
+    void KeepOutOfFile(const TField& field, std::string saved);
     void ApplyFileText(std::string text);
     void ApplyCommandLine(const std::vector<std::string>& args);
     std::string SavedValue(const TField& field) const;

@@ -84,13 +84,7 @@ std::string RefusePortSetting(TINIFile& file, const std::string& field)
     std::string refusal = PortSettingRefusal(file, field);
     if (refusal.empty()) return refusal;
     const TField& port = GivenPort(file, field).Field;
-    // The file keeps what it had, even a refused text of its own: the player changes that
-    // where the message says, and nothing they wrote is lost.
-    const auto given = file.GivenTexts.find(&port);
-    std::string saved = given != file.GivenTexts.end() && given->second.File
-                            ? *given->second.File
-                            : std::to_string(port.GetInt(*TypeIdOf(file)->NewObject()));
     port.SetInt(file, 0);
-    file.KeepOutOfFile(port, std::move(saved));
+    file.KeepFileValue(port);
     return refusal;
 }

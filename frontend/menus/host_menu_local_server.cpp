@@ -15,6 +15,7 @@
 #include "net/ping_checker.h"
 #include "net/pumping_wait.h"
 #include "net/start_map_file.h"
+#include "platform/reflection.h"
 #include "platform/text.h"
 
 std::shared_ptr<TProcess> LocalServerProcess;
@@ -129,8 +130,10 @@ int THostMenuScreen::StartLocalServer(const THostedGame& game)
 {
     if (!GameEngine) return 0;
     auto& config = *GameEngine->_configFile;
-    // A map that would not load is refused at once, before a server is started for it.
+    // A map that would not load is refused at once, before a server is started for it, and a
+    // start map refused so ("-map") is not saved for later starts.
     if (const std::string problem = StartMapProblem(game.Map); !problem.empty()) {
+        if (config.Game_StartMap == game.Map) config.KeepFileValue(*TypeIdOf(config)->FindField("Game_StartMap"));
         Log(problem, 1);
         FailServerStart(problem, 0);
         return 0;

@@ -1,6 +1,7 @@
 // The host screen and the background server: the map choices, the game's settings on the
 // server's command line, and StartLocalServer against small stand-ins for the server
 // executable that report hosting, stay silent or end at once.
+#include "engine/app_args.h"
 #include "engine/pak_file_api.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
@@ -173,6 +174,32 @@ TEST_F(HostScreenTest, AMapThatWouldNotLoadIsRefusedAndNothingIsHosted)
     EXPECT_EQ(FileType("server.started"), FILETYPE_NONE);
     EXPECT_TRUE(loading.empty()) << "not even the loading screen";
     pak->Dispose();
+}
+
+// A map the game was started on ("-map") that would not load is not saved for later starts,
+// where a dedicated server would host it: the file keeps its own start map, else the default.
+TEST_F(HostScreenTest, ARefusedStartMapIsNotSaved)
+{
+    for (const char* fileMap : {"wave", "", "nosuchmap"}) {
+        SCOPED_TRACE(fileMap);
+        const std::string file = *fileMap ? std::string("[game]\nstartmap=") + fileMap + "\n" : "";
+        ASSERT_TRUE(SaveBytes("player.ini", file.data(), file.size()));
+        AppArgs() = {ProgramFile(), "-map", "nosuchmap"};
+        auto& config = *GameEngine->_configFile;
+        config.Load("player.ini");
+        EXPECT_EQ(THostMenuScreen::StartLocalServer(LocalGame(config.Game_StartMap)), 0);
+        TMenuScreen::ActiveDialog = nullptr;
+        ASSERT_EQ(config.Save("saved.ini"), 1);
+        AppArgs() = {ProgramFile()};
+        TGameINIFile saved;
+        saved.Load("saved.ini");
+        EXPECT_EQ(saved.Game_StartMap, *fileMap ? fileMap : TGameINIFile().Game_StartMap);
+
+        config.Game_StartMap = "city";
+        ASSERT_EQ(config.Save("saved.ini"), 1);
+        saved.Load("saved.ini");
+        EXPECT_EQ(saved.Game_StartMap, "city") << "a start map chosen later";
+    }
 }
 
 // A port typed on the screen that is not a whole number from 1 to 65535 is refused there: the
