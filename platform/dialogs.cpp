@@ -49,6 +49,11 @@ private:
 // A message box carries the application's title, so it says whose it is.
 void TitleNextMessageBox() { fl_message_title(ApplicationTitle().c_str()); }
 
+// A box is as wide as its longest line: a long one (a message naming a file in the profile
+// folder) would run off a small screen with the box's buttons.
+constexpr std::size_t MESSAGE_BOX_COLUMNS = 90;
+std::string BoxText(const std::string& text) { return WrapAtBlanks(text, MESSAGE_BOX_COLUMNS); }
+
 TDialogBackend CurrentBackend()
 {
     std::lock_guard lock(backendMutex);
@@ -131,9 +136,9 @@ void Notify(const std::string& text, bool serious)
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
     if (serious) {
-        fl_alert("%s", text.c_str());
+        fl_alert("%s", BoxText(text).c_str());
     } else {
-        fl_message("%s", text.c_str());
+        fl_message("%s", BoxText(text).c_str());
     }
 }
 
@@ -147,7 +152,7 @@ bool Confirm(const std::string& text, bool serious)
     // The first button is what Escape answers, so it is the safe "No".
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
-    return fl_choice("%s", fl_no, fl_yes, nullptr, text.c_str()) == 1;
+    return fl_choice("%s", fl_no, fl_yes, nullptr, BoxText(text).c_str()) == 1;
 }
 
 int Proceed(const std::string& text, bool serious)
@@ -159,7 +164,7 @@ int Proceed(const std::string& text, bool serious)
     }
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
-    switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, text.c_str())) {
+    switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, BoxText(text).c_str())) {
     case 1: return 1;
     case 2: return 0;
     default: return -1;

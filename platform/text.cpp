@@ -55,6 +55,26 @@ std::string Trim(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
+std::string WrapAtBlanks(std::string_view text, std::size_t columns)
+{
+    std::string wrapped;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        while (line.size() > columns) {
+            std::size_t blank = line.rfind(' ', columns);
+            if (blank == std::string_view::npos || blank == 0) blank = line.find(' ', columns);
+            if (blank == std::string_view::npos) break;
+            wrapped.append(line.substr(0, blank)).push_back('\n');
+            line.remove_prefix(blank + 1);
+        }
+        wrapped.append(line);
+        if (end < text.size()) wrapped.push_back('\n');
+        start = end + 1;
+    }
+    return wrapped;
+}
+
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
 {
     if (from.empty()) return text;

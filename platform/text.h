@@ -23,6 +23,9 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 // Removes characters of code 32 or less from both ends.
 std::string Trim(std::string_view text);
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+// Breaks each line longer than columns at its last blank within them (the blank goes); a word
+// longer than the line stays whole on a line of its own.
+std::string WrapAtBlanks(std::string_view text, std::size_t columns);
 
 // UTF-8 <-> code points and UTF-16 code units. Malformed UTF-8 bytes decode as U+FFFD.
 std::u32string Utf8ToCodePoints(std::string_view text);

@@ -87,4 +87,22 @@ TEST(TextHelpers, CaseAndTrim)
     EXPECT_TRUE(StartsWithIgnoreCase("PAK::x", "pak::"));
 }
 
+// A message box takes lines no longer than a screen is wide: long ones break at blanks, and a
+// path longer than a line stays whole.
+TEST(TextHelpers, WrapAtBlanksBreaksLongLinesAtTheirLastBlank)
+{
+    const struct {
+        const char *text, *wrapped;
+    } cases[] = {
+        {"", ""},
+        {"short line", "short line"},
+        {"exactly ten", "exactly\nten"},
+        {"0123456789", "0123456789"},
+        {"one two three four", "one two\nthree four"},
+        {"Game:Port in /home/ann/.local/share/x.ini is 'abc'", "Game:Port\nin\n/home/ann/.local/share/x.ini\nis 'abc'"},
+        {"first line\nsecond and longer line\n", "first line\nsecond and\nlonger\nline\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapAtBlanks(c.text, 10), c.wrapped) << c.text;
+}
+
 }  // namespace
