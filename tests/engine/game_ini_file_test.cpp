@@ -6,6 +6,7 @@
 #include "ini_test_files.h"
 #include "platform/stream.h"
 #include "platform/text.h"
+#include "support/port_texts.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -97,43 +98,27 @@ const TPortSettingOfTheGame GAME_PORT_SETTINGS[] = {
 // A refused setting holds no port for the run, whatever number its text starts with.
 TEST_F(GameIniFileTest, PortsThatAreNotWholeNumbersFrom1To65535AreRefusedAsWritten)
 {
-    const struct {
-        const char* text;
-        const char* written;  // as the refusal names it; null for a port
-    } values[] = {
-        {"0", "0"},
-        {"1", nullptr},
-        {"65535", nullptr},
-        {"65536", "65536"},
-        {"99999", "99999"},
-        {"-1", "-1"},
-        {"abc", "'abc'"},
-        {"12x", "'12x'"},
-        {"$3039", "'$3039'"},           // 12345 in hexadecimal: a port is written in decimal
-        {"4294979641", "4294979641"},  // 12345 when cut to 32 bits
-        {"", "''"},                    // an empty line in a file sets nothing: switch only
-    };
     for (const auto& setting : GAME_PORT_SETTINGS) {
-        for (const auto& value : values) {
+        for (const TPortText& value : PORT_TEXTS) {
             for (const bool onCommandLine : {false, true}) {
-                if (!onCommandLine && !*value.text) continue;
+                if (!onCommandLine && !*value.Text) continue;
                 const std::string where = onCommandLine ? std::string(" (") + setting.option + ")" : " in ports.ini";
                 const std::string name = std::string(setting.section) + ":" + setting.key + where;
-                SCOPED_TRACE(name + " '" + value.text + "'");
+                SCOPED_TRACE(name + " '" + value.Text + "'");
                 const std::string file = onCommandLine ? "" : std::string("[") + setting.section + "]\n" + setting.key +
-                                                                  "=" + value.text + "\n";
+                                                                  "=" + value.Text + "\n";
                 ASSERT_TRUE(SaveBytes("ports.ini", file.data(), file.size()));
                 AppArgs() = {"drovask"};
-                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.text});
+                if (onCommandLine) AppArgs().insert(AppArgs().end(), {setting.option, value.Text});
                 TGameINIFile config;
                 config.Load("ports.ini");
                 const std::string refusal = RefusePortSetting(config, setting.field);
-                if (!value.written) {
+                if (!value.Written) {
                     EXPECT_EQ(refusal, "");
-                    EXPECT_EQ(config.*setting.value, std::stoi(value.text));
+                    EXPECT_EQ(config.*setting.value, std::stoi(value.Text));
                     continue;
                 }
-                EXPECT_EQ(refusal, name + " is " + value.written +
+                EXPECT_EQ(refusal, name + " is " + value.Written +
                                        ", which is not a port: a port is a number from 1 to 65535.");
                 EXPECT_EQ(config.*setting.value, 0);
             }

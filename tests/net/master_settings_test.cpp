@@ -1,11 +1,13 @@
 #include "net/master/master_settings.h"
 
 #include "engine/app_args.h"
+#include "support/port_texts.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -59,37 +61,22 @@ TEST_F(MasterSettingsTest, MissingFileIsWrittenWithTheDefaults)
 // it (its switch, or the file) and the value as written, in quotes when it is no whole number.
 TEST_F(MasterSettingsTest, APortOutside1To65535IsRefusedAnd0AsksForAnyFreePort)
 {
-    const struct {
-        const char* text;
-        const char* written;  // as the refusal names it; null when taken
-    } cases[] = {
-        {"0", nullptr},
-        {"1", nullptr},
-        {"65535", nullptr},
-        {"65536", "65536"},
-        {"99999", "99999"},
-        {"-1", "-1"},
-        {"abc", "'abc'"},
-        {"12x", "'12x'"},
-        {"$3039", "'$3039'"},
-        {"4294979641", "4294979641"},
-        {"", "''"},  // an empty line in a file sets nothing: switch only
-    };
-    for (const auto& c : cases) {
+    for (const TPortText& c : PORT_TEXTS) {
+        const char* written = std::string_view(c.Text) == "0" ? nullptr : c.Written;
         for (const bool onCommandLine : {false, true}) {
-            if (!onCommandLine && !*c.text) continue;
-            SCOPED_TRACE(std::string("'") + c.text + "'" + (onCommandLine ? " on the command line" : " in the file"));
-            std::ofstream("master.ini") << "[Master]\nPort=" << (onCommandLine ? "4000" : c.text) << "\n";
+            if (!onCommandLine && !*c.Text) continue;
+            SCOPED_TRACE(std::string("'") + c.Text + "'" + (onCommandLine ? " on the command line" : " in the file"));
+            std::ofstream("master.ini") << "[Master]\nPort=" << (onCommandLine ? "4000" : c.Text) << "\n";
             AppArgs() = {"drovask-master"};
-            if (onCommandLine) AppArgs().insert(AppArgs().end(), {"-port", c.text});
+            if (onCommandLine) AppArgs().insert(AppArgs().end(), {"-port", c.Text});
             TMasterServerConfig config;
             std::string error;
-            EXPECT_EQ(LoadMasterSettings("master.ini", config, error), !c.written);
-            if (!c.written)
-                EXPECT_EQ(config.Port, std::stoi(c.text));
+            EXPECT_EQ(LoadMasterSettings("master.ini", config, error), !written);
+            if (!written)
+                EXPECT_EQ(config.Port, std::stoi(c.Text));
             else
                 EXPECT_EQ(error, std::string("Master:Port ") + (onCommandLine ? "(-port)" : "in master.ini") + " is " +
-                                     c.written + ", which is not a port: a port is a number from 1 to 65535.");
+                                     written + ", which is not a port: a port is a number from 1 to 65535.");
         }
     }
 }
