@@ -50,6 +50,9 @@ constexpr const char* FIRST_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\start.ma
 constexpr const char* SPAWNED = "Player(id:0) changed picked up weapon";
 constexpr const char* NEXT_MAP_LOADING = "Loading map 'pak::Bin\\Maps\\wave.map'";
 constexpr const char* COINS_TAKEN = "Profile coins changed by";
+// What a game says when its server has gone: the connection closed, or nothing heard for long.
+constexpr const char* SERVER_LOST = "Server disconnected.";
+constexpr const char* SERVER_SILENT = "Returning to menu due to recieving no packets recently";
 
 // The way from the floor pickups to the exit, by hand: every leg walks into a wall or a corner,
 // so it ends in the same place wherever the fight left the player. East along the pickups to the
@@ -188,6 +191,8 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     std::size_t linesSeen = 0;
     int avatarsShown = 0, presses = 0;
     bool aimbotOn = false;
+    // A game that lost its server is back at the menus: nothing after that can come.
+    bool serverLost = false;
     auto lastPress = std::chrono::steady_clock::time_point{};
     const auto avatars = [&] {
         game.Collect();
@@ -199,6 +204,8 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
             }
             if (line.find("Aimbot on for player(id:0)") != std::string::npos) aimbotOn = true;
             if (line.find("Aimbot off for player(id:0)") != std::string::npos) aimbotOn = false;
+            if (line.find(SERVER_LOST) != std::string::npos || line.find(SERVER_SILENT) != std::string::npos)
+                serverLost = true;
         }
         return avatarsShown;
     };
@@ -210,21 +217,23 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     };
     // Waits for the condition while the player fights on.
     const auto fightUntil = [&](const std::function<bool()>& condition, int timeoutMs) {
-        return WaitUntil(
+        WaitUntil(
             [&] {
                 if (condition()) return true;
                 aimTheAvatar();
-                return false;
+                return serverLost;
             },
             timeoutMs);
+        return condition();
     };
+    const auto lostServer = [&] { return serverLost ? "; the game lost its server" : ""; };
     const auto deaths = [&] { return Occurrences(game.ServerLog(), "Killed player(id:0)"); };
     ASSERT_TRUE(game.WaitForServerLine("Damaged player (id:0)", FIRST_KILL_TIMEOUT)) << "a zombie came";
     const bool unlocked = fightUntil([&] { return game.HasLine("Unlocked achievement: First Blood"); }, FIRST_KILL_TIMEOUT);
     ASSERT_TRUE(unlocked) << deaths() << " deaths, " << avatarsShown << " avatars, " << presses << " presses of F12, the aimbot "
                           << (aimbotOn ? "on" : "off") << "; the host took "
                           << Occurrences(game.ServerLog(), "Damaged Zombie(id:") << " hits on zombies and "
-                          << Occurrences(game.ServerLog(), "Killed zombie(id:") << " kills";
+                          << Occurrences(game.ServerLog(), "Killed zombie(id:") << " kills" << lostServer();
     EXPECT_TRUE(game.WaitForServerLine("Killed zombie(id:", SERVER_LINE_TIMEOUT)) << "the host took the kill";
     EXPECT_TRUE(game.WaitForServerLine("Kit unlocked", SERVER_LINE_TIMEOUT)) << "announced to the game";
     const auto kills = [&] { return Occurrences(game.ServerLog(), "Killed zombie(id:"); };
@@ -236,7 +245,7 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
                                              [](const std::string& line) {
                                                  return line.find("Created object TCoin") != std::string::npos;
                                              })
-                            << " coins came to the game, " << deaths() << " deaths";
+                            << " coins came to the game, " << deaths() << " deaths" << lostServer();
 
     // On to the exit, the aimbot on; after a death the same way again from where the player comes
     // back: the first start, or the chamber beside the exit once its checkpoint was crossed.
@@ -246,7 +255,7 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const auto exitEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(EXIT_WALK_TIMEOUT);
     int tries = 0;
     const int deathsBeforeTheWalk = deaths();
-    while (!game.HasLine(NEXT_MAP_LOADING) && std::chrono::steady_clock::now() < exitEnd) {
+    while (!game.HasLine(NEXT_MAP_LOADING) && !serverLost && std::chrono::steady_clock::now() < exitEnd) {
         ++tries;
         // Each try sets out with the aimbot on: after a death, the press that met the new
         // avatar as the game made it reached nothing, and a walk without it ends in the next.
@@ -256,11 +265,11 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
         for (const TLeg& leg : WAY_TO_THE_EXIT)
             for (int piece = 0; piece < tries && deaths() == died; ++piece) game.Hold(leg.Keys, leg.Ms);
         if (game.WaitForLine(NEXT_MAP_LOADING, MAP_CHANGE_TIMEOUT) || deaths() == died) continue;
-        WaitUntil([&] { return avatars() > shown; }, IN_GAME_TIMEOUT);
+        WaitUntil([&] { return avatars() > shown || serverLost; }, IN_GAME_TIMEOUT);
     }
     ASSERT_TRUE(game.HasLine(NEXT_MAP_LOADING)) << "left the first map through its exit: " << tries << " tries, "
                                                 << deaths() - deathsBeforeTheWalk << " deaths on the way, the aimbot "
-                                                << (aimbotOn ? "on" : "off");
+                                                << (aimbotOn ? "on" : "off") << lostServer();
     const std::string serverLog = game.ServerLog();
     const auto nextMap = serverLog.find(NEXT_MAP_LOADING);
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
