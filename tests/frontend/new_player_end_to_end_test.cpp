@@ -273,7 +273,10 @@ TEST_F(NewPlayerInNamespace, HostsFromTheMenusPlaysAndQuitsWithEverythingSaved)
     const std::string serverLog = game.ServerLog();
     const auto nextMap = serverLog.find(NEXT_MAP_LOADING);
     ASSERT_NE(nextMap, std::string::npos) << "the host moved on to the next map";
-    const auto spawnedThere = [&] { return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos; };
+    const auto spawnedThere = [&] {
+        game.Collect();
+        return game.ServerLog().find(SPAWNED, nextMap) != std::string::npos;
+    };
     EXPECT_TRUE(WaitUntil(spawnedThere, IN_GAME_TIMEOUT)) << "the player plays on in the next map";
     // The game takes keys in the next map once it shows the avatar there.
     const auto shownInNextMap = [&] {

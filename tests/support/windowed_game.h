@@ -134,9 +134,9 @@ public:
         Focus();
         for (const auto& key : keys) {
             RunXdotool({"keydown", key});
-            PauseFor(300);
+            PauseTakingOutput(300);
             RunXdotool({"keyup", key});
-            PauseFor(1200);
+            PauseTakingOutput(1200);
         }
     }
     // Keys held down together for ms (two arrows walk diagonally).
@@ -147,8 +147,20 @@ public:
         down.insert(down.end(), keys.begin(), keys.end());
         up.insert(up.end(), keys.begin(), keys.end());
         RunXdotool(down);
-        PauseFor(ms);
+        PauseTakingOutput(ms);
         RunXdotool(up);
+    }
+    // Waits ms, taking the game's output meanwhile: its log goes to a pipe that holds 64 KiB, and
+    // a game that finds the pipe full stops at its next line (a map load writes more than that),
+    // so long that its server gives up on it.
+    void PauseTakingOutput(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+            Collect();
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(250)));
+        }
+        Collect();
     }
     void Type(const std::string& text)
     {
@@ -166,10 +178,15 @@ public:
         }
         return "";
     }
-    // Waits until the server's log holds the words.
-    bool WaitForServerLine(const std::string& words, int timeoutMs) const
+    // Waits until the server's log holds the words, taking the game's output meanwhile.
+    bool WaitForServerLine(const std::string& words, int timeoutMs)
     {
-        return WaitUntil([&] { return ServerLog().find(words) != std::string::npos; }, timeoutMs);
+        return WaitUntil(
+            [&] {
+                Collect();
+                return ServerLog().find(words) != std::string::npos;
+            },
+            timeoutMs);
     }
     const std::filesystem::path& Folder() const { return folder_; }
     // Waits for a line of the menus with the words ("Menu THostMenuScreen takes keys.", "Menu
