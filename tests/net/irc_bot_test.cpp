@@ -1,6 +1,7 @@
 // The chat client's line handling, as a table over one loopback connection.
 #include "engine/log_capture.h"
 #include "net/irc_bot.h"
+#include "support/deadlines.h"
 #include "support/loopback_pair.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -149,11 +152,21 @@ TEST_F(IrcLines, AMegabyteWithoutALineEndIsDroppedWithALogLine)
 {
     TTempDir temp;
     TLogCapture log("irc.log");
-    std::thread flood([this] { SendAll(*pair_.Server, std::string(1024 * 1024, 'x') + "\r\nPING :after\r\n"); });
+    std::atomic<bool> sent{false};
+    std::thread flood([this, &sent] {
+        SendAll(*pair_.Server, std::string(1024 * 1024, 'x') + "\r\nPING :after\r\n");
+        sent = true;
+    });
+    // A slow sender on a loaded machine is waited for; once all is sent, a bounded number of
+    // updates must reach the line.
     std::string written;
-    for (int i = 0; i < 200 && written.find("PONG after") == std::string::npos; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+    for (int roundsAfterSent = 0; written.find("PONG after") == std::string::npos && roundsAfterSent < 200 &&
+                                  std::chrono::steady_clock::now() < deadline;) {
+        const bool allSent = sent;
         for (int j = 0; j < 50; ++j) bot_.Update();
         written += Written();
+        if (allSent) ++roundsAfterSent;
     }
     EXPECT_EQ(written, "PONG after\r\n") << "the line after the dropped one is handled";
     flood.join();
