@@ -150,9 +150,9 @@ public:
         PauseTakingOutput(ms);
         RunXdotool(up);
     }
-    // Waits ms, taking the game's output meanwhile: its log goes to a pipe that holds 64 KiB, and
-    // a game that finds the pipe full stops at its next line (a map load writes more than that),
-    // so long that its server gives up on it.
+    // Waits ms, taking the game's output meanwhile: its log goes to a pipe that holds 64 KiB (a
+    // few minutes of play), and a game that finds the pipe full stops at its next line, so long
+    // that its server gives up on it.
     void PauseTakingOutput(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
