@@ -35,10 +35,18 @@ inline std::shared_ptr<TTrigger> PlaceTriggerArea(const std::string& name, float
     return trigger;
 }
 
+// A locked door with the boxes a door placed in the editor has: both its whole picture, so that a
+// map author's save writes the door as the game reads it. Saved solid, so that path searches go
+// round it while it stays closed.
 inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float y, int layer)
 {
-    auto door = PlaceObject<TDoor>(name, x, y, layer, 0, 0);
-    // Saved solid, so that path searches go round it while it stays closed.
+    auto door = NewEntity<TDoor>();
+    door->Name = name;
+    door->X = x;
+    door->Y = y;
+    door->LayerIndex = layer;
+    door->BoundingBoxWidth = door->CollisionBoxWidth;
+    door->BoundingBoxHeight = door->CollisionBoxHeight;
     door->IsSolid = 1;
     door->_locked = 1;
     return door;

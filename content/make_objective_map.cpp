@@ -90,10 +90,13 @@ void PlaceSouth()
     auto keycard = PlacePickupOnTile<TKeycardPickup>(8, 36, 0);
     keycard->Name = "store_keycard";
     keycard->_colour = RED_KEYCARD;
+    keycard->OnSet_Colour();
     PlacePickupOnTile<TRocketLauncherPickup>(12, 40, 1);
     // A survivor waits in the store, to be escorted to the safe zone in the exit room; a chest
     // of the standard loot stands in the store's south-west corner.
-    PlaceOnTile<TChest>("store_chest", 3, 40, 32, 32)->_lootType = "Standard";
+    auto chest = PlaceOnTile<TChest>("store_chest", 3, 40, 32, 32);
+    chest->_lootType = "Standard";
+    chest->SetUpBody();
     PlaceOnTile<TSurvivor>("store_survivor", 10, 34, 32, 32);
     PlaceOnTile<TSurvivorSafeZone>("exit_safe_zone", 18, 36, 64, 64);
     PlaceOnTile<TInsideMapMarker>("exit_room", 18, 32, 16, 16);

@@ -125,6 +125,7 @@ void PlaceZombieObjects()
         auto window = PlaceNamed<TZombieBarricade>("window_" + std::to_string(row), HOUSE_LEFT, row - 1, 32, 32);
         window->X -= 8;
         window->ZoneSeperator = 0;
+        window->InteractRadius = TZombieBarricade::LOADED_INTERACT_RADIUS;
     }
     auto door = PlaceNamed<THumanBarricade>("house_door", DOOR_COLUMN - 1, HOUSE_TOP - 1, 32, 32);
     door->InteractPrice = 500;
@@ -135,7 +136,7 @@ void PlaceZombieObjects()
     };
     // Each zone raises zombies only while every player is at least 160 pixels from it, so not
     // beside a player who has just come in at a start.
-    for (const TZoneSpot zone : {TZoneSpot{2, 10}, TZoneSpot{28, 2}}) {
+    for (const TZoneSpot zone : {TZoneSpot{2, 10}, TZoneSpot{28, 5}}) {
         auto spawner = PlaceNamed<TZombieZone>("zone_" + std::to_string(zone.Column), zone.Column, zone.Row, 32, 32);
         spawner->_minimumDistance = 160;
         spawner->_maximumDistance = 400;
@@ -145,20 +146,19 @@ void PlaceZombieObjects()
     // Ground zombies rise at a spawn point rather than on a tile whenever a point lies within
     // reach of a player, and tiles may lie right beside one: every start has a point in reach,
     // and none lies closer to a start than 168 pixels (about six seconds of a zombie's walk).
-    for (const TZoneSpot point : {TZoneSpot{16, 1}, TZoneSpot{14, 10}, TZoneSpot{15, 16}})
+    // The northern one lies east of the lock's gate, clear of its picture, which the closed gate
+    // fills, and out of the reach of the turrets south of the goal.
+    for (const TZoneSpot point : {TZoneSpot{18, 1}, TZoneSpot{14, 10}, TZoneSpot{15, 16}})
         PlaceNamed<TGroundZombieSpawnPoint>("rise_" + std::to_string(point.Column), point.Column, point.Row, 32, 32);
 }
 
-// A pickup keeps the collision box its picture gave it.
+// Floor pickups come back five seconds after they are taken.
+constexpr int32_t PICKUP_RESPAWN_MS = 5000;
+
 template <class T>
 std::shared_ptr<T> PlacePickup(int column, int row, int32_t mounted)
 {
-    auto pickup = NewEntity<T>();
-    pickup->PlaceAt(static_cast<float>(column * TILE), static_cast<float>(row * TILE));
-    pickup->LayerIndex = PLAY_LAYER;
-    pickup->_mounted = mounted;
-    if (mounted == 0) pickup->_respawnInterval = 5000;
-    return pickup;
+    return PlacePickupOnTile<T>(column, row, mounted, PICKUP_RESPAWN_MS);
 }
 
 void PlacePickups()
@@ -170,7 +170,9 @@ void PlacePickups()
     PlacePickup<TLargeArmourPickup>(21, 6, 0);
     PlacePickup<TKeyPickup>(9, 10, 0);
     PlacePickup<TKeyPickup>(11, 10, 0);
-    PlacePickup<TKeycardPickup>(13, 10, 0)->_colour = 1;
+    auto keycard = PlacePickup<TKeycardPickup>(13, 10, 0);
+    keycard->_colour = 1;
+    keycard->OnSet_Colour();
     PlacePickup<TBagPickup>(19, 10, 0);
     // On the way from the goal to the exit.
     PlacePickup<TMedipackPickup>(20, 12, 0);
@@ -187,7 +189,7 @@ void PlacePickups()
 }
 void PlaceMachines()
 {
-    PlaceNamed<TAmmoCrate>("north_ammo", 9, 2, 32, 32);
+    PlaceNamed<TAmmoCrate>("north_ammo", 9, 2, 32, 32)->SetUpBody();
     PlaceNamed<TLock>("gate_lock", 12, 2, 24, 24);
     PlaceDoor("lock_gate", 14 * TILE, 1 * TILE, PLAY_LAYER);
 
@@ -248,10 +250,13 @@ void PlaceShopsAndChests()
     PlaceObject<TFoodVendingMachine>("food_machine", 456, 16, PLAY_LAYER, 40, 56);
     // North of the way from the goal to the exit, between the survivor's safe zone and the
     // chamber's checkpoint: on the way it held up players whom zombies had caught up with.
-    PlaceObject<TChest>("plain_chest", 360, 112, PLAY_LAYER, 32, 32)->_lootType = "Standard";
+    auto plainChest = PlaceObject<TChest>("plain_chest", 360, 112, PLAY_LAYER, 32, 32);
+    plainChest->_lootType = "Standard";
+    plainChest->SetUpBody();
     auto keyChest = PlaceNamed<TChest>("key_chest", 25, 13, 32, 32);
     keyChest->_lootType = "Standard";
     keyChest->_requireKey = 1;
+    keyChest->SetUpBody();
     PlacePickup<TChestKeyPickup>(23, 12, 0);
     PlacePickup<TChestKeyPickup>(24, 12, 0);
 }

@@ -95,34 +95,25 @@ std::shared_ptr<T> PlaceOnTile(const std::string& name, int column, int row, int
                           height);
 }
 
-// A pickup keeps the collision box its picture gave it; a floor pickup (not mounted) comes
-// back after respawnInterval ms, or never with 0.
+// A pickup with the boxes the editor gives one, both its picture; a floor pickup (not mounted)
+// comes back after respawnInterval ms, or never with 0.
 template <class T>
 std::shared_ptr<T> PlacePickupOnTile(int column, int row, int32_t mounted, int32_t respawnInterval = 0)
 {
     auto pickup = NewEntity<T>();
     pickup->PlaceAt(static_cast<float>(column * TILE), static_cast<float>(row * TILE));
     pickup->LayerIndex = PLAY_LAYER;
+    pickup->BoundingBoxWidth = pickup->CollisionBoxWidth;
+    pickup->BoundingBoxHeight = pickup->CollisionBoxHeight;
     pickup->_mounted = mounted;
     if (mounted == 0) pickup->_respawnInterval = respawnInterval;
     return pickup;
 }
 
-// A locked door with the boxes of its picture (four tiles wide, three high), its top-left on
-// the tile above a four-tile gap in a wall, which its collision box covers. Saved solid, so that
-// it loads as a wall for moves and path searches while it stays closed.
+// A locked door on the tile above a four-tile gap in a wall, which its picture covers.
 inline std::shared_ptr<TDoor> PlaceLockedDoor(const std::string& name, int column, int row)
 {
-    auto door = NewEntity<TDoor>();
-    door->Name = name;
-    door->X = static_cast<float>(column * TILE);
-    door->Y = static_cast<float>(row * TILE);
-    door->LayerIndex = PLAY_LAYER;
-    door->BoundingBoxWidth = door->CollisionBoxWidth;
-    door->BoundingBoxHeight = door->CollisionBoxHeight;
-    door->IsSolid = 1;
-    door->_locked = 1;
-    return door;
+    return PlaceDoor(name, static_cast<float>(column * TILE), static_cast<float>(row * TILE), PLAY_LAYER);
 }
 
 // The map starts of the four participants in a square around the tile, facing outward.

@@ -28,9 +28,11 @@ public:
     void Save(TStream& stream) const override;
     void Load(TStream& stream) override;
     void Update() override;
+    // Solid, with the lower half of its picture as its collision box, as every load leaves it;
+    // the map generators place crates so, and the editor saves them back unchanged.
+    void SetUpBody();
 
 private:
-    void SetUpBody();
     void UpdatePromptText();
     void UpdateLook();
 };

@@ -54,9 +54,12 @@ public:
     // The loot type (int-length text) and whether a key is needed, before the base record.
     void Save(TStream& stream) const override;
     void Load(TStream& stream) override;
+    // Its picture by _requireKey, solid with the lower half of the picture as its collision box,
+    // as every load leaves it; the map generators place chests so, and the editor saves them
+    // back unchanged.
+    void SetUpBody();
 
 private:
-    void SetUpBody();
     void ReadLootTable();
     void RollItem();
     void PourCoins();
