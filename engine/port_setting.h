@@ -17,6 +17,8 @@ inline constexpr int64_t HIGHEST_PORT = 65535;
 bool IsPort(int64_t value);
 // The port that a text names, blanks around it allowed; 0 when it names none.
 int32_t PortInText(std::string_view text);
+// What the player is told when a menu's port box names no port (by PortInText).
+inline constexpr const char* TYPED_PORT_PROBLEM = "The port number must be a whole number from 1 to 65535.";
 // Empty when the text names a port; else the message that refuses it and names the setting it
 // came from: "Game:Port (-port) is 99999, which is not a port: a port is a number from 1 to
 // 65535.", or "... is '12x', ..." for a text that is no whole number.

@@ -7,7 +7,6 @@
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
-#include "frontend/menus/typed_port.h"
 #include "net/tcp_socket.h"
 #include "platform/text.h"
 
