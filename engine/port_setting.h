@@ -38,3 +38,7 @@ std::string PortSettingRefusal(const TINIFile& file, const std::string& field);
 // PortSettingRefusal, and a refused setting is taken out of this run and out of the file: it
 // holds no port (0), and Save writes the text the file held there, else the setting's default.
 std::string RefusePortSetting(TINIFile& file, const std::string& field);
+// The port a menu's port box starts with: the setting's, or while it holds none (refused at
+// the start), the one the file keeps for the next start; when that is none either (the file's
+// own text was refused), the setting's default, the port the next start would fall back to.
+int32_t OfferedPort(const TINIFile& file, const std::string& field);

@@ -54,7 +54,7 @@ THostMenuScreen::THostMenuScreen()
     _nameBox->Text = "DV Server";
     AddColumnLabel("Port Number:", 60, this);
     _portBox = TTextBoxMenuElement::Create(x, 73, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
-    if (GameEngine) _portBox->Text = std::to_string(GameEngine->_configFile->Game_Port);
+    if (GameEngine) _portBox->Text = std::to_string(OfferedPort(*GameEngine->_configFile, "Game_Port"));
     AddColumnLabel("Map:", 94, this);
     _mapBox = TComboMenuElement::Create(x, 107, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     AddMapChoices(*_mapBox);
