@@ -42,13 +42,14 @@ public:
     // own too, for the player to change there), else the field's default. A later Load forgets
     // it.
     void KeepFileValue(const TField& field);
+    // The text Save writes for a field of a number or string kind.
+    std::string SavedValue(const TField& field) const;
 
 private:
     // While the field holds its present value, Save writes saved in its place.
     void KeepOutOfFile(const TField& field, std::string saved);
     void ApplyFileText(std::string text);
     void ApplyCommandLine(const std::vector<std::string>& args);
-    std::string SavedValue(const TField& field) const;
 
     // Per field kept out of the file: the value it held then, and what Save writes instead.
     struct TKeptOut {

@@ -33,14 +33,20 @@ struct TGivenPort {
     bool FromFile = false;
 };
 
-TGivenPort GivenPort(const TINIFile& file, const std::string& field)
+const TField& PortField(const TINIFile& file, const std::string& field)
 {
     const TField* port = TypeIdOf(file)->FindField(field);
     if (!port) throw std::logic_error("No port setting " + field);
-    const auto given = file.GivenTexts.find(port);
-    if (given != file.GivenTexts.end() && given->second.CommandLine) return {*port, *given->second.CommandLine};
-    if (given != file.GivenTexts.end() && given->second.File) return {*port, *given->second.File, true};
-    return {*port, std::to_string(port->GetInt(file))};
+    return *port;
+}
+
+TGivenPort GivenPort(const TINIFile& file, const std::string& field)
+{
+    const TField& port = PortField(file, field);
+    const auto given = file.GivenTexts.find(&port);
+    if (given != file.GivenTexts.end() && given->second.CommandLine) return {port, *given->second.CommandLine};
+    if (given != file.GivenTexts.end() && given->second.File) return {port, *given->second.File, true};
+    return {port, std::to_string(port.GetInt(file))};
 }
 
 }  // namespace
@@ -83,8 +89,15 @@ std::string RefusePortSetting(TINIFile& file, const std::string& field)
 {
     std::string refusal = PortSettingRefusal(file, field);
     if (refusal.empty()) return refusal;
-    const TField& port = GivenPort(file, field).Field;
+    const TField& port = PortField(file, field);
     port.SetInt(file, 0);
     file.KeepFileValue(port);
     return refusal;
+}
+
+int32_t OfferedPort(const TINIFile& file, const std::string& field)
+{
+    const TField& port = PortField(file, field);
+    if (const int32_t kept = PortInText(file.SavedValue(port))) return kept;
+    return static_cast<int32_t>(port.GetInt(*TypeIdOf(file)->NewObject()));
 }

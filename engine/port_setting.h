@@ -17,6 +17,8 @@ inline constexpr int64_t HIGHEST_PORT = 65535;
 bool IsPort(int64_t value);
 // The port that a text names, blanks around it allowed; 0 when it names none.
 int32_t PortInText(std::string_view text);
+// What the player is told when a menu's port box names no port (by PortInText).
+inline constexpr const char* TYPED_PORT_PROBLEM = "The port number must be a whole number from 1 to 65535.";
 // Empty when the text names a port; else the message that refuses it and names the setting it
 // came from: "Game:Port (-port) is 99999, which is not a port: a port is a number from 1 to
 // 65535.", or "... is '12x', ..." for a text that is no whole number.
@@ -36,3 +38,7 @@ std::string PortSettingRefusal(const TINIFile& file, const std::string& field);
 // PortSettingRefusal, and a refused setting is taken out of this run and out of the file: it
 // holds no port (0), and Save writes the text the file held there, else the setting's default.
 std::string RefusePortSetting(TINIFile& file, const std::string& field);
+// The port a menu's port box starts with: the setting's, or while it holds none (refused at
+// the start), the one the file keeps for the next start; when that is none either (the file's
+// own text was refused), the setting's default, the port the next start would fall back to.
+int32_t OfferedPort(const TINIFile& file, const std::string& field);

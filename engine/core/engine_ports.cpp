@@ -7,16 +7,11 @@
 
 void TGameEngine::RefuseBadPorts()
 {
-    // A server hosts, lists itself and tests its NAT; only a game chats.
-    struct TPortUse {
-        const char* Field;
-        bool ServerUses;
-    };
-    const TPortUse ports[] = {{"Game_Port", true}, {"Master_Port", true}, {"STUN_Port", true}, {"IRC_Port", false}};
+    // A server checks the chat port too, though only a game chats: a port it was given that is
+    // none is a mistake in its settings all the same, told before it goes online.
     std::string refused;
-    for (const TPortUse& port : ports) {
-        if (IsServer() && !port.ServerUses) continue;
-        const std::string refusal = RefusePortSetting(*_configFile, port.Field);
+    for (const char* field : {"Game_Port", "Master_Port", "STUN_Port", "IRC_Port"}) {
+        const std::string refusal = RefusePortSetting(*_configFile, field);
         if (refusal.empty()) continue;
         // A server ends on the first (level 0 is fatal); a game names them all and goes on.
         Log(refusal, IsServer() ? 0 : 1);

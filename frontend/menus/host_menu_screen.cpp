@@ -10,7 +10,6 @@
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
-#include "frontend/menus/typed_port.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
 
@@ -55,7 +54,7 @@ THostMenuScreen::THostMenuScreen()
     _nameBox->Text = "DV Server";
     AddColumnLabel("Port Number:", 60, this);
     _portBox = TTextBoxMenuElement::Create(x, 73, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
-    if (GameEngine) _portBox->Text = std::to_string(GameEngine->_configFile->Game_Port);
+    if (GameEngine) _portBox->Text = std::to_string(OfferedPort(*GameEngine->_configFile, "Game_Port"));
     AddColumnLabel("Map:", 94, this);
     _mapBox = TComboMenuElement::Create(x, 107, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     AddMapChoices(*_mapBox);

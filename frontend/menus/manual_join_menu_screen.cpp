@@ -7,7 +7,6 @@
 #include "frontend/menus/menu_resolution.h"
 #include "frontend/menus/message_box_dialog.h"
 #include "frontend/menus/screen_layout.h"
-#include "frontend/menus/typed_port.h"
 #include "net/tcp_socket.h"
 #include "platform/text.h"
 
@@ -30,7 +29,7 @@ TManualJoinMenuScreen::TManualJoinMenuScreen()
     _ipBox = TTextBoxMenuElement::Create(x, 62, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     AddColumnLabel("Port Number:", 90, this);
     _portBox = TTextBoxMenuElement::Create(x, 104, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
-    if (GameEngine) _portBox->Text = std::to_string(GameEngine->_configFile->Game_Port);
+    if (GameEngine) _portBox->Text = std::to_string(OfferedPort(*GameEngine->_configFile, "Game_Port"));
     AddColumnLabel("Password:", 132, this);
     _passwordBox = TTextBoxMenuElement::Create(x, 146, COLUMN_CONTROL_WIDTH, COLUMN_CONTROL_HEIGHT, this);
     _passwordBox->Masked = 1;

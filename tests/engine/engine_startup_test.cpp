@@ -77,16 +77,6 @@ TEST_F(EngineStartup, DedicatedServerStartsInOrderWithoutDisplayOrSound)
     EXPECT_EQ(FileType(ProfileDir() + "/main.dvp"), FILETYPE_NONE) << "a server writes no profile";
 }
 
-// Nothing of a server uses the chat port: one outside 1-65535 does not keep it from starting.
-TEST_F(EngineStartup, AServerDoesNotCheckTheChatPortItNeverUses)
-{
-    WriteServerInstall("[irc]\nport=99999\n");
-    FakeServices();
-    unsetenv("DISPLAY");
-    GameEngine = std::make_shared<TGameEngine>();
-    EXPECT_EQ(GameEngine->Initialize(), 1);
-}
-
 TEST_F(EngineStartup, CleanupTwiceRepeatsTheSafeStepsOnly)
 {
     WriteServerInstall();
@@ -248,7 +238,8 @@ TEST_F(EngineStartupDeath, MasterServerUnreachable)
 
 // A port setting that is no whole number from 1 to 65535, from the file or a switch, ends a
 // server before it asks the master (whose service here would end it with another status),
-// naming the setting, where it came from and the value as written.
+// naming the setting, where it came from and the value as written; the chat port too, which
+// only a game uses.
 TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -263,6 +254,8 @@ TEST_F(EngineStartupDeath, APortThatIsNotOneEndsAServerAtOnce)
         {"", {"-stunport", "65536"}, "STUN:Port \\(-stunport\\) is 65536, which is not a port"},
         {"", {"-port", "-1"}, "Game:Port \\(-port\\) is -1, which is not a port"},
         {"", {"-port", "12x"}, "Game:Port \\(-port\\) is '12x', which is not a port"},
+        {"[irc]\nport=99999\n", {}, "IRC:Port in [^ ]*/appdata/Drovask/cfg/drovask\\.ini is 99999, which is not a port"},
+        {"", {"-ircport", "abc"}, "IRC:Port \\(-ircport\\) is 'abc', which is not a port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -1,15 +1,19 @@
-// The host screen and the background server: the map choices, the game's settings on the
-// server's command line, and StartLocalServer against small stand-ins for the server
-// executable that report hosting, stay silent or end at once.
+// The host screen and the background server: the map choices, the port the host and manual
+// join screens offer, the game's settings on the server's command line, and StartLocalServer
+// against small stand-ins for the server executable that report hosting, stay silent or end at
+// once.
 #include "engine/app_args.h"
 #include "engine/pak_file_api.h"
+#include "engine/port_setting.h"
 #include "frontend/menus/host_menu_screen.h"
 #include "frontend/menus/join_menu_screen.h"
+#include "frontend/menus/manual_join_menu_screen.h"
 #include "game_menus_test_support.h"
 #include "net/master_client_services.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
 
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +48,18 @@ protected:
         chmod(ProgramFile().c_str(), 0755);
     }
     static Ref<TMessageBoxMenuDialog> OpenBox() { return std::dynamic_pointer_cast<TMessageBoxMenuDialog>(TMenuScreen::ActiveDialog); }
+    // The configuration as the game's start leaves it: the file's port line (none: null), the
+    // "-port" switch (none: null), and a port that is none refused.
+    static void StartWithPort(const char* fileText, const char* switchText)
+    {
+        const std::string file = fileText ? std::string("[game]\nport=") + fileText + "\n" : "";
+        ASSERT_TRUE(SaveBytes("player.ini", file.data(), file.size()));
+        AppArgs() = {ProgramFile()};
+        if (switchText) AppArgs().insert(AppArgs().end(), {"-port", switchText});
+        GameEngine->_configFile->Load("player.ini");
+        RefusePortSetting(*GameEngine->_configFile, "Game_Port");
+        AppArgs() = {ProgramFile()};
+    }
 
     std::vector<std::string> loading;
     int pumps = 0;
@@ -236,6 +252,54 @@ TEST_F(HostScreenTest, APortThatIsNotOneIsRefusedAndNothingIsHosted)
     EXPECT_EQ(LocalServerProcess, nullptr);
     EXPECT_EQ(loading.size(), loadingScreens) << "not even the loading screen";
     EXPECT_EQ(LoadText("server.started"), "started\n") << "only the first server was started";
+}
+
+// A port box offers the port the game keeps: after a refusal, the one the file keeps for the
+// next start, so the player's Host or Connect is not refused a second time; when the file's
+// own was the one refused, the setting's default, on which the next start would host.
+TEST_F(HostScreenTest, BothPortBoxesOfferThePortTheGameKeepsAfterARefusal)
+{
+    const struct {
+        const char* fileText;    // null: the file has no port line
+        const char* switchText;  // null: no "-port"
+        const char* offered;
+    } cases[] = {
+        {"23456", "99999", "23456"}, {"23456", "abc", "23456"}, {nullptr, "99999", "12345"},
+        {"70000", "99999", "12345"}, {"0", "", "12345"},        {"abc", nullptr, "12345"},
+        {"23456", nullptr, "23456"}, {"23456", "34567", "34567"},  // a switch that names a port holds for the run
+    };
+    const struct {
+        const char* name;
+        std::function<std::string()> portBox;
+    } screens[] = {
+        {"Host Game", [this] { return Show<THostMenuScreen>()->_portBox->Text; }},
+        {"Manual Join", [this] { return Show<TManualJoinMenuScreen>()->_portBox->Text; }},
+    };
+    for (const auto& c : cases) {
+        StartWithPort(c.fileText, c.switchText);
+        for (const auto& screen : screens) {
+            EXPECT_EQ(screen.portBox(), c.offered) << screen.name << ": file " << (c.fileText ? c.fileText : "without")
+                                                   << ", switch " << (c.switchText ? c.switchText : "none");
+        }
+    }
+}
+
+// Host with the port the box offers after a refused "-port" hosts there, with no second
+// refusal, and that port is the player's setting again.
+TEST_F(HostScreenTest, HostWithTheOfferedPortAfterARefusedSwitchHostsOnTheFilesPort)
+{
+    ShipMaps({"start.map"});
+    ServerProgram("printf '%s\\n' \"$@\" > server.args\necho 'Hosting server on port 23456'\nexec sleep 30");
+    StartWithPort("23456", "99999");
+    ASSERT_EQ(GameEngine->_configFile->Game_Port, 0);
+    auto host = Show<THostMenuScreen>();
+    Press(host->_hostButton);
+    const auto box = OpenBox();
+    EXPECT_EQ(box ? box->Text : "", "") << "no second refusal";
+    ASSERT_NE(LocalServerProcess, nullptr);
+    EXPECT_NE(LoadText("server.args").find("-port\n23456\n"), std::string::npos) << LoadText("server.args");
+    EXPECT_EQ(joined, (std::vector<std::string>{"localhost:23456 "}));
+    EXPECT_EQ(GameEngine->_configFile->Game_Port, 23456);
 }
 
 TEST_F(HostScreenTest, AServerThatReportsHostingIsJoinedOverTheLocalHostAndKeepsRunning)

@@ -152,6 +152,7 @@ TEST_F(ServerLifecycleInNamespace, APortThatIsNotOneEndsTheServerAtOnce)
         {"-mstport", "0", "Master:Port (-mstport)", "0"},
         {"-stunport", "-1", "STUN:Port (-stunport)", "-1"},
         {"-port", "12x", "Game:Port (-port)", "'12x'"},
+        {"-ircport", "abc", "IRC:Port (-ircport)", "'abc'"},  // though only a game chats
     };
     int home = 0;
     for (const auto& c : cases) {
