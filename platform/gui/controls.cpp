@@ -5,6 +5,7 @@
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Slider.H>
 
 #include <algorithm>
@@ -117,17 +118,45 @@ void TGuiComboBox::SelectItem(int index)
 
 int TGuiComboBox::SelectedItem() const { return static_cast<Fl_Choice*>(Widget())->value(); }
 
-std::shared_ptr<TGuiSlider> TGuiSlider::Create(int x, int y, int width, int height, TGadget& parent, bool vertical)
+std::shared_ptr<TGuiSlider> TGuiSlider::Create(int x, int y, int width, int height, TGadget& parent, bool vertical,
+                                               int style)
 {
-    auto* slider = new Fl_Slider(0, 0, 0, 0);
-    slider->type(vertical ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
+    Fl_Slider* slider = nullptr;
+    if (style == SLIDER_SCROLLBAR) {
+        slider = new Fl_Scrollbar(0, 0, 0, 0);
+        slider->type(vertical ? FL_VERTICAL : FL_HORIZONTAL);
+    } else {
+        slider = new Fl_Slider(0, 0, 0, 0);
+        slider->type(vertical ? FL_VERT_NICE_SLIDER : FL_HOR_NICE_SLIDER);
+    }
     slider->step(1);
     std::shared_ptr<TGuiSlider> gadget(new TGuiSlider(slider, &parent, x, y, width, height));
     slider->callback(SliderMoved, gadget.get());
     return gadget;
 }
 
-void TGuiSlider::SetRange(int minimum, int maximum) { static_cast<Fl_Slider*>(Widget())->bounds(minimum, maximum); }
+void TGuiSlider::SetRange(int minimum, int maximum)
+{
+    auto* slider = static_cast<Fl_Slider*>(Widget());
+    slider->bounds(minimum, maximum);
+    slider->value(slider->clamp(slider->value()));
+    SizeKnob();
+}
+
+void TGuiSlider::SetPageSize(int page)
+{
+    page_ = std::max(0, page);
+    SizeKnob();
+}
+
+void TGuiSlider::SizeKnob()
+{
+    if (page_ == 0) return;
+    auto* slider = static_cast<Fl_Slider*>(Widget());
+    const double span = std::fabs(slider->maximum() - slider->minimum());
+    slider->slider_size(page_ / (page_ + span));
+    slider->redraw();
+}
 
 void TGuiSlider::SetValue(int value) { static_cast<Fl_Slider*>(Widget())->value(value); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small gadgets: a text label, a combo box (a drop-down choice of items) and a horizontal
-// slider. Choosing an item or moving the slider posts EVENT_GADGETACTION with the item index
-// or the value as data.
+// Small gadgets: a text label, a combo box (a drop-down choice of items) and a slider.
+// Choosing an item or moving the slider posts EVENT_GADGETACTION with the item index or the
+// value as data.
 #include "platform/gui/gadget.h"
 
 #include <memory>
@@ -43,14 +43,25 @@ private:
     using TGadget::TGadget;
 };
 
+// A slider is a track with a small knob (a colour's alpha) or a scroll bar: arrows at its ends
+// and a knob as long as the share of the content in view.
+constexpr int SLIDER_TRACKBAR = 0;
+constexpr int SLIDER_SCROLLBAR = 1;
+
 class TGuiSlider : public TGadget {
 public:
     static std::shared_ptr<TGuiSlider> Create(int x, int y, int width, int height, TGadget& parent,
-                                           bool vertical = false);
+                                           bool vertical = false, int style = SLIDER_TRACKBAR);
+    // The value is moved inside the new range.
     void SetRange(int minimum, int maximum);
+    // How much of a scroll bar's content one view holds, in the value's steps: the knob covers
+    // page / (page + the range's span) of the track.
+    void SetPageSize(int page);
     void SetValue(int value);
     int Value() const;
 
 private:
     using TGadget::TGadget;
+    void SizeKnob();
+    int page_ = 0;
 };

@@ -20,6 +20,7 @@ constexpr int EVENT_HOTKEYHIT = 4097;     // data: key code, mods: its modifiers
 constexpr int EVENT_GADGETACTION = 8193;  // data: item, index or value of the gadget
 constexpr int EVENT_GADGETPAINT = 8194;
 constexpr int EVENT_GADGETSELECT = 8196;  // a tree's or list's selection changed
+constexpr int EVENT_WINDOWSIZE = 16386;   // a shown window's size changed
 constexpr int EVENT_WINDOWCLOSE = 16387;
 constexpr int EVENT_MENUACTION = 32769;   // data: the item's id
 

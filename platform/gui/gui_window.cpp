@@ -56,6 +56,14 @@ public:
         return Fl_Double_Window::handle(event);
     }
 
+    void resize(int x, int y, int width, int height) override
+    {
+        const bool sized = width != w() || height != h();
+        Fl_Double_Window::resize(x, y, width, height);
+        // While one waits, the further steps of a drag post none.
+        if (sized && shown() && Gadget) PostGuiEventOnce({EVENT_WINDOWSIZE, Gadget});
+    }
+
 private:
     static void Closed(Fl_Widget* widget, void*)
     {

@@ -1,8 +1,8 @@
 #pragma once
 // A top-level window of the native GUI: title bar, optional menu bar, tool bar and status
 // bar, and the client area between them where its gadgets go. Its close button posts
-// EVENT_WINDOWCLOSE; keys that no field takes are offered to the hot keys and then queued
-// as typed characters.
+// EVENT_WINDOWCLOSE and a change of its size once shown EVENT_WINDOWSIZE; keys that no field
+// takes are offered to the hot keys and then queued as typed characters.
 #include "platform/gui/gadget.h"
 
 #include <memory>

@@ -127,7 +127,7 @@ TEST_F(GuiGadgets, CombosSlidersTreesAndActivePanels)
     EXPECT_EQ(tree->SelectedNode(), leaf);
     static_cast<Fl_Tree*>(tree->Widget())->select_only(folder, 1);
 
-    auto panel = TGuiPanel::Create(150, 20, 40, 40, *window_, true);
+    auto panel = TGuiPanel::Create(150, 20, 40, 40, *window_, PANEL_ACTIVE);
     window_->Show();
     PumpGui();
     SendPointer(panel->Widget(), FL_PUSH, 5, 6, FL_RIGHT_MOUSE, FL_SHIFT);
@@ -170,6 +170,47 @@ TEST_F(GuiGadgets, LayoutFollowsTheParentAndModalScopesDisableIt)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].Id, EVENT_WINDOWCLOSE);
     EXPECT_EQ(events[0].Source, window_.get());
+}
+
+TEST_F(GuiGadgets, ScrollBarsBorderedPanelsAndWindowSizes)
+{
+    auto panel = TGuiPanel::Create(10, 10, 104, 124, *window_, PANEL_BORDER);
+    panel->SetLayout(EDGES_ALL);
+    EXPECT_EQ(std::vector<int>({panel->ClientWidth(), panel->ClientHeight()}), std::vector<int>({100, 120}));
+    auto bar = TGuiSlider::Create(85, 0, 15, 120, *panel, true, SLIDER_SCROLLBAR);
+    bar->SetLayout({EDGE_CENTERED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED});
+    EXPECT_EQ(std::vector<int>({bar->Widget()->x(), bar->Widget()->y()}), std::vector<int>({97, 12 + 25}))
+        << "placed inside the border, below the menu bar";
+    auto* knob = static_cast<Fl_Slider*>(bar->Widget());
+    bar->SetRange(0, 300);
+    bar->SetPageSize(100);
+    EXPECT_DOUBLE_EQ(knob->slider_size(), 0.25) << "a view of 100 of 400";
+    bar->SetValue(250);
+    bar->SetRange(0, 100);
+    EXPECT_EQ(bar->Value(), 100) << "kept inside a shorter range";
+    EXPECT_DOUBLE_EQ(knob->slider_size(), 0.5);
+
+    window_->Show();
+    PumpGui();
+    DiscardGuiEvents(nullptr);
+    window_->SetShape(window_->X(), window_->Y(), 320, 260);
+    window_->SetShape(window_->X(), window_->Y(), 330, 270);
+    EXPECT_EQ(std::vector<int>({panel->ClientWidth(), panel->ClientHeight()}), std::vector<int>({130, 145}));
+    EXPECT_EQ(bar->X() + bar->Width(), 130) << "still at the client area's right edge";
+    // The user drags the knob down past the end of the track.
+    bar->SetValue(0);
+    SendPointer(bar->Widget(), FL_PUSH, 7, 20);
+    SendPointer(bar->Widget(), FL_DRAG, 7, 400);
+    SendPointer(bar->Widget(), FL_RELEASE, 7, 400);
+
+    std::vector<std::pair<int, int>> events;
+    for (const auto& event : Drain())
+        events.push_back({event.Id, event.Source == window_.get() ? 0 : event.Source == bar.get() ? 1 : 2});
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), std::make_pair(EVENT_WINDOWSIZE, 0)) << "once for both steps";
+    EXPECT_EQ(std::count(events.begin(), events.end(), std::make_pair(EVENT_WINDOWSIZE, 0)), 1);
+    EXPECT_EQ(events.back(), std::make_pair(EVENT_GADGETACTION, 1));
+    EXPECT_EQ(bar->Value(), 100);
 }
 
 TEST_F(GuiGadgets, CanvasesPostPointerEventsAndShareTextures)

@@ -1,6 +1,6 @@
 // The property sheet: rows and what they show and store by mode, the named OnGet/OnSet
-// methods, file paths made relative to "Bin", and the window's delayed writing on a private
-// X server with a replaced clock.
+// methods, file paths made relative to "Bin", how far the rows scroll, and the window's
+// delayed writing and scrolling on a private X server with a replaced clock.
 #include "editor_palette_fixture.h"
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
@@ -11,14 +11,18 @@
 #include "platform/gui/gui_events.h"
 #include "platform/gui/gui_window.h"
 #include "platform/reflection.h"
+#include "support/gui_input.h"
 #include "support/x_server.h"
 #include "tools/editor/object_properties_window.h"
+#include "tools/editor/property_rows_layout.h"
 #include "tools/editor/property_values.h"
 #include "world/map.h"
 #include "world/map_functions.h"
 #include "world/objects/decal.h"
 #include "world/objects/light.h"
 #include "world/objects/player_start.h"
+
+#include <FL/Fl_Slider.H>
 
 namespace {
 
@@ -134,13 +138,32 @@ TEST_F(PropertyValuesTest, ChosenFilesMustLieInsideBin)
     for (const auto& c : cases) EXPECT_EQ(BinRelativeUrl(c.Chosen, folder), c.Stored) << c.Chosen;
 }
 
+TEST(PropertyRowsLayout, TheLastRowScrollsWhollyIntoView)
+{
+    struct TScrollCase {
+        int Rows, ViewHeight;
+    };
+    for (const TScrollCase c : {TScrollCase{23, 463}, {23, 200}, {23, 40}, {3, 463}, {0, 463}}) {
+        const int rowsEnd = 5 + c.Rows * PROPERTY_ROW_HEIGHT;
+        const int range = PropertyScrollRange(rowsEnd, c.ViewHeight);
+        EXPECT_GE(range, 0);
+        if (c.Rows == 0) continue;
+        // The panel of rows starts at 5 and moves up by the value; a row's caption reaches 23
+        // pixels below the row's top.
+        const int lastRowTop = 5 - range + rowsEnd - PROPERTY_ROW_HEIGHT;
+        EXPECT_GE(lastRowTop, 0) << c.Rows << " rows in " << c.ViewHeight;
+        EXPECT_LE(lastRowTop + 23, c.ViewHeight) << c.Rows << " rows in " << c.ViewHeight;
+    }
+}
+
 // The window itself, on a display of its own.
 class PropertiesWindowTest : public EditorPaletteFixture {
 protected:
     void SetUp() override
     {
         if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(server_.Start());
+        // A screen the editor is used on, which holds the whole window.
+        ASSERT_TRUE(server_.Start("1024x768x24"));
         display_ = std::make_unique<TScopedEnv>("DISPLAY", server_.Display());
         EditorPaletteFixture::SetUp();
         SetClockSource([this] { return now_; });
@@ -158,6 +181,51 @@ protected:
         for (const auto& item : window_._items)
             if (item->Name == name) return dynamic_cast<TTextField&>(*item->MainGadget);
         throw std::runtime_error("no row " + name);
+    }
+    // Hands the window what the toolkit posted once the display has answered, as the
+    // editor's loop does.
+    void Deliver()
+    {
+        Fl::flush();
+        XSync(fl_display, False);
+        PumpGui();
+        while (const auto event = PollGuiEvent()) window_.ProcessEvent(*event);
+    }
+    // Moves the scroll bar to one end of its range as a drag of its knob past that end does.
+    void ScrollToEnd(bool bottom)
+    {
+        auto* bar = static_cast<Fl_Slider*>(window_._scrollBar->Widget());
+        bar->value(bottom ? bar->maximum() : bar->minimum());
+        bar->do_callback();
+        Deliver();
+    }
+    // Whether the row shows whole inside the window, left of the scroll bar.
+    bool RowInView(const TMapPropertyItem& row) const
+    {
+        const Fl_Widget* bar = window_._scrollBar->Widget();
+        const TGadget* gadgets[] = {row.Label.get(), row.MainGadget.get(), row.ButtonGadget.get()};
+        for (const TGadget* gadget : gadgets) {
+            if (!gadget) continue;
+            const Fl_Widget* widget = gadget->Widget();
+            if (widget->x() < 0 || widget->y() < 0 || widget->x() + widget->w() > bar->x() ||
+                widget->y() + widget->h() > window_._window->ClientHeight())
+                return false;
+        }
+        return true;
+    }
+    // Pixels the window shows now that it would not show when drawn afresh.
+    int StalePixels()
+    {
+        auto* window = static_cast<Fl_Window*>(window_._window->Widget());
+        Fl::flush();
+        const auto shown = ScreenPixels(window);
+        window->redraw();
+        Fl::flush();
+        const auto fresh = ScreenPixels(window);
+        int stale = 0;
+        for (int y = 0; y < window->h(); ++y)
+            for (int x = 0; x < window->w(); ++x) stale += shown->ReadPixel(x, y) != fresh->ReadPixel(x, y) ? 1 : 0;
+        return stale;
     }
     // Types into the row as the toolkit reports it: the field posts its action.
     void Type(const std::string& name, const std::string& text)
@@ -220,6 +288,52 @@ TEST_F(PropertiesWindowTest, TheMapsSizeRowsResizeItsLayers)
     EXPECT_EQ(window_.ProcessEvent({EVENT_WINDOWCLOSE, window_._window.get()}), 1);
     EXPECT_EQ(GetMapWidth(*map, 0), 12);
     EXPECT_EQ(GetMapHeight(*map, 0), 8);
+}
+
+TEST_F(PropertiesWindowTest, EveryRowOfTheMapScrollsIntoViewAtEveryWindowSize)
+{
+    auto map = CreateMap();
+    window_.SetObject(map, 0);
+    window_.ShowDialog();
+    Deliver();
+    ScrollToEnd(true);
+    auto next = CreateMap();
+    window_.SetObject(next, 0);
+    EXPECT_EQ(window_._scrollBar->Value(), 0) << "another map's rows start at the top";
+    EXPECT_TRUE(RowInView(*window_._items.front()));
+    ASSERT_EQ(window_._items.back()->Name, "Spawn+Timeslot");
+
+    struct TSizeCase {
+        int Width, Height;
+        bool AllRowsFit;
+    };
+    // The first size, a shorter window and one that holds every row; each starts scrolled to
+    // the end of the one before.
+    for (const TSizeCase c : {TSizeCase{381, 463, false}, {381, 200, false}, {500, 700, true}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        const TGuiWindow& window = *window_._window;
+        window_._window->SetShape(window.X(), window.Y(), c.Width, c.Height);
+        Deliver();
+        const Fl_Widget* bar = window_._scrollBar->Widget();
+        EXPECT_EQ(std::vector<int>({bar->x() + bar->w(), bar->y(), bar->h()}),
+                  std::vector<int>({window.ClientWidth(), 0, window.ClientHeight()}))
+            << "the scroll bar fills the window's right edge";
+        const double knob = static_cast<const Fl_Slider*>(bar)->slider_size();
+        if (c.AllRowsFit) {
+            for (const auto& row : window_._items) EXPECT_TRUE(RowInView(*row)) << row->Name;
+            EXPECT_EQ(knob, 1.0);
+        } else {
+            EXPECT_NEAR(knob, window.ClientHeight() / (window_._storedOffset + 20.0), 1e-6)
+                << "the knob is the share of the rows in view";
+        }
+        // The first touch after the resize already has the range of the new size.
+        ScrollToEnd(true);
+        EXPECT_TRUE(RowInView(*window_._items.back()));
+        ScrollToEnd(false);
+        EXPECT_TRUE(RowInView(*window_._items.front()));
+        ScrollToEnd(true);
+        EXPECT_EQ(StalePixels(), 0) << "the rows moved without leaving traces";
+    }
 }
 
 TEST_F(PropertiesWindowTest, AFileOutsideBinIsRefused)

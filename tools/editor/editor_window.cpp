@@ -146,7 +146,7 @@ void TEditorWindow::BuildControls()
     _alphaComboBox->SetLayout(BOTTOM_STRETCHED);
     _alphaComboBox->SetRange(0, 100);
     _alphaComboBox->SetValue(100);
-    _colorPanel = TGuiPanel::Create(184, 247, 20, 20, *leftPanel_, true);
+    _colorPanel = TGuiPanel::Create(184, 247, 20, 20, *leftPanel_, PANEL_ACTIVE);
     _colorPanel->SetLayout(BOTTOM_RIGHT);
     _colorPanel->SetColor(_colorR, _colorG, _colorB);
 

@@ -14,14 +14,12 @@
 #include "engine/graphics/animation.h"
 #include "engine/graphics/image.h"
 #include "tools/editor/editor_palette.h"
+#include "tools/editor/property_rows_layout.h"
 #include "world/entity.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int ROW_HEIGHT = 25;
-constexpr int ENTITYTYPE_EXTRA = 60;
 
 bool IsTextMode(const std::string& mode)
 {
@@ -52,13 +50,16 @@ void TObjectPropertiesWindow::Initialize(TGuiWindow& parent, const TEditorPalett
     palette_ = palette;
     _window = TGuiWindow::Create("Properties", 381, 463, {true, false, false});
     _window->SetShape(parent.X() + (parent.Width() - 381) / 2, parent.Y() + (parent.Height() - 463) / 2, 381, 463);
-    _mainPanel = TGuiPanel::Create(-2, -2, _window->ClientWidth() + 4, _window->ClientHeight() + 4, *_window);
+    // The panel's edge lies just outside the window, its client area fills the window.
+    _mainPanel =
+        TGuiPanel::Create(-2, -2, _window->ClientWidth() + 4, _window->ClientHeight() + 4, *_window, PANEL_BORDER);
     _mainPanel->SetLayout(EDGES_ALL);
-    _scrollBar = TGuiSlider::Create(_mainPanel->Width() - 15, 0, 15, _mainPanel->Height(), *_mainPanel, true);
+    _scrollBar = TGuiSlider::Create(_mainPanel->ClientWidth() - 15, 0, 15, _mainPanel->ClientHeight(), *_mainPanel,
+                                    true, SLIDER_SCROLLBAR);
     _scrollBar->SetLayout({EDGE_CENTERED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED});
-    _scrollBar->SetRange(0, 0);
-    _subPanel = TGuiPanel::Create(5, 5, _mainPanel->Width() - 25, 10, *_mainPanel);
+    _subPanel = TGuiPanel::Create(5, 5, _mainPanel->ClientWidth() - 25, 10, *_mainPanel);
     _subPanel->SetLayout({EDGE_ALIGNED, EDGE_ALIGNED, EDGE_ALIGNED, EDGE_CENTERED});
+    ScrollRows();
 }
 
 bool TObjectPropertiesWindow::Visible() const { return _window && _window->Visible(); }
@@ -83,8 +84,10 @@ void TObjectPropertiesWindow::SetObject(const std::shared_ptr<TObject>& object, 
     _applyTimer = 0;
     _object = object;
     _storedOffset = 0;
+    // Another object's rows start at the top.
+    _scrollBar->SetValue(0);
     if (!object) {
-        UpdateScrollRange();
+        ScrollRows();
         return;
     }
     const TTypeId* type = TypeIdOf(*object);
@@ -92,8 +95,8 @@ void TObjectPropertiesWindow::SetObject(const std::shared_ptr<TObject>& object, 
     if (type)
         for (const TField* field : type->Fields())
             if (HasPropertyRow(*field)) fields.push_back(field);
-    const int width = _mainPanel->Width() - 25;
-    _subPanel->SetShape(5, 5, width, static_cast<int>(fields.size()) * ROW_HEIGHT + 10);
+    const int width = _mainPanel->ClientWidth() - 25;
+    _subPanel->SetShape(5, 5, width, static_cast<int>(fields.size()) * PROPERTY_ROW_HEIGHT + 10);
     int y = 5;
     for (const TField* field : fields) {
         auto item = std::make_shared<TMapPropertyItem>();
@@ -106,12 +109,12 @@ void TObjectPropertiesWindow::SetObject(const std::shared_ptr<TObject>& object, 
         _items.push_back(item);
         RunPropertyMethod(*object, item->OnGet);
         BuildRow(*item, *field, y, width);
-        y += ROW_HEIGHT;
-        if (item->Mode == "entitytype") y += ENTITYTYPE_EXTRA;
+        y += PROPERTY_ROW_HEIGHT;
+        if (item->Mode == "entitytype") y += PROPERTY_TREE_EXTRA;
     }
     _subPanel->SetShape(5, 5, width, y + 10);
     _storedOffset = static_cast<float>(y);
-    UpdateScrollRange();
+    ScrollRows();
 }
 
 void TObjectPropertiesWindow::BuildRow(TMapPropertyItem& item, const TField& field, int y, int width)
@@ -164,10 +167,13 @@ void TObjectPropertiesWindow::BuildRow(TMapPropertyItem& item, const TField& fie
     if (item.MainGadget) item.MainGadget->SetLayout(STRETCH);
 }
 
-void TObjectPropertiesWindow::UpdateScrollRange()
+void TObjectPropertiesWindow::ScrollRows()
 {
-    const int range = std::max(0, static_cast<int>(_storedOffset) + 20 - _mainPanel->Height());
-    _scrollBar->SetRange(0, range);
+    const int view = _mainPanel->ClientHeight();
+    _scrollBar->SetRange(0, PropertyScrollRange(static_cast<int>(_storedOffset), view));
+    _scrollBar->SetPageSize(view);
+    // A shorter range may have moved the value back.
+    _subPanel->SetShape(5, 5 - _scrollBar->Value(), _subPanel->Width(), _subPanel->Height());
 }
 
 void TObjectPropertiesWindow::ApplyChanges()
@@ -222,11 +228,10 @@ int TObjectPropertiesWindow::ProcessEvent(const TGuiEvent& event)
             if (item->ButtonGadget && event.Source == item->ButtonGadget.get() && HasFileButton(item->Mode))
                 ChooseFile(*item);
         if (IsRowGadget(event.Source)) _applyTimer = MilliSecs();
-        if (event.Source == _scrollBar.get()) {
-            _subPanel->SetShape(5, 5 - _scrollBar->Value(), _subPanel->Width(), _subPanel->Height());
-            UpdateScrollRange();
-        }
+        if (event.Source == _scrollBar.get()) ScrollRows();
     }
+    // The rows' room changed with the window's size.
+    if (event.Id == EVENT_WINDOWSIZE && event.Source == _window.get()) ScrollRows();
     if (event.Id == EVENT_WINDOWCLOSE && event.Source == _window.get()) {
         ApplyChanges();
         SetObject(nullptr, 0);

@@ -60,7 +60,8 @@ public:
 private:
     void BuildRow(TMapPropertyItem& item, const TField& field, int y, int width);
     void FreeRows();
-    void UpdateScrollRange();
+    // The slider's range from the rows' height and the main panel's; the rows where it says.
+    void ScrollRows();
     void ChooseFile(TMapPropertyItem& item);
     bool IsRowGadget(const void* source) const;
 
