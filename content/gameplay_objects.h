@@ -2,9 +2,8 @@
 // The objects players use on the shipped maps, shared by the map generators: on the start yard
 // a note trigger, a lever and a pressure plate that open a door through its name, a door blown
 // open by explosives, a keycard door for the yard's blue keycard, a spawn chamber that a
-// trigger makes the checkpoint, a teleport pad, the exit and a change trigger to the courtyard.
-// The courtyard holds none of these: the world layer's tests save it back byte for byte without
-// knowing any gameplay class.
+// trigger makes the checkpoint, a teleport pad, the exit and a change trigger to the courtyard,
+// which has one back.
 #include "content/map_building.h"
 #include "game/objects/door.h"
 #include "game/objects/map_exit_trigger.h"
@@ -52,6 +51,17 @@ inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float 
     return door;
 }
 
+// A point where every player together travels to the named shipped map.
+inline std::shared_ptr<TMapChangeTrigger> PlaceTravelTrigger(const std::string& name, float x, float y, int layer,
+                                                             const std::string& mapFile,
+                                                             const std::string& description)
+{
+    auto travel = PlaceObject<TMapChangeTrigger>(name, x, y, layer, 32, 32);
+    travel->_mapFile = mapFile;
+    travel->InteractDescription = description;
+    return travel;
+}
+
 inline void PlaceYardDoorsAndTriggers(int layer)
 {
     auto note = PlaceTriggerArea("west_room_note", 16, 176, layer, 96, 32, TTrigger::REMOTE_CLIENT);
@@ -90,9 +100,7 @@ inline void PlaceYardDoorsAndTriggers(int layer)
 
     auto exit = PlaceObject<TMapExitTrigger>("yard_exit", 448, 208, layer, 32, 32);
     exit->InteractDescription = "Leave Map";
-    auto travel = PlaceObject<TMapChangeTrigger>("to_courtyard", 352, 16, layer, 32, 32);
-    travel->_mapFile = "courtyard";
-    travel->InteractDescription = "Travel To The Courtyard";
+    PlaceTravelTrigger("to_courtyard", 352, 16, layer, "courtyard", "Travel To The Courtyard");
 }
 
 }  // namespace map_building

@@ -1,10 +1,11 @@
 // Writes the courtyard "Bin/Maps/courtyard.map", where the start map's travel trigger leads,
 // with the game's own map writer: a walled yard of five layers over the yard tileset (drawn by
 // Bin/Graphics/Tilesets/make_tileset.py), with one of each basic map object, and a kerb south
-// of the start that players jump down. It holds no gameplay object, so the world layer's tests
-// load it and save it back byte for byte.
+// of the start that players jump down; by the yard gate, the way back to the start yard.
 //   drovask-make-courtyard-map <content folder>
+#include "content/gameplay_objects.h"
 #include "content/map_building.h"
+#include "content/shipped_map_pieces.h"
 #include "world/entity_lists.h"
 #include "world/map.h"
 #include "world/objects/decal.h"
@@ -17,12 +18,9 @@
 #include "world/objects/player_start.h"
 #include "world/objects/sound_source.h"
 #include "world/objects/weather.h"
-#include "world/objects/world_object_classes.h"
 #include "world/entity.h"
-#include "world/map.h"
 #include "world/shader_fx/reflection_zone.h"
 #include "world/shader_fx/shader_fx_classes.h"
-#include "world/world_classes.h"
 #include "world/world_services.h"
 
 #include <cstdio>
@@ -73,17 +71,15 @@ void PlaceBasicObjects()
     Place<TNoWeatherZone>(224, 32, 2, 128, 112);
     Place<TLight>(200, 150, 1, 16, 16);
     Place<TWeather>(0, 0, 2, 256, 224);
+
+    PlaceTravelTrigger("to_start", 288, 232, 1, "start", "Travel Back To The Start Yard");
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <content folder>\n", argv[0]);
-        return 2;
-    }
-    RegisterWorldClasses();
-    RegisterWorldObjectClasses();
+    const std::string folder = PrepareContentFolder(argc, argv);
+    if (folder.empty()) return 2;
     // Written as the editor writes maps: editor-only objects (notes) exist only there.
     WorldServices().MapEditorRunning = 1;
     RegisterShaderEffectClasses();
@@ -130,5 +126,5 @@ int main(int argc, char** argv)
     pond->BoundingBoxWidth = pond->CollisionBoxWidth = 4 * 16;
     pond->BoundingBoxHeight = pond->CollisionBoxHeight = 3 * 16;
 
-    return SaveAndRelease(map, argv[1], "courtyard.map");
+    return SaveAndRelease(map, folder, "courtyard.map");
 }

@@ -1,6 +1,6 @@
 // The shipped doors, switches, triggers, spawn chamber and exits: their pictures, sounds and
 // animations load, and on the start yard a lever opens its door and the checkpoint trigger
-// makes the chamber the checkpoint; the survivor and its safe zone.
+// makes the chamber the checkpoint; the courtyard's way back; the survivor and its safe zone.
 #include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "game/objects/door.h"
@@ -10,6 +10,7 @@
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
 #include "game_test_support.h"
+#include "net/network_game_interface.h"
 #include "net/session_wiring.h"
 #include "script/natives/native_game_state.h"
 #include "script/natives/native_session_services.h"
@@ -119,6 +120,29 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     player->Y = checkpoint->Y + 20;
     checkpoint->Update();
     EXPECT_EQ(state_->_checkpointSpawnChamber.lock(), chamber);
+}
+
+TEST_F(GameplayContentTest, FromTheCourtyardAPlayerTravelsBackToTheStartYard)
+{
+    BeHost();
+    state_->LoadMap("pak::Bin\\Maps\\courtyard.map");
+    const auto back = Named<TMapChangeTrigger>("to_start");
+    ASSERT_TRUE(back) << "the courtyard's way back";
+    EXPECT_EQ(back->OriginalInteractDescription, "Travel Back To The Start Yard");
+    float x, y;
+    back->Centre(x, y);
+    auto player = AvatarAt(0, x, y);
+    player->LayerIndex = back->LayerIndex;
+    EXPECT_EQ(player->CanMoveTo(player->X, player->Y), 1) << "a player can stand at it";
+    ASSERT_EQ(back->CanInteract(player), 1);
+
+    std::vector<std::string> loaded;
+    const auto previousLoad = NetworkGameServices().LoadMap;
+    NetworkGameServices().LoadMap = [&](const std::string& path) { loaded.push_back(path); };
+    back->Interact(player);
+    RunQueuedGameChanges();
+    NetworkGameServices().LoadMap = previousLoad;
+    EXPECT_EQ(loaded, std::vector<std::string>{"pak::Bin\\Maps\\start.map"});
 }
 
 TEST_F(GameplayContentTest, TheSurvivorsPicturesHoldEveryDirectionAndItsCryLoads)
