@@ -1,7 +1,8 @@
 // Writes the courtyard "Bin/Maps/courtyard.map", where the start map's travel trigger leads,
 // with the game's own map writer: a walled yard of five layers over the yard tileset (drawn by
 // Bin/Graphics/Tilesets/make_tileset.py), with one of each basic map object, and a kerb south
-// of the start that players jump down; by the yard gate, the way back to the start yard.
+// of the start that players jump down; at the east end of the path across the yard, the way back
+// to the start yard.
 //   drovask-make-courtyard-map <content folder>
 #include "content/gameplay_objects.h"
 #include "content/map_building.h"
@@ -72,7 +73,7 @@ void PlaceBasicObjects()
     Place<TLight>(200, 150, 1, 16, 16);
     Place<TWeather>(0, 0, 2, 256, 224);
 
-    PlaceTravelTrigger("to_start", 288, 232, 1, "start", "Travel Back To The Start Yard");
+    PlaceTravelTrigger("to_start", 336, 144, 1, "start", "Travel Back To The Start Yard");
 }
 }  // namespace
 
