@@ -23,6 +23,14 @@ struct TErrorCopy {
     bool AtEnd = false;
 };
 
+// Every wait for a child goes through this under its lock: whoever takes the end records it for
+// the others, and the child's id cannot pass to another process while one holds the lock.
+struct TChildEnd {
+    std::mutex Mutex;
+    bool Reaped = false;
+    int Status = 0;
+};
+
 namespace {
 void CloseFd(int& fd)
 {
@@ -102,6 +110,40 @@ void CopyErrors(int fd, const std::shared_ptr<TErrorCopy>& copy)
     copy->Ended.notify_all();
 }
 
+// Takes the child's end when it has come (options 0: waits for it); true once it is taken.
+// The caller holds end.Mutex.
+bool TakeEndHeld(int pid, TChildEnd& end, int options)
+{
+    if (end.Reaped) return true;
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(pid, &status, options);
+    } while (result < 0 && errno == EINTR);
+    if (result == pid) {
+        end.Reaped = true;
+        end.Status = ExitStatusOf(status);
+    } else if (result < 0) {
+        end.Reaped = true;  // no longer ours to wait for
+        end.Status = -1;
+    }
+    return end.Reaped;
+}
+
+// Takes the end of a child that nobody else waits for as soon as it comes. The thread sleeps in
+// the kernel until then; waitid leaves the end in place, so it is taken under the lock and
+// the owner's Running and Wait still read how the child ended.
+void ReapWhenItEnds(int pid, const std::shared_ptr<TChildEnd>& end)
+{
+    std::thread([pid, end] {
+        siginfo_t ended{};
+        while (waitid(P_PID, pid, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        std::lock_guard lock(end->Mutex);
+        TakeEndHeld(pid, *end, WNOHANG);
+    }).detach();
+}
+
 }  // namespace
 
 std::shared_ptr<TProcess> TProcess::Create(const std::vector<std::string>& argv, bool detached)
@@ -165,13 +207,14 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
 
     auto process = std::make_shared<TProcess>();
     process->pid_ = pid;
-    process->detached_ = detached;
+    process->end_ = std::make_shared<TChildEnd>();
     process->stdinFd_ = inPipe[1];
     process->stdoutFd_ = outPipe[0];
     if (errorPipe[0] >= 0) {
         process->errors_ = std::make_shared<TErrorCopy>();
         std::thread(CopyErrors, errorPipe[0], process->errors_).detach();
     }
+    if (detached) process->Release();
     return process;
 }
 
@@ -180,42 +223,49 @@ TProcess::~TProcess() { Dispose(); }
 void TProcess::Dispose()
 {
     ClosePipes();
-    if (pid_ <= 0 || reaped_) return;
-    if (detached_) {
-        // Left running on purpose; something still has to reap it when it ends.
-        std::thread([pid = pid_] { waitpid(pid, nullptr, 0); }).detach();
-        reaped_ = true;
-        return;
-    }
-    Terminate();
+    // A child handed over is left running; its own thread reaps it.
+    if (!detached_) Terminate();
 }
 
-bool TProcess::Running()
+bool TProcess::TakeEnd(int options)
 {
-    if (pid_ <= 0 || reaped_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        reaped_ = true;
-        status_ = ExitStatusOf(status);
-    }
-    return !reaped_;
+    if (pid_ <= 0) return true;
+    std::lock_guard lock(end_->Mutex);
+    return TakeEndHeld(pid_, *end_, options);
 }
+
+bool TProcess::Running() { return !TakeEnd(WNOHANG); }
 
 void TProcess::Terminate() { TerminateTarget(pid_); }
 
 void TProcess::TerminateGroup() { TerminateTarget(-pid_); }
 
+bool TProcess::SignalWhileRunning(int target, int signal)
+{
+    if (pid_ <= 0) return false;
+    // Under the lock nothing reaps the child, so its id cannot pass to another process
+    // between the look and the signal.
+    std::lock_guard lock(end_->Mutex);
+    if (TakeEndHeld(pid_, *end_, WNOHANG)) return false;
+    kill(target, signal);
+    return true;
+}
+
 void TProcess::TerminateTarget(int target)
 {
-    if (!Running()) return;
-    kill(target, SIGTERM);
+    if (!SignalWhileRunning(target, SIGTERM)) return;
     // A child that ignores the request is killed after a grace period, so we never hang here.
     for (int waited = 0; waited < 2000 && Running(); waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (Running()) kill(target, SIGKILL);
+    SignalWhileRunning(target, SIGKILL);
     Wait();
 }
 
-void TProcess::Release() { detached_ = true; }
+void TProcess::Release()
+{
+    if (detached_ || pid_ <= 0) return;
+    detached_ = true;
+    ReapWhenItEnds(pid_, end_);
+}
 
 void TProcess::ClosePipes()
 {
@@ -227,21 +277,12 @@ int TProcess::Wait()
 {
     if (pid_ <= 0) return -1;
     // Keep draining its output while waiting, so a child blocked on a full pipe still ends.
-    while (!reaped_) {
-        int status = 0;
-        pid_t result = waitpid(pid_, &status, stdoutFd_ >= 0 ? WNOHANG : 0);
-        if (result == pid_) {
-            reaped_ = true;
-            status_ = ExitStatusOf(status);
-        } else if (result < 0 && errno != EINTR) {
-            reaped_ = true;
-            status_ = -1;
-        } else if (result == 0) {
-            pollfd watch{stdoutFd_, POLLIN, 0};
-            if (poll(&watch, 1, 20) > 0) ReadIntoPending();
-        }
+    while (!TakeEnd(stdoutFd_ >= 0 ? WNOHANG : 0)) {
+        pollfd watch{stdoutFd_, POLLIN, 0};
+        if (poll(&watch, 1, 20) > 0) ReadIntoPending();
     }
-    return status_;
+    std::lock_guard lock(end_->Mutex);
+    return end_->Status;
 }
 
 bool TProcess::WriteInput(const std::string& bytes)

@@ -9,10 +9,12 @@
 #include <vector>
 
 struct TErrorCopy;
+struct TChildEnd;
 
 class TProcess : public TObject {
 public:
-    // argv[0] is the program; returns null when it could not be started.
+    // argv[0] is the program; returns null when it could not be started. A detached child
+    // has a session of its own and no pipes, and is handed over at once (see Release).
     static std::shared_ptr<TProcess> Create(const std::vector<std::string>& argv, bool detached = false);
     // Like Create, with pipes, but the child leads a process group of its own, so that
     // TerminateGroup also reaches whatever it starts and our terminal's signals do not.
@@ -23,13 +25,16 @@ public:
                                                        const std::vector<std::string>& environment = {});
     ~TProcess() override;
 
+    // False once the child has ended (reaped here if nothing has reaped it yet); never waits.
     bool Running();
     // Sends SIGTERM and reaps the child.
     void Terminate();
     // Terminate for the child's whole process group (a group leader's).
     void TerminateGroup();
-    // Hands the child over to its owner: disposing the object no longer ends it (it is
-    // reaped when it ends); only Terminate and TerminateGroup do.
+    // Hands the child over to its owner: disposing the object no longer ends it; only
+    // Terminate and TerminateGroup do. A thread of its own reaps it as soon as it ends, so
+    // it never lingers as a zombie however long the object is kept; Running and Wait still
+    // tell how it ended.
     void Release();
     // Waits for the end; returns the exit status (-1 when killed by a signal).
     int Wait();
@@ -60,13 +65,18 @@ private:
     bool ReadIntoPending();
     // SIGTERM to target (a pid, or a negated group id), SIGKILL after a grace period.
     void TerminateTarget(int target);
+    // Sends the signal to target unless the child has ended; false when it has.
+    bool SignalWhileRunning(int target, int signal);
+    // Reaps the child when it has ended (waitpid options; 0 waits for the end); true once
+    // it is reaped, by this call or an earlier one.
+    bool TakeEnd(int options);
 
     int pid_ = -1;
     bool detached_ = false;
     int stdinFd_ = -1;
     int stdoutFd_ = -1;
-    bool reaped_ = false;
-    int status_ = 0;
+    // How it ended, shared with the thread that reaps a child handed over.
+    std::shared_ptr<TChildEnd> end_;
     std::string pending_;
     // Filled by the thread that passes a group leader's standard error on.
     std::shared_ptr<TErrorCopy> errors_;

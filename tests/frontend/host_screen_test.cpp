@@ -12,6 +12,7 @@
 #include "net/master_client_services.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
+#include "support/reaped_child.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -319,6 +320,20 @@ TEST_F(HostScreenTest, AServerThatReportsHostingIsJoinedOverTheLocalHostAndKeeps
     EXPECT_EQ(loading.back(), "Connecting to localhost:23456...");
     EXPECT_EQ(chat->announced, (std::vector<std::string>{"{username} is hosting on [c=0,200,0]203.0.113.9:23456[/c]."}))
         << "and no second one for joining the local host";
+}
+
+// A hosted game's server ends on its own once its last player has left: it is reaped then,
+// not left a zombie of the game until the next "Host" or the program's end.
+TEST_F(HostScreenTest, AServerThatEndsAfterHostingIsReapedAtOnce)
+{
+    ShipMaps({"start.map"});
+    // Hosts until the game closes its pipes, as it does once it has seen the hosting line.
+    ServerProgram("echo 'Hosting server on port 23456'\nread never\nexit 0");
+    THostMenuScreen::StartLocalServer(LocalGame("start"));
+    ASSERT_NE(LocalServerProcess, nullptr);
+    EXPECT_EQ(joined.size(), 1u);
+    EXPECT_TRUE(ChildReapedWithin(LocalServerProcess->Pid(), 10000));
+    EXPECT_EQ(LocalServerProcess->Wait(), 0) << "how it ended is kept";
 }
 
 TEST_F(HostScreenTest, ASilentServerTimesOutOnTheClockWhileTheLoopKeepsRunning)

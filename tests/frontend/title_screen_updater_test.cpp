@@ -10,6 +10,7 @@
 #include "net/python_http_server.h"
 #include "net/update_archives.h"
 #include "net/updater.h"
+#include "support/deadlines.h"
 
 #include <chrono>
 #include <thread>
@@ -102,7 +103,9 @@ TEST_F(TitleScreenUpdaterTest, StatusLineAndProgressThenTheAnnouncementWhoseOkHa
     EXPECT_EQ(endings, std::vector<int>{0});
     EXPECT_EQ(ReadWholeFile("Updater"), STAND_IN_UPDATER);
     EXPECT_EQ(std::filesystem::status("Updater").permissions(), std::filesystem::perms(0755));
-    for (int i = 0; i < 200 && !std::filesystem::exists("updater-started.marker"); ++i)
+    // The stand-in's shell makes the file before it writes the line, so the line is waited for.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
+    while (ReadWholeFile("updater-started.marker") != "handed over\n" && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     EXPECT_EQ(ReadWholeFile("updater-started.marker"), "handed over\n");
 }

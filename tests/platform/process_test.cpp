@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "support/reaped_child.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -179,6 +181,37 @@ TEST(ProcessTest, ReleasedChildOutlivesItsObjectAndClosedPipes)
     EXPECT_TRUE(ProcessAlive(pid)) << "neither the object's end nor writing to a closed pipe ended it";
     kill(-pid, SIGKILL);
     EXPECT_TRUE(EndsWithin(pid, 3000));
+}
+
+// A child handed over, at its start (detached) or later (released, as a hosted game's server
+// is), is reaped as soon as it ends with nobody asking after it, so it lingers as no zombie
+// however long its object is kept. Its owner still learns how it ended, also when it waits
+// for the end itself at once.
+TEST(ProcessTest, AChildHandedOverIsReapedWhenItEndsAndItsOwnerLearnsHow)
+{
+    const auto released = [] {
+        auto child = TProcess::CreateGroupLeader({"sh", "-c", "exit 3"});
+        if (child) child->Release();
+        return child;
+    };
+    const struct {
+        const char* way;
+        std::function<std::shared_ptr<TProcess>()> start;
+        bool ownerWaits;
+    } cases[] = {
+        {"detached", [] { return TProcess::Create({"sh", "-c", "exit 3"}, true); }, false},
+        {"released", released, false},
+        {"released, its owner waiting at once", released, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const auto child = c.start();
+        ASSERT_TRUE(child);
+        if (c.ownerWaits) EXPECT_EQ(child->Wait(), 3);
+        EXPECT_TRUE(ChildReapedWithin(child->Pid(), 10000)) << "no zombie left while the object lives";
+        EXPECT_FALSE(child->Running());
+        EXPECT_EQ(child->Wait(), 3);
+    }
 }
 
 }  // namespace
