@@ -165,9 +165,18 @@ protected:
         for (std::size_t i = 0; i < players_.size(); ++i) {
             TWitnessPlayer& player = *players_[i];
             const std::string& name = PLAYERS[i];
-            story << "---- " << name << (player.Process->Running() ? " still runs" : " has ended")
+            const bool running = player.Process->Running();
+            story << "---- " << name << (running ? " still runs" : " has ended, status " + std::to_string(player.Process->Wait()))
                   << "; its last lines about maps and its connection:\n" << player.LastLinesWith(playerWords, 30);
             std::vector<std::string> about{"(" + name + ")"};
+            // Lines about its connection name its address, also once the host has let it go.
+            const std::string connected = "(" + name + ") connected from ";
+            for (const auto& line : hostLines)
+                if (const auto at = line.find(connected); at != std::string::npos) {
+                    std::string address = line.substr(at + connected.size());
+                    if (!address.empty() && address.back() == '.') address.pop_back();
+                    about.push_back(address);
+                }
             const auto participants = CurrentNetwork().ClientList.ToVector();
             const auto participant = std::find_if(participants.begin(), participants.end(),
                                                   [&](const auto& each) { return each->_username == name; });
@@ -176,7 +185,6 @@ protected:
             } else {
                 const TNetworkClient& client = **participant;
                 about.push_back("Player " + std::to_string(client._id) + " spawned");
-                if (client._stream) about.push_back(client._stream->PeerName());
                 story << "The host has it as participant " << client.Describe() << ": leaving a map " << client._leavingMap
                       << ", spawn requested " << client._spawnRequested << ", avatar "
                       << (client._player ? std::to_string(client._player->UniqueID) : "none") << ", heard from "
