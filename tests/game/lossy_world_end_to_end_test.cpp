@@ -65,6 +65,17 @@ protected:
     {
         return std::all_of(players_.begin(), players_.end(), [&](const auto& player) { return player->Count(line) >= times; });
     }
+    // Whether every player says the line that often in time. The wait ends early once one never
+    // will: its program has ended, or, once all have joined, the host has let it go.
+    bool EveryPlayerSays(const std::string& line, std::size_t times, bool allJoined)
+    {
+        const auto playerGone = [&] {
+            return std::any_of(players_.begin(), players_.end(), [](const auto& player) { return !player->Process->Running(); }) ||
+                   (allJoined && CurrentNetwork().ClientList.Count() < players_.size());
+        };
+        HostUntil([&] { return EveryPlayerHasLine(line, times) || playerGone(); }, PROGRAM_START_DEADLINE_MS);
+        return EveryPlayerHasLine(line, times);
+    }
     // The host plays on, changing one of its objects now and then as play would.
     void PlayFor(int ms)
     {
@@ -216,14 +227,13 @@ TEST_F(LossyWorldInNamespace, EveryPlayerShowsTheHostsObjectsAndFields)
     TNetwork& session = CurrentNetwork();
     for (const auto& name : PLAYERS)
         players_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, 600, "", (temp_.Path() / (name + ".log")).string()));
-    ASSERT_TRUE(HostUntil([&] { return EveryPlayerHasLine("READY", 1); }, PROGRAM_START_DEADLINE_MS)) << PlayersStory(hostLog);
+    ASSERT_TRUE(EveryPlayerSays("READY", 1, false)) << PlayersStory(hostLog);
     for (auto& player : players_) player->Command("BOT on");
 
     PlayFor(PLAY_MS);
     ASSERT_EQ(session.ClientList.Count(), PLAYERS.size()) << "nobody was dropped\n" << PlayersStory(hostLog);
     CurrentGameState()->RestartMap();
-    ASSERT_TRUE(HostUntil([&] { return EveryPlayerHasLine("LOADED start", 2); }, PROGRAM_START_DEADLINE_MS))
-        << PlayersStory(hostLog);
+    ASSERT_TRUE(EveryPlayerSays("LOADED start", 2, true)) << PlayersStory(hostLog);
     PlayFor(PLAY_MS);
 
     // The players stop playing, and must show the host's world as it goes on.
