@@ -198,8 +198,9 @@ protected:
                 about.push_back("Player " + std::to_string(client._id) + " spawned");
                 story << "The host has it as participant " << client.Describe() << ": leaving a map " << client._leavingMap
                       << ", spawn requested " << client._spawnRequested << ", avatar "
-                      << (client._player ? std::to_string(client._player->UniqueID) : "none") << ", heard from "
-                      << (client._socket ? std::to_string(now - client._socket->LastHeardTime()) + " ms ago" : "never (no socket)")
+                      << (client._player ? std::to_string(client._player->UniqueID) : "none") << ", "
+                      << (client._socket ? "heard from " + std::to_string(now - client._socket->LastHeardTime()) + " ms ago"
+                                         : std::string("without a connection"))
                       << ".\n";
             }
             story << "The host's lines about it:\n";
