@@ -334,7 +334,8 @@ void ProfileAndUpdateSeeds(const fs::path& out)
     profile.SetStat("zombie::kill_count", 12.0f);
     profile.Save(saved.string());
     WriteSeedFile(out / "profile", "saved", ReadWholeFile(saved));
-    for (const char* suffix : {"", ".backup", ".tmp"}) fs::remove(saved.string() + suffix);
+    // A profile left there by an interrupted run makes Save refresh a backup beside it too.
+    for (const char* suffix : {"", ".backup"}) fs::remove(saved.string() + suffix);
 
     WriteSeedFile(out / "update_archive", "release",
                   PakArchiveBytes({{"Drovask", "#!/bin/sh\n"}, {"Bin/Config/fuzz.ini", "[Game]\nName=1\n"}}, "324"));

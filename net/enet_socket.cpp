@@ -89,9 +89,7 @@ void TENetSocket::BoundResendWaits()
         for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands);
              it != enet_list_end(&peer.sentReliableCommands); it = enet_list_next(it)) {
             auto& command = *reinterpret_cast<ENetOutgoingCommand*>(it);
-            const int doublings = std::clamp(command.sendAttempts - 1, 0, 16);
-            const auto most = static_cast<enet_uint32>(MOST_RESEND_WAIT_MS) << doublings;
-            command.roundTripTimeout = std::min(command.roundTripTimeout, most);
+            command.roundTripTimeout = std::min(command.roundTripTimeout, static_cast<enet_uint32>(MOST_RESEND_WAIT_MS));
             // ENet looks at its packets in flight only once the peer's next time-out is due.
             const enet_uint32 due = command.sentTime + command.roundTripTimeout;
             if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;

@@ -33,10 +33,12 @@ public:
     // A gap between two servicings of a host longer than this counts as the machine's stall.
     static constexpr int STALL_MS = 1000;
     // ENet waits the round trip it estimates before it sends a reliable packet again, twice
-    // as long each further time, and gives a peer up once one wait passes the time-out. A
-    // stall on either side (a long load, a busy system) inflates the estimate to seconds, so
-    // a single lost datagram then cost the connection though the peer answered all else. The
-    // first wait is held to this; each further one still doubles.
+    // as long each further time, and gives a peer up once the time-out has passed since the
+    // first sending still unanswered. A stall on either side (a long load, a busy system)
+    // inflates the estimate to seconds, so a single lost datagram then cost the connection
+    // though the peer answered all else; and with the waits doubling from a second, nothing
+    // was sent between 7 s and 15 s, so a packet the network lost for half the time-out (a
+    // stall, a run of losses) cost a quiet connection too. Every wait is held to this.
     static constexpr int MOST_RESEND_WAIT_MS = 1000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
@@ -80,8 +82,7 @@ public:
 private:
     // Gives every peer of the host the time-out plus extraMs.
     void SetPeerTimeouts(int64_t extraMs);
-    // Holds the waits of the reliable packets in flight to MOST_RESEND_WAIT_MS, doubled per
-    // earlier sending.
+    // Holds the waits of the reliable packets in flight to MOST_RESEND_WAIT_MS.
     void BoundResendWaits();
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);

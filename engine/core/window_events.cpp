@@ -23,10 +23,13 @@ void ProcessWindowEvents()
     if (!gl || !gl->Window()) return;
     std::vector<TWindowEvent> events;
     gl->Window()->PollEvents(events);
-    for (const auto& event : events) {
-        if (event.Kind == TWindowEvent::Close) terminateRequested = true;
-        if (Handler()) Handler()(event);
-    }
+    for (const auto& event : events) HandleWindowEvent(event);
+}
+
+void HandleWindowEvent(const TWindowEvent& event)
+{
+    if (event.Kind == TWindowEvent::Close) terminateRequested = true;
+    if (Handler()) Handler()(event);
 }
 
 bool AppTerminateRequested() { return terminateRequested || StopSignalReceived(); }

@@ -7,6 +7,8 @@
 #include <functional>
 
 void ProcessWindowEvents();
+// One polled event: a close asks the application to terminate, then the handler gets it.
+void HandleWindowEvent(const TWindowEvent& event);
 bool AppTerminateRequested();
 // Asks the main loop to end as if the window had been closed (tests, signals).
 void RequestAppTerminate(bool requested);

@@ -272,24 +272,30 @@ inline constexpr const char* WITNESS_NAME_VARIABLE = "DROVASK_WITNESS_NAME";
 inline constexpr const char* WITNESS_SECONDS_VARIABLE = "DROVASK_WITNESS_SECONDS";
 // And the file its profile autosaves to (none when not set).
 inline constexpr const char* WITNESS_PROFILE_VARIABLE = "DROVASK_WITNESS_PROFILE";
+// And the file its log goes to, whose lines then come on its output too, among its reports
+// (no log when not set).
+inline constexpr const char* WITNESS_LOG_VARIABLE = "DROVASK_WITNESS_LOG";
 
 // Another player in a process of its own (this program again, as WitnessPlayerInNamespace): it
 // joins 127.0.0.1:port under the name, reports what its machine shows as lines and obeys the
 // commands written to it (both listed in witness_player_test.cpp).
 class TWitnessPlayer : public TProcessLines {
 public:
-    TWitnessPlayer(int port, const std::string& name, int seconds = 120, const std::string& profileFile = "")
+    TWitnessPlayer(int port, const std::string& name, int seconds = 120, const std::string& profileFile = "",
+                   const std::string& logFile = "")
     {
         setenv(WITNESS_PORT_VARIABLE, std::to_string(port).c_str(), 1);
         setenv(WITNESS_NAME_VARIABLE, name.c_str(), 1);
         setenv(WITNESS_SECONDS_VARIABLE, std::to_string(seconds).c_str(), 1);
         if (!profileFile.empty()) setenv(WITNESS_PROFILE_VARIABLE, profileFile.c_str(), 1);
+        if (!logFile.empty()) setenv(WITNESS_LOG_VARIABLE, logFile.c_str(), 1);
         Process = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
                                     "--gtest_filter=WitnessPlayerInNamespace.*", "--gtest_brief=1"});
         unsetenv(WITNESS_PORT_VARIABLE);
         unsetenv(WITNESS_NAME_VARIABLE);
         unsetenv(WITNESS_SECONDS_VARIABLE);
         unsetenv(WITNESS_PROFILE_VARIABLE);
+        unsetenv(WITNESS_LOG_VARIABLE);
     }
     ~TWitnessPlayer()
     {

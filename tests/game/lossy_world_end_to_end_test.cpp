@@ -11,8 +11,10 @@
 #include "game/objects/chest.h"
 #include "game/objects/door.h"
 #include "game/objects/turret.h"
+#include "engine/log_capture.h"
 #include "game_process_test.h"
 #include "networked_world_lines.h"
+#include "net/enet_socket.h"
 #include "support/lossy_network.h"
 
 #include <chrono>
@@ -62,6 +64,17 @@ protected:
     bool EveryPlayerHasLine(const std::string& line, std::size_t times)
     {
         return std::all_of(players_.begin(), players_.end(), [&](const auto& player) { return player->Count(line) >= times; });
+    }
+    // Whether every player says the line that often in time. The wait ends early once one never
+    // will: its program has ended, or, once all have joined, the host has let it go.
+    bool EveryPlayerSays(const std::string& line, std::size_t times, bool allJoined)
+    {
+        const auto playerGone = [&] {
+            return std::any_of(players_.begin(), players_.end(), [](const auto& player) { return !player->Process->Running(); }) ||
+                   (allJoined && CurrentNetwork().ClientList.Count() < players_.size());
+        };
+        HostUntil([&] { return EveryPlayerHasLine(line, times) || playerGone(); }, PROGRAM_START_DEADLINE_MS);
+        return EveryPlayerHasLine(line, times);
     }
     // The host plays on, changing one of its objects now and then as play would.
     void PlayFor(int ms)
@@ -143,27 +156,85 @@ protected:
         return disagreement;
     }
 
+    // Where each player stands, for a failure: what it last said about maps and its connection
+    // (its reports among its log lines), what the host logged about it and how the host has it
+    // now. Reads the host's log once and closes it.
+    std::string PlayersStory(TLogCapture& hostLog)
+    {
+        static const std::vector<std::string> PLAYER_WORDS{
+            "READY", "LOADED", "AVATAR", "DEAD", "MENU", "TIME_UP", "MESSAGE_BOX", "onnect", "erver", "Returning to menu"};
+        static const std::vector<std::string> MAP_WORDS{"Changing map", "Loading map", "Finished loading map",
+                                                        "Map successfully changed", "Begining new game", "Finishing game"};
+        std::vector<std::string> playerWords = PLAYER_WORDS;
+        playerWords.insert(playerWords.end(), MAP_WORDS.begin(), MAP_WORDS.end());
+        const auto holdsAny = [](const std::string& line, const std::vector<std::string>& words) {
+            return std::any_of(words.begin(), words.end(), [&](const std::string& word) { return line.find(word) != std::string::npos; });
+        };
+        const auto hostLines = hostLog.Lines();
+        std::ostringstream story;
+        const int64_t now = MilliSecs();
+        for (std::size_t i = 0; i < players_.size(); ++i) {
+            TWitnessPlayer& player = *players_[i];
+            const std::string& name = PLAYERS[i];
+            const bool running = player.Process->Running();
+            story << "---- " << name << (running ? " still runs" : " has ended, status " + std::to_string(player.Process->Wait()))
+                  << "; its last lines about maps and its connection:\n" << player.LastLinesWith(playerWords, 30);
+            std::vector<std::string> about{"(" + name + ")"};
+            // Lines about its connection name its address, also once the host has let it go.
+            const std::string connected = "(" + name + ") connected from ";
+            for (const auto& line : hostLines)
+                if (const auto at = line.find(connected); at != std::string::npos) {
+                    std::string address = line.substr(at + connected.size());
+                    if (!address.empty() && address.back() == '.') address.pop_back();
+                    about.push_back(address);
+                }
+            const auto participants = CurrentNetwork().ClientList.ToVector();
+            const auto participant = std::find_if(participants.begin(), participants.end(),
+                                                  [&](const auto& each) { return each->_username == name; });
+            if (participant == participants.end()) {
+                story << "The host has no participant " << name << ".\n";
+            } else {
+                const TNetworkClient& client = **participant;
+                about.push_back("Player " + std::to_string(client._id) + " spawned");
+                story << "The host has it as participant " << client.Describe() << ": leaving a map " << client._leavingMap
+                      << ", spawn requested " << client._spawnRequested << ", avatar "
+                      << (client._player ? std::to_string(client._player->UniqueID) : "none") << ", "
+                      << (client._socket ? "heard from " + std::to_string(now - client._socket->LastHeardTime()) + " ms ago"
+                                         : std::string("without a connection"))
+                      << ".\n";
+            }
+            story << "The host's lines about it:\n";
+            for (const auto& line : hostLines)
+                if (holdsAny(line, about)) story << line << "\n";
+        }
+        story << "---- The host's map lines:\n";
+        for (const auto& line : hostLines)
+            if (holdsAny(line, MAP_WORDS)) story << line << "\n";
+        return story.str();
+    }
+
     std::vector<std::unique_ptr<TWitnessPlayer>> players_;
     std::size_t changes_ = 0;
 };
 
 TEST_F(LossyWorldInNamespace, EveryPlayerShowsTheHostsObjectsAndFields)
 {
+    TLogCapture hostLog("host.log");
     ASSERT_TRUE(LoseDatagrams(GAME_PORT, LOSS_PERCENT)) << "nftables in the test's namespace";
     TGameINIFile& config = NetworkConfig();
     config.Game_FakePing = FAKE_PING_MS;
     config.Game_FakeJitter = FAKE_JITTER_MS;
     ASSERT_TRUE(HostTheStartMap());
     TNetwork& session = CurrentNetwork();
-    for (const auto& name : PLAYERS) players_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, 600));
-    ASSERT_TRUE(HostUntil([&] { return EveryPlayerHasLine("READY", 1); }, PROGRAM_START_DEADLINE_MS))
-        << players_[0]->Output() << players_[1]->Output();
+    for (const auto& name : PLAYERS)
+        players_.push_back(std::make_unique<TWitnessPlayer>(GAME_PORT, name, 600, "", (temp_.Path() / (name + ".log")).string()));
+    ASSERT_TRUE(EveryPlayerSays("READY", 1, false)) << PlayersStory(hostLog);
     for (auto& player : players_) player->Command("BOT on");
 
     PlayFor(PLAY_MS);
-    ASSERT_EQ(session.ClientList.Count(), PLAYERS.size()) << "nobody was dropped";
+    ASSERT_EQ(session.ClientList.Count(), PLAYERS.size()) << "nobody was dropped\n" << PlayersStory(hostLog);
     CurrentGameState()->RestartMap();
-    ASSERT_TRUE(HostUntil([&] { return EveryPlayerHasLine("LOADED start", 2); }, PROGRAM_START_DEADLINE_MS));
+    ASSERT_TRUE(EveryPlayerSays("LOADED start", 2, true)) << PlayersStory(hostLog);
     PlayFor(PLAY_MS);
 
     // The players stop playing, and must show the host's world as it goes on.
@@ -184,7 +255,7 @@ TEST_F(LossyWorldInNamespace, EveryPlayerShowsTheHostsObjectsAndFields)
     for (const auto& player : LiveEntitiesOf<TPlayer>())
         avatars += "avatar " + std::to_string(player->UniqueID) + " of " + std::to_string(player->_clientID) + " dead " + std::to_string(player->_dead) + "; ";
     EXPECT_TRUE(agreed) << disagreement << "the host's avatars: " << avatars;
-    EXPECT_EQ(session.ClientList.Count(), PLAYERS.size()) << "nobody was dropped";
+    EXPECT_EQ(session.ClientList.Count(), PLAYERS.size()) << "nobody was dropped\n" << PlayersStory(hostLog);
     const long dropped = DroppedDatagrams();
     EXPECT_GT(dropped, 10) << "the network lost datagrams";
 
@@ -196,7 +267,7 @@ TEST_F(LossyWorldInNamespace, EveryPlayerShowsTheHostsObjectsAndFields)
         std::printf("%s%s applied late, once their entity was made: %s (records, events).\n", FIGURES.c_str(),
                     PLAYERS[i].c_str(), players_[i]->Last("LATE").c_str());
     }
-    for (auto& player : players_) EXPECT_EQ(player->Leave([this] { HostStep(); }), 0) << player->Output();
+    for (auto& player : players_) EXPECT_EQ(player->Leave([this] { HostStep(); }), 0) << player->LastLines(60);
 }
 
 }  // namespace

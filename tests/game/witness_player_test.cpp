@@ -45,7 +45,8 @@
 //                              before their entity's creation its session handed over
 // It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most, and says "TIME_UP" when that
 // ended its play. With DROVASK_WITNESS_PROFILE set, its profile autosaves to that file, as the
-// program's does.
+// program's does; with DROVASK_WITNESS_LOG set, it logs to that file and so among its reports.
+#include "engine/log.h"
 #include "engine/states/main_menu_state.h"
 #include "game/buffs.h"
 #include "game/carried_pickups.h"
@@ -90,6 +91,7 @@ protected:
     void SetUp() override
     {
         if (!Wanted()) GTEST_SKIP() << "runs only as a witness player of a cross-process test";
+        if (const char* log = std::getenv(WITNESS_LOG_VARIABLE)) InitializeLog(log);
         SetUpMachine();
         // Experience as the program earns it: from the score notices that reach the HUD.
         ObjectServices().AddXP = [](int32_t amount) {
@@ -124,6 +126,7 @@ protected:
         EngineServices().Menus.MessageBox = nullptr;
         GameProfileServices() = TGameProfileServices();
         TearDownMachine();
+        if (LogIsOpen()) DeinitializeLog();
     }
     static int32_t& EarnedExperience()
     {

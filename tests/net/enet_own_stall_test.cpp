@@ -8,7 +8,8 @@
 //   acknowledgements of what it sent before only afterwards, and ENet takes the stall for the
 //   network's round trip. The next packet the network lost was then sent again only after
 //   about that long, twice as long the time after, and a second loss cost the connection
-//   though the peer answered everything else.
+//   though the peer answered everything else. Every later sending comes soon as well, and a
+//   peer that answers nothing is still given up at the time-out.
 // - The time-outs stretched for a stall are put back once what came meanwhile is read: a
 //   peer that then falls silent is given up as late as any other. A stall is made here by
 //   moving the time of the last servicing back, with no wait.
@@ -120,6 +121,44 @@ TEST_F(ENetResendAfterStall, APacketLostJustAfterAStallIsSentAgainWithinSeconds)
     EXPECT_LT(waited, 5 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only after the stall's length";
     EXPECT_EQ(ENet_SocketConnected(client_), 1);
     EXPECT_EQ(ENet_SocketConnected(peer_), 1);
+}
+
+// A quiet connection (one packet in flight and nothing else to send, as while a map change
+// waits for it) just after a stall, whose network loses that packet for over half the
+// time-out and then passes it again. With each wait twice the last (1, 2, 4, 8 s), nothing
+// was sent between 7 s and 15 s, and at 15 s the peer was given up though it answered
+// everything from 8 s on.
+TEST_F(ENetResendAfterStall, APacketLostForHalfTheTimeOutArrivesSoonAfterTheNetworkPassesItAgain)
+{
+    // What ENet estimates as the round trip after a stall of that long.
+    client_->_enetPeer->roundTripTime = TENetSocket::PEER_TIMEOUT_MS / 2;
+    client_->_enetPeer->roundTripTimeVariance = 0;
+    host_->_enetHost->intercept = LoseLongDatagrams;
+    losingUntil = TClock::now() + std::chrono::milliseconds(TENetSocket::PEER_TIMEOUT_MS / 2 + 1000);
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>(LOST_PACKET_BYTES, 7)), 1, 0);
+    const bool arrived = PumpUntil([&] { return ENet_SocketReadAvailPackets(peer_) > 0 || !ENet_SocketConnected(client_); },
+                                   ENet_UpdateSockets, TENetSocket::PEER_TIMEOUT_MS * 2) &&
+                         ENet_SocketReadAvailPackets(peer_) > 0;
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - losingUntil).count();
+    EXPECT_TRUE(arrived);
+    EXPECT_LT(late, 2 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only long after the network passed it";
+    EXPECT_EQ(ENet_SocketConnected(client_), 1);
+    EXPECT_EQ(ENet_SocketConnected(peer_), 1);
+}
+
+int LoseEverything(ENetHost*, ENetEvent*) { return 1; }
+
+// Sent again every second, a packet to a peer that answers nothing still costs the connection
+// once the time-out has passed, and not much later.
+TEST_F(ENetResendAfterStall, APeerThatAnswersNothingIsGivenUpAtTheTimeOut)
+{
+    host_->_enetHost->intercept = LoseEverything;
+    const auto sentAt = TClock::now();
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>{1, 2, 3}), 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !ENet_SocketConnected(client_); }, ENet_UpdateSockets, TENetSocket::PEER_TIMEOUT_MS * 2));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - sentAt).count();
+    EXPECT_GE(waited, TENetSocket::PEER_TIMEOUT_MS);
+    EXPECT_LT(waited, TENetSocket::PEER_TIMEOUT_MS + 3 * TENetSocket::MOST_RESEND_WAIT_MS);
 }
 
 // The time-outs of the host's peers, the longest ENet held while it read a datagram.

@@ -2,6 +2,7 @@
 // The output lines of a program a test started, collected as they come, and waits on them.
 #include "platform/process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -68,6 +69,19 @@ public:
         Collect();
         std::string tail;
         for (std::size_t i = Lines.size() > count ? Lines.size() - count : 0; i < Lines.size(); ++i) tail += Lines[i] + "\n";
+        return tail;
+    }
+    // The last count lines that hold any of the words, one text: the part of a long output that
+    // tells a failure's story.
+    std::string LastLinesWith(const std::vector<std::string>& words, std::size_t count)
+    {
+        Collect();
+        std::vector<const std::string*> found;
+        for (auto line = Lines.rbegin(); line != Lines.rend() && found.size() < count; ++line)
+            if (std::any_of(words.begin(), words.end(), [&](const std::string& word) { return line->find(word) != std::string::npos; }))
+                found.push_back(&*line);
+        std::string tail;
+        for (auto line = found.rbegin(); line != found.rend(); ++line) tail += **line + "\n";
         return tail;
     }
 
