@@ -3,6 +3,7 @@
 // 127.0.0.1 and, for change requests, from 127.0.0.2.
 #include "net/nat_punch.h"
 #include "net/udp_socket.h"
+#include "support/deadlines.h"
 #include "support/x_server.h"
 #include "platform/process.h"
 
@@ -23,8 +24,10 @@ public:
                                      "-o", std::to_string(otherPort)});
         auto client = TUdpSocket::Bind("127.0.0.1");
         if (!process_ || !client) return false;
-        // Until stund has opened its port, the port refuses the request at once.
-        for (int tries = 0; tries < 200 && process_->Running(); ++tries) {
+        // Until stund has opened its port, the port refuses the request at once; on a loaded
+        // machine that took longer than the ten seconds a count of tries once allowed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
+        while (process_->Running() && std::chrono::steady_clock::now() < deadline) {
             if (TNATPunch::DoTransaction(TSTUNMessage(), *client, 0x7F000001, port_)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
