@@ -8,8 +8,8 @@
 // the wave map after it. South of the first start
 // a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
-// windows and a door of crates; zombies come from two zones and three ground spawn points, and
-// fodder zombies stay out of the house. East of the first start lie floor pickups (health,
+// windows and a door of crates; zombies come from a zone in the west and three ground spawn
+// points, and fodder zombies stay out of the house. East of the first start lie floor pickups (health,
 // armour, a shotgun, two keys, a keycard and a bag) and on the way from the goal to the exit a
 // medipack, all coming back after five seconds, and in
 // the west, south and in the house mounted weapons and ammo to buy; a turret to set down is
@@ -134,15 +134,13 @@ void PlaceZombieObjects()
     struct TZoneSpot {
         int Column, Row;
     };
-    // Each zone raises zombies only while every player is at least 160 pixels from it, so not
+    // The zone raises zombies only while every player is at least 160 pixels from it, so not
     // beside a player who has just come in at a start.
-    for (const TZoneSpot zone : {TZoneSpot{2, 10}, TZoneSpot{28, 5}}) {
-        auto spawner = PlaceNamed<TZombieZone>("zone_" + std::to_string(zone.Column), zone.Column, zone.Row, 32, 32);
-        spawner->_minimumDistance = 160;
-        spawner->_maximumDistance = 400;
-        spawner->_spawnInterval = 6000;
-        spawner->_spawnChance = 2;
-    }
+    auto spawner = PlaceNamed<TZombieZone>("zone_2", 2, 10, 32, 32);
+    spawner->_minimumDistance = 160;
+    spawner->_maximumDistance = 400;
+    spawner->_spawnInterval = 6000;
+    spawner->_spawnChance = 2;
     // Ground zombies rise at a spawn point rather than on a tile whenever a point lies within
     // reach of a player, and tiles may lie right beside one: every start has a point in reach,
     // and none lies closer to a start than 168 pixels (about six seconds of a zombie's walk).

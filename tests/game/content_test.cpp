@@ -114,7 +114,7 @@ TEST_F(ShippedContentTest, ZombiesRiseOnTheStartMapAndGrowHarderByTheMinute)
     EXPECT_EQ(state_->_map->InsideAreaEncapsulated, 1);
     EXPECT_EQ(EntitiesOf<TZombieBarricade>().size(), 2u);
     EXPECT_EQ(EntitiesOf<THumanBarricade>().size(), 1u);
-    EXPECT_EQ(EntitiesOf<TZombieZone>().size(), 2u);
+    EXPECT_EQ(EntitiesOf<TZombieZone>().size(), 1u);
     EXPECT_EQ(EntitiesOf<TGroundZombieSpawnPoint>().size(), 3u);
     EXPECT_EQ(EntitiesOf<TNoFodderZombieZone>().size(), 1u);
 
