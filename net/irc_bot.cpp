@@ -129,13 +129,11 @@ void TIRCBot::Update()
     if (IsConnected()) {
         Stream->Pump();
         if (!Socket->Connected()) connectionProblem_ = "The chat server " + Server + " closed the connection.";
-        const int64_t waiting = Stream->Available();
-        if (waiting > 0) Buffer += BytesToText(Stream->ReadString(waiting));
-        if (Buffer.size() > MAX_BACKLOG) {
-            Log("IRC: dropped " + std::to_string(Buffer.size()) + " bytes of unhandled lines from the server.", 2);
-            Buffer.clear();
-            discardingLine_ = true;
-        }
+        // Taking no more than the backlog holds keeps every whole line: what does not fit waits
+        // in the stream, and a long line is dropped below piece by piece up to its end.
+        const int64_t room = static_cast<int64_t>(MAX_BACKLOG) - static_cast<int64_t>(Buffer.size());
+        const int64_t taken = std::min(Stream->Available(), room);
+        if (taken > 0) Buffer += BytesToText(Stream->ReadString(taken));
     }
     if (discardingLine_) {
         // The rest of a line already dropped goes up to its end.

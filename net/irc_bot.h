@@ -34,8 +34,8 @@ class TIRCBot : public TObject {
 public:
     static constexpr std::size_t MAX_MESSAGE_COUNT = 19;
     static constexpr int LOGIN_TIMEOUT = 5000;
-    // A received line longer than this is dropped, and so is a backlog of unhandled lines
-    // longer than MAX_BACKLOG: a server cannot make the client hold more.
+    // A received line longer than this is dropped; unhandled lines are held up to MAX_BACKLOG
+    // bytes and the rest waits in the stream: a server cannot make the client hold more.
     static constexpr std::size_t MAX_LINE_LENGTH = 4096;
     static constexpr std::size_t MAX_BACKLOG = 256 * 1024;
     static constexpr const char* INTERNAL_PREFIX = "__DVINTERNAL__ ";

@@ -174,6 +174,28 @@ TEST_F(IrcLines, AMegabyteWithoutALineEndIsDroppedWithALogLine)
     EXPECT_TRUE(log.HasLineWith("IRC: dropped"));
 }
 
+TEST_F(IrcLines, TheLineAfterALongOneIsHandledWhenBothArrivedBeforeTheClientLooked)
+{
+    TTempDir temp;
+    TLogCapture log("irc.log");
+    const std::string sent = std::string(512 * 1024, 'x') + "\r\nPING :after\r\n";
+    std::thread flood([this, &sent] { SendAll(*pair_.Server, sent); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+    while (bot_.Stream->Available() < static_cast<int64_t>(sent.size()) && std::chrono::steady_clock::now() < deadline) {
+        bot_.Stream->Pump();
+        Delay(1);
+    }
+    flood.join();
+    ASSERT_EQ(bot_.Stream->Available(), static_cast<int64_t>(sent.size())) << "all arrived before the first update";
+    std::string written;
+    for (int update = 0; update < 100 && written.empty(); ++update) {
+        bot_.Update();
+        written += Written();
+    }
+    EXPECT_EQ(written, "PONG after\r\n");
+    EXPECT_TRUE(log.HasLineWith("IRC: dropped a line"));
+}
+
 TEST_F(IrcLines, SendWritesChannelLinesAndKeepsCommandsOutOfText)
 {
     bot_.Send("/me waves");
