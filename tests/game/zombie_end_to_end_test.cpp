@@ -103,7 +103,16 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     };
     TWitnessPlayer bee(GAME_PORT, "Bee");
     ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, play)) << bee.Output();
-    TGameState& state = *CurrentGameState();
+    // Read afresh each time: a game that lost its host has gone back to the menu.
+    const auto ourScore = [] {
+        const TGameState* state = CurrentGameState();
+        return state ? state->_score + state->_scoreToAdd : -1;
+    };
+    // What a failure shows besides: whether we are still in the game and what the host said last.
+    const auto story = [&] {
+        return std::string(CurrentNetwork().Socket ? "we are connected" : "we lost the host") + "; the host " +
+               (server->Process->Running() ? "runs" : "has ended") + ", its last lines:\n" + server->LastLines(40);
+    };
 
     Ref<TZombie> risen;
     ASSERT_TRUE(playUntil([&] {
@@ -115,7 +124,7 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
 
     // Ours hunts until it kills a plain zombie; the host takes the kill, and it is gone on both
     // players too.
-    const int32_t scoreBefore = state._score + state._scoreToAdd;
+    const int32_t scoreBefore = ourScore();
     TZombieHunter hunter(avatar);
     Ref<TZombie> killed;
     const bool hunted = playUntil([&] { return (killed = hunter.Hunt()) != nullptr; }, REACTION_DEADLINE_MS);
@@ -130,13 +139,14 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     // shows it, before it fades (its fade runs on real time): what else the kill did is
     // checked afterwards.
     for (const auto& coin : coins) {
-        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), REACTION_DEADLINE_MS, play)) << "on both machines";
+        EXPECT_TRUE(bee.WaitForLine("COIN " + std::to_string(coin->UniqueID), REACTION_DEADLINE_MS, play))
+            << "on both machines; " << story();
         float x = 0, y = 0;
         CollisionCentre(*coin, x, y);
         PlaceAvatarCentre(*avatar, x, y);
         playUntil([&] { return coin->Disposed == 1; }, REACTION_DEADLINE_MS);
     }
-    ASSERT_TRUE(playUntil([&] { return state._score + state._scoreToAdd > scoreBefore; }, REACTION_DEADLINE_MS))
+    ASSERT_TRUE(playUntil([&] { return ourScore() > scoreBefore; }, REACTION_DEADLINE_MS))
         << "coins were picked up";
     ASSERT_TRUE(server->WaitForLine("Killed zombie(id:" + killedUid + ")", REACTION_DEADLINE_MS, play));
     EXPECT_TRUE(playUntil([&] { return killed->Disposed == 1; }, REACTION_DEADLINE_MS)) << "gone here";
@@ -152,7 +162,8 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     for (const char* group : {"judged", "hostonly"}) {
         TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
         ASSERT_TRUE(forger.RunUntilDone(play));
-        EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty()) << group << ": the host disconnected the forger";
+        EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty())
+            << group << ": the host disconnected the forger\n" << forger.Output() << story();
         const auto lines = forger.LinesStartingWith("FORGED");
         EXPECT_GE(lines.size(), std::string(group) == "judged" ? 15u : 3u) << group;
         forged.insert(forged.end(), lines.begin(), lines.end());
@@ -175,15 +186,20 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
 
     // Our player plays on through the forgeries, and the host, we and the witness show the same
     // higher score.
-    ASSERT_TRUE(CurrentNetwork().Socket);
+    ASSERT_TRUE(CurrentNetwork().Socket) << story();
     const auto paid = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     playUntil([&] { return std::chrono::steady_clock::now() > paid; });
-    const std::string score = std::to_string(state._score + state._scoreToAdd);
+    const std::string score = std::to_string(ourScore());
     EXPECT_TRUE(playUntil([&] { return bee.Last("SCORE") == score; }, REACTION_DEADLINE_MS)) << bee.Last("SCORE") << " vs " << score;
+    // The game goes on while the late peer joins, and the score may rise meanwhile: it is told
+    // the host's score of that moment, which ours then reaches.
     TPythonPeer late(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "1"});
     ASSERT_TRUE(late.RunUntilDone(play));
     ASSERT_FALSE(late.LinesStartingWith("SCORE").empty());
-    EXPECT_EQ(late.LinesStartingWith("SCORE")[0][1], score) << "the host's score";
+    const int32_t lateScore = std::stoi(late.LinesStartingWith("SCORE")[0][1]);
+    EXPECT_GE(lateScore, std::stoi(score)) << "the host's score";
+    EXPECT_TRUE(playUntil([&] { return ourScore() >= lateScore; }, REACTION_DEADLINE_MS))
+        << "ours is " << ourScore() << ", the late peer was told " << lateScore;
 
     EXPECT_EQ(bee.Leave(play), 0) << bee.Output();
     CurrentNetwork().Close();

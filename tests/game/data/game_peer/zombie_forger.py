@@ -6,14 +6,16 @@ itself. It joins a game host on 127.0.0.1:PORT and notes the objects the host an
 "forge GROUP PISTOL FLAMER SECONDS": once the first full game-state block is there, it sends,
 in its own name, forged events for the first zombie, fodder zombie, barricade and coin it knows
 to be there (PISTOL and FLAMER are the unique ids of a plain and a burning weapon) and prints
-"FORGED id uid payload-hex class" for each forgery it has not sent before. GROUP "judged" holds
+"FORGED id uid payload-hex class" once for each forgery the host has handled (see below). GROUP "judged" holds
 the hits, kills, burns and freezes a client judges, with another's or nobody's weapon or values
 out of range; "hostonly" the events only the host sends; "garbage" sends bytes that are no
 packet at all (and prints "GARBAGE"). After each round it sends a ping, and once the host has
 answered it, the next round, until the host disconnects it ("CLOSED") or SECONDS pass. A
 round goes to the objects still there: the host drops an event for an object that is gone
-without counting it against the sender, and zombies fall to the players meanwhile. Without a
-zombie it waits for one.
+without counting it against the sender, and zombies fall to the players meanwhile. So a
+forgery is printed only once the host answered its round with its object still there (the
+host tells of a disposal before the answer to what came after it). Without a zombie it waits
+for one.
 "watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it,
 until its standard input is closed or SECONDS pass.
 Either way it prints "READY" once the first full game-state block is there, and it leaves at
@@ -73,11 +75,12 @@ def host_only(first, own, pistol):
     zombie = first.get("TZombie", first.get("TFodderZombie"))
     table = []
     if zombie is not None:
-        # A disposal (and below a coin's pickup) with a byte the host never sends, to tell it
-        # from the host's own.
+        # A disposal (and below a fodder zombie's despawn and a coin's pickup) with a byte the
+        # host never sends, to tell it from the host's own.
         table += [(5, zombie, status(4.0, pistol, own)), (254, zombie, b"\x7f")]
     if "TFodderZombie" in first:
-        table += [(20, first["TFodderZombie"], b""), (21, first["TFodderZombie"], struct.pack("<ff", 5.0, 6.0))]
+        fodder = first["TFodderZombie"]
+        table += [(20, fodder, b"\x7f"), (21, fodder, struct.pack("<ff", 5.0, 6.0))]
     if "TZombieBarricade" in first:
         table.append((1, first["TZombieBarricade"], struct.pack("<f", 95.0)))
     if "TCoin" in first:
@@ -95,27 +98,35 @@ def forgeries(group, objects, own, other, pistol, flamer):
     return host_only(first, own, pistol)
 
 
-def forge_round(peer, host, arguments, present, own, other, sent):
-    """Sends the group's forgeries for the objects present, then a ping; whether it sent any."""
+def forge_round(peer, host, arguments, present, own, other, first):
+    """Sends the group's forgeries for the objects present, then a ping; the forgeries sent, or
+    None when there was nothing to send."""
     group = arguments[0]
+    table = []
     if group == "garbage":
-        if not sent:
-            sent.add("garbage")
+        if first:
             print("GARBAGE", flush=True)
         peer.send(0, enet.Packet(GARBAGE, enet.PACKET_FLAG_RELIABLE))
     else:
         pistol, flamer = int(arguments[1]), int(arguments[2])
         table = forgeries(group, [(name, uid) for uid, name in present.items()], own, NO_OWNER if other is None else other, pistol, flamer)
         if not table:
-            return False
+            return None
         for event_id, uid, payload in table:
-            if (event_id, uid, payload) not in sent:
-                sent.add((event_id, uid, payload))
-                print("FORGED", event_id, uid, payload.hex() or "-", present[uid], flush=True)
             peer.send(2, enet.Packet(world_event(event_id, uid, payload), enet.PACKET_FLAG_RELIABLE))
     peer.send(0, enet.Packet(frame(PING, b""), enet.PACKET_FLAG_RELIABLE))
     host.flush()
-    return True
+    return table
+
+
+def note_handled(round_sent, present, noted):
+    """Prints "FORGED" for each forgery of a round the host has answered whose object it still
+    had: one whose object went first was dropped quietly and counts for nothing."""
+    for forgery in round_sent:
+        event_id, uid, payload = forgery
+        if uid in present and forgery not in noted:
+            noted.add(forgery)
+            print("FORGED", event_id, uid, payload.hex() or "-", present[uid], flush=True)
 
 
 def main(port, mode, arguments):
@@ -126,7 +137,8 @@ def main(port, mode, arguments):
     host, peer = joined
     own, other = None, None
     present = {}  # unique id: class, of the objects the host has made and not yet disposed of
-    sent = set()
+    noted = set()
+    round_sent, rounds = [], 0
     ready, answered = False, True
     for packet_id, body in packets(host, seconds, told_to_leave if mode == "watch" else None):
         reader = Reader(body)
@@ -150,8 +162,11 @@ def main(port, mode, arguments):
                 print("EVENT", event_id, uid, body[11:11 + length].hex() or "-", flush=True)
         elif packet_id == PONG:
             answered = True
+            note_handled(round_sent, present, noted)
         if mode == "forge" and ready and answered:
-            answered = not forge_round(peer, host, arguments, present, own, other, sent)
+            sent = forge_round(peer, host, arguments, present, own, other, rounds == 0)
+            if sent is not None:
+                round_sent, answered, rounds = sent, False, rounds + 1
     leave(host, peer)
 
 
