@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -168,9 +169,19 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
         EXPECT_GE(lines.size(), std::string(group) == "judged" ? 15u : 3u) << group;
         forged.insert(forged.end(), lines.begin(), lines.end());
     }
+    // The host drops an event for an object already gone without a word, and an object may go
+    // between a round's sending and its handling: each kind of forgery (event and class) is
+    // refused at least once.
+    std::map<std::string, std::vector<std::string>> refusalsOfKind;
     for (const auto& words : forged)
-        EXPECT_TRUE(server->WaitForLine("world event " + words[1] + " for entity " + words[2] + " from client", REACTION_DEADLINE_MS, play))
-            << "refused: " << words[1] << " " << words[2] << " " << words[3];
+        refusalsOfKind[words[1] + " on " + words[4]].push_back("world event " + words[1] + " for entity " + words[2] + " from client");
+    for (const auto& kindAndRefusals : refusalsOfKind) {
+        const std::vector<std::string>& refusals = kindAndRefusals.second;
+        const auto refused = [&] {
+            return std::any_of(refusals.begin(), refusals.end(), [&](const std::string& line) { return server->HasLine(line); });
+        };
+        EXPECT_TRUE(playUntil(refused, REACTION_DEADLINE_MS)) << "refused: event " << kindAndRefusals.first;
+    }
     // The host has refused them all: a relay would have gone out by now.
     watcher.TellToLeave();
     ASSERT_TRUE(watcher.RunUntilDone(play));
@@ -185,21 +196,23 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     EXPECT_FALSE(server->HasLine("by 77 taking health")) << "no forged hit was applied";
 
     // Our player plays on through the forgeries, and the host, we and the witness show the same
-    // higher score.
+    // score. The game goes on meanwhile (on a loaded machine the witness may die, which costs
+    // points, or the team, which restarts the map), and ours follows the host's a moment behind:
+    // the host's score as a late joiner is told it is one ours shows from then on.
     ASSERT_TRUE(CurrentNetwork().Socket) << story();
-    const auto paid = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    playUntil([&] { return std::chrono::steady_clock::now() > paid; });
-    const std::string score = std::to_string(ourScore());
-    EXPECT_TRUE(playUntil([&] { return bee.Last("SCORE") == score; }, REACTION_DEADLINE_MS)) << bee.Last("SCORE") << " vs " << score;
-    // The game goes on while the late peer joins, and the score may rise meanwhile: it is told
-    // the host's score of that moment, which ours then reaches.
+    std::set<int32_t> oursSinceTheJoin;
+    const auto playNotingOurs = [&] {
+        play();
+        oursSinceTheJoin.insert(ourScore());
+    };
     TPythonPeer late(OBSERVER_PEER, {std::to_string(GAME_PORT), "3", "1"});
-    ASSERT_TRUE(late.RunUntilDone(play));
+    ASSERT_TRUE(late.RunUntilDone(playNotingOurs));
     ASSERT_FALSE(late.LinesStartingWith("SCORE").empty());
-    const int32_t lateScore = std::stoi(late.LinesStartingWith("SCORE")[0][1]);
-    EXPECT_GE(lateScore, std::stoi(score)) << "the host's score";
-    EXPECT_TRUE(playUntil([&] { return ourScore() >= lateScore; }, REACTION_DEADLINE_MS))
-        << "ours is " << ourScore() << ", the late peer was told " << lateScore;
+    const int32_t hostScore = std::stoi(late.LinesStartingWith("SCORE")[0][1]);
+    EXPECT_TRUE(PumpUntil([&] { return oursSinceTheJoin.count(hostScore) > 0; }, playNotingOurs, REACTION_DEADLINE_MS))
+        << "the late joiner was told " << hostScore << ", ours is " << ourScore();
+    EXPECT_TRUE(playUntil([&] { return bee.Last("SCORE") == std::to_string(ourScore()); }, REACTION_DEADLINE_MS))
+        << "the witness shows " << bee.Last("SCORE") << ", ours is " << ourScore();
 
     EXPECT_EQ(bee.Leave(play), 0) << bee.Output();
     CurrentNetwork().Close();

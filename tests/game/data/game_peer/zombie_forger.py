@@ -13,8 +13,8 @@ packet at all (and prints "GARBAGE"). After each round it sends a ping, and once
 answered it, the next round, until the host disconnects it ("CLOSED") or SECONDS pass. A
 round goes to the objects still there: the host drops an event for an object that is gone
 without counting it against the sender, and zombies fall to the players meanwhile. So a
-forgery is printed only once the host answered its round with its object still there (the
-host tells of a disposal before the answer to what came after it). Without a zombie it waits
+forgery is printed only once the host answered its round with its object still known here (an
+object may still have gone at the host before it handled the round). Without a zombie it waits
 for one.
 "watch SECONDS": prints "EVENT id uid payload-hex" for every world event the host sends it,
 until its standard input is closed or SECONDS pass.
@@ -120,8 +120,8 @@ def forge_round(peer, host, arguments, present, own, other, first):
 
 
 def note_handled(round_sent, present, noted):
-    """Prints "FORGED" for each forgery of a round the host has answered whose object it still
-    had: one whose object went first was dropped quietly and counts for nothing."""
+    """Prints "FORGED" for each forgery of a round the host has answered whose object is still
+    known here: one whose object is known to have gone was dropped quietly."""
     for forgery in round_sent:
         event_id, uid, payload = forgery
         if uid in present and forgery not in noted:
