@@ -10,6 +10,7 @@
 #include "platform/bank.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "world/entity.h"
 #include "world/entity_lists.h"
@@ -20,19 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
 
 const std::filesystem::path SHIPPED_MAPS = std::filesystem::path(DROVASK_CONTENT_DIR) / "Bin" / "Maps";
-
-std::string FileBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A turret taken away in the game leaves a puff behind, which goes too.
 void DisposeAllEntities()
@@ -123,7 +116,7 @@ TEST_P(ShippedMapResaveTest, TheEditorsSaveWithNoChangeIsTheShippedFileAndPlaysA
         EXPECT_EQ(resaved[i].Body, original[i].Body) << original[i].Entity;
         EXPECT_TRUE(resaved[i].Record == original[i].Record) << original[i].Entity << ": a recorded field differs";
     }
-    EXPECT_TRUE(FileBytes(saved_) == FileBytes(shipped)) << "the shipped file is not what the editor writes";
+    EXPECT_TRUE(ReadWholeFile(saved_) == ReadWholeFile(shipped)) << "the shipped file is not what the editor writes";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, ShippedMapResaveTest, testing::Values("start", "wave", "objective", "courtyard"),
