@@ -11,6 +11,7 @@
 #include <FL/Fl_Color_Chooser.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/fl_ask.H>
+#include <FL/x.H>
 #include <X11/Xlib.h>
 #include <atomic>
 #include <cstdio>
@@ -24,6 +25,21 @@ std::atomic<bool> forcedHeadless{false};
 
 // Once a stop signal has come the program is on its way out, and no dialog waits for an answer.
 bool UseToolkit() { return !forcedHeadless && !StopSignalReceived() && DisplayAvailable(); }
+
+// Every toolkit dialog runs inside one. The toolkit takes an answered dialog's window down
+// with requests it only queues on its own X connection, and the game (which draws through a
+// connection of its own) never runs the toolkit's loop again to send them: the window would
+// stay on the screen, dead, for the rest of the run. So they are sent, and done, on the way out.
+class TToolkitDialog {
+public:
+    TToolkitDialog() = default;
+    ~TToolkitDialog()
+    {
+        if (fl_display) XSync(fl_display, False);
+    }
+    TToolkitDialog(const TToolkitDialog&) = delete;
+    TToolkitDialog& operator=(const TToolkitDialog&) = delete;
+};
 
 // While it lives, a stop signal closes the open message box as its window's close button would,
 // so the box gives the answer Escape gives and its caller goes on to end the program.
@@ -89,6 +105,7 @@ std::string ToolkitFilter(const std::string& filter)
 std::string RunChooser(Fl_Native_File_Chooser::Type type, const std::string& title, const std::string& filter,
                        const std::string& initial)
 {
+    TToolkitDialog dialog;  // outlives the chooser, whose end takes its window down
     Fl_Native_File_Chooser chooser;
     chooser.type(type);
     chooser.title(title.c_str());
@@ -133,6 +150,7 @@ void Notify(const std::string& text, bool serious)
 {
     if (auto notify = CurrentBackend().notify) return notify(text, serious);
     if (!UseToolkit()) return PrintHeadless("Notify", text, serious);
+    TToolkitDialog dialog;
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
     if (serious) {
@@ -150,6 +168,7 @@ bool Confirm(const std::string& text, bool serious)
         return false;
     }
     // The first button is what Escape answers, so it is the safe "No".
+    TToolkitDialog dialog;
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
     return fl_choice("%s", fl_no, fl_yes, nullptr, BoxText(text).c_str()) == 1;
@@ -162,6 +181,7 @@ int Proceed(const std::string& text, bool serious)
         PrintHeadless("Proceed", text, serious);
         return -1;
     }
+    TToolkitDialog dialog;
     TitleNextMessageBox();
     TStopClosesMessageBox stoppable;
     switch (fl_choice("%s", fl_cancel, fl_yes, fl_no, BoxText(text).c_str())) {
@@ -200,6 +220,7 @@ bool RequestColor(int& red, int& green, int& blue)
         return false;
     }
     uchar r = static_cast<uchar>(red), g = static_cast<uchar>(green), b = static_cast<uchar>(blue);
+    TToolkitDialog dialog;
     if (!fl_color_chooser("Colour", r, g, b)) return false;
     red = r, green = g, blue = b;
     return true;

@@ -8,6 +8,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <X11/Xlib.h>
 
 #include <condition_variable>
 #include <csignal>
@@ -224,6 +225,94 @@ TEST(DialogsOnADisplay, AStopSignalClosesAWaitingMessageBoxWithTheAnswerEscapeGi
         SCOPED_TRACE(c.kind);
         EXPECT_EXIT(StopWhileTheBoxWaits(c.box, c.signal), testing::ExitedWithCode(0),
                     std::string("answered ") + c.answer + ", and a box asked for after the stop did not show");
+    }
+}
+
+// The titles of the windows that show on the screen, asked through a connection of our own. With
+// no window manager to frame them, the toolkit's windows are the root's children.
+std::string ViewableWindows()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return "(no display)";
+    // A window may go between the listing and the question about it.
+    const auto previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::string viewable;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+            char* name = nullptr;
+            XFetchName(display, children[i], &name);
+            viewable += std::string(viewable.empty() ? "" : ", ") + '"' + (name ? name : "") + '"';
+            if (name) XFree(name);
+        }
+        XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    XCloseDisplay(display);
+    return viewable;
+}
+
+struct TAnsweredBox {
+    const char* kind;
+    std::function<void()> show;
+    const char* title;  // the box's window title
+    const char* key;    // what its user presses to answer it
+    bool toolkitsOwnChooser = false;  // rather than the desktop's (GTK's), which the toolkit takes where it finds one
+};
+
+// Shows the box and answers it from outside, as its user would: once it shows, xdotool gives it
+// the keyboard and presses the key. Says on standard error whether that went through and which
+// windows still showed once the call had returned, and ends the process.
+void AnswerTheBoxAndLookForWindows(const TAnsweredBox& box)
+{
+    TPrivateDisplay display;
+    if (!display.Reason().empty()) {
+        std::fprintf(stderr, "%s\n", display.Reason().c_str());
+        _exit(2);
+    }
+    TDriverAllocations driverAllocations;
+    SetDialogsHeadless(false);
+    ApplicationTitle() = "Drovask";
+    if (box.toolkitsOwnChooser) Fl::option(Fl::OPTION_FNFC_USES_GTK, false);
+    // A box that never shows, or never takes the key, ends the case instead of holding it. The
+    // case starts an X server and the toolkit (the desktop's file chooser with it), so it is
+    // given as long as a program coming up.
+    alarm(PROGRAM_START_DEADLINE_MS / 1000);
+    auto answerer = TProcess::Create({"xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                      std::string("^") + box.title + "$", "windowfocus", "--sync", "key", box.key});
+    if (!answerer) _exit(3);
+    box.show();
+    const bool answered = answerer->Wait() == 0;
+    std::fprintf(stderr, "%s, still showing: [%s]\n", answered ? "answered by its key" : "not answered by its key",
+                 ViewableWindows().c_str());
+    _exit(0);
+}
+
+// The game draws through an X connection of its own and never runs the toolkit's loop: an answered
+// box must be gone from the screen when the call returns, or it stays there, dead, for the run.
+TEST(DialogsOnADisplay, AnAnsweredBoxIsGoneFromTheScreenWhenTheCallReturns)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int red = 10, green = 20, blue = 30;
+    const TAnsweredBox boxes[] = {
+        {"notice", [] { Notify("Unable to open port 99999.", true); }, "Drovask", "Return"},
+        {"yes/no question", [] { Confirm("Unpack it?"); }, "Drovask", "Escape"},
+        {"three-way choice", [] { Proceed("Save first?"); }, "Drovask", "Escape"},
+        {"file chooser", [] { RequestFile("Open map", "Maps:map"); }, "Open map", "Escape"},
+        {"folder chooser", [] { RequestDir("Pick a folder"); }, "Pick a folder", "Escape"},
+        {"toolkit's own file chooser", [] { RequestFile("Save map", "Maps:map", true); }, "Save map", "Escape", true},
+        {"toolkit's own folder chooser", [] { RequestDir("Pick a folder"); }, "Pick a folder", "Escape", true},
+        {"colour chooser", [&] { RequestColor(red, green, blue); }, "Colour", "Return"},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.kind);
+        EXPECT_EXIT(AnswerTheBoxAndLookForWindows(box), testing::ExitedWithCode(0),
+                    "answered by its key, still showing: \\[\\]");
     }
 }
 
