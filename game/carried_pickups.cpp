@@ -48,14 +48,22 @@ void DropHeldOfKind(TGameState& state, TPickup& taken, const std::shared_ptr<TPl
 }
 
 // Every machine records the holder; the host puts the pickup into the inventory, after
-// dropping the player's other one of the kind when only one may be carried.
+// dropping the player's other one of the kind when only one may be carried. A client's
+// inventory comes in the host's game-state blocks, which tell what is held, again after every
+// change and to each joiner; the taking itself arrives once, and the achievements here hear
+// of it then.
 void Carry(TPickup& taken, const std::shared_ptr<TPlayer>& player, bool (*sameKind)(const TEntity&))
 {
     taken._pickedUpByPlayer = player;
     TGameState* state = CurrentGameState();
-    if (!IsHost() || !state) return;
+    if (!state) return;
+    const auto pickup = std::static_pointer_cast<TEntity>(taken.shared_from_this());
+    if (!IsHost()) {
+        state->InventoryAddTaken(pickup);
+        return;
+    }
     if (sameKind) DropHeldOfKind(*state, taken, player, sameKind);
-    state->InventoryAdd(std::static_pointer_cast<TEntity>(taken.shared_from_this()), player);
+    state->InventoryAdd(pickup, player);
 }
 
 }  // namespace

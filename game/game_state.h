@@ -171,6 +171,10 @@ public:
     virtual void ResetGameMode();
     virtual void InventoryAdd(const Ref<TEntity>& pickup, const Ref<TEntity>& player);
     virtual void InventoryRemove(const Ref<TEntity>& pickup);
+    // Client: a pickup's taking arrived, which the host puts into the inventory. Only the
+    // achievements hear "OnInventoryAdd" of it, once: they live here, while the game mode and
+    // the map script keep hearing it on the host alone.
+    void InventoryAddTaken(const Ref<TEntity>& pickup);
 
     // Script events (game_state_events.cpp).
     virtual void InvokeScriptEvent(const std::string& name, const std::vector<TRuntimeValue>& arguments);

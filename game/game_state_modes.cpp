@@ -8,6 +8,7 @@
 #include "game/object_hooks.h"
 #include "game/objective.h"
 #include "game/player.h"
+#include "game/profile_services.h"
 #include "game/profile_slot_flags.h"
 #include "game/script_events.h"
 #include "game/host_role.h"
@@ -74,6 +75,12 @@ void TGameState::InventoryAdd(const Ref<TEntity>& pickup, const Ref<TEntity>& pl
     _inventoryChanged = 1;
     if (const auto& setHolder = GameObjectHooks().SetPickupHolder) setHolder(*pickup, player);
     InvokeScriptEvent("OnInventoryAdd", {ScriptObject(pickup)});
+}
+
+void TGameState::InventoryAddTaken(const Ref<TEntity>& pickup)
+{
+    if (const auto& achievements = GameProfileServices().SendAchievementStat)
+        achievements("OnInventoryAdd", {ScriptObject(pickup)});
 }
 
 void TGameState::InventoryRemove(const Ref<TEntity>& pickup)

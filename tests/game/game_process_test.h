@@ -204,7 +204,9 @@ protected:
         TGameInfo::Disconnect();
     }
 
-    std::unique_ptr<TGameServerProcess> StartServer(const std::vector<std::string>& extraSwitches = {})
+    // program: the game in a program folder of the test's own, else the built one.
+    std::unique_ptr<TGameServerProcess> StartServer(const std::vector<std::string>& extraSwitches = {},
+                                                    const std::string& program = DROVASK_GAME_EXE)
     {
         const std::string home = (temp_.Path() / "home").string();
         std::filesystem::create_directories(home);
@@ -212,14 +214,14 @@ protected:
                                           "-port", std::to_string(GAME_PORT), "-stunhost", "127.0.0.1", "-stunport",
                                           std::to_string(STUN_PORT), "-servername", "Objective Yard"};
         switches.insert(switches.end(), extraSwitches.begin(), extraSwitches.end());
-        return std::make_unique<TGameServerProcess>(home, switches);
+        return std::make_unique<TGameServerProcess>(home, switches, program);
     }
     // Starts a dedicated server with the switches and joins it as this process's player once the
     // master lists it; our avatar on the named map, or null.
     Ref<TPlayer> JoinNewServer(std::unique_ptr<TGameServerProcess>& server, const std::vector<std::string>& switches,
-                               const std::string& map)
+                               const std::string& map, const std::string& program = DROVASK_GAME_EXE)
     {
-        server = StartServer(switches);
+        server = StartServer(switches, program);
         if (!server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT)) return nullptr;
         const auto listed = ListedServer();
         EXPECT_TRUE(listed) << "the master lists the server; the server's last lines:\n" << server->LastLines(60);

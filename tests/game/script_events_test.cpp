@@ -1,6 +1,7 @@
 // Script events with real scripts: who hears an event and in which order, the guard against
 // re-entry and paused threads, triggers, and the statistics the hooks count.
 #include "engine/log_capture.h"
+#include "game/carried_pickups.h"
 #include "game/game_mode.h"
 #include "game_test_support.h"
 #include "script/natives/native_game_state.h"
@@ -217,6 +218,60 @@ function OnBulletPenetration(weapon, projectile, entities) { penetrated = CountL
     EXPECT_FLOAT_EQ(stats["zombie::headshot_count"], 1);
     ProjectileServices().IsDecapitated = nullptr;
     GameProfileServices().IncreaseStat = nullptr;
+}
+
+// A key taken on the host goes into its inventory, and every script there hears of it. On a
+// client the taking, when it arrives, is told to the achievements alone, which live only there,
+// and once: the host's game-state block that brings the inventory afterwards tells nobody again.
+// The game mode and the map script, whose rules the host keeps, hear of it on the host only.
+TEST_F(ScriptEventsTest, ATakenKeyIsToldToEveryScriptOnTheHostAndToTheAchievementsOnAClient)
+{
+    int achievementsHeard = 0;
+    GameProfileServices().SendAchievementStat = [&](const std::string& event, const std::vector<TRuntimeValue>& arguments) {
+        if (event == "OnInventoryAdd" && arguments.size() == 1 && arguments[0].ToObject()) ++achievementsHeard;
+    };
+    const std::string listener = "var added = 0;\nfunction OnInventoryAdd(pickup) { added++; }\n";
+    WriteFile("maps/yard.mc", listener);
+    SaveMapFile("maps/yard.map", [](TMap& map) { map.ScriptPath = "maps/yard.mc"; });
+    state_->LoadMap("maps/yard.map");
+    ASSERT_TRUE(state_->_mapScriptThread);
+    auto& mode = GameModeOf(listener);
+    auto local = Participant(0);
+    BeLocal(local);
+    auto avatar = GiveAvatar(local);
+    struct TTakingMachine {
+        const char* Name;
+        int IsServer;
+        int ScriptsHear;
+    };
+    Ref<TKeyPickup> key;
+    int32_t uid = 40;
+    for (const TTakingMachine machine : {TTakingMachine{"host", 1, 1}, TTakingMachine{"client", 0, 0}}) {
+        CurrentNetwork().SetIsServer(machine.IsServer);
+        achievementsHeard = 0;
+        mode.SetVariableInteger("added", 0);
+        state_->_mapScriptThread->SetVariableInteger("added", 0);
+        state_->_inventory.clear();
+        key = NewEntity<TKeyPickup>();
+        key->UniqueID = uid++;
+        key->Pickup(avatar);
+        EXPECT_EQ(achievementsHeard, 1) << machine.Name;
+        EXPECT_EQ(Global(mode, "added"), machine.ScriptsHear) << machine.Name;
+        EXPECT_EQ(Global(*state_->_mapScriptThread, "added"), machine.ScriptsHear) << machine.Name;
+        EXPECT_EQ(key->Holder(), avatar) << machine.Name;
+    }
+    EXPECT_TRUE(state_->_inventory.empty()) << "a client's inventory is the host's to tell";
+
+    CurrentNetwork().SetIsServer(1);
+    state_->_inventory = {key};
+    TBankStream block(std::make_shared<TBank>());
+    state_->SaveState(block, 1, 1);
+    CurrentNetwork().SetIsServer(0);
+    state_->_inventory.clear();
+    block.Seek(0);
+    state_->LoadState(block, 0);
+    EXPECT_EQ(state_->_inventory, std::vector<Ref<TEntity>>{key});
+    EXPECT_EQ(achievementsHeard, 1) << "the block that brings the inventory is no new taking";
 }
 
 }  // namespace

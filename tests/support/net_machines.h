@@ -46,7 +46,10 @@ inline bool PumpUntil(const std::function<bool()>& condition, const std::functio
 
 // The game of that name as the master lists it, once it is there (null after timeoutMs). A
 // server registers once its map has loaded, which a loaded machine may take long over; each
-// look is a request to the master, so they come a tenth of a second apart.
+// look is a request to the master, so they come a tenth of a second apart. Between them our
+// master connection is polled as the game's main loop does: one that went quiet while a test
+// waited a minute for a server's start gives itself up at its next look, and is connected
+// again.
 inline std::shared_ptr<TGameInfo> ListedGameNamed(const std::string& name, int timeoutMs = PROGRAM_START_DEADLINE_MS)
 {
     std::shared_ptr<TGameInfo> found;
@@ -54,7 +57,10 @@ inline std::shared_ptr<TGameInfo> ListedGameNamed(const std::string& name, int t
         for (const auto& game : TGameInfo::GetGames({}))
             if (game->Name == name) found = game;
         return found != nullptr;
-    }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, timeoutMs);
+    }, [] {
+        TGameInfo::Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }, timeoutMs);
     return found;
 }
 
