@@ -1,13 +1,16 @@
 #include "platform/process.h"
+#include "support/deadlines.h"
 #include "support/reaped_child.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <thread>
 #include <unistd.h>
@@ -212,6 +215,43 @@ TEST(ProcessTest, AChildHandedOverIsReapedWhenItEndsAndItsOwnerLearnsHow)
         EXPECT_FALSE(child->Running());
         EXPECT_EQ(child->Wait(), 3);
     }
+}
+
+// The state a thread is in ('S' while it sleeps in a call), from /proc.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// Running never waits, also while another thread waits for the end of a child whose output
+// pipe is closed (that thread then sleeps until the end).
+TEST(ProcessTest, RunningAnswersAtOnceWhileAnotherThreadWaitsForTheEnd)
+{
+    const auto child = TProcess::Create({"sleep", "600"});
+    ASSERT_TRUE(child);
+    child->ClosePipes();
+    std::atomic<pid_t> waiter{0};
+    auto waited = std::async(std::launch::async, [&] {
+        waiter = gettid();
+        return child->Wait();
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+    while ((waiter == 0 || ThreadState(waiter) != 'S') && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ThreadState(waiter), 'S') << "the waiting thread sleeps in Wait";
+
+    auto running = std::async(std::launch::async, [&] { return child->Running(); });
+    const bool answered =
+        running.wait_for(std::chrono::milliseconds(REACTION_DEADLINE_MS)) == std::future_status::ready;
+    // Ends the child whatever Running did, so both threads come back.
+    kill(child->Pid(), SIGKILL);
+    EXPECT_TRUE(answered) << "Running waited for the child's end";
+    if (answered) EXPECT_TRUE(running.get());
+    EXPECT_EQ(waited.get(), -1);
+    EXPECT_FALSE(child->Running());
 }
 
 }  // namespace
