@@ -201,6 +201,9 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
     } else {
         ready = false;
     }
+    // Nothing but the standard streams set above reaches the child: not our log, sockets or the
+    // files a library opened without close-on-exec, which a child that outlives us would keep.
+    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
 
     pid_t pid = -1;
     bool started = ready && posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), variables.data()) == 0;

@@ -1,6 +1,6 @@
 #pragma once
 // Child processes, always started from an argument vector (never through a shell), with
-// their standard input and output on pipes.
+// their standard input and output on pipes. A child gets none of our other open files.
 #include "platform/object.h"
 
 #include <cstdint>
