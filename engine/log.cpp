@@ -8,6 +8,7 @@
 #include "platform/stream.h"
 #include "platform/text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -105,10 +106,12 @@ int Log(const std::string& text, int level)
     return 0;
 }
 
-void InitializeLog(const std::string& path, int64_t cap)
+namespace {
+// Makes stream the log file (none when it is null) and writes the banner.
+void StartLog(std::shared_ptr<TStream> stream, int64_t cap)
 {
     LogFileSize() = TLogFileSize{0, cap, false};
-    LogFileStream() = WriteStream(path);
+    LogFileStream() = std::move(stream);
     if (!LogFileStream()) return;
     Log(ExecutableName());
     Log("Drovask, made by the Drovask developers, since 2008.");
@@ -118,6 +121,26 @@ void InitializeLog(const std::string& path, int64_t cap)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const bool hidden = i > 0 && IsSecretSwitch(args[i - 1]);
         Log("AppArgs[" + std::to_string(i) + "]: " + (hidden ? "********" : args[i]));
+    }
+}
+}  // namespace
+
+void InitializeLog(const std::string& path, int64_t cap)
+{
+    StartLog(WriteStream(path), cap);
+}
+
+std::string InitializeNewLog(const std::string& base, const std::string& extension, int64_t cap)
+{
+    for (int copy = 1;; ++copy) {
+        const std::string path = base + (copy == 1 ? "" : " (" + std::to_string(copy) + ")") + extension;
+        // Created only when the name is free: of two programs that start together, one gets it
+        // and the other learns so at once and tries the next.
+        if (auto stream = TFileStream::Open(path, "wbx")) {
+            StartLog(std::move(stream), cap);
+            return path;
+        }
+        if (errno != EEXIST) return "";
     }
 }
 

@@ -12,5 +12,9 @@ inline constexpr int64_t LOG_FILE_CAP = 16 * 1024 * 1024;
 int Log(const std::string& text, int level = 3);
 // cap: the file's size limit (tests choose a small one).
 void InitializeLog(const std::string& path, int64_t cap = LOG_FILE_CAP);
+// Like InitializeLog on a file that no other program writes and none wrote before: base +
+// extension, or, when that name is taken (another program started in the same second),
+// base + " (2)" + extension, " (3)" and so on. Returns the path, "" when none could be made.
+std::string InitializeNewLog(const std::string& base, const std::string& extension, int64_t cap = LOG_FILE_CAP);
 void DeinitializeLog();
 bool LogIsOpen();

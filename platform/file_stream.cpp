@@ -5,7 +5,8 @@
 
 std::shared_ptr<TFileStream> TFileStream::Open(const std::string& path, const char* mode)
 {
-    std::FILE* file = std::fopen(NormalizePath(path).c_str(), mode);
+    // Close-on-exec ("e"): a program we start never gets our files.
+    std::FILE* file = std::fopen(NormalizePath(path).c_str(), (std::string(mode) + "e").c_str());
     if (!file) return nullptr;
     struct stat info;
     const int error = fstat(fileno(file), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <mutex>
 #include <thread>
@@ -23,8 +24,9 @@ struct TErrorCopy {
     bool AtEnd = false;
 };
 
-// Every wait for a child goes through this under its lock: whoever takes the end records it for
-// the others, and the child's id cannot pass to another process while one holds the lock.
+// Every reaping of a child goes through this under its lock: whoever takes the end records it
+// for the others, and the child's id cannot pass to another process while one holds the lock.
+// Waiting for the end happens without it (see Wait), so nobody else waits meanwhile.
 struct TChildEnd {
     std::mutex Mutex;
     bool Reaped = false;
@@ -110,15 +112,15 @@ void CopyErrors(int fd, const std::shared_ptr<TErrorCopy>& copy)
     copy->Ended.notify_all();
 }
 
-// Takes the child's end when it has come (options 0: waits for it); true once it is taken.
+// Takes the child's end when it has come, without waiting for it; true once it is taken.
 // The caller holds end.Mutex.
-bool TakeEndHeld(int pid, TChildEnd& end, int options)
+bool TakeEndHeld(int pid, TChildEnd& end)
 {
     if (end.Reaped) return true;
     int status = 0;
     pid_t result;
     do {
-        result = waitpid(pid, &status, options);
+        result = waitpid(pid, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     if (result == pid) {
         end.Reaped = true;
@@ -140,8 +142,17 @@ void ReapWhenItEnds(int pid, const std::shared_ptr<TChildEnd>& end)
         while (waitid(P_PID, pid, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
         std::lock_guard lock(end->Mutex);
-        TakeEndHeld(pid, *end, WNOHANG);
+        TakeEndHeld(pid, *end);
     }).detach();
+}
+
+// A descriptor that becomes readable when the child ends; -1 once it has been reaped (or when
+// none can be had). A pidfd names this very process, never one that is given its id later;
+// opened under end.Mutex, which the caller holds, while the child cannot yet be reaped.
+int EndWatchHeld(int pid, const TChildEnd& end)
+{
+    // Through syscall: this C library's declaration of pidfd_open lacks C linkage.
+    return end.Reaped ? -1 : static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
 }  // namespace
@@ -190,6 +201,9 @@ std::shared_ptr<TProcess> TProcess::Start(const std::vector<std::string>& argv, 
     } else {
         ready = false;
     }
+    // Nothing but the standard streams set above reaches the child: not our log, sockets or the
+    // files a library opened without close-on-exec, which a child that outlives us would keep.
+    ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
 
     pid_t pid = -1;
     bool started = ready && posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), variables.data()) == 0;
@@ -227,14 +241,14 @@ void TProcess::Dispose()
     if (!detached_) Terminate();
 }
 
-bool TProcess::TakeEnd(int options)
+bool TProcess::TakeEnd()
 {
     if (pid_ <= 0) return true;
     std::lock_guard lock(end_->Mutex);
-    return TakeEndHeld(pid_, *end_, options);
+    return TakeEndHeld(pid_, *end_);
 }
 
-bool TProcess::Running() { return !TakeEnd(WNOHANG); }
+bool TProcess::Running() { return !TakeEnd(); }
 
 void TProcess::Terminate() { TerminateTarget(pid_); }
 
@@ -246,7 +260,7 @@ bool TProcess::SignalWhileRunning(int target, int signal)
     // Under the lock nothing reaps the child, so its id cannot pass to another process
     // between the look and the signal.
     std::lock_guard lock(end_->Mutex);
-    if (TakeEndHeld(pid_, *end_, WNOHANG)) return false;
+    if (TakeEndHeld(pid_, *end_)) return false;
     kill(target, signal);
     return true;
 }
@@ -276,11 +290,20 @@ void TProcess::ClosePipes()
 int TProcess::Wait()
 {
     if (pid_ <= 0) return -1;
-    // Keep draining its output while waiting, so a child blocked on a full pipe still ends.
-    while (!TakeEnd(stdoutFd_ >= 0 ? WNOHANG : 0)) {
-        pollfd watch{stdoutFd_, POLLIN, 0};
-        if (poll(&watch, 1, 20) > 0) ReadIntoPending();
+    int endWatch;
+    {
+        std::lock_guard lock(end_->Mutex);
+        endWatch = EndWatchHeld(pid_, *end_);
     }
+    // The lock is not held while waiting, so Running in another thread answers at once; the end
+    // is taken under it by whoever comes first: this thread, Running or the reaper of a child
+    // handed over. The output is drained meanwhile, so a child blocked on a full pipe still ends.
+    // Without a watch we look again every 20 ms.
+    while (!TakeEnd()) {
+        pollfd watch[] = {{stdoutFd_, POLLIN, 0}, {endWatch, POLLIN, 0}};
+        if (poll(watch, 2, endWatch >= 0 ? -1 : 20) > 0 && watch[0].revents != 0) ReadIntoPending();
+    }
+    CloseFd(endWatch);
     std::lock_guard lock(end_->Mutex);
     return end_->Status;
 }

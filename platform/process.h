@@ -1,6 +1,6 @@
 #pragma once
 // Child processes, always started from an argument vector (never through a shell), with
-// their standard input and output on pipes.
+// their standard input and output on pipes. A child gets none of our other open files.
 #include "platform/object.h"
 
 #include <cstdint>
@@ -36,7 +36,8 @@ public:
     // it never lingers as a zombie however long the object is kept; Running and Wait still
     // tell how it ended.
     void Release();
-    // Waits for the end; returns the exit status (-1 when killed by a signal).
+    // Waits for the end; returns the exit status (-1 when killed by a signal). Running in
+    // another thread meanwhile still answers at once.
     int Wait();
     int Pid() const { return pid_; }
 
@@ -67,9 +68,9 @@ private:
     void TerminateTarget(int target);
     // Sends the signal to target unless the child has ended; false when it has.
     bool SignalWhileRunning(int target, int signal);
-    // Reaps the child when it has ended (waitpid options; 0 waits for the end); true once
-    // it is reaped, by this call or an earlier one.
-    bool TakeEnd(int options);
+    // Reaps the child when it has ended, without waiting; true once it is reaped, by this
+    // call or an earlier one.
+    bool TakeEnd();
 
     int pid_ = -1;
     bool detached_ = false;

@@ -60,8 +60,8 @@ public:
 
 class TFileStream : public TStream {
 public:
-    // mode: "rb", "wb", "r+b"; returns null when the file cannot be opened (a folder cannot),
-    // with errno saying why.
+    // mode: "rb", "wb", "r+b", or "wbx" to create a file only where none is (EEXIST otherwise);
+    // returns null when the file cannot be opened (a folder cannot), with errno saying why.
     static std::shared_ptr<TFileStream> Open(const std::string& path, const char* mode);
     ~TFileStream() override;
 

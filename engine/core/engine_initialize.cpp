@@ -77,8 +77,10 @@ void TGameEngine::OpenLogFile()
 {
     if (_configFile->Log_Enabled != 1) return;
     CreateDir("logs");
-    InitializeLog("logs/" + ExecutableName() + " " + ReplaceAll(FormatLocalTime("%d %b %Y"), " ", "_") + " " +
-                  ReplaceAll(FormatLocalTime("%H:%M:%S"), ":", "_") + ".Log");
+    // Named by the start's second; two programs started in the same one keep a file each.
+    InitializeNewLog("logs/" + ExecutableName() + " " + ReplaceAll(FormatLocalTime("%d %b %Y"), " ", "_") + " " +
+                         ReplaceAll(FormatLocalTime("%H:%M:%S"), ":", "_"),
+                     ".Log");
 }
 
 void TGameEngine::RemoveUpdaterLeftovers()

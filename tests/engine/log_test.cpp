@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +119,68 @@ TEST(LogTest, AFileStopsGrowingAtItsCapWithOneLastLineThatSaysSo)
     Log("fresh");
     DeinitializeLog();
     EXPECT_NE(LoadText("next.Log").find("fresh"), std::string::npos);
+}
+
+// Programs started in the same second open their logs under one name at the same moment: each
+// keeps a file of its own, the first the plain name, and finds all its lines there and no
+// other's.
+TEST(LogTest, ProgramsOpeningTheirLogsInTheSameSecondKeepAFileEach)
+{
+    TTempDir dir;
+    const std::string base = "drovask 01_Jan_2030 12_00_00";
+    constexpr int programs = 8;
+    constexpr int linesEach = 50;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int program = 0; program < programs; ++program) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each waits until all are there; closing the pipe lets them go at once.
+            close(go[1]);
+            char none;
+            while (read(go[0], &none, 1) < 0 && errno == EINTR) {
+            }
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            const bool opened = !InitializeNewLog(base, ".Log").empty();
+            for (int line = 0; line < linesEach; ++line)
+                Log("program " + std::to_string(program) + " line " + std::to_string(line));
+            DeinitializeLog();
+            _exit(opened ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a log opened";
+    }
+
+    std::set<std::string> names;
+    std::map<int, std::string> fileOf;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        names.insert(name);
+        std::map<int, int> nextLineOf;
+        for (const std::string& line : FileLines(name)) {
+            int program = -1;
+            int number = -1;
+            if (std::sscanf(line.c_str(), "program %d line %d", &program, &number) != 2) continue;
+            EXPECT_EQ(number, nextLineOf[program]++) << name << ": " << line;
+        }
+        for (const auto& [program, count] : nextLineOf) {
+            EXPECT_EQ(count, linesEach) << name << " holds program " << program << "'s lines";
+            EXPECT_TRUE(fileOf.emplace(program, name).second) << "program " << program << " wrote two files";
+        }
+        EXPECT_EQ(nextLineOf.size(), 1u) << name << " holds the lines of one program";
+    }
+    std::set<std::string> expected = {base + ".Log"};
+    for (int copy = 2; copy <= programs; ++copy) expected.insert(base + " (" + std::to_string(copy) + ").Log");
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 #include "platform/process.h"
+#include "support/deadlines.h"
 #include "support/reaped_child.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -212,6 +219,86 @@ TEST(ProcessTest, AChildHandedOverIsReapedWhenItEndsAndItsOwnerLearnsHow)
         EXPECT_FALSE(child->Running());
         EXPECT_EQ(child->Wait(), 3);
     }
+}
+
+// What a process's descriptors above its standard streams are open on ("self" for ours).
+std::set<std::string> FilesOpenAboveStandardStreams(const std::string& process)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/fd")) {
+        std::error_code closedMeanwhile;
+        const auto file = std::filesystem::read_symlink(entry.path(), closedMeanwhile);
+        if (!closedMeanwhile && std::stoi(entry.path().filename().string()) > STDERR_FILENO) files.insert(file.string());
+    }
+    return files;
+}
+
+// A child, however it is started, gets its standard streams and none of our other files: not
+// one opened close-on-exec, and not one opened without it (as a library may), which a server
+// that outlives its game would otherwise keep open. (What the child opens itself while its
+// program loads is its own.)
+TEST(ProcessTest, AChildGetsNoneOfOurFilesBesideItsStandardStreams)
+{
+    TTempDir dir;
+    const int ours = open("ours.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(ours, 0);
+    const struct {
+        const char* way;
+        std::function<std::shared_ptr<TProcess>()> start;
+    } cases[] = {
+        {"with pipes", [] { return TProcess::Create({"sleep", "600"}); }},
+        {"leading a group", [] { return TProcess::CreateGroupLeader({"sleep", "600"}); }},
+        {"detached", [] { return TProcess::Create({"sleep", "600"}, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const auto child = c.start();
+        ASSERT_TRUE(child);
+        // The start returns once the child runs its program, with the files it was given.
+        const auto ourFiles = FilesOpenAboveStandardStreams("self");
+        ASSERT_TRUE(ourFiles.contains(std::filesystem::canonical("ours.txt").string()));
+        for (const auto& file : FilesOpenAboveStandardStreams(std::to_string(child->Pid())))
+            EXPECT_FALSE(ourFiles.contains(file)) << "the child has " << file << " open";
+        child->Terminate();
+    }
+    close(ours);
+}
+
+// The state a thread is in ('S' while it sleeps in a call), from /proc.
+char ThreadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// Running never waits, also while another thread waits for the end of a child whose output
+// pipe is closed (that thread then sleeps until the end).
+TEST(ProcessTest, RunningAnswersAtOnceWhileAnotherThreadWaitsForTheEnd)
+{
+    const auto child = TProcess::Create({"sleep", "600"});
+    ASSERT_TRUE(child);
+    child->ClosePipes();
+    std::atomic<pid_t> waiter{0};
+    auto waited = std::async(std::launch::async, [&] {
+        waiter = gettid();
+        return child->Wait();
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+    while ((waiter == 0 || ThreadState(waiter) != 'S') && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ThreadState(waiter), 'S') << "the waiting thread sleeps in Wait";
+
+    auto running = std::async(std::launch::async, [&] { return child->Running(); });
+    const bool answered =
+        running.wait_for(std::chrono::milliseconds(REACTION_DEADLINE_MS)) == std::future_status::ready;
+    // Ends the child whatever Running did, so both threads come back.
+    kill(child->Pid(), SIGKILL);
+    EXPECT_TRUE(answered) << "Running waited for the child's end";
+    if (answered) EXPECT_TRUE(running.get());
+    EXPECT_EQ(waited.get(), -1);
+    EXPECT_FALSE(child->Running());
 }
 
 }  // namespace

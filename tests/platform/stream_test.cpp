@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 TEST(StreamTest, LittleEndianValuesRoundTripThroughFileAndBank)
@@ -130,6 +135,48 @@ TEST(StreamTest, ReadWriteOpenKeepsAnExistingFileAndCreatesAMissingOne)
     EXPECT_EQ(created->ReadString(2), "xy");
     EXPECT_EQ(ReadStream("."), nullptr) << "a folder is not a file";
     EXPECT_EQ(LoadText("missing.txt"), "");
+}
+
+// Whether our descriptor open on path is closed when we start another program; false when
+// none is open on it.
+bool OpenCloseOnExec(const std::filesystem::path& path)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code gone;
+        if (std::filesystem::read_symlink(entry.path(), gone) != std::filesystem::canonical(path)) continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string name, value; info >> name >> value;)
+            if (name == "flags:") return (std::stoul(value, nullptr, 8) & O_CLOEXEC) != 0;
+    }
+    return false;
+}
+
+// Every file is opened close-on-exec, so no program we start gets it, however started; a
+// new file ("wbx") is made only where no file has the name, and one there is kept.
+TEST(StreamTest, FilesAreClosedOnExecAndANewFileNeverReplacesOne)
+{
+    TTempDir dir;
+    ASSERT_TRUE(SaveBytes("there.bin", "kept", 4));
+    const struct {
+        const char* mode;
+        const char* path;
+        bool opens;
+    } cases[] = {
+        {"rb", "there.bin", true},
+        {"r+b", "there.bin", true},
+        {"wb", "made.bin", true},
+        {"wbx", "new.bin", true},
+        {"wbx", "there.bin", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.path);
+        errno = 0;
+        const auto stream = TFileStream::Open(c.path, c.mode);
+        ASSERT_EQ(stream != nullptr, c.opens);
+        if (stream) EXPECT_TRUE(OpenCloseOnExec(c.path));
+        else EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(LoadText("there.bin"), "kept");
 }
 
 }  // namespace
