@@ -91,6 +91,21 @@ void TGameState::RenderParallax()
     graphics.SetOrigin(savedX, savedY);
 }
 
+TBanner TGameState::StateBanner() const
+{
+    const int64_t now = MilliSecs();
+    TBannerFacts facts;
+    const auto& local = CurrentNetwork().LocalClient;
+    facts.ManualDeathScreen = _manualDeathScreen == 1;
+    facts.LocalHasPlayer = local && local->_player;
+    facts.FirstLoadMoments = !_map || (_mapLoadCOunter == 1 && now - _mapLoadTimer < FIRST_LOAD_MOMENTS);
+    facts.WithinSpawnDelay = CurrentNetwork().GetServerTime() - CurrentNetwork().SessionStartTime < CurrentNetwork().SpawnDelay;
+    facts.AliveCount = AliveCount();
+    facts.AffordableCheckpoint = AffordableCheckpoint(*this);
+    facts.RestartMsLeft = _newMapLoadTimer - now;
+    return ChooseBanner(facts);
+}
+
 void TGameState::RenderInternalHUD()
 {
     TGraphicsDevice& graphics = CurrentGraphics();
@@ -107,16 +122,7 @@ void TGameState::RenderInternalHUD()
         graphics.SetAlpha(1);
     }
 
-    TBannerFacts facts;
-    const auto& local = CurrentNetwork().LocalClient;
-    facts.ManualDeathScreen = _manualDeathScreen == 1;
-    facts.LocalHasPlayer = local && local->_player;
-    facts.FirstLoadMoments = !_map || (_mapLoadCOunter == 1 && now - _mapLoadTimer < FIRST_LOAD_MOMENTS);
-    facts.WithinSpawnDelay = CurrentNetwork().GetServerTime() - CurrentNetwork().SessionStartTime < CurrentNetwork().SpawnDelay;
-    facts.AliveCount = AliveCount();
-    facts.AffordableCheckpoint = AffordableCheckpoint(*this);
-    facts.RestartMsLeft = _newMapLoadTimer - now;
-    const TBanner banner = ChooseBanner(facts);
+    const TBanner banner = StateBanner();
     if (banner.Dim) {
         graphics.SetColor(0, 0, 0);
         graphics.SetAlpha(0.2f);

@@ -30,6 +30,7 @@ class TShownAchievement;
 class TStream;
 class TWeapon;
 class TWorldSnapshot;
+struct TBanner;
 struct THudRect;
 
 class TGameState : public TState {
@@ -241,6 +242,9 @@ public:
     virtual void UpdateHUD();
     virtual void RenderParallax();
     virtual void RenderInternalHUD();
+    // The state banner the HUD shows now (dead, waiting, restarting ...), as RenderInternalHUD
+    // draws it.
+    TBanner StateBanner() const;
     virtual void RenderCutscene();
     virtual void StartCutscene();
     virtual void EndCutscene();

@@ -134,9 +134,13 @@ void TGameState::DisposeMap()
 
     // The old map's snapshots and events name entities that are about to go.
     CurrentNetwork().ForgetSnapshotsAndEvents();
-    // Every participant's avatar goes with the map, not only the local one.
+    // Every participant's avatar goes with the map, not only the local one, and with it the
+    // spawn on that map: a client hears of no despawn at a map change, the host despawned all.
     CurrentNetwork().LocalPlayer = nullptr;
-    for (const auto& participant : Participants()) participant->_player = nullptr;
+    for (const auto& participant : Participants()) {
+        participant->_player = nullptr;
+        participant->_hasSpawned = 0;
+    }
 
     for (const auto& entity : EntityList.ToVector()) DisposeQuietly(entity);
 

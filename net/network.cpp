@@ -209,6 +209,33 @@ void TNetwork::Close()
     if (Socket) ENet_CloseSocket(Socket);
     Socket = nullptr;
     Stream = nullptr;
+    ForgetSession();
+}
+
+// Nothing of a session outlives it: a player who joins again, even the same host, starts with
+// no vote running, no participant of its own, no snapshot, event or clock of the host it left,
+// and no ping still waiting for an answer that will never come.
+void TNetwork::ForgetSession()
+{
+    LocalClient = nullptr;
+    LocalPlayer = nullptr;
+    ForgetSnapshotsAndEvents();
+    SnapshotsBeforeSync.clear();
+    SyncStateReceived = 0;
+    ServerClockOffset = 0;
+    Ping = 0;
+    PingSendTimes.clear();
+    PingSamples.clear();
+    NextPingTime = 0;
+    VoteInProgress = 0;
+    VoteType = 0;
+    VoteArgument.clear();
+    VoteCaller = nullptr;
+    VoteStartTime = 0;
+    VoteCast = 0;
+    VoteYesCount = 0;
+    VoteNoCount = 0;
+    VoteVoters.clear();
 }
 
 void TNetwork::ApplyWorldEvents()

@@ -143,7 +143,9 @@ public:
     void Update();
     // Client: one packet from the host.
     void ProcessPacket(TPacket& packet);
-    // Ends the session: every client closed, the connection closed.
+    // Ends the session: every client closed, the connection closed, and everything the session
+    // held (its vote, the local participant, snapshots, events, the host's clock and the pings)
+    // forgotten.
     void Close();
     // What a map change forgets: the event queue, every snapshot and what awaits a creation.
     void ForgetSnapshotsAndEvents();
@@ -227,6 +229,8 @@ private:
     void UpdateHost();
     void UpdateClient();
     void HoldSnapshotBeforeSync(const std::shared_ptr<TPacket>& packet);
+    // What Close forgets besides the connection and the participants.
+    void ForgetSession();
     void AcceptNewConnections();
     void UpdatePendingSockets();
     void UpdateClients();

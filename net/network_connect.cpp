@@ -50,9 +50,6 @@ int TNetwork::ConnectToServer(const std::shared_ptr<TGameInfo>& server)
     SetIsServer(0);
     ServerInfo = server;
     Log("Connecting to server '" + server->Name + "' (" + server->IP + ":" + std::to_string(server->Port) + ")...");
-    SyncStateReceived = 0;
-    SnapshotsBeforeSync.clear();
-    AwaitingCreation.Clear();
 
     // The port whose mapping STUN learns is the one the game's connection then uses.
     int32_t localPort = 0;

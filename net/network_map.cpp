@@ -71,6 +71,10 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
                          const std::string& version, const std::string& description, TNetworkClient* client)
 {
     const bool host = IsServer() == 1;
+    // A client's map starts when the host's word comes, not when its own load (and its loading
+    // screen's fades) ends: the host's starts as it has loaded, which takes a server little. The
+    // map's timeslot then runs out about when it does on the host.
+    const int64_t announced = MilliSecs();
     const std::string path = LocalMapPath(name, host, hash);
     Log("Changing map to " + name + "...");
     const auto& game = NetworkGameServices();
@@ -139,7 +143,7 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
     }
     ForgetSnapshotsAndEvents();
     CurrentMap = LoadedMap = name;
-    MapStartTime = MilliSecs();
+    MapStartTime = host ? MilliSecs() : announced;
     Log("Map successfully changed.");
 }
 

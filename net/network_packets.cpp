@@ -150,8 +150,9 @@ void TNetwork::ProcessPacket(TPacket& packet)
     });
 }
 
-// The avatar with that unique id: the local participant's own takes the camera; the in-game
-// state hears of every spawn.
+// The avatar with that unique id: its participant has spawned on this map (the dead team's
+// restart counts those), the local participant's own takes the camera; the in-game state hears
+// of every spawn.
 void TNetwork::RecievePlayerSpawn(TPacket& packet)
 {
     TStream& in = *packet.Stream;
@@ -166,7 +167,9 @@ void TNetwork::RecievePlayerSpawn(TPacket& packet)
     if (!avatar) return;
     const auto& game = NetworkGameServices();
     const auto owner = TNetworkClient::FindByID(AsNetworkEntity(avatar.get())->OwnerClientID());
-    if (owner && owner == LocalClient && game.IsAvatar && game.IsAvatar(*avatar)) {
+    const bool participantsAvatar = owner && game.IsAvatar && game.IsAvatar(*avatar);
+    if (participantsAvatar) owner->_hasSpawned = 1;
+    if (participantsAvatar && owner == LocalClient) {
         LocalPlayer = avatar;
         LocalClient->_player = avatar;
         SetCameraTarget(avatar);

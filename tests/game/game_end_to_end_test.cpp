@@ -2,17 +2,21 @@
 // loopback. A dedicated `drovask -server 1` on the shipped start map (with stund and
 // drovask-master): this test process joins it as a player with its own in-game state, and a
 // Python ENet peer (not the game's code) joins beside it; both must be told the same game, and
-// the peer's forged host events change nothing. A host in this test process, joined by a player
-// in another process (this program again): a dead team restarts the map, and finished maps lead
-// to the next map and to the end of the game. A dedicated server with "-closeonnoclients 1"
+// the peer's forged host events change nothing; when its only player dies, the player's screen
+// counts the host's restart down. A host in this test process, joined by a player in another
+// process (this program again): a dead team restarts the map, and finished maps lead to the next
+// map and to the end of the game. A dedicated server with "-closeonnoclients 1"
 // ends after its last player has left. A turret and a trip mine the host places show on a
 // player in another process, and the mine that player trips explodes on both; a Python peer's
 // damage and destruction of the start map's props in another player's name are refused. The
 // outer tests start this program again inside the namespace, where the inner tests run.
+#include "game/hud_layout.h"
 #include "game/objects/destroyable.h"
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
+#include "world/map.h"
+#include "world/map_functions.h"
 
 #include <tuple>
 
@@ -68,6 +72,10 @@ TEST(GameNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
 TEST(GameNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefused)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APeersDamageAndDestruction*", 1);
+}
+TEST(GameNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlayerOfADeadTeamSeesTheRestart*", 1);
 }
 
 // The player process a host in a test starts: it joins the host and reports each map it
@@ -195,6 +203,61 @@ TEST_F(GameInNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
     const auto listed = ListedServer();
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->MapName, "Back Yard") << "the folder stays on the server's machine";
+    CurrentNetwork().Close();
+}
+
+// The start map saved as the file, its spawn timeslot cut to the milliseconds given: a dead
+// team's restart then comes that soon after the map's start.
+std::string StartMapWithTimeslot(const std::filesystem::path& file, int32_t timeslot)
+{
+    auto map = CreateMap();
+    EXPECT_EQ(map->Load("pak::Bin\\Maps\\start.map"), 1);
+    map->SpawnTime = timeslot;
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_EQ(map->Save(file.string()), 1) << file;
+    map->Dispose();
+    while (!EntityList.IsEmpty())
+        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    return file.string();
+}
+
+// A dedicated server on the start map with a short spawn timeslot; this process is its only
+// player and dies at once. As the team is dead, its screen counts the host's restart down,
+// "Restarting in 9 seconds" to 0, and the host starts the map again as the count runs out.
+TEST_F(GameInNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
+{
+    const std::string mapFile = StartMapWithTimeslot(temp_.Path() / "maps" / "Quick Yard.map", 8000);
+    NetworkConfig().Game_StartMap = mapFile;
+    std::unique_ptr<TGameServerProcess> server;
+    const auto avatar = JoinNewServer(server, {"-map", mapFile}, "Quick Yard");
+    ASSERT_TRUE(avatar) << "our avatar on the map";
+    TGameState& state = *CurrentGameState();
+    const int32_t loads = state._mapLoadCOunter;
+    avatar->InvokeKill(nullptr, nullptr);
+
+    // Each new figure of "Restarting in N seconds" the banner showed, in order.
+    const std::string counting = "[o]Restarting in ";
+    std::vector<int> figures;
+    std::vector<std::string> banner;
+    const bool restarted = StepUntil([&] {
+        if (state._mapLoadCOunter > loads) return true;
+        banner = state.StateBanner().Lines;
+        if (banner.size() == 2 && banner[1].rfind(counting, 0) == 0) {
+            const int seconds = std::stoi(banner[1].substr(counting.size()));
+            if (figures.empty() || figures.back() != seconds) figures.push_back(seconds);
+        }
+        return false;
+    }, PROGRAM_START_DEADLINE_MS);
+    std::string shown;
+    for (const int figure : figures) shown += " " + std::to_string(figure);
+    for (const auto& line : banner) shown += "\n" + line;
+    ASSERT_TRUE(restarted) << "the host restarts the map; shown:" << shown << "\nthe server's last lines:\n"
+                           << server->LastLines(60);
+    ASSERT_FALSE(figures.empty()) << "no countdown; the banner at the end:" << shown;
+    EXPECT_EQ(banner.at(0), "[o]Your Team Is Dead[/o]");
+    EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend())) << "the count only falls:" << shown;
+    EXPECT_GT(figures.front(), figures.back()) << "the count falls:" << shown;
+    EXPECT_LE(figures.back(), 1) << "the host restarted the map as the count ran out, not seconds before:" << shown;
     CurrentNetwork().Close();
 }
 

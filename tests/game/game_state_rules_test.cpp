@@ -104,6 +104,12 @@ TEST_F(GameStateRulesTest, AClientCountsDownButNeverRestarts)
     EXPECT_EQ(state_->_newMapLoadTimer, now_ + 10000);
     Tick(20000);
     EXPECT_EQ(LoadedMap(), "");
+
+    // The spawns went with the map they were on, as on the host: nobody has spawned on the
+    // next one yet, so nothing counts down there.
+    state_->DisposeMap();
+    Tick(1);
+    EXPECT_EQ(state_->_newMapLoadTimer, 0);
 }
 
 TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)

@@ -100,6 +100,10 @@ TEST_F(ClientSession, ItsOwnAvatarTakesTheCameraAndEverySpawnIsHeard)
         out.WriteByte(TNetworkClient::NO_SPAWNER);
     });
     EXPECT_EQ(Client().Act([] { return CurrentNetwork().LocalPlayer; }), nullptr);
+    // Who has spawned on the map, which a dead team's countdown asks, is what the host's spawns
+    // and despawns say: an avatar's spawn counts, another entity's does not.
+    const auto hasSpawned = [&] { return Client().Act([] { return CurrentNetwork().LocalClient->_hasSpawned; }); };
+    EXPECT_EQ(hasSpawned(), 0);
     HostSends(PACKET_PLAYER_SPAWN, [](TStream& out) {
         out.WriteInt(77);
         out.WriteByte(2);
@@ -108,9 +112,11 @@ TEST_F(ClientSession, ItsOwnAvatarTakesTheCameraAndEverySpawnIsHeard)
     EXPECT_EQ(Client().Act([] { return CurrentNetwork().LocalClient->_player; }), avatar);
     EXPECT_EQ(GetCameraTarget(), avatar);
     EXPECT_EQ(spawned_, (std::vector<std::pair<int32_t, int32_t>>{{0, -1}, {0, 2}}));
+    EXPECT_EQ(hasSpawned(), 1);
 
     HostSends(PACKET_PLAYER_DESPAWN, [](TStream& out) { out.WriteInt(0); });
     EXPECT_EQ(Client().Act([] { return CurrentNetwork().LocalClient->_player; }), nullptr);
+    EXPECT_EQ(hasSpawned(), 0);
 }
 
 TEST_F(ClientSession, TheHostsNoticesReachTheRecordsAndTheGame)

@@ -6,6 +6,7 @@
 #include "engine/log_capture.h"
 #include "net/network_game_interface.h"
 #include "net/peer_text.h"
+#include "platform/clock.h"
 #include "platform/stream.h"
 #include "support/net_session.h"
 #include "support/temp_dir.h"
@@ -142,6 +143,31 @@ TEST_F(MapChange, AClientLoadsOnlyTheSameFileInsideTheGamesFolders)
             EXPECT_EQ(client.Act([] { return CurrentNetwork().LoadedMap; }), "");
         }
     }
+}
+
+// The map's spawn timeslot counts from its start. The host's map starts once the host has
+// loaded it; a client's when the host's word comes, since its own load (with the loading
+// screen's fades) takes longer than a server's, and counting from its end would run the
+// timeslot out on the client seconds after the host.
+TEST_F(MapChange, TheHostsMapStartsAsItIsLoadedAClientsAsTheHostAnnouncesIt)
+{
+    constexpr int64_t LOAD_MS = 3000;
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [&](const std::string&) { now += LOAD_MS; };
+    const std::string hash = FileMD5(START_MAP, TNetwork::MAP_HASH_BLOCK_SIZE);
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "client");
+        TMachine machine{"machine"};
+        const int64_t announced = now;
+        const int64_t started = machine.Act([&] {
+            CurrentNetwork().SetIsServer(host ? 1 : 0);
+            CurrentNetwork().ChangeMap("start", host ? "" : hash, "", "", "", nullptr);
+            return CurrentNetwork().MapStartTime;
+        });
+        EXPECT_EQ(started, host ? announced + LOAD_MS : announced);
+    }
+    SetClockSource(nullptr);
 }
 
 TEST_F(MapChange, TheHostNamesTheMapItsHashItsScoreAndTheArchiveHoldingIt)

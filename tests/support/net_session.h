@@ -94,16 +94,13 @@ public:
     {
         auto machine = std::make_unique<TMachine>();
         machine->Name = name;
-        NetworkConfig().Profile_Username = name;
-        auto server = std::make_shared<TGameInfo>();
-        server->Name = "harness";
-        server->IP = "127.0.0.1";
-        server->Port = Port;
-        server->Password = password;
-        result = machine->Act([&] { return CurrentNetwork().ConnectToServer(server); });
+        result = Connect(*machine, password);
         Clients.push_back(std::move(machine));
         return *Clients.back();
     }
+    // A machine of the harness whose session ended joins again, as the same program would;
+    // its result code.
+    int JoinAgain(TMachine& machine, const std::string& password) { return Connect(machine, password); }
 
     // Every machine's socket and session update, the host first.
     void Step()
@@ -118,6 +115,17 @@ public:
     }
 
 private:
+    int Connect(TMachine& machine, const std::string& password)
+    {
+        NetworkConfig().Profile_Username = machine.Name;
+        auto server = std::make_shared<TGameInfo>();
+        server->Name = "harness";
+        server->IP = "127.0.0.1";
+        server->Port = Port;
+        server->Password = password;
+        return machine.Act([&] { return CurrentNetwork().ConnectToServer(server); });
+    }
+
     std::shared_ptr<TPakFile> gameData_;
     TGameINIFile savedConfig_;
     std::function<void()> previousPump_;
