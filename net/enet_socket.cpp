@@ -14,6 +14,14 @@ void InitializeENetOnce()
     (void)initialized;
 }
 
+// The longest ENet may wait before it sends again a packet it has sent this often.
+enet_uint32 MostResendWait(int sendings)
+{
+    int64_t wait = TENetSocket::FIRST_RESEND_WAIT_MS;
+    for (int i = 1; i < sendings && wait < TENetSocket::MOST_RESEND_WAIT_MS; ++i) wait *= 2;
+    return static_cast<enet_uint32>(std::min<int64_t>(wait, TENetSocket::MOST_RESEND_WAIT_MS));
+}
+
 }  // namespace
 
 TObjectList<TENetSocket>& TENetSocket::Sockets()
@@ -89,7 +97,7 @@ void TENetSocket::BoundResendWaits()
         for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands);
              it != enet_list_end(&peer.sentReliableCommands); it = enet_list_next(it)) {
             auto& command = *reinterpret_cast<ENetOutgoingCommand*>(it);
-            command.roundTripTimeout = std::min(command.roundTripTimeout, static_cast<enet_uint32>(MOST_RESEND_WAIT_MS));
+            command.roundTripTimeout = std::min(command.roundTripTimeout, MostResendWait(command.sendAttempts));
             // ENet looks at its packets in flight only once the peer's next time-out is due.
             const enet_uint32 due = command.sentTime + command.roundTripTimeout;
             if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;

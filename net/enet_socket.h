@@ -38,8 +38,16 @@ public:
     // inflates the estimate to seconds, so a single lost datagram then cost the connection
     // though the peer answered all else; and with the waits doubling from a second, nothing
     // was sent between 7 s and 15 s, so a packet the network lost for half the time-out (a
-    // stall, a run of losses) cost a quiet connection too. Every wait is held to this.
-    static constexpr int MOST_RESEND_WAIT_MS = 1000;
+    // stall, a run of losses) cost a quiet connection too. So the wait after a packet's first
+    // sending is held to FIRST_RESEND_WAIT_MS and each later one to twice the one before, up
+    // to MOST_RESEND_WAIT_MS: after a stall a lost packet goes again after 1, 2, 4, 4 s (at 1,
+    // 3, 7 and 11 s), so a link that passes packets again by 11 s keeps the connection, and the
+    // next wait ends right at the time-out. A full outage costs a 60 KB packet 0.94 MB until
+    // the time-out, against 0.88 MB with ENet's doubling and 1.51 MB with every wait held to
+    // 1 s (bench/enet_outage_bench.cpp, loopback); a longest wait of 8 s would be ENet's
+    // doubling again, silent from 7 s on.
+    static constexpr int FIRST_RESEND_WAIT_MS = 1000;
+    static constexpr int MOST_RESEND_WAIT_MS = 4000;
 
     _ENetHost* _enetHost = nullptr;  // null for a peer socket of a listening host
     _ENetPeer* _enetPeer = nullptr;  // the server (connecting socket) or the remote client (peer socket)
@@ -82,7 +90,7 @@ public:
 private:
     // Gives every peer of the host the time-out plus extraMs.
     void SetPeerTimeouts(int64_t extraMs);
-    // Holds the waits of the reliable packets in flight to MOST_RESEND_WAIT_MS.
+    // Holds the waits of the reliable packets in flight (see MOST_RESEND_WAIT_MS).
     void BoundResendWaits();
     void OnConnect(_ENetPeer* peer);
     void OnDisconnect(_ENetPeer* peer);

@@ -157,7 +157,7 @@ TEST_F(WaveBotsInNamespace, PeersSendingForgeriesOrGarbageAreDroppedWhileBotsPla
     for (const char* group : {"judged", "garbage"}) {
         TPythonPeer peer(ZOMBIE_FORGER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
         ASSERT_TRUE(peer.RunUntilDone(Idle()));
-        EXPECT_FALSE(peer.LinesStartingWith(std::string(group) == "judged" ? "FORGED" : "GARBAGE").empty()) << group;
+        EXPECT_FALSE(peer.LinesStartingWith(std::string(group) == "judged" ? "SENT" : "GARBAGE").empty()) << group;
         EXPECT_FALSE(peer.LinesStartingWith("CLOSED").empty()) << group << ": the host dropped it";
     }
     server_->Collect();

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <set>
 
 namespace {
@@ -88,6 +87,66 @@ private:
     std::vector<Ref<TZombie>> hunted_;
 };
 
+// What the host made of the events a forger sent.
+struct TForgeryVerdicts {
+    std::set<std::string> Refused;   // variants the host refused at least once
+    std::vector<std::string> Taken;  // the "SENT" lines of events it judged but did not refuse
+    bool Finished = false;           // the forger came to its end
+};
+
+// Steps a forger through its events one at a time. The host handles an event before the ping
+// sent after it, and logs a refusal before it answers that ping: so once the forger says the
+// host answered, the host's lines since the last event already hold this event's refusal,
+// unless the host dropped the event without a word, its object gone (which the forger knew
+// before the answer: the host tells at once of a disposal, and of a zombie's kill or a coin's
+// pickup, after which every machine lets its copy go quietly), or took it. A refused event
+// lets the forger go on to the next variant, and one whose object had gone is sent again, to
+// another object: the game goes on meanwhile. The refusal that makes the host disconnect the
+// forger comes with no answer, and the event then under way is looked at all the same. An
+// event taken ends the steps (the forger is told to leave): the host did what a forger asked,
+// which may end the map for a peer that cannot follow a map change.
+TForgeryVerdicts StepThroughForgeries(TPythonPeer& forger, TProcessLines& host, const std::function<void()>& play)
+{
+    TForgeryVerdicts verdicts;
+    host.Collect();
+    std::size_t hostFrom = host.Lines.size(), at = 0;
+    std::string underWay;  // the last "SENT" line, until looked at
+    for (;;) {
+        const auto found = forger.RunUntilLineFrom(at, {"SENT", "ANSWERED", "DONE"}, play);
+        if (!found) return verdicts;
+        at = *found + 1;
+        const std::vector<std::string> words = TPythonPeer::Words(forger.Lines[*found]);
+        if (words[0] == "SENT") {
+            underWay = forger.Lines[*found];
+            continue;
+        }
+        const bool done = words[0] == "DONE";
+        bool again = false;
+        if (!underWay.empty()) {
+            const std::vector<std::string> sent = TPythonPeer::Words(underWay);
+            const std::string event = "world event " + sent[1] + " for entity " + sent[2] + " from client ";
+            host.Collect();
+            const bool refused = std::any_of(host.Lines.begin() + static_cast<std::ptrdiff_t>(hostFrom), host.Lines.end(),
+                                             [&](const std::string& line) {
+                                                 return line.find(event) != std::string::npos &&
+                                                        line.find(" refused, ") != std::string::npos;
+                                             });
+            const bool gone = !done && words[1] == "gone";
+            if (refused) verdicts.Refused.insert(sent[5]);
+            if (!refused && !gone) verdicts.Taken.push_back(underWay);
+            again = !refused && gone;
+            hostFrom = host.Lines.size();
+            underWay.clear();
+        }
+        if (done) {
+            verdicts.Finished = true;
+            return verdicts;
+        }
+        if (!verdicts.Taken.empty()) forger.Tell("LEAVE");
+        else forger.Tell(again ? "AGAIN" : "NEXT");
+    }
+}
+
 TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
 {
     PrepareShooting();
@@ -159,36 +218,30 @@ TEST_F(GameInNamespace, ZombiesAndCoinsAcrossPlayersAndForgers)
     const std::string pistolID = std::to_string(pistol->UniqueID), flamerID = std::to_string(flamer->UniqueID);
     TPythonPeer watcher(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "watch", PEER_GIVE_UP_SECONDS});
     ASSERT_TRUE(watcher.RunUntilLine("READY", play)) << "the watcher is in the game";
-    std::vector<std::vector<std::string>> forged;
+    std::vector<std::vector<std::string>> sent;
     for (const char* group : {"judged", "hostonly"}) {
-        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "forge", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
-        ASSERT_TRUE(forger.RunUntilDone(play));
-        EXPECT_FALSE(forger.LinesStartingWith("CLOSED").empty())
-            << group << ": the host disconnected the forger\n" << forger.Output() << story();
-        const auto lines = forger.LinesStartingWith("FORGED");
-        EXPECT_GE(lines.size(), std::string(group) == "judged" ? 15u : 3u) << group;
-        forged.insert(forged.end(), lines.begin(), lines.end());
+        SCOPED_TRACE(group);
+        TPythonPeer forger(ZOMBIE_FORGER_PEER, {std::to_string(GAME_PORT), "step", group, pistolID, flamerID, PEER_GIVE_UP_SECONDS});
+        const TForgeryVerdicts verdicts = StepThroughForgeries(forger, *server, play);
+        EXPECT_TRUE(verdicts.Finished) << "the forger came to its end\n" << forger.Output() << story();
+        for (const auto& event : verdicts.Taken) ADD_FAILURE() << "not refused: " << event << "\n" << story();
+        EXPECT_TRUE(!verdicts.Taken.empty() || !forger.LinesStartingWith("CLOSED").empty())
+            << "the host disconnected the forger\n" << forger.Output() << story();
+        // Every variant was refused in the end, as the forger sends one again until the host
+        // judges it; only a variant whose kind of object is gone when it is due is passed over
+        // (a coin, fodder).
+        EXPECT_GE(verdicts.Refused.size(), std::string(group) == "judged" ? 15u : 3u) << forger.Output();
+        const auto lines = forger.LinesStartingWith("SENT");
+        sent.insert(sent.end(), lines.begin(), lines.end());
     }
-    // The host drops an event for an object already gone without a word, and an object may go
-    // between a round's sending and its handling: each kind of forgery (event and class) is
-    // refused at least once.
-    std::map<std::string, std::vector<std::string>> refusalsOfKind;
-    for (const auto& words : forged)
-        refusalsOfKind[words[1] + " on " + words[4]].push_back("world event " + words[1] + " for entity " + words[2] + " from client");
-    for (const auto& kindAndRefusals : refusalsOfKind) {
-        const std::vector<std::string>& refusals = kindAndRefusals.second;
-        const auto refused = [&] {
-            return std::any_of(refusals.begin(), refusals.end(), [&](const std::string& line) { return server->HasLine(line); });
-        };
-        EXPECT_TRUE(playUntil(refused, REACTION_DEADLINE_MS)) << "refused: event " << kindAndRefusals.first;
-    }
-    // The host has refused them all: a relay would have gone out by now.
+    // The watcher leaves once the host has answered what it sent after the forgeries: every
+    // event the host relayed has reached it.
     watcher.TellToLeave();
     ASSERT_TRUE(watcher.RunUntilDone(play));
     std::set<std::string> relayed;
     for (const auto& words : watcher.LinesStartingWith("EVENT")) relayed.insert(words[1] + " " + words[2] + " " + words[3]);
-    for (const auto& words : forged)
-        EXPECT_EQ(relayed.count(words[1] + " " + words[2] + " " + words[3]), 0u) << "relayed: " << words[1] << " " << words[2];
+    for (const auto& words : sent)
+        EXPECT_EQ(relayed.count(words[1] + " " + words[2] + " " + words[3]), 0u) << "relayed: " << words[5] << " for entity " << words[2];
     server->Collect();
     EXPECT_EQ(std::count_if(server->Lines.begin(), server->Lines.end(),
                             [](const std::string& line) { return line.find("it keeps sending invalid packets") != std::string::npos; }),

@@ -8,8 +8,10 @@
 //   acknowledgements of what it sent before only afterwards, and ENet takes the stall for the
 //   network's round trip. The next packet the network lost was then sent again only after
 //   about that long, twice as long the time after, and a second loss cost the connection
-//   though the peer answered everything else. Every later sending comes soon as well, and a
-//   peer that answers nothing is still given up at the time-out.
+//   though the peer answered everything else. Later sendings back off from a second to a
+//   longest wait that still sends several times within the time-out (on ENet's own clock,
+//   which the test moves on), and a peer that answers nothing is still given up at the
+//   time-out.
 // - The time-outs stretched for a stall are put back once what came meanwhile is read: a
 //   peer that then falls silent is given up as late as any other. A stall is made here by
 //   moving the time of the last servicing back, with no wait.
@@ -26,9 +28,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -111,14 +116,14 @@ TEST_F(ENetResendAfterStall, APacketLostJustAfterAStallIsSentAgainWithinSeconds)
 
     // The network loses the next packet, and its sending again a second later.
     host_->_enetHost->intercept = LoseLongDatagrams;
-    losingUntil = TClock::now() + std::chrono::milliseconds(TENetSocket::MOST_RESEND_WAIT_MS * 3 / 2);
+    losingUntil = TClock::now() + std::chrono::milliseconds(TENetSocket::FIRST_RESEND_WAIT_MS * 3 / 2);
     const auto sentAt = TClock::now();
     ENet_WritePacket(client_, TBank(std::vector<uint8_t>(LOST_PACKET_BYTES, 7)), 1, 0);
     const bool arrived = PumpUntil([&] { return ENet_SocketReadAvailPackets(peer_) > 1; }, ENet_UpdateSockets,
                                    TENetSocket::PEER_TIMEOUT_MS * 2);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - sentAt).count();
     EXPECT_TRUE(arrived);
-    EXPECT_LT(waited, 5 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only after the stall's length";
+    EXPECT_LT(waited, 5 * TENetSocket::FIRST_RESEND_WAIT_MS) << "sent again only after the stall's length";
     EXPECT_EQ(ENet_SocketConnected(client_), 1);
     EXPECT_EQ(ENet_SocketConnected(peer_), 1);
 }
@@ -127,7 +132,8 @@ TEST_F(ENetResendAfterStall, APacketLostJustAfterAStallIsSentAgainWithinSeconds)
 // waits for it) just after a stall, whose network loses that packet for over half the
 // time-out and then passes it again. With each wait twice the last (1, 2, 4, 8 s), nothing
 // was sent between 7 s and 15 s, and at 15 s the peer was given up though it answered
-// everything from 8 s on.
+// everything from 8 s on. The next sending comes at most the longest wait after the network
+// passes the packet again.
 TEST_F(ENetResendAfterStall, APacketLostForHalfTheTimeOutArrivesSoonAfterTheNetworkPassesItAgain)
 {
     // What ENet estimates as the round trip after a stall of that long.
@@ -141,14 +147,15 @@ TEST_F(ENetResendAfterStall, APacketLostForHalfTheTimeOutArrivesSoonAfterTheNetw
                          ENet_SocketReadAvailPackets(peer_) > 0;
     const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - losingUntil).count();
     EXPECT_TRUE(arrived);
-    EXPECT_LT(late, 2 * TENetSocket::MOST_RESEND_WAIT_MS) << "sent again only long after the network passed it";
+    EXPECT_LT(late, TENetSocket::MOST_RESEND_WAIT_MS + TENetSocket::FIRST_RESEND_WAIT_MS)
+        << "sent again only long after the network passed it";
     EXPECT_EQ(ENet_SocketConnected(client_), 1);
     EXPECT_EQ(ENet_SocketConnected(peer_), 1);
 }
 
 int LoseEverything(ENetHost*, ENetEvent*) { return 1; }
 
-// Sent again every second, a packet to a peer that answers nothing still costs the connection
+// Sent again and again, a packet to a peer that answers nothing still costs the connection
 // once the time-out has passed, and not much later.
 TEST_F(ENetResendAfterStall, APeerThatAnswersNothingIsGivenUpAtTheTimeOut)
 {
@@ -160,6 +167,89 @@ TEST_F(ENetResendAfterStall, APeerThatAnswersNothingIsGivenUpAtTheTimeOut)
     EXPECT_GE(waited, TENetSocket::PEER_TIMEOUT_MS);
     EXPECT_LT(waited, TENetSocket::PEER_TIMEOUT_MS + 3 * TENetSocket::MOST_RESEND_WAIT_MS);
 }
+
+// The waits between the sendings of a packet to a peer that answers nothing, on ENet's clock,
+// which stands still but for the test's steps of 10 ms: ENet's own (the round trip it
+// estimates, twice as long each further time), held to a second after the first sending and
+// to twice the one before after each further one, up to the longest. The peer is given up
+// once the time-out has passed, when the next sending of a packet in flight falls due (ENet's
+// own commands too), so within the longest wait after it.
+struct TResendWaitCase {
+    const char* Name;
+    enet_uint32 RoundTripMs;           // ENet's estimate as the packet is first sent
+    std::vector<enet_uint32> WaitsMs;  // between one sending and the next
+};
+
+void PrintTo(const TResendWaitCase& c, std::ostream* out) { *out << c.Name; }
+
+class ENetResendWaits : public TLoopbackPair, public testing::WithParamInterface<TResendWaitCase> {};
+
+// The reliable packet the peer holds in flight; null when there is none.
+const ENetOutgoingCommand* PacketInFlight(ENetPeer& peer)
+{
+    for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands); it != enet_list_end(&peer.sentReliableCommands);
+         it = enet_list_next(it)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+        if (command->packet) return command;
+    }
+    return nullptr;
+}
+
+TEST_P(ENetResendWaits, ThePacketIsSentAgainAfterWaitsThatDoubleFromASecondUpToTheLongest)
+{
+    const TResendWaitCase& c = GetParam();
+    constexpr enet_uint32 STEP_MS = 10;
+    // What the test's own steps may add to a wait: a step, and the moment between setting
+    // ENet's clock and ENet reading it.
+    constexpr enet_uint32 LATE_MS = STEP_MS + 90;
+    // Nothing else in flight: the time-out runs from the first sending still unanswered.
+    ASSERT_TRUE(PumpUntil([&] { return enet_list_empty(&client_->_enetPeer->sentReliableCommands); }));
+    host_->_enetHost->intercept = LoseEverything;
+    client_->_enetHost->intercept = LoseEverything;
+    ENetPeer& peer = *client_->_enetPeer;
+    peer.roundTripTime = c.RoundTripMs;
+    peer.roundTripTimeVariance = 0;
+    ENet_WritePacket(client_, TBank(std::vector<uint8_t>(LOST_PACKET_BYTES, 7)), 1, 0);
+
+    // Both ends run on until each has given the other up.
+    const enet_uint32 start = enet_time_get();
+    std::vector<enet_uint32> sentAt;
+    std::optional<enet_uint32> givenUp;
+    for (enet_uint32 now = start; (ENet_SocketConnected(client_) || ENet_SocketConnected(peer_)) &&
+                                  now - start < 3 * TENetSocket::PEER_TIMEOUT_MS;
+         now += STEP_MS) {
+        enet_time_set(now);
+        host_->Update();
+        client_->Update();
+        if (!ENet_SocketConnected(client_)) {
+            if (!givenUp) givenUp = now - start;
+            continue;
+        }
+        const ENetOutgoingCommand* packet = PacketInFlight(peer);
+        if (packet && packet->sendAttempts > sentAt.size()) sentAt.push_back(packet->sentTime);
+    }
+
+    ASSERT_TRUE(givenUp) << "the peer is given up";
+    ASSERT_FALSE(sentAt.empty());
+    std::vector<enet_uint32> waits;
+    for (std::size_t i = 1; i < sentAt.size(); ++i) waits.push_back(sentAt[i] - sentAt[i - 1]);
+    ASSERT_EQ(waits.size(), c.WaitsMs.size()) << "waits " << testing::PrintToString(waits);
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GE(waits[i], c.WaitsMs[i]) << "wait " << i;
+        EXPECT_LT(waits[i], c.WaitsMs[i] + LATE_MS) << "wait " << i;
+    }
+    EXPECT_GE(*givenUp, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS));
+    EXPECT_LT(*givenUp, static_cast<enet_uint32>(TENetSocket::PEER_TIMEOUT_MS + TENetSocket::MOST_RESEND_WAIT_MS) + LATE_MS);
+}
+
+// Just after a stall the estimate is seconds: the sendings come at 0, 1, 3, 7 and 11 s, and the
+// next one due falls on the time-out. A round trip of a tenth of a second keeps ENet's first
+// waits and sends until 14.3 s.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ENetResendWaits,
+    testing::Values(TResendWaitCase{"JustAfterAStall", TENetSocket::PEER_TIMEOUT_MS / 2, {1000, 2000, 4000, 4000}},
+                    TResendWaitCase{"ATenthOfASecond", 100, {100, 200, 400, 800, 1600, 3200, 4000, 4000}}),
+    [](const testing::TestParamInfo<TResendWaitCase>& info) { return std::string(info.param.Name); });
 
 // The time-outs of the host's peers, the longest ENet held while it read a datagram.
 enet_uint32 timeoutWhileReading = 0;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -37,16 +38,27 @@ public:
     // Collects lines while step runs, until the peer prints a line that starts with word.
     bool RunUntilLine(const std::string& word, const std::function<void()>& step)
     {
-        std::size_t searched = 0;
-        return PumpUntil(
+        return RunUntilLineFrom(0, {word}, step).has_value();
+    }
+    // Collects lines while step runs, until a line from index `from` on starts with one of the
+    // words; that line's index, or nothing when none came in time.
+    std::optional<std::size_t> RunUntilLineFrom(std::size_t from, const std::vector<std::string>& words,
+                                                 const std::function<void()>& step)
+    {
+        std::optional<std::size_t> found;
+        PumpUntil(
             [&] {
                 Collect();
-                for (; searched < Lines.size(); ++searched)
-                    if (Lines[searched].rfind(word, 0) == 0) return true;
-                return false;
+                for (; from < Lines.size() && !found; ++from)
+                    for (const auto& word : words)
+                        if (Lines[from].rfind(word, 0) == 0) found = from;
+                return found.has_value();
             },
             step, PROGRAM_START_DEADLINE_MS);
+        return found;
     }
+    // Writes a line to the peer's standard input.
+    void Tell(const std::string& line) { process_->WriteInput(line + "\n"); }
     // Closes the peer's standard input: a watching peer takes it as the word to leave.
     void TellToLeave() { process_->CloseInput(); }
     int ReadPort()
@@ -71,9 +83,6 @@ public:
         return all;
     }
 
-    std::vector<std::string> Lines;
-
-private:
     static std::vector<std::string> Words(const std::string& line)
     {
         std::istringstream in(line);
@@ -81,6 +90,10 @@ private:
         for (std::string word; in >> word;) words.push_back(word);
         return words;
     }
+
+    std::vector<std::string> Lines;
+
+private:
 
     // Takes the lines written so far; whether there are any.
     bool Collect()
