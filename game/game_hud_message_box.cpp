@@ -24,7 +24,9 @@ namespace {
 constexpr std::size_t MESSAGE_BOX_VISIBLE_LINES = 3;
 constexpr int ICON_FRAME_SIZE = 48;
 
-float EngineDelta() { return GameEngine ? GameEngine->Delta : 1.0f; }
+// Nominal before the engine's first measured update, as for the world: a box that never
+// finished opening or closing would hold the interact key for good.
+float EngineDelta() { return GameEngine && GameEngine->Delta > 0 ? GameEngine->Delta : 1.0f; }
 
 int BackgroundWidth()
 {

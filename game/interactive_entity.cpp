@@ -34,6 +34,9 @@ std::shared_ptr<TPlayer> LocalAvatarAsPlayer()
     return local ? std::dynamic_pointer_cast<TPlayer>(local->_player) : nullptr;
 }
 
+// The key of a player reading a message box pages the box and uses nothing, as for a trigger.
+bool InteractKeyCounts(const TPlayer& player) { return player._interactDown == 1 && player._readingMessageBox == 0; }
+
 }  // namespace
 
 TInteractiveEntity::TInteractiveEntity() : _interactDelayTimer(MilliSecs())
@@ -110,7 +113,7 @@ void TInteractiveEntity::Update()
 
 bool TInteractiveEntity::Qualifies(const std::shared_ptr<TPlayer>& player)
 {
-    return InReach(*player) && (player->_interactDown == 1 || InteractInputRequired == 0) && Interactable == 1 &&
+    return InReach(*player) && (InteractKeyCounts(*player) || InteractInputRequired == 0) && Interactable == 1 &&
            FireInteractions == 1 && player->_placingGrenade == 0 && HasRequiredPerk(*player) &&
            SharedScore() >= AdjustedPrice(*player) && MilliSecs() - _interactDelayTimer >= InteractDelay &&
            CanInteract(player) != 0;
@@ -118,7 +121,7 @@ bool TInteractiveEntity::Qualifies(const std::shared_ptr<TPlayer>& player)
 
 bool TInteractiveEntity::HoldCancelled(const std::shared_ptr<TPlayer>& player)
 {
-    return !player || player->Disposed || !InReach(*player) || player->_interactDown != 1 || Interactable != 1 ||
+    return !player || player->Disposed || !InReach(*player) || !InteractKeyCounts(*player) || Interactable != 1 ||
            FireInteractions != 1 || CanInteract(player) == 0 || player->_placingGrenade != 0;
 }
 

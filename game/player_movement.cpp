@@ -276,11 +276,19 @@ void TPlayer::Update()
         const int32_t left = held("left", _moveBotLeft), right = held("right", _moveBotRight);
         const int32_t up = held("up", _moveBotUp), down = held("down", _moveBotDown);
         const int32_t fire = held("fire", _aimbotFiring);
-        const int32_t altFire = held("altfire", 0), interact = held("interact", 0), strafe = held("strafe", 0);
+        const int32_t altFire = held("altfire", 0), strafe = held("strafe", 0);
 
         _readingMessageBox = state && state->_messageBoxState != 0 ? 1 : 0;
         _typingMessage = state && state->_chatWindowInvisible == 0 ? 1 : 0;
         _reloadingState = _reloadTimer > MilliSecs() ? 1 : 0;
+        // A key down while the message box is open is the box's. The box closes over several
+        // updates after the press, with the key still down: interact counts again only once
+        // the key has been let go.
+        if (!PlayerInputHeld("interact"))
+            _interactTakenByMessageBox = 0;
+        else if (_readingMessageBox == 1)
+            _interactTakenByMessageBox = 1;
+        const int32_t interact = held("interact", 0) && _interactTakenByMessageBox == 0;
         if (_readingMessageBox != _readingMessageBoxOld || _typingMessage != _typingMessageOld ||
             _reloadingState != _reloadingStateOld) {
             SendStatePacket();

@@ -121,6 +121,20 @@ TEST_F(MessageBoxTest, AnEmptyTextClosesAtTheFirstInteract)
     EXPECT_EQ(state_->_messageBoxState, TGameState::MESSAGE_BOX_CLOSING);
 }
 
+// An open box holds the interact key: before the engine has measured a step it still opens
+// and closes, at the nominal pace.
+TEST_F(MessageBoxTest, OpensAndClosesBeforeTheEngineMeasuredAStep)
+{
+    BindKey(69, "interact");
+    GameEngine->Delta = 0;
+    state_->OpenMessageBox("", -1, nullptr);
+    OpenFully();
+    Interact();
+    for (int i = 0; i < 10 && state_->_messageBoxState == TGameState::MESSAGE_BOX_CLOSING; ++i)
+        state_->UpdateMessageBox();
+    EXPECT_EQ(state_->_messageBoxState, TGameState::MESSAGE_BOX_CLOSED);
+}
+
 TEST_F(MessageBoxTest, KeyPlaceholdersNameTheLowestBoundKey)
 {
     BindKey(70, "Interact");

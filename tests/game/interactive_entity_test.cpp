@@ -96,6 +96,9 @@ TEST_F(InteractiveEntityTest, WhoQualifiesOnTheHost)
         {"out of reach", [](TPlayer& p, TPickyGate&) { p.X = 200; }, false},
         {"key up", [](TPlayer& p, TPickyGate&) { p._interactDown = 0; }, false},
         {"key up, no key needed", [](TPlayer& p, TPickyGate& g) { p._interactDown = 0, g.InteractInputRequired = 0; }, true},
+        {"key down, reading a message box", [](TPlayer& p, TPickyGate&) { p._readingMessageBox = 1; }, false},
+        {"reading a message box, no key needed",
+         [](TPlayer& p, TPickyGate& g) { p._readingMessageBox = 1, g.InteractInputRequired = 0; }, true},
         {"not interactable", [](TPlayer&, TPickyGate& g) { g.Interactable = 0; }, false},
         {"fires no interactions", [](TPlayer&, TPickyGate& g) { g.FireInteractions = 0; }, false},
         {"placing a grenade", [](TPlayer& p, TPickyGate&) { p._placingGrenade = 1; }, false},
@@ -155,6 +158,24 @@ TEST_F(InteractiveEntityTest, TimedHoldsUseOnlyWhenHeldToTheEnd)
     HostTick();
     EXPECT_EQ(state_->_score, 900);
     EXPECT_EQ(gate_->_interactingPlayerID, -1);
+}
+
+TEST_F(InteractiveEntityTest, AHoldEndsWhenItsPlayerReadsAMessageBox)
+{
+    BeHost();
+    gate_->InteractInterval = 3000;
+    auto player = PlayerAtGate(0);
+    now_ += 1000;
+    HostTick();
+    ASSERT_EQ(gate_->_interactingPlayerID, 0);
+    now_ += 1000;
+    player->_readingMessageBox = 1;
+    HostTick();
+    EXPECT_EQ(gate_->_interactingPlayerID, -1) << "the key pages the box now";
+    now_ += 3001;
+    HostTick();
+    EXPECT_EQ(state_->_score, 1000) << "nothing charged";
+    EXPECT_EQ(gate_->_interactingPlayerID, -1) << "and no new hold while reading";
 }
 
 TEST_F(InteractiveEntityTest, AHoldThatEndsShortOfScoreOrPerkUsesNothing)

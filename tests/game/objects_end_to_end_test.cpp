@@ -126,6 +126,13 @@ TEST_F(GameInNamespace, ObjectsActAlikeOnAHostAndItsPlayer)
     EXPECT_LT(state._score, score) << "the respawn was paid for";
     EXPECT_TRUE(hostUntil([&] { return bee.Last("SCORE") == std::to_string(state._score); })) << bee.Last("SCORE");
 
+    // The witness closes the message first, its text long typed out: the box takes every
+    // press while it is open.
+    bee.Command("PRESS interact");
+    bee.Command("RELEASE interact");
+    ASSERT_TRUE(hostUntil([&] { return bee.Last("MESSAGE") == "0"; }, REACTION_DEADLINE_MS))
+        << "the witness closed the message";
+
     // The witness travels by the change trigger, and the host goes along.
     bee.Command("GOTO to_courtyard");
     bee.Command("PRESS interact");
@@ -182,6 +189,8 @@ TEST_F(GameInNamespace, TwoPlayersWalkPastTheObjectsToTheExit)
     EXPECT_TRUE(until([&] { return note->_triggerCount == 1 && state._messageBoxState != 0; })) << "we read the note";
     EXPECT_EQ(bee.Last("TRIGGER west_room_note"), "0") << "the witness did not";
     state.CloseMessageBox();
+    // The box takes every press until it has gone.
+    ASSERT_TRUE(until([&] { return state._messageBoxState == 0; }));
 
     const auto yardDoor = Named<TDoor>("yard_door");
     ASSERT_TRUE(yardDoor);

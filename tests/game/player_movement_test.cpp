@@ -1,5 +1,7 @@
 // The player's walking, wall sliding, ledge jumps, speed and the packets its owner sends.
 #include "engine/graphics/image.h"
+#include "engine/input/key_bindings.h"
+#include "engine/input/key_codes.h"
 #include "engine/input/key_input.h"
 #include "game/in_game_menu_services.h"
 #include "net/packet_catalogue.h"
@@ -244,6 +246,49 @@ TEST_F(PlayerMovementTest, AMenuScreenOrAnInGamePanelTakesTheKeys)
     panelOpen = false;
     Tick(*player);
     EXPECT_GT(player->X, x);
+}
+
+// The message box takes the interact key while it is open, also a press made before it opened
+// or while it closes: interact is reported again only after the key has been let go.
+TEST_F(PlayerMovementTest, AMessageBoxTakesTheInteractKeyUntilItIsLetGo)
+{
+    UseMap(OPEN_ROOM);
+    InitializeKeyTables();
+    UnBindAll();
+    BindKey(69, "interact");
+    auto player = OwnAvatarWithBoxAt(40, 40);
+    struct TStep {
+        const char* What;
+        bool KeyDown;
+        int32_t BoxState;
+        int32_t Reported;
+    };
+    const TStep steps[] = {
+        {"a press, no box", true, TGameState::MESSAGE_BOX_CLOSED, 1},
+        {"a box opens under the held key", true, TGameState::MESSAGE_BOX_OPENING, 0},
+        {"the box open", true, TGameState::MESSAGE_BOX_OPENED, 0},
+        {"the box gone, the key still down", true, TGameState::MESSAGE_BOX_CLOSED, 0},
+        {"let go", false, TGameState::MESSAGE_BOX_CLOSED, 0},
+        {"a new press", true, TGameState::MESSAGE_BOX_CLOSED, 1},
+        {"a box opens while the key is up", false, TGameState::MESSAGE_BOX_OPENED, 0},
+        {"that box closing", false, TGameState::MESSAGE_BOX_CLOSING, 0},
+        {"a press the moment it has gone", true, TGameState::MESSAGE_BOX_CLOSED, 1},
+        {"let go again", false, TGameState::MESSAGE_BOX_CLOSED, 0},
+        {"another box", false, TGameState::MESSAGE_BOX_OPENED, 0},
+        {"a press while it closes", true, TGameState::MESSAGE_BOX_CLOSING, 0},
+        {"still down once it has gone", true, TGameState::MESSAGE_BOX_CLOSED, 0},
+    };
+    for (const auto& step : steps) {
+        if (step.KeyDown)
+            PressKey("interact");
+        else
+            ReleaseKey("interact");
+        state_->_messageBoxState = step.BoxState;
+        Tick(*player);
+        EXPECT_EQ(player->_interactDown, step.Reported) << step.What;
+    }
+    ResetInputPassTables();
+    UnBindAll();
 }
 
 // F12 pressed and released on the keyboard, then the pass's poll.
