@@ -1,6 +1,8 @@
 // Where the shipped maps put zombies and players is free ground: no wall and no closed door or
 // other solid object covers a ground spawn point, a zombie zone or a player start, so nobody
-// begins stuck.
+// begins stuck; and a closed door stops a player where its leaf is drawn.
+#include "engine/graphics/image.h"
+#include "game/objects/door.h"
 #include "game/player.h"
 #include "game/zombies/spawn_tiles.h"
 #include "game/zombies/zombie.h"
@@ -9,16 +11,26 @@
 #include "shipped_map_host_test.h"
 #include "world/objects/player_start.h"
 
+#include <algorithm>
+
 namespace {
 
-class ShippedMapFootingTest : public ShippedMapHostTest {};
+constexpr const char* SHIPPED_MAPS[] = {"start", "wave", "objective", "courtyard"};
+
+class ShippedMapFootingTest : public ShippedMapHostTest {
+protected:
+    void Load(const char* map)
+    {
+        state_->LoadMap(std::string("pak::Bin\\Maps\\") + map + ".map");
+        ASSERT_TRUE(state_->_map);
+    }
+};
 
 TEST_F(ShippedMapFootingTest, NoZombieRisesAndNoPlayerComesInInsideAWallOrASolidObject)
 {
-    for (const char* map : {"start", "wave", "objective", "courtyard"}) {
+    for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        state_->LoadMap(std::string("pak::Bin\\Maps\\") + map + ".map");
-        ASSERT_TRUE(state_->_map);
+        Load(map);
         // A zombie rises with its picture's top-left on the point.
         for (const auto& point : EntitiesOf<TGroundZombieSpawnPoint>()) {
             auto zombie = NewZombie<TZombie>();
@@ -45,6 +57,36 @@ TEST_F(ShippedMapFootingTest, NoZombieRisesAndNoPlayerComesInInsideAWallOrASolid
             avatar->LayerIndex = start->LayerIndex;
             EXPECT_EQ(avatar->CanMoveTo(start->X, start->Y), 1) << "a player coming in at " << start->Name << " is stuck";
             avatar->Dispose();
+        }
+    }
+}
+
+// A door's picture is taller than its leaf, whose top part is transparent: a closed door's box is
+// what its leaf draws, so a player walking up to it stops at its drawn edge, not on open ground
+// short of it.
+TEST_F(ShippedMapFootingTest, AClosedDoorStopsAPlayerAtWhatItDraws)
+{
+    for (const char* map : SHIPPED_MAPS) {
+        SCOPED_TRACE(map);
+        Load(map);
+        for (const auto& door : EntitiesOf<TDoor>()) {
+            ASSERT_TRUE(door->Image && door->Image->_image) << door->Name;
+            ASSERT_EQ(door->_state, TDoor::STATE_CLOSED) << door->Name;
+            // A closed door shows its motion's first frame.
+            const auto leaf = door->Image->_image->Frame(0);
+            ASSERT_TRUE(leaf) << door->Name;
+            int left = leaf->Width(), top = leaf->Height(), right = 0, bottom = 0;
+            for (int y = 0; y < leaf->Height(); ++y)
+                for (int x = 0; x < leaf->Width(); ++x)
+                    if (leaf->ReadPixel(x, y) >> 24 != 0) {
+                        left = std::min(left, x), right = std::max(right, x + 1);
+                        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                    }
+            EXPECT_EQ(door->CollisionBoxX, left) << door->Name;
+            EXPECT_EQ(door->CollisionBoxY, top) << door->Name << ": its box reaches above its leaf";
+            EXPECT_EQ(door->CollisionBoxWidth, right - left) << door->Name;
+            EXPECT_EQ(door->CollisionBoxHeight, bottom - top) << door->Name;
+            EXPECT_EQ(door->IsSolid, 1) << door->Name;
         }
     }
 }
