@@ -2,7 +2,6 @@
 // other solid object covers a ground spawn point, a zombie zone or a player start, so nobody
 // begins stuck; nothing a player uses lies under a solid object; a closed door stops a player
 // where its leaf is drawn; and a house that keeps fodder out keeps it out of all its inside.
-#include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "game/interactive_entity.h"
 #include "game/objects/door.h"
@@ -36,13 +35,6 @@ protected:
     }
 };
 
-bool BoxesOverlap(const TEntity& a, const TEntity& b)
-{
-    return RectsOverlap(static_cast<int32_t>(a.X) + a.CollisionBoxX, static_cast<int32_t>(a.Y) + a.CollisionBoxY,
-                        a.CollisionBoxWidth, a.CollisionBoxHeight, static_cast<int32_t>(b.X) + b.CollisionBoxX,
-                        static_cast<int32_t>(b.Y) + b.CollisionBoxY, b.CollisionBoxWidth, b.CollisionBoxHeight) == 1;
-}
-
 std::string Describe(const TEntity& e)
 {
     std::ostringstream text;
@@ -63,7 +55,7 @@ TEST_F(ShippedMapFootingTest, NoZombieRisesAndNoPlayerComesInInsideAWallOrASolid
 {
     for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        Load(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
         // A zombie rises with its picture's top-left on the point.
         for (const auto& point : EntitiesOf<TGroundZombieSpawnPoint>()) {
             auto zombie = NewZombie<TZombie>();
@@ -102,7 +94,7 @@ TEST_F(ShippedMapFootingTest, NothingAPlayerUsesLiesUnderASolidObject)
 {
     for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        Load(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
         std::vector<std::shared_ptr<TEntity>> solids;
         EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
             if (e->IsSolid == 1 && e->Enabled == 1) solids.push_back(e);
@@ -110,7 +102,7 @@ TEST_F(ShippedMapFootingTest, NothingAPlayerUsesLiesUnderASolidObject)
         EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
             if (!dynamic_cast<const TInteractiveEntity*>(e.get())) return;
             for (const auto& solid : solids)
-                if (solid != e && BoxesOverlap(*e, *solid))
+                if (solid != e && e->CollidesWith(*solid) == 1)
                     ADD_FAILURE() << Describe(*e) << " lies under " << Describe(*solid);
         });
     }
@@ -123,7 +115,7 @@ TEST_F(ShippedMapFootingTest, AClosedDoorStopsAPlayerAtWhatItDraws)
 {
     for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        Load(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
         for (const auto& door : EntitiesOf<TDoor>()) {
             ASSERT_TRUE(door->Image && door->Image->_image) << door->Name;
             ASSERT_EQ(door->_state, TDoor::STATE_CLOSED) << door->Name;
@@ -154,7 +146,7 @@ TEST_F(ShippedMapFootingTest, NoFodderRisesAnywhereInsideAHouseThatKeepsItOut)
 {
     for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        Load(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
         const TMap& level = *state_->_map;
         const TMapLayer* layer = level.Layer(ZOMBIE_SPAWN_LAYER);
         ASSERT_TRUE(layer && level.Tileset);
