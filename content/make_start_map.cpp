@@ -61,8 +61,9 @@
 namespace {
 using namespace map_building;
 constexpr int WIDTH = 32, HEIGHT = 24;  // in tiles of TILE pixels; play happens on PLAY_LAYER
-// The house: its walls' columns and rows, the two window rows in its west wall and its door
-// column in the north wall.
+// The house: the column of its west wall and the row of its north wall, its last column and row
+// inside (the yard's outer wall closes it to the east and south), the two window rows in its
+// west wall and its door column in the north wall.
 constexpr int HOUSE_LEFT = 21, HOUSE_RIGHT = 30, HOUSE_TOP = 15, HOUSE_BOTTOM = 22;
 constexpr int WINDOW_ROWS[] = {17, 20};
 constexpr int DOOR_COLUMN = 26;
@@ -129,8 +130,9 @@ void PlaceZombieObjects()
     }
     auto door = PlaceNamed<THumanBarricade>("house_door", DOOR_COLUMN - 1, HOUSE_TOP - 1, 32, 32);
     door->InteractPrice = 500;
-    PlaceNamed<TNoFodderZombieZone>("house_floor", HOUSE_LEFT + 1, HOUSE_TOP + 1, (HOUSE_RIGHT - HOUSE_LEFT - 1) * TILE,
-                                    (HOUSE_BOTTOM - HOUSE_TOP - 1) * TILE);
+    // The house's whole inside, from its walls to the yard's outer wall.
+    PlaceNamed<TNoFodderZombieZone>("house_floor", HOUSE_LEFT + 1, HOUSE_TOP + 1, (HOUSE_RIGHT - HOUSE_LEFT) * TILE,
+                                    (HOUSE_BOTTOM - HOUSE_TOP) * TILE);
     struct TZoneSpot {
         int Column, Row;
     };
@@ -178,8 +180,10 @@ void PlacePickups()
     PlacePickup<TShotgunPickup>(2, 13, 1);
     PlacePickup<TUziPickup>(6, 13, 1);
     PlacePickup<TMagnumPickup>(10, 13, 1);
-    PlacePickup<TMedipackPickup>(15, 20, 1);
-    PlacePickup<TGrenadeLauncherPickup>(19, 17, 1);
+    // West of the card door, out of its reach and the sign's.
+    PlacePickup<TMedipackPickup>(8, 18, 1);
+    // Between the turret south of the goal and the house's northern window, clear of both.
+    PlacePickup<TGrenadeLauncherPickup>(19, 16, 1);
     PlacePickup<TExplosiveAmmoPickup>(23, 17, 1);
     PlacePickup<TIncendiaryAmmoPickup>(27, 18, 1);
     // North of the goal, between the lock's gate and the flame trap's column.

@@ -97,7 +97,8 @@ TEST_F(GameplayContentTest, OnTheStartYardALeverOpensItsDoorAndATriggerSetsTheCh
     EXPECT_EQ(Named<TDoor>("card_door")->_keyCodeColour, 1);
     EXPECT_EQ(door->_locked, 1);
     ASSERT_TRUE(door->Image);
-    EXPECT_EQ(door->CollisionBoxHeight, door->Image->Height) << "a door stands on its whole picture, as one the editor places";
+    EXPECT_EQ(door->CollisionBoxY + door->CollisionBoxHeight, door->Image->Height) << "a door stands on its picture's foot";
+    EXPECT_LT(door->CollisionBoxHeight, door->Image->Height) << "and is solid along what its leaf draws, not above it";
     EXPECT_EQ(door->Collision, 0);
     EXPECT_TRUE(lever->_openAnimation && lever->_closeAnimation);
     EXPECT_EQ(TSpawnChamber::FullPrice, 500);

@@ -1,24 +1,61 @@
 // Where the shipped maps put zombies and players is free ground: no wall and no closed door or
 // other solid object covers a ground spawn point, a zombie zone or a player start, so nobody
-// begins stuck.
+// begins stuck; nothing a player uses lies under a solid object; a closed door stops a player
+// where its leaf is drawn; and a house that keeps fodder out keeps it out of all its inside.
+#include "engine/graphics/image.h"
+#include "game/interactive_entity.h"
+#include "game/objects/door.h"
+#include "game/objects/zombie_barricade.h"
 #include "game/player.h"
 #include "game/zombies/spawn_tiles.h"
 #include "game/zombies/zombie.h"
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
 #include "shipped_map_host_test.h"
+#include "world/map_layer.h"
+#include "world/map_markers.h"
+#include "world/map_tile.h"
 #include "world/objects/player_start.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <utility>
 
 namespace {
 
-class ShippedMapFootingTest : public ShippedMapHostTest {};
+constexpr const char* SHIPPED_MAPS[] = {"start", "wave", "objective", "courtyard"};
+
+class ShippedMapFootingTest : public ShippedMapHostTest {
+protected:
+    void Load(const char* map)
+    {
+        state_->LoadMap(std::string("pak::Bin\\Maps\\") + map + ".map");
+        ASSERT_TRUE(state_->_map);
+    }
+};
+
+std::string Describe(const TEntity& e)
+{
+    std::ostringstream text;
+    text << TypeIdOf(e)->Name() << " '" << e.Name << "' at " << e.X << "," << e.Y;
+    return text.str();
+}
+
+using TTile = std::pair<int, int>;  // column, row
+
+// The tile under the middle of an entity's collision box.
+TTile TileUnder(const TEntity& e, int tileWidth, int tileHeight)
+{
+    return {(static_cast<int>(e.X) + e.CollisionBoxX + e.CollisionBoxWidth / 2) / tileWidth,
+            (static_cast<int>(e.Y) + e.CollisionBoxY + e.CollisionBoxHeight / 2) / tileHeight};
+}
 
 TEST_F(ShippedMapFootingTest, NoZombieRisesAndNoPlayerComesInInsideAWallOrASolidObject)
 {
-    for (const char* map : {"start", "wave", "objective", "courtyard"}) {
+    for (const char* map : SHIPPED_MAPS) {
         SCOPED_TRACE(map);
-        state_->LoadMap(std::string("pak::Bin\\Maps\\") + map + ".map");
-        ASSERT_TRUE(state_->_map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
         // A zombie rises with its picture's top-left on the point.
         for (const auto& point : EntitiesOf<TGroundZombieSpawnPoint>()) {
             auto zombie = NewZombie<TZombie>();
@@ -45,6 +82,107 @@ TEST_F(ShippedMapFootingTest, NoZombieRisesAndNoPlayerComesInInsideAWallOrASolid
             avatar->LayerIndex = start->LayerIndex;
             EXPECT_EQ(avatar->CanMoveTo(start->X, start->Y), 1) << "a player coming in at " << start->Name << " is stuck";
             avatar->Dispose();
+        }
+    }
+}
+
+// A player takes a pickup or buys a mounted one standing at it, and buys from a machine, mends a
+// barricade or pulls a lever the same way: nothing a player uses lies even partly under a closed
+// door or another solid object, where a player cannot stand (and where a press meant for the one
+// would use the other too).
+TEST_F(ShippedMapFootingTest, NothingAPlayerUsesLiesUnderASolidObject)
+{
+    for (const char* map : SHIPPED_MAPS) {
+        SCOPED_TRACE(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
+        std::vector<std::shared_ptr<TEntity>> solids;
+        EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
+            if (e->IsSolid == 1 && e->Enabled == 1) solids.push_back(e);
+        });
+        EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
+            if (!dynamic_cast<const TInteractiveEntity*>(e.get())) return;
+            for (const auto& solid : solids)
+                if (solid != e && e->CollidesWith(*solid) == 1)
+                    ADD_FAILURE() << Describe(*e) << " lies under " << Describe(*solid);
+        });
+    }
+}
+
+// A door's picture is taller than its leaf, whose top part is transparent: a closed door's box is
+// what its leaf draws, so a player walking up to it stops at its drawn edge, not on open ground
+// short of it.
+TEST_F(ShippedMapFootingTest, AClosedDoorStopsAPlayerAtWhatItDraws)
+{
+    for (const char* map : SHIPPED_MAPS) {
+        SCOPED_TRACE(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
+        for (const auto& door : EntitiesOf<TDoor>()) {
+            ASSERT_TRUE(door->Image && door->Image->_image) << door->Name;
+            ASSERT_EQ(door->_state, TDoor::STATE_CLOSED) << door->Name;
+            // A closed door shows its motion's first frame.
+            const auto leaf = door->Image->_image->Frame(0);
+            ASSERT_TRUE(leaf) << door->Name;
+            int left = leaf->Width(), top = leaf->Height(), right = 0, bottom = 0;
+            for (int y = 0; y < leaf->Height(); ++y)
+                for (int x = 0; x < leaf->Width(); ++x)
+                    if (leaf->ReadPixel(x, y) >> 24 != 0) {
+                        left = std::min(left, x), right = std::max(right, x + 1);
+                        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+                    }
+            EXPECT_EQ(door->CollisionBoxX, left) << door->Name;
+            EXPECT_EQ(door->CollisionBoxY, top) << door->Name << ": its box reaches above its leaf";
+            EXPECT_EQ(door->CollisionBoxWidth, right - left) << door->Name;
+            EXPECT_EQ(door->CollisionBoxHeight, bottom - top) << door->Name;
+            EXPECT_EQ(door->IsSolid, 1) << door->Name;
+        }
+    }
+}
+
+// A map keeps fodder out of a house with a no-fodder zone. The house is what its walls enclose,
+// its openings closed by the barricades in them (windows zombies break through, a door players
+// buy away), each on the tile its box centres on: filled from the zone, every tile of it must be
+// closed to fodder, or fodder rises in a corner the zone left out.
+TEST_F(ShippedMapFootingTest, NoFodderRisesAnywhereInsideAHouseThatKeepsItOut)
+{
+    for (const char* map : SHIPPED_MAPS) {
+        SCOPED_TRACE(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
+        const TMap& level = *state_->_map;
+        const TMapLayer* layer = level.Layer(ZOMBIE_SPAWN_LAYER);
+        ASSERT_TRUE(layer && level.Tileset);
+        const int tileWidth = level.Tileset->Width, tileHeight = level.Tileset->Height;
+
+        std::set<TTile> bounds;
+        for (int column = 0; column < layer->Width; ++column)
+            for (int row = 0; row < layer->Height; ++row) {
+                const TMapTile* tile = layer->Tile(column, row);
+                if (tile && tile->CollisionMode == 0 && tile->CollisionFrame >= 0) bounds.insert({column, row});
+            }
+        for (const auto& window : EntitiesOf<TZombieBarricade>()) bounds.insert(TileUnder(*window, tileWidth, tileHeight));
+        for (const auto& door : EntitiesOf<THumanBarricade>()) bounds.insert(TileUnder(*door, tileWidth, tileHeight));
+
+        // Every area as a player who walked in leaves it: one raises fodder once somebody was there.
+        for (const auto& area : EntitiesOf<TInsideMapMarker>()) area->ZoneActive = 1;
+        std::set<TTile> openToFodder;
+        ForEachSpawnTile(level, true, [&](const TSpawnTile& tile) { openToFodder.insert({tile.Column, tile.Row}); });
+
+        for (const auto& zone : EntitiesOf<TNoFodderZombieZone>()) {
+            std::set<TTile> house;
+            std::vector<TTile> stack{TileUnder(*zone, tileWidth, tileHeight)};
+            while (!stack.empty()) {
+                const TTile at = stack.back();
+                stack.pop_back();
+                const auto [column, row] = at;
+                if (column < 0 || row < 0 || column >= layer->Width || row >= layer->Height) continue;
+                if (bounds.count(at) || !house.insert(at).second) continue;
+                stack.insert(stack.end(), {{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}});
+            }
+            ASSERT_FALSE(house.empty()) << zone->Name << " lies on a wall";
+            std::ostringstream open;
+            for (const TTile& tile : house)
+                if (openToFodder.count(tile)) open << " " << tile.first << "," << tile.second;
+            EXPECT_TRUE(open.str().empty()) << "tiles of the house around " << zone->Name
+                                            << " where fodder rises (column,row):" << open.str();
         }
     }
 }
