@@ -85,6 +85,18 @@ bool SpotToUse(const TInteractiveEntity& target, float& x, float& y)
     return false;
 }
 
+// A spot for an avatar's collision centre in the far (south-east) corner of the house, whose
+// floor the zone that keeps idle zombies out covers; false without the zone.
+bool FarCornerOfTheHouse(float& x, float& y)
+{
+    const auto floor = TEntity::EntityByName("house_floor");
+    if (!floor) return false;
+    constexpr float MARGIN = 24;
+    x = floor->X + static_cast<float>(floor->CollisionBoxX + floor->CollisionBoxWidth) - MARGIN;
+    y = floor->Y + static_cast<float>(floor->CollisionBoxY + floor->CollisionBoxHeight) - MARGIN;
+    return true;
+}
+
 std::string Words(float x, float y) { return std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)); }
 
 // The chest keys lying on the floor here.
@@ -422,6 +434,19 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     // In the west, away from the goal's turrets, where zombies come for us. We leave them to the
     // turret (our health is kept full): a guard that shot those about to strike killed them on
     // their way in, and a turret that faces one of eight ways in turn often missed their way.
+    // With us in the north west, zombies rise only at the northern spawn point (the others lie
+    // under the goal's turrets, the western zone too near us), and go for the player nearest to
+    // them: Bee withdraws to the far corner of the house, or they would go for Bee at the
+    // machines and fall to its guard, and only idle ones, which stay where they were put, would
+    // be left for us.
+    float houseCornerX = 0, houseCornerY = 0;
+    ASSERT_TRUE(FarCornerOfTheHouse(houseCornerX, houseCornerY));
+    bee.Command("GOTOXY " + Words(houseCornerX, houseCornerY));
+    ASSERT_TRUE(until([&] {
+        float bx = 0, by = 0;
+        CollisionCentre(*beeAvatar, bx, by);
+        return std::hypot(bx - houseCornerX, by - houseCornerY) < 32;
+    })) << "Bee in the house";
     guard.Enabled = false;
     Ref<TTurret> turret;
     const auto ourTurret = [&] {
