@@ -172,6 +172,14 @@ private:
     std::thread sender_;
 };
 
+// A child case that has no display to show its box on says why and ends.
+void EndUnlessItShows(const TPrivateDisplay& display)
+{
+    if (display.Reason().empty()) return;
+    std::fprintf(stderr, "%s\n", display.Reason().c_str());
+    _exit(2);
+}
+
 // Opens the box, stops the program while it waits, then asks for another box; says on standard
 // error how the first one ended and whether the second one showed, and ends the process.
 void StopWhileTheBoxWaits(const std::function<std::string()>& box, int signal)
@@ -179,10 +187,7 @@ void StopWhileTheBoxWaits(const std::function<std::string()>& box, int signal)
     std::string report;
     {
         TPrivateDisplay display;
-        if (!display.Reason().empty()) {
-            std::fprintf(stderr, "%s\n", display.Reason().c_str());
-            _exit(2);
-        }
+        EndUnlessItShows(display);
         TDriverAllocations driverAllocations;
         SetDialogsHeadless(false);
         InstallStopSignals();
@@ -270,10 +275,7 @@ struct TAnsweredBox {
 void AnswerTheBoxAndLookForWindows(const TAnsweredBox& box)
 {
     TPrivateDisplay display;
-    if (!display.Reason().empty()) {
-        std::fprintf(stderr, "%s\n", display.Reason().c_str());
-        _exit(2);
-    }
+    EndUnlessItShows(display);
     TDriverAllocations driverAllocations;
     SetDialogsHeadless(false);
     ApplicationTitle() = "Drovask";
