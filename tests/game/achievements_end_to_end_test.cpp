@@ -50,21 +50,6 @@ std::string ShortWaveMode(std::string source)
     return source;
 }
 
-// The map file with its game mode, a length-prefixed text of the property block, replaced.
-std::string WithGameMode(std::string map, const std::string& from, const std::string& to)
-{
-    const auto lengthOf = [](const std::string& text) {
-        const auto size = static_cast<uint32_t>(text.size());
-        return std::string(reinterpret_cast<const char*>(&size), 4) + text;
-    };
-    const auto at = map.find(lengthOf(from));
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "the map's game mode is not " << from;
-        return map;
-    }
-    return map.replace(at, from.size() + 4, lengthOf(to));
-}
-
 std::string BankText(const std::shared_ptr<TBank>& bank)
 {
     return bank ? std::string(reinterpret_cast<const char*>(bank->Buf()), bank->Size()) : std::string();
@@ -146,12 +131,13 @@ public:
         const std::filesystem::path folder = temp_.Path();
         std::ofstream(folder / "short_waves.mc", std::ios::binary)
             << ShortWaveMode(BankText(gameData_->GetFileBank("Bin\\Config\\Game Modes\\Wave.mc")));
-        const std::filesystem::path map = folder / (SHORT_WAVES_MAP + ".map");
-        std::ofstream(map, std::ios::binary) << WithGameMode(BankText(gameData_->GetFileBank("Bin\\Maps\\wave.map")),
-                                                             "pak::Bin\\Config\\Game Modes\\Wave.mc", "short_waves.mc");
+        const std::string map = ShippedMapSavedAs("wave", folder / (SHORT_WAVES_MAP + ".map"), [](TMap& map) {
+            EXPECT_EQ(map.GameModeName, "pak::Bin\\Config\\Game Modes\\Wave.mc");
+            map.GameModeName = "short_waves.mc";
+        });
         ASSERT_FALSE(HasFailure());
-        NetworkConfig().Game_StartMap = map.string();
-        avatar_ = JoinNewServer(server_, {"-map", map.string()}, SHORT_WAVES_MAP, ProgramInThisFolder());
+        NetworkConfig().Game_StartMap = map;
+        avatar_ = JoinNewServer(server_, {"-map", map}, SHORT_WAVES_MAP, ProgramInThisFolder());
         ASSERT_TRUE(avatar_) << "our avatar on the wave map";
         ASSERT_TRUE(CurrentGameState()->_gameMode);
         ASSERT_EQ(CurrentGameState()->_gameMode->URL, "short_waves.mc");

@@ -15,8 +15,6 @@
 #include "game/objects/placeable_projectile.h"
 #include "game/objects/turret.h"
 #include "game_process_test.h"
-#include "world/map.h"
-#include "world/map_functions.h"
 
 #include <tuple>
 
@@ -206,27 +204,14 @@ TEST_F(GameInNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
     CurrentNetwork().Close();
 }
 
-// The start map saved as the file, its spawn timeslot cut to the milliseconds given: a dead
-// team's restart then comes that soon after the map's start.
-std::string StartMapWithTimeslot(const std::filesystem::path& file, int32_t timeslot)
-{
-    auto map = CreateMap();
-    EXPECT_EQ(map->Load("pak::Bin\\Maps\\start.map"), 1);
-    map->SpawnTime = timeslot;
-    std::filesystem::create_directories(file.parent_path());
-    EXPECT_EQ(map->Save(file.string()), 1) << file;
-    map->Dispose();
-    while (!EntityList.IsEmpty())
-        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
-    return file.string();
-}
-
 // A dedicated server on the start map with a short spawn timeslot; this process is its only
 // player and dies at once. As the team is dead, its screen counts the host's restart down,
 // "Restarting in 9 seconds" to 0, and the host starts the map again as the count runs out.
 TEST_F(GameInNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
 {
-    const std::string mapFile = StartMapWithTimeslot(temp_.Path() / "maps" / "Quick Yard.map", 8000);
+    // A timeslot cut short: the restart comes that soon after the map's start.
+    const std::string mapFile =
+        ShippedMapSavedAs("start", temp_.Path() / "maps" / "Quick Yard.map", [](TMap& map) { map.SpawnTime = 8000; });
     NetworkConfig().Game_StartMap = mapFile;
     std::unique_ptr<TGameServerProcess> server;
     const auto avatar = JoinNewServer(server, {"-map", mapFile}, "Quick Yard");

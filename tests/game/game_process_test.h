@@ -53,6 +53,8 @@
 #include "support/temp_dir.h"
 #include "world/camera.h"
 #include "world/entity_lists.h"
+#include "world/map.h"
+#include "world/map_functions.h"
 #include "world/objects/world_object_classes.h"
 #include "world/world_classes.h"
 #include "world/weapons/weapon.h"
@@ -249,6 +251,22 @@ protected:
     StunServer stun_;
     TMasterProcess master_{(temp_.Path() / "master.db").string()};
 };
+
+// The shipped map (its name in the game's data, as "start") saved as the file once edit has
+// changed it; the file's path. What the load placed is gone again afterwards.
+inline std::string ShippedMapSavedAs(const std::string& shipped, const std::filesystem::path& file,
+                                     const std::function<void(TMap&)>& edit)
+{
+    auto map = CreateMap();
+    EXPECT_EQ(map->Load("pak::Bin\\Maps\\" + shipped + ".map"), 1) << shipped;
+    edit(*map);
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_EQ(map->Save(file.string()), 1) << file;
+    map->Dispose();
+    while (!EntityList.IsEmpty())
+        for (const auto& entity : EntityList.ToVector()) entity->Dispose();
+    return file.string();
+}
 
 // Players hold the shipped weapons.
 inline void LoadShippedWeapons()

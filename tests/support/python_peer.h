@@ -83,6 +83,7 @@ public:
         return all;
     }
 
+    // The line's words, as split by white space.
     static std::vector<std::string> Words(const std::string& line)
     {
         std::istringstream in(line);
@@ -94,7 +95,6 @@ public:
     std::vector<std::string> Lines;
 
 private:
-
     // Takes the lines written so far; whether there are any.
     bool Collect()
     {
