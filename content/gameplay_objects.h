@@ -11,8 +11,8 @@
 #include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
+#include "platform/graphics/pixmap.h"
 
-#include <algorithm>
 #include <string>
 
 namespace map_building {
@@ -36,26 +36,6 @@ inline std::shared_ptr<TTrigger> PlaceTriggerArea(const std::string& name, float
     return trigger;
 }
 
-// The rectangle of a frame's pixels that are drawn (not wholly transparent), in the frame's own
-// coordinates; empty when the frame draws nothing.
-struct TDrawnRect {
-    int X = 0, Y = 0, Width = 0, Height = 0;
-};
-inline TDrawnRect DrawnRectOf(const TImage& image, int frame)
-{
-    const auto pixels = image._image ? image._image->Frame(frame) : nullptr;
-    if (!pixels) return {};
-    int left = pixels->Width(), top = pixels->Height(), right = -1, bottom = -1;
-    for (int y = 0; y < pixels->Height(); ++y)
-        for (int x = 0; x < pixels->Width(); ++x)
-            if (pixels->ReadPixel(x, y) >> 24 != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return {};
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 // A locked door whose bounding box is its whole picture, as the editor gives one, and whose
 // collision box is what its closed leaf draws: the picture's upper part is transparent, and a
 // box over it stopped players on open ground short of the door. Both are stored, so a map
@@ -71,10 +51,10 @@ inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float 
     door->BoundingBoxWidth = door->CollisionBoxWidth;
     door->BoundingBoxHeight = door->CollisionBoxHeight;
     // A closed door shows its motion's first frame.
-    if (door->Image) {
-        const TDrawnRect leaf = DrawnRectOf(*door->Image, 0);
-        door->CollisionBoxX = leaf.X, door->CollisionBoxY = leaf.Y;
-        door->CollisionBoxWidth = leaf.Width, door->CollisionBoxHeight = leaf.Height;
+    if (const auto leaf = door->Image && door->Image->_image ? door->Image->_image->Frame(0) : nullptr) {
+        const TPixmap::TBounds drawn = leaf->OpaqueBounds();
+        door->CollisionBoxX = drawn.X, door->CollisionBoxY = drawn.Y;
+        door->CollisionBoxWidth = drawn.Width, door->CollisionBoxHeight = drawn.Height;
     }
     door->IsSolid = 1;
     door->_locked = 1;

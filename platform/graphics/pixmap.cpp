@@ -80,3 +80,16 @@ void TPixmap::Paste(const TPixmap& source, int x, int y)
     for (int row = 0; row < source.Height(); ++row)
         for (int col = 0; col < source.Width(); ++col) WritePixel(x + col, y + row, source.ReadPixel(col, row));
 }
+
+TPixmap::TBounds TPixmap::OpaqueBounds() const
+{
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (ReadPixel(x, y) >> 24 != 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}

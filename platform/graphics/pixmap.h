@@ -43,6 +43,14 @@ public:
     // Pastes another pixmap with its top-left at (x, y); parts falling outside are cut.
     void Paste(const TPixmap& source, int x, int y);
 
+    struct TBounds {
+        int X = 0, Y = 0, Width = 0, Height = 0;
+        bool operator==(const TBounds&) const = default;
+    };
+    // The smallest rectangle holding every pixel that is not wholly transparent; all 0 when
+    // every pixel is.
+    TBounds OpaqueBounds() const;
+
 private:
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
     int width_;

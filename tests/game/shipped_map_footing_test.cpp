@@ -17,7 +17,6 @@
 #include "world/map_tile.h"
 #include "world/objects/player_start.h"
 
-#include <algorithm>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -122,17 +121,11 @@ TEST_F(ShippedMapFootingTest, AClosedDoorStopsAPlayerAtWhatItDraws)
             // A closed door shows its motion's first frame.
             const auto leaf = door->Image->_image->Frame(0);
             ASSERT_TRUE(leaf) << door->Name;
-            int left = leaf->Width(), top = leaf->Height(), right = 0, bottom = 0;
-            for (int y = 0; y < leaf->Height(); ++y)
-                for (int x = 0; x < leaf->Width(); ++x)
-                    if (leaf->ReadPixel(x, y) >> 24 != 0) {
-                        left = std::min(left, x), right = std::max(right, x + 1);
-                        top = std::min(top, y), bottom = std::max(bottom, y + 1);
-                    }
-            EXPECT_EQ(door->CollisionBoxX, left) << door->Name;
-            EXPECT_EQ(door->CollisionBoxY, top) << door->Name << ": its box reaches above its leaf";
-            EXPECT_EQ(door->CollisionBoxWidth, right - left) << door->Name;
-            EXPECT_EQ(door->CollisionBoxHeight, bottom - top) << door->Name;
+            const TPixmap::TBounds drawn = leaf->OpaqueBounds();
+            EXPECT_EQ(door->CollisionBoxX, drawn.X) << door->Name;
+            EXPECT_EQ(door->CollisionBoxY, drawn.Y) << door->Name << ": its box reaches above its leaf";
+            EXPECT_EQ(door->CollisionBoxWidth, drawn.Width) << door->Name;
+            EXPECT_EQ(door->CollisionBoxHeight, drawn.Height) << door->Name;
             EXPECT_EQ(door->IsSolid, 1) << door->Name;
         }
     }

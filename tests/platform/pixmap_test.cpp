@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(Pixmap, PngRoundTripKeepsEveryPixelAndAlpha)
 {
     TPixmap pixmap(3, 2);
@@ -56,6 +59,26 @@ TEST(Pixmap, MaskMakesMaskColourTransparent)
     pixmap.ApplyMask(0xFF00FF);
     EXPECT_EQ(pixmap.ReadPixel(0, 0), 0u);
     EXPECT_EQ(pixmap.ReadPixel(1, 0), 0xFFFF00FEu);
+}
+
+TEST(Pixmap, OpaqueBoundsHoldEveryPixelNotWhollyTransparent)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> drawn;  // pixels given alpha 1, the faintest there is
+        TPixmap::TBounds bounds;
+    } cases[] = {
+        {"nothing drawn", {}, {}},
+        {"one pixel", {{3, 2}}, {3, 2, 1, 1}},
+        {"corners far apart", {{1, 4}, {6, 0}}, {1, 0, 6, 5}},
+        {"the whole picture", {{0, 0}, {7, 5}}, {0, 0, 8, 6}},
+    };
+    for (const auto& c : cases) {
+        TPixmap pixmap(8, 6);
+        pixmap.Clear(0x00FFFFFF);  // coloured, but wholly transparent
+        for (const auto& [x, y] : c.drawn) pixmap.WritePixel(x, y, 0x01000000);
+        EXPECT_EQ(pixmap.OpaqueBounds(), c.bounds) << c.what;
+    }
 }
 
 #include "platform/graphics/builtin_font.h"
