@@ -165,8 +165,12 @@ void TPlayer::Load(TStream& stream)
         _weaponAmmoSlots[slot] = stream.ReadInt();
     }
     const int32_t active = stream.ReadByte();
+    // An avatar the host tells of has spawned, whether its spawn packet came or not: a player
+    // who joined after the spawn timeslot hears only of the avatars already there, and a dead
+    // team's countdown counts their owners.
     if (const auto owner = Owner()) {
         owner->_player = std::static_pointer_cast<TEntity>(shared_from_this());
+        owner->_hasSpawned = 1;
         _client = owner;
     }
     TNetworkEntity::Load(stream);

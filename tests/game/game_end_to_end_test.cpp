@@ -3,7 +3,8 @@
 // drovask-master): this test process joins it as a player with its own in-game state, and a
 // Python ENet peer (not the game's code) joins beside it; both must be told the same game, and
 // the peer's forged host events change nothing; when its only player dies, the player's screen
-// counts the host's restart down. A host in this test process, joined by a player in another
+// counts the host's restart down, as does a player's who joined after the spawn timeslot when
+// the others die. A host in this test process, joined by a player in another
 // process (this program again): a dead team restarts the map, and finished maps lead to the next
 // map and to the end of the game. A dedicated server with "-closeonnoclients 1"
 // ends after its last player has left. A turret and a trip mine the host places show on a
@@ -74,6 +75,10 @@ TEST(GameNamespace, APeersDamageAndDestructionOfPropsInAnothersNameAreRefused)
 TEST(GameNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
 {
     ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlayerOfADeadTeamSeesTheRestart*", 1);
+}
+TEST(GameNamespace, APlayerWhoJoinedLateSeesTheRestartCountedDown)
+{
+    ExpectInnerTestsPass(GAME_NAMESPACE_VARIABLE, "GameInNamespace.APlayerWhoJoinedLateSeesTheRestart*", 1);
 }
 
 // The player process a host in a test starts: it joins the host and reports each map it
@@ -238,6 +243,75 @@ TEST_F(GameInNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
     for (const auto& line : banner) shown += "\n" + line;
     ASSERT_TRUE(restarted) << "the host restarts the map; shown:" << shown << "\nthe server's last lines:\n"
                            << server->LastLines(60);
+    ASSERT_FALSE(figures.empty()) << "no countdown; the banner at the end:" << shown;
+    EXPECT_EQ(banner.at(0), "[o]Your Team Is Dead[/o]");
+    EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend())) << "the count only falls:" << shown;
+    EXPECT_GT(figures.front(), figures.back()) << "the count falls:" << shown;
+    EXPECT_LE(figures.back(), 1) << "the host restarted the map as the count ran out, not seconds before:" << shown;
+    CurrentNetwork().Close();
+}
+
+// A dedicated server on the start map with a short spawn timeslot: Bee (a witness player) joins
+// and spawns, and this process joins once the timeslot has passed, so it waits for the next map
+// without an avatar and hears of Bee's only from the game it is told, never from a spawn. When
+// Bee dies the team is dead, and our screen counts the host's restart down too.
+TEST_F(GameInNamespace, APlayerWhoJoinedLateSeesTheRestartCountedDown)
+{
+    constexpr int32_t TIMESLOT_MS = 3000;
+    const std::string mapFile = ShippedMapSavedAs("start", temp_.Path() / "maps" / "Quick Yard.map",
+                                                  [](TMap& map) { map.SpawnTime = TIMESLOT_MS; });
+    NetworkConfig().Game_StartMap = mapFile;
+    auto server = StartServer({"-map", mapFile});
+    ASSERT_TRUE(server->WaitForLine("Hosting server on port 12345...", SERVER_START_TIMEOUT));
+    TWitnessPlayer bee(GAME_PORT, "Bee", 600, "", "", mapFile);
+    ASSERT_TRUE(bee.WaitForLine("READY", PROGRAM_START_DEADLINE_MS, Step)) << bee.Output();
+    // Bee lives until we let it die: it shoots the zombies that come near.
+    bee.Command("GUARD on");
+    // The host's map started before Bee spawned on it: a timeslot after that we join too late.
+    const int64_t beeSpawned = MilliSecs();
+    StepUntil([&] { return MilliSecs() - beeSpawned > TIMESLOT_MS; });
+
+    const auto listed = ListedServer();
+    ASSERT_TRUE(listed) << "the master lists the server; the server's last lines:\n" << server->LastLines(60);
+    ASSERT_EQ(CurrentNetwork().ConnectToServer(listed), 0);
+    TNetwork& session = CurrentNetwork();
+    TGameState& state = *CurrentGameState();
+    const auto beeHere = [&] {
+        for (const auto& participant : session.ClientList.ToVector())
+            if (participant != session.LocalClient && participant->_player) return true;
+        return false;
+    };
+    // Our map starts as we join (we cannot tell when the host's did): once its timeslot has
+    // passed here too, our count runs with the host's.
+    ASSERT_TRUE(StepUntil([&] {
+        return session.LoadedMap == "Quick Yard" && session.SyncStateReceived == 1 && beeHere() &&
+               MilliSecs() - session.MapStartTime > session.SpawnTimeslot;
+    }, PROGRAM_START_DEADLINE_MS)) << "joined, on map '" << session.LoadedMap << "'";
+    ASSERT_FALSE(session.LocalPlayer) << "we came too late to spawn";
+    const int32_t loads = state._mapLoadCOunter;
+    bee.Command("HURT 1000");
+
+    // Each new figure of "Restarting in N seconds" our banner showed, in order.
+    const std::string counting = "[o]Restarting in ";
+    std::vector<int> figures;
+    std::vector<std::string> banner;
+    bool spawnedBeforeRestart = false;
+    const bool restarted = StepUntil([&] {
+        if (state._mapLoadCOunter > loads) return true;
+        spawnedBeforeRestart = spawnedBeforeRestart || session.LocalPlayer;
+        banner = state.StateBanner().Lines;
+        if (banner.size() == 2 && banner[1].rfind(counting, 0) == 0) {
+            const int seconds = std::stoi(banner[1].substr(counting.size()));
+            if (figures.empty() || figures.back() != seconds) figures.push_back(seconds);
+        }
+        return false;
+    }, PROGRAM_START_DEADLINE_MS);
+    std::string shown;
+    for (const int figure : figures) shown += " " + std::to_string(figure);
+    for (const auto& line : banner) shown += "\n" + line;
+    ASSERT_TRUE(restarted) << "the host restarts the map; shown:" << shown << "\nBee:\n" << bee.LastLines(30)
+                           << "the server's last lines:\n" << server->LastLines(60);
+    EXPECT_FALSE(spawnedBeforeRestart) << "we joined too late to spawn before the restart";
     ASSERT_FALSE(figures.empty()) << "no countdown; the banner at the end:" << shown;
     EXPECT_EQ(banner.at(0), "[o]Your Team Is Dead[/o]");
     EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend())) << "the count only falls:" << shown;

@@ -295,6 +295,9 @@ inline constexpr const char* WITNESS_PROFILE_VARIABLE = "DROVASK_WITNESS_PROFILE
 // And the file its log goes to, whose lines then come on its output too, among its reports
 // (no log when not set).
 inline constexpr const char* WITNESS_LOG_VARIABLE = "DROVASK_WITNESS_LOG";
+// And a map file outside the game that it plays when the host names it, as a game started with
+// "-map" and the file does (none when not set).
+inline constexpr const char* WITNESS_MAP_VARIABLE = "DROVASK_WITNESS_MAP";
 
 // Another player in a process of its own (this program again, as WitnessPlayerInNamespace): it
 // joins 127.0.0.1:port under the name, reports what its machine shows as lines and obeys the
@@ -302,13 +305,14 @@ inline constexpr const char* WITNESS_LOG_VARIABLE = "DROVASK_WITNESS_LOG";
 class TWitnessPlayer : public TProcessLines {
 public:
     TWitnessPlayer(int port, const std::string& name, int seconds = 120, const std::string& profileFile = "",
-                   const std::string& logFile = "")
+                   const std::string& logFile = "", const std::string& mapFile = "")
     {
         setenv(WITNESS_PORT_VARIABLE, std::to_string(port).c_str(), 1);
         setenv(WITNESS_NAME_VARIABLE, name.c_str(), 1);
         setenv(WITNESS_SECONDS_VARIABLE, std::to_string(seconds).c_str(), 1);
         if (!profileFile.empty()) setenv(WITNESS_PROFILE_VARIABLE, profileFile.c_str(), 1);
         if (!logFile.empty()) setenv(WITNESS_LOG_VARIABLE, logFile.c_str(), 1);
+        if (!mapFile.empty()) setenv(WITNESS_MAP_VARIABLE, mapFile.c_str(), 1);
         Process = TProcess::Create({std::filesystem::read_symlink("/proc/self/exe").string(),
                                     "--gtest_filter=WitnessPlayerInNamespace.*", "--gtest_brief=1"});
         unsetenv(WITNESS_PORT_VARIABLE);
@@ -316,6 +320,7 @@ public:
         unsetenv(WITNESS_SECONDS_VARIABLE);
         unsetenv(WITNESS_PROFILE_VARIABLE);
         unsetenv(WITNESS_LOG_VARIABLE);
+        unsetenv(WITNESS_MAP_VARIABLE);
     }
     ~TWitnessPlayer()
     {

@@ -6,6 +6,8 @@
 #include "engine/log_capture.h"
 #include "game/interactive_entity.h"
 #include "game_test_support.h"
+#include "net/packet.h"
+#include "net/packet_catalogue.h"
 #include "world/camera.h"
 #include "world/map.h"
 
@@ -110,6 +112,36 @@ TEST_F(GameStateRulesTest, AClientCountsDownButNeverRestarts)
     state_->DisposeMap();
     Tick(1);
     EXPECT_EQ(state_->_newMapLoadTimer, 0);
+}
+
+// A player who joined after the spawn timeslot hears of the avatars already there only from
+// their creation (their spawn packets went out before it came): their owners have spawned all
+// the same, so when the last of them dies its screen counts the host's restart down.
+TEST_F(GameStateRulesTest, AClientCountsTheOwnersOfTheAvatarsItIsToldOfAsSpawned)
+{
+    BeLocal(Participant(0));
+    const auto other = Participant(1);
+    auto creation = TPacket::Create(PACKET_CREATE_OBJECT);
+    {
+        auto hostsAvatar = NewEntity<TPlayer>();
+        hostsAvatar->_clientID = other->_id;
+        hostsAvatar->UniqueID = 40;
+        creation->Stream->WriteInt(7);
+        creation->Stream->WriteString("TPlayer");
+        hostsAvatar->SaveState(*creation->Stream);
+        hostsAvatar->Dispose();
+    }
+    creation->Stream->Seek(0);
+    const auto avatar = std::dynamic_pointer_cast<TPlayer>(TNetworkEntity::CreateFromPacket(*creation->Stream));
+    ASSERT_TRUE(avatar);
+    ASSERT_EQ(other->_player, avatar);
+
+    Tick(45001);
+    EXPECT_EQ(state_->_newMapLoadTimer, 0) << "the team lives";
+    avatar->Kill(0, nullptr, nullptr);
+    Tick(1);
+    EXPECT_EQ(state_->StateBanner().Lines,
+              (std::vector<std::string>{"[o]Your Team Is Dead[/o]", "[o]Restarting in 10 seconds[/o]"}));
 }
 
 TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)

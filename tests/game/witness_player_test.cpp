@@ -45,7 +45,8 @@
 //                              before their entity's creation its session handed over
 // It plays for DROVASK_WITNESS_SECONDS (120 when not set) at most, and says "TIME_UP" when that
 // ended its play. With DROVASK_WITNESS_PROFILE set, its profile autosaves to that file, as the
-// program's does; with DROVASK_WITNESS_LOG set, it logs to that file and so among its reports.
+// program's does; with DROVASK_WITNESS_LOG set, it logs to that file and so among its reports;
+// with DROVASK_WITNESS_MAP set, it plays that map file when the host names it.
 #include "engine/log.h"
 #include "engine/states/main_menu_state.h"
 #include "game/buffs.h"
@@ -103,6 +104,7 @@ protected:
         };
         NetworkConfig().STUN_Hostname = "";
         NetworkConfig().Profile_Username = std::getenv(WITNESS_NAME_VARIABLE);
+        if (const char* map = std::getenv(WITNESS_MAP_VARIABLE)) NetworkConfig().Game_StartMap = map;
         // The profile as the program keeps it: coins from score notices, autosaved to its file,
         // and the menus' message boxes as lines.
         RegisterProfileClasses();
