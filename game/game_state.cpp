@@ -23,6 +23,7 @@
 #include "world/weapons/projectile_services.h"
 #include "world/world_services.h"
 
+#include <utility>
 #include <algorithm>
 
 TGameState* CurrentGameState()
@@ -75,6 +76,7 @@ int TGameState::Update()
     _gameModeChanged = 0;
     _map->TargetLightPercentage = 1.0f;
     _interactableText.clear();
+    _interactPrompt.reset();
     SetCameraBoundry(0, 0, static_cast<float>(GetMapWidth(*_map, 1)), static_cast<float>(GetMapHeight(*_map, 1)));
     _backgroundX += _map->BackgroundSpeedX;
     _backgroundY += _map->BackgroundSpeedY;
@@ -96,6 +98,13 @@ int TGameState::Update()
     UpdateMessageBox();
     RunQueuedGameChanges();
     return 0;
+}
+
+void TGameState::OfferInteractPrompt(TInteractPrompt offer)
+{
+    if (_interactPrompt && !OutranksPrompt(offer, *_interactPrompt)) return;
+    _interactableText = offer.Text;
+    _interactPrompt = std::move(offer);
 }
 
 int TGameState::Render()

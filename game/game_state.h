@@ -6,10 +6,12 @@
 // team is dead, the fade at the end of a map, checkpoint respawns, the free camera of a dead
 // player and the escape key.
 #include "engine/core/engine_state.h"
+#include "game/interact_prompt.h"
 #include "script/runtime_value.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,7 @@ public:
     int64_t _mapLoadTimer = 0;
     int32_t _mapLoadCOunter = 0;
     std::string _interactableText;
+    std::optional<TInteractPrompt> _interactPrompt;  // whose prompt _interactableText is this tick
     int32_t _loadingMap = 0;
     int64_t _heartbeatTimer = 0;
     int32_t _maximumClientsConnected = 0;
@@ -159,6 +162,9 @@ public:
     int Update() override;
     int Render() override;
     int RenderNormalMap() override;
+    // Client: an object with the local player in reach offers its prompt; the one that
+    // outranks every other offer of the tick is shown (game/interact_prompt.h).
+    void OfferInteractPrompt(TInteractPrompt offer);
     // Unloads the map and adds the time played to "game::play_time".
     int Deactivate() override;
 

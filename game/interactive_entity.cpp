@@ -1,9 +1,9 @@
 #include "game/interactive_entity.h"
 
-#include "engine/geometry.h"
 #include "engine/graphics/image.h"
 #include "engine/log.h"
 #include "game/game_state.h"
+#include "game/interact_prompt.h"
 #include "game/player.h"
 #include "game/profile_services.h"
 #include "game/host_role.h"
@@ -19,14 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// The centre of an entity's collision box, with the halves taken as whole pixels; summed in
-// 64 bits, as a box from the host or a map may be extreme.
-void CollisionCentre(const TEntity& entity, float& x, float& y)
-{
-    x = entity.X + static_cast<float>(int64_t{entity.CollisionBoxX} + entity.CollisionBoxWidth / 2);
-    y = entity.Y + static_cast<float>(int64_t{entity.CollisionBoxY} + entity.CollisionBoxHeight / 2);
-}
 
 std::shared_ptr<TPlayer> LocalAvatarAsPlayer()
 {
@@ -61,10 +53,7 @@ bool TInteractiveEntity::HasRequiredPerk(const TPlayer& player) const
 
 bool TInteractiveEntity::InReach(const TPlayer& player) const
 {
-    float x1, y1, x2, y2;
-    CollisionCentre(*this, x1, y1);
-    CollisionCentre(player, x2, y2);
-    return DistanceBetweenPoints(x1, y1, x2, y2) <= static_cast<float>(InteractRadius);
+    return CollisionCentreDistance(*this, player) <= static_cast<float>(InteractRadius);
 }
 
 void TInteractiveEntity::InvokeInteract(const std::shared_ptr<TPlayer>& player)
@@ -111,12 +100,16 @@ void TInteractiveEntity::Update()
     TNetworkEntity::Update();
 }
 
-bool TInteractiveEntity::Qualifies(const std::shared_ptr<TPlayer>& player)
+bool TInteractiveEntity::UsableBy(const std::shared_ptr<TPlayer>& player)
 {
-    return InReach(*player) && (InteractKeyCounts(*player) || InteractInputRequired == 0) && Interactable == 1 &&
-           FireInteractions == 1 && player->_placingGrenade == 0 && HasRequiredPerk(*player) &&
+    return Interactable == 1 && FireInteractions == 1 && player->_placingGrenade == 0 && HasRequiredPerk(*player) &&
            SharedScore() >= AdjustedPrice(*player) && MilliSecs() - _interactDelayTimer >= InteractDelay &&
            CanInteract(player) != 0;
+}
+
+bool TInteractiveEntity::Qualifies(const std::shared_ptr<TPlayer>& player)
+{
+    return InReach(*player) && (InteractKeyCounts(*player) || InteractInputRequired == 0) && UsableBy(player);
 }
 
 bool TInteractiveEntity::HoldCancelled(const std::shared_ptr<TPlayer>& player)
@@ -183,8 +176,12 @@ void TInteractiveEntity::UpdatePrompt()
     const auto player = LocalAvatarAsPlayer();
     TGameState* state = CurrentGameState();
     if (!player || !state || Interactable != 1 || !InReach(*player)) return;
-    const std::string text = PromptFor(player);
-    if (MilliSecs() - _interactDelayTimer >= InteractDelay) state->_interactableText = text;
+    if (MilliSecs() - _interactDelayTimer < InteractDelay) return;
+    // Another player's hold takes our press too.
+    const bool heldByAnother = _interactingPlayerID >= 0 && _interactingPlayerID != player->_clientID;
+    state->OfferInteractPrompt({PromptFor(player), UsableBy(player) && !heldByAnother,
+                                CollisionCentreDistance(*this, *player),
+                                std::static_pointer_cast<TEntity>(shared_from_this())});
 }
 
 void TInteractiveEntity::Save(TStream& stream) const

@@ -62,6 +62,10 @@ public:
     bool InReach(const TPlayer& player) const;
     // The prompt the local player would see now (client), before the delay after a use.
     std::string PromptFor(const std::shared_ptr<TPlayer>& player);
+    // Whether the player may use the object now, reach and the interact key aside.
+    bool UsableBy(const std::shared_ptr<TPlayer>& player);
+    // Client: offers the local player's prompt to the game state, which shows one per tick.
+    void UpdatePrompt();
 
     // Own fields before the base record: description, price, radius, delay, interval, perk.
     void Save(TStream& stream) const override;
@@ -71,7 +75,6 @@ public:
 
 private:
     void UpdateHost();
-    void UpdatePrompt();
     bool Qualifies(const std::shared_ptr<TPlayer>& player);
     bool HoldCancelled(const std::shared_ptr<TPlayer>& player);
     void ClearHold();

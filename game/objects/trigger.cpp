@@ -4,6 +4,7 @@
 #include "engine/geometry.h"
 #include "engine/sound/sound.h"
 #include "game/game_state.h"
+#include "game/interact_prompt.h"
 #include "game/host_role.h"
 #include "game/object_hooks.h"
 #include "game/objects/object_media.h"
@@ -99,7 +100,9 @@ void TTrigger::Update()
             } else if (overlapping) {
                 hit = player->_interactDown == 1 && player->_readingMessageBox == 0 && player->_typingMessage == 0;
                 if (!_interactText.empty() && client == local)
-                    if (TGameState* state = CurrentGameState()) state->_interactableText = _interactText;
+                    if (TGameState* state = CurrentGameState())
+                        state->OfferInteractPrompt({_interactText, true, CollisionCentreDistance(*this, *player),
+                                                    std::static_pointer_cast<TEntity>(shared_from_this())});
             }
             if (!hit) continue;
             ++hits;

@@ -260,6 +260,64 @@ TEST_F(InteractiveEntityTest, PromptWaitsOutTheDelayAfterAUse)
     EXPECT_EQ(state_->_interactableText, "") << "every tick starts without a prompt";
 }
 
+// Objects whose reaches overlap each offer a prompt; the one shown belongs to an object the next
+// press would use, when one would, else to the nearest: a priced mount beside a turret another
+// player controls shows its price, not the turret's refusal.
+TEST_F(InteractiveEntityTest, OfOverlappingReachesThePromptOfAnObjectThePressWouldUseShows)
+{
+    auto local = Participant(0);
+    BeLocal(local);
+    auto player = PlayerAtGate(0);
+    player->_interactDown = 0;
+    const auto gateAt = [&](const char* description, float x) {
+        auto gate = NewEntity<TPickyGate>();
+        gate->CollisionBoxWidth = gate->CollisionBoxHeight = 16;
+        gate->X = x;
+        gate->InteractDescription = description;
+        gate->InteractUnableText = std::string(description) + " refuses";
+        return gate;
+    };
+    gate_->Dispose();
+    struct TOverlap {
+        const char* Why;
+        std::function<void(TPickyGate& near, TPickyGate& far)> Change;
+        std::string Shown;
+    };
+    const std::vector<TOverlap> cases = {
+        {"both usable: the nearer", [](TPickyGate&, TPickyGate&) {}, "Near For 100 points?"},
+        {"the nearer refuses", [](TPickyGate& near, TPickyGate&) { near.Allow = 0; }, "Far For 100 points?"},
+        {"both refuse: the nearer", [](TPickyGate& near, TPickyGate& far) { near.Allow = far.Allow = 0; },
+         "Near refuses"},
+        {"the nearer is beyond the score",
+         [](TPickyGate& near, TPickyGate& far) { near.InteractPrice = 2000, far.InteractPrice = 0; }, "Far"},
+        {"the nearer is held by another player",
+         [](TPickyGate& near, TPickyGate&) { near.InteractInterval = 3000, near._interactingPlayerID = 2; },
+         "Far For 100 points?"},
+        {"the nearer wants a perk", [](TPickyGate& near, TPickyGate&) { near.InteractModifier = "Locksmith"; },
+         "Far For 100 points?"},
+        {"the nearer is not yet ready again", [this](TPickyGate& near, TPickyGate&) { near._interactDelayTimer = now_; },
+         "Far For 100 points?"},
+        {"the nearer cannot be used at all", [](TPickyGate& near, TPickyGate&) { near.Interactable = 0; },
+         "Far For 100 points?"},
+    };
+    for (const auto& c : cases) {
+        // The far one comes first and last in the list, so neither order decides.
+        for (bool farFirst : {true, false}) {
+            Ref<TPickyGate> far, near;
+            if (farFirst) far = gateAt("Far", 10);
+            near = gateAt("Near", 4);
+            if (!farFirst) far = gateAt("Far", 10);
+            state_->_score = 1000;
+            now_ += 1000;
+            c.Change(*near, *far);
+            state_->Update();
+            EXPECT_EQ(state_->_interactableText, c.Shown) << c.Why << (farFirst ? ", far one first" : ", near one first");
+            near->Dispose();
+            far->Dispose();
+        }
+    }
+}
+
 TEST_F(InteractiveEntityTest, AUseEventNamingNoAvatarDoesNothing)
 {
     BeHost();

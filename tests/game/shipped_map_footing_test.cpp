@@ -1,10 +1,13 @@
 // Where the shipped maps put zombies and players is free ground: no wall and no closed door or
 // other solid object covers a ground spawn point, a zombie zone or a player start, so nobody
-// begins stuck; nothing a player uses lies under a solid object; a closed door stops a player
-// where its leaf is drawn; and a house that keeps fodder out keeps it out of all its inside.
+// begins stuck; nothing a player uses lies under a solid object, and each has a place to stand
+// where its own prompt shows; a closed door stops a player where its leaf is drawn; and a house
+// that keeps fodder out keeps it out of all its inside.
 #include "engine/graphics/image.h"
 #include "game/interactive_entity.h"
+#include "game/interact_prompt.h"
 #include "game/objects/door.h"
+#include "game/objects/turret.h"
 #include "game/objects/zombie_barricade.h"
 #include "game/player.h"
 #include "game/zombies/spawn_tiles.h"
@@ -12,11 +15,13 @@
 #include "game/zombies/zombie_markers.h"
 #include "game/zombies/zombie_zone.h"
 #include "shipped_map_host_test.h"
+#include "world/map.h"
 #include "world/map_layer.h"
 #include "world/map_markers.h"
 #include "world/map_tile.h"
 #include "world/objects/player_start.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -104,6 +109,74 @@ TEST_F(ShippedMapFootingTest, NothingAPlayerUsesLiesUnderASolidObject)
                 if (solid != e && e->CollidesWith(*solid) == 1)
                     ADD_FAILURE() << Describe(*e) << " lies under " << Describe(*solid);
         });
+    }
+}
+
+// A turret the server controls only ever refuses a player.
+bool NoPlayerEverUses(const TInteractiveEntity& object)
+{
+    const auto* turret = dynamic_cast<const TTurret*>(&object);
+    return object.Interactable != 1 || (turret && turret->_controller == TTurret::SERVER_CONTROLLER);
+}
+
+// Where reaches overlap one prompt shows: an object's that the next press would use, of those the
+// nearest (game/interact_prompt.h), so one that only refuses never hides a price. A press buys
+// what it can use whether or not its prompt shows: each object a player uses needs a place to
+// stand in its reach where its own prompt shows even if everything else in reach could be used.
+TEST_F(ShippedMapFootingTest, EveryObjectAPlayerUsesHasAPlaceWhereItsOwnPromptShows)
+{
+    constexpr int STEP = 2;
+    for (const char* map : SHIPPED_MAPS) {
+        SCOPED_TRACE(map);
+        ASSERT_NO_FATAL_FAILURE(Load(map));
+        std::vector<std::shared_ptr<TInteractiveEntity>> objects;
+        EntityList.ForEach([&](const std::shared_ptr<TEntity>& e) {
+            if (auto object = std::dynamic_pointer_cast<TInteractiveEntity>(e)) objects.push_back(object);
+        });
+        auto avatar = NewEntity<TPlayer>();
+        avatar->LayerIndex = EntitiesOf<TPlayerStart>().front()->LayerIndex;
+
+        std::set<const TEntity*> standable, shown;
+        std::set<std::string> hidden;  // a usable object's prompt under one that only refuses
+        std::map<const TEntity*, std::map<std::string, int>> shownInstead;  // in its reach: whose, how often
+        const int width = GetMapWidth(*state_->_map, 1), height = GetMapHeight(*state_->_map, 1);
+        for (int x = 0; x < width; x += STEP)
+            for (int y = 0; y < height; y += STEP) {
+                avatar->X = static_cast<float>(x), avatar->Y = static_cast<float>(y);
+                std::vector<const TInteractiveEntity*> inReach;
+                state_->_interactPrompt.reset();
+                for (const auto& object : objects) {
+                    if (object->Interactable != 1 || !object->InReach(*avatar)) continue;
+                    inReach.push_back(object.get());
+                    state_->OfferInteractPrompt(
+                        {object->Name, !NoPlayerEverUses(*object), CollisionCentreDistance(*object, *avatar), object});
+                }
+                if (inReach.empty() || avatar->CanMoveTo(avatar->X, avatar->Y) != 1) continue;
+                const auto owner = state_->_interactPrompt->Owner.lock();
+                shown.insert(owner.get());
+                for (const TInteractiveEntity* object : inReach) {
+                    standable.insert(object);
+                    if (object == owner.get()) continue;
+                    ++shownInstead[object][Describe(*owner)];
+                    if (!NoPlayerEverUses(*object) && NoPlayerEverUses(static_cast<const TInteractiveEntity&>(*owner)))
+                        hidden.insert(Describe(*object) + " under " + Describe(*owner));
+                }
+            }
+        avatar->Dispose();
+
+        for (const std::string& pair : hidden) ADD_FAILURE() << "a refusal hides a prompt: " << pair;
+
+        for (const auto& object : objects) {
+            if (NoPlayerEverUses(*object) || shown.count(object.get())) continue;
+            if (!standable.count(object.get())) {
+                ADD_FAILURE() << Describe(*object) << ": nowhere to stand in its reach";
+                continue;
+            }
+            std::ostringstream instead;
+            for (const auto& [whose, places] : shownInstead[object.get()]) instead << "\n  " << whose << " at " << places;
+            ADD_FAILURE() << Describe(*object) << ": its prompt shows nowhere in its reach; places where another's shows:"
+                          << instead.str();
+        }
     }
 }
 
