@@ -11,7 +11,6 @@
 #include "game/objects/spawn_chamber.h"
 #include "game/objects/switch.h"
 #include "game/objects/trigger.h"
-#include "platform/graphics/pixmap.h"
 
 #include <string>
 
@@ -36,9 +35,8 @@ inline std::shared_ptr<TTrigger> PlaceTriggerArea(const std::string& name, float
     return trigger;
 }
 
-// A locked door whose bounding box is its whole picture, as the editor gives one, and whose
-// collision box is what its closed leaf draws: the picture's upper part is transparent, and a
-// box over it stopped players on open ground short of the door. Both are stored, so a map
+// A locked door as the editor places one: its bounding box is its whole picture and its
+// collision box what its closed leaf draws, as every new door's. Both are stored, so a map
 // author's save writes the door as the game reads it. Saved solid, so that path searches go
 // round it while it stays closed.
 inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float y, int layer)
@@ -48,13 +46,9 @@ inline std::shared_ptr<TDoor> PlaceDoor(const std::string& name, float x, float 
     door->X = x;
     door->Y = y;
     door->LayerIndex = layer;
-    door->BoundingBoxWidth = door->CollisionBoxWidth;
-    door->BoundingBoxHeight = door->CollisionBoxHeight;
-    // A closed door shows its motion's first frame.
-    if (const auto leaf = door->Image && door->Image->_image ? door->Image->_image->Frame(0) : nullptr) {
-        const TPixmap::TBounds drawn = leaf->OpaqueBounds();
-        door->CollisionBoxX = drawn.X, door->CollisionBoxY = drawn.Y;
-        door->CollisionBoxWidth = drawn.Width, door->CollisionBoxHeight = drawn.Height;
+    if (door->Image) {
+        door->BoundingBoxWidth = door->Image->Width;
+        door->BoundingBoxHeight = door->Image->Height;
     }
     door->IsSolid = 1;
     door->_locked = 1;

@@ -10,6 +10,7 @@
 #include "game/objects/object_media.h"
 #include "game/player.h"
 #include "platform/clock.h"
+#include "platform/graphics/pixmap.h"
 #include "platform/reflection.h"
 #include "platform/stream.h"
 #include "world/camera.h"
@@ -52,7 +53,20 @@ TDoor::TDoor()
     InteractDelay = 750;
     InteractRadius = 64;
     Image = SharedObjectImage("pak::Bin\\Graphics\\Objects\\Doors\\door_1.ini");
-    SizeCollisionToImage(*this);
+    SizeCollisionToLeaf();
+}
+
+void TDoor::SizeCollisionToLeaf()
+{
+    if (!Image) return;
+    // A closed door shows its motion's first frame.
+    const auto leaf = Image->_image ? Image->_image->Frame(0) : nullptr;
+    TPixmap::TBounds box = leaf ? leaf->OpaqueBounds() : TPixmap::TBounds{};
+    if (box.Width == 0) box = {0, 0, Image->Width, Image->Height};
+    CollisionBoxX = box.X;
+    CollisionBoxY = box.Y;
+    CollisionBoxWidth = box.Width;
+    CollisionBoxHeight = box.Height;
 }
 
 std::shared_ptr<TEntity> TDoor::KeycardOf(const TPlayer& player) const
@@ -256,7 +270,7 @@ void TDoor::Load(TStream& stream)
     _keyCodeColour = std::min<int32_t>(stream.ReadByte(), NO_KEYCARD);
     if (const auto image = url.empty() ? nullptr : LoadINIImage(url)) {
         Image = image;
-        SizeCollisionToImage(*this);
+        SizeCollisionToLeaf();
     }
     TInteractiveEntity::Load(stream);
     if (WorldServices().MapEditorRunning == 1) return;

@@ -59,6 +59,10 @@ public:
     virtual void Explode();
     virtual void SetExplosives();
 
+    // The collision box becomes what the closed leaf draws: the picture's first frame without
+    // its transparent part, so a closed door stops players at its drawn edge and not on the open
+    // ground the picture holds above it. A frame that draws nothing leaves the whole picture.
+    void SizeCollisionToLeaf();
     // Whether a player, else a zombie, is near enough to open it (or it is always open).
     bool SomebodyNear() const;
     // The inventory's keycard of this door's colour that the player carries, or null.
