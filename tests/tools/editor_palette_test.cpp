@@ -236,8 +236,8 @@ TEST(ShippedObjectScripts, EachPlaceableWorldClassHasACompilingEntry)
                                             "TCoin", "TGroundZombieSpawnPoint", "THumanBarricade", "TNoFodderZombieZone",
                                             "TZombieBarricade", "TZombieZone",
                                             // machines
-                                            "TAmmoCrate", "TDamageZone", "TDestroyable", "TLock", "TProjectileSpawner",
-                                            "TTurret"}));
+                                            "TAmmoCrate", "TDamageZone", "TDestroyable", "TDoor", "TLock",
+                                            "TProjectileSpawner", "TTurret"}));
 }
 
 }  // namespace
