@@ -139,6 +139,9 @@ public:
     Ref<TItem> _messageBoxItem;
     float _messageBoxNextPipScale = 1.0f;
     int32_t _messageBoxScaleDir = 0;  // 0 shrinking, 1 growing
+    // 1 while the interact key stays down from a press that the message box or a panel took
+    // (interact_press.cpp).
+    int32_t _interactPressTaken = 0;
     // The chat window (game_hud_chat_window.cpp).
     float _chatScrollOffset = 0;  // window pixels scrolled back
     std::string _chatInput;

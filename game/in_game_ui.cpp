@@ -4,6 +4,7 @@
 #include "engine/graphics/image.h"
 #include "engine/maths.h"
 #include "game/in_game_menu_services.h"
+#include "game/interact_press.h"
 #include "platform/graphics/graphics_device.h"
 #include "world/world_services.h"
 
@@ -18,6 +19,8 @@ void TInGameUI::Open(float x, float y, float width, float height, const std::sha
     OpenStartX = x, OpenStartY = y, OpenStartW = width, OpenStartH = height;
     OpenTexture = texture;
     OpenInGameUI = std::static_pointer_cast<TInGameUI>(shared_from_this());
+    // The press that opened the panel is not one of the panel's.
+    TakeInteractPress();
 }
 
 void TInGameUI::Close()

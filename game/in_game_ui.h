@@ -1,9 +1,10 @@
 #pragma once
 // The base of the full-screen panels a map object opens on the machine of the player who uses
 // it: the panel zooms out of the object's on-screen rectangle, handles its own input while
-// fully open, and zooms back when closed. At most one is open at a time (OpenInGameUI); the
-// in-game state updates and draws it, and the player's keys are not the avatar's meanwhile.
-// Panels exist only on clients; nothing about them is networked.
+// fully open, and zooms back when closed. The interact press that opened it counts for nothing
+// in it (interact_press.h). At most one is open at a time (OpenInGameUI); the in-game state
+// updates and draws it, and the player's keys are not the avatar's meanwhile. Panels exist
+// only on clients; nothing about them is networked.
 #include "platform/object.h"
 
 #include <cstdint>

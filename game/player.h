@@ -124,9 +124,6 @@ public:
     int64_t _timeSinceLastInputSend = 0;
     int32_t _readingMessageBox = 0, _typingMessage = 0;
     int32_t _readingMessageBoxOld = 0, _typingMessageOld = 0;
-    // Own avatar: 1 while the interact key, down while the message box was open, stays down,
-    // so the press that pages or closes the box is not also reported as interact.
-    int32_t _interactTakenByMessageBox = 0;
     std::string _lastMessageText;
     int32_t _lastMessageAction = 0;
     int64_t _lastMessageTimer = 0;

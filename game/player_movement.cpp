@@ -10,6 +10,7 @@
 #include "game/game_state.h"
 #include "game/host_role.h"
 #include "game/in_game_menu_services.h"
+#include "game/interact_press.h"
 #include "game/player.h"
 #include "game/player_actor_hooks.h"
 #include "game/profile_services.h"
@@ -281,14 +282,9 @@ void TPlayer::Update()
         _readingMessageBox = state && state->_messageBoxState != 0 ? 1 : 0;
         _typingMessage = state && state->_chatWindowInvisible == 0 ? 1 : 0;
         _reloadingState = _reloadTimer > MilliSecs() ? 1 : 0;
-        // A key down while the message box is open is the box's. The box closes over several
-        // updates after the press, with the key still down: interact counts again only once
-        // the key has been let go.
-        if (!PlayerInputHeld("interact"))
-            _interactTakenByMessageBox = 0;
-        else if (_readingMessageBox == 1)
-            _interactTakenByMessageBox = 1;
-        const int32_t interact = held("interact", 0) && _interactTakenByMessageBox == 0;
+        // Asked also while the gate is closed, so that a taken press is seen let go.
+        const bool untakenInteract = UntakenInteractHeld();
+        const int32_t interact = gate && untakenInteract;
         if (_readingMessageBox != _readingMessageBoxOld || _typingMessage != _typingMessageOld ||
             _reloadingState != _reloadingStateOld) {
             SendStatePacket();

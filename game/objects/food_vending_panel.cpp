@@ -5,6 +5,7 @@
 #include "engine/input/key_input.h"
 #include "engine/sound/sound.h"
 #include "game/game_state.h"
+#include "game/interact_press.h"
 #include "game/objects/vending_machine.h"
 #include "game/objects/vending_panels.h"
 #include "net/network.h"
@@ -168,7 +169,7 @@ void TFoodVendingMachineUI::InternalUpdate()
     if (left == 1 && _lastLeftState == 0) KeypadButton = MoveOnKeypad(KeypadButton, "left");
     if (right == 1 && _lastRightState == 0) KeypadButton = MoveOnKeypad(KeypadButton, "right");
 
-    if (BindedKeyDown("interact") != 0) {
+    if (UntakenInteractHeld()) {
         if (_cursorPressed == 0) PlayPanelFeedback(PressButton(KeypadButton), FOOD_PANEL);
         _cursorPressed = 1;
     } else {

@@ -3,6 +3,7 @@
 #include "engine/input/key_input.h"
 #include "engine/sound/sound.h"
 #include "game/game_state.h"
+#include "game/interact_press.h"
 #include "game/objects/vending_machine.h"
 #include "game/objects/vending_panels.h"
 #include "platform/graphics/graphics_device.h"
@@ -76,7 +77,7 @@ void TSodaVendingMachineUI::InternalUpdate()
     else if (CursorY > target)
         CursorY = std::max(target, CursorY - step);
 
-    if (BindedKeyDown("interact") != 0) {
+    if (UntakenInteractHeld()) {
         if (_cursorPressed == 0) PlayPanelFeedback(Press(), "SodaVendingMachine");
         _cursorPressed = 1;
     } else {

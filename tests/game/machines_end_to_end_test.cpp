@@ -335,8 +335,8 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
         EXPECT_TRUE(beeSaid("COIN " + std::to_string(uid))) << "coin " << uid << " shows on Bee too";
     EXPECT_TRUE(sameScoreOnBee()) << bee.Last("SCORE") << " on Bee, " << ShownScore(state) << " here";
 
-    // Bee, hurt, buys the cheapest soda: its panel opens while the interact key is down and buys
-    // at once. The server gives the health to Bee and takes the price.
+    // Bee, hurt, buys the cheapest soda: the press that opens its panel buys nothing, the next
+    // press buys at once. The server gives the health to Bee and takes the price.
     const auto soda = Named<TSodaVendingMachine>("soda_machine");
     const auto food = Named<TFoodVendingMachine>("food_machine");
     ASSERT_TRUE(soda && food);
@@ -355,8 +355,17 @@ TEST_F(GameInNamespace, TwoPlayersUseTheMachinesOfTheStartMap)
     for (int attempt = 0; attempt < 3 && !sodaBought; ++attempt) {
         // A zombie's blow closes the panel before it buys: Bee tries again.
         bee.Command("PRESS interact");
-        sodaBought = server->WaitForLine(boughtSoda, 8000, play);
+        const bool opened = until([&] { return bee.Last("PANEL") == std::to_string(TInGameUI::STATE_OPENED); }, 8000);
         bee.Command("RELEASE interact");
+        // Bee answers once it has let go: its next update sees the key up before the new press.
+        const std::size_t shown = bee.Count("SHOWN_END");
+        bee.Command("SHOW");
+        until([&] { return bee.Count("SHOWN_END") > shown; });
+        if (opened) {
+            bee.Command("PRESS interact");
+            sodaBought = server->WaitForLine(boughtSoda, 8000, play);
+            bee.Command("RELEASE interact");
+        }
         until([&] { return bee.Last("PANEL") == "none"; }, 5000);
     }
     ASSERT_TRUE(sodaBought) << bee.Output();

@@ -7,6 +7,8 @@
 #include "net/send_authority.h"
 #include "player_test_support.h"
 
+#include <functional>
+
 namespace {
 
 enum TVendKey { VEND_UP = 38, VEND_DOWN = 40, VEND_LEFT = 37, VEND_RIGHT = 39, VEND_INTERACT = 69, VEND_ESCAPE = 27 };
@@ -78,6 +80,24 @@ protected:
         for (int i = 0; i < 10; ++i)
             if (std::string(TFoodVendingMachineUI::KEYPAD[i].Label) == label) return i;
         return -1;
+    }
+    // One in-game update 16 ms later: the open panel, then the message box, in the tick's order.
+    void Tick()
+    {
+        now_ += 16;
+        if (const auto panel = OpenInGameUI) panel->Update(1.0f);
+        state_->UpdateMessageBox();
+    }
+    void TickFor(int64_t ms)
+    {
+        for (const int64_t end = now_ + ms; now_ < end;) Tick();
+    }
+    // A one-line message box, open with its text typed out.
+    void ReadMessageBox()
+    {
+        state_->OpenMessageBox("The machine hums.", -1, nullptr);
+        TickFor(2000);
+        ASSERT_EQ(state_->_messageBoxState, TGameState::MESSAGE_BOX_OPENED);
     }
 };
 
@@ -211,6 +231,78 @@ TEST_F(VendingMachineTest, TheSodaPanelBuysOnThePressAndClosesOnTheRelease)
     PressKeyCode(VEND_DOWN);
     panel->Update(1);
     EXPECT_EQ(TSodaVendingMachineUI::SelectedSoda, 3) << "a closing panel takes no keys";
+}
+
+// However long it is held, the press that opened a panel, or one that the message box took,
+// buys nothing in the panel; the next press does.
+TEST_F(VendingMachineTest, APressThePanelOrTheMessageBoxTookBuysNothingTheNextPressDoes)
+{
+    GameEngine->Delta = 1.0f;
+    auto avatar = OwnAvatarWithBoxAt(40, 40);
+    auto soda = NewEntity<TSodaVendingMachine>();
+    auto food = NewEntity<TFoodVendingMachine>();
+    struct TPanelCase {
+        const char* Name;
+        Ref<TVendingMachine> Machine;
+        // The presses the panel acted on: sodas sent, or keys typed (the cursor starts on "A").
+        std::function<int()> Presses;
+    };
+    const TPanelCase panels[] = {
+        {"soda", soda, [] { return VendsQueued(); }},
+        {"food", food, [] { return static_cast<int>(TFoodVendingMachineUI::TypedCode.size()); }},
+    };
+    struct TPressCase {
+        const char* Name;
+        // Ends with the panel opening and the key down from a press that is not the panel's.
+        std::function<void(TVendingMachine&)> PressAndOpen;
+    };
+    const TPressCase presses[] = {
+        {"the press that opened the panel",
+         [&](TVendingMachine& machine) {
+             PressKeyCode(VEND_INTERACT);
+             machine.Interact(avatar);
+         }},
+        {"the press that closed the message box, down as the panel opens",
+         [&](TVendingMachine& machine) {
+             ReadMessageBox();
+             PressKeyCode(VEND_INTERACT);
+             TickFor(1000);
+             ASSERT_EQ(state_->_messageBoxState, TGameState::MESSAGE_BOX_CLOSED);
+             machine.Interact(avatar);
+         }},
+        {"a press that closed the message box over the open panel",
+         [&](TVendingMachine& machine) {
+             machine.Interact(avatar);
+             TickFor(1000);
+             ReadMessageBox();
+             PressKeyCode(VEND_INTERACT);
+         }},
+    };
+    for (const auto& panel : panels) {
+        for (const auto& press : presses) {
+            const std::string name = std::string(panel.Name) + ", " + press.Name;
+            state_->_score = 10000;
+            TFoodVendingMachineUI::TypedCode.clear();
+            CurrentNetwork().WorldEvents.clear();
+            press.PressAndOpen(*panel.Machine);
+            if (HasFatalFailure()) return;
+            ASSERT_EQ(OpenInGameUI, panel.Machine->_activeUI) << name;
+
+            TickFor(1000);
+            ASSERT_EQ(OpenInGameUI->State, TInGameUI::STATE_OPENED) << name;
+            EXPECT_EQ(state_->_messageBoxState, TGameState::MESSAGE_BOX_CLOSED) << name;
+            EXPECT_EQ(panel.Presses(), 0) << name << ": held well past the opening";
+
+            ReleaseKeyCode(VEND_INTERACT);
+            Tick();
+            EXPECT_EQ(panel.Presses(), 0) << name << ": let go";
+            PressKeyCode(VEND_INTERACT);
+            Tick();
+            EXPECT_EQ(panel.Presses(), 1) << name << ": a new press";
+            ReleaseKeyCode(VEND_INTERACT);
+            OpenInGameUI.reset();
+        }
+    }
 }
 
 TEST_F(VendingMachineTest, UsingAMachineOpensItsPanelOnlyOnTheUsersOwnMachine)
