@@ -143,6 +143,9 @@ void StartReportProgram()
     if (crashState->ReportProgram.empty()) return;
     const pid_t child = _Fork();
     if (child == 0) {
+        // Only the standard streams go along: not the game's sockets or log, nor a file a
+        // library opened without close-on-exec, which the report program would keep open.
+        closefrom(STDERR_FILENO + 1);
         execve(reportArguments[0], reportArguments, environ);
         _exit(127);
     }

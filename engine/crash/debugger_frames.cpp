@@ -130,8 +130,14 @@ void WriteDebuggerFrames(int fd)
         while (read(go[0], &ignored, 1) < 0 && errno == EINTR) {
         }
         dup2(output[1], STDOUT_FILENO);
-        const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        const int quiet = open("/dev/null", O_RDWR);
+        if (quiet >= 0) {
+            dup2(quiet, STDIN_FILENO);
+            dup2(quiet, STDERR_FILENO);
+        }
+        // The debugger keeps its output pipe and nothing else of ours: not the game's sockets,
+        // log or terminal.
+        closefrom(STDERR_FILENO + 1);
         execve(command->Argv[0], command->Argv.data(), environ);
         _exit(127);
     }

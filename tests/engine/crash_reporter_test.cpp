@@ -6,13 +6,20 @@
 #include "crash_parameters_helper.h"
 #include "platform/filesystem.h"
 #include "platform/stream.h"
+#include "support/deadlines.h"
 #include "support/temp_dir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +73,17 @@ protected:
         const auto names = ReadDir(folder);
         if (names.size() != 1) return "";
         return LoadText(folder + "/" + names[0]);
+    }
+
+    // A file that a program the crashed child started writes: nobody waits for that program.
+    static bool AppearsInTime(const std::string& path)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
+        while (FileType(path) != FILETYPE_FILE) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
     }
 
     static inline int symbolCount_ = 0;
@@ -162,10 +180,62 @@ TEST_F(CrashReporterTest, ReportProgramGetsTheDumpAndTheGame)
 
     EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, {folder, "/bin/cp", copy, ""}), SIGSEGV);
 
-    for (int wait = 0; wait < 100 && FileType(copy) != FILETYPE_FILE; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(FileType(copy), FILETYPE_FILE);
+    ASSERT_TRUE(AppearsInTime(copy));
     EXPECT_EQ(LoadText(copy), OnlyDump(folder));
+}
+
+// A stand-in program that lists the descriptors it was started with ("ls -ln /proc/self/fd")
+// into the file, which appears only once it is whole.
+std::string DescriptorLister(const std::filesystem::path& listing)
+{
+    const std::filesystem::path lister = listing.parent_path() / "list-descriptors";
+    const std::string part = "'" + listing.string() + ".part'";
+    std::ofstream(lister) << "#!/bin/sh\nls -ln /proc/self/fd > " << part << " && mv " << part << " '"
+                          << listing.string() << "'\n";
+    std::filesystem::permissions(lister, std::filesystem::perms::owner_all);
+    return lister.string();
+}
+
+// The listed descriptors and what each is open on, without the one ls read the folder through.
+std::map<int, std::string> ListedDescriptors(const std::string& listing)
+{
+    std::map<int, std::string> descriptors;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        const auto arrow = line.find(" -> ");
+        if (arrow == std::string::npos) continue;
+        const auto number = line.rfind(' ', arrow - 1) + 1;
+        const std::string file = line.substr(arrow + 4);
+        if (file.starts_with("/proc/") && file.ends_with("/fd")) continue;
+        descriptors[std::stoi(line.substr(number, arrow - number))] = file;
+    }
+    return descriptors;
+}
+
+// The programs the handler starts get the standard streams and no other file of the crashed
+// game's: here not one it held open without close-on-exec, as a library may hold one.
+TEST_F(CrashReporterTest, ProgramsStartedAtTheCrashGetOnlyTheStandardStreams)
+{
+    const int held = open("held.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    const std::filesystem::path listing = dir_.Path() / "descriptors.txt";
+    const std::string lister = DescriptorLister(listing);
+    const std::string folder = (dir_.Path() / "crashes").string();
+    const std::pair<const char*, TCrashReporterSettings> cases[] = {
+        {"report program", {folder, lister, "", ""}},
+        {"debugger", {folder, "", "", lister}},
+    };
+    for (const auto& [name, settings] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(listing);
+
+        EXPECT_EQ(CrashChild(CrashTestWriteToBadAddress, settings), SIGSEGV);
+
+        ASSERT_TRUE(AppearsInTime(listing.string()));
+        EXPECT_THAT(ListedDescriptors(LoadText(listing.string())),
+                    testing::ElementsAre(testing::Key(0), testing::Key(1), testing::Key(2)));
+    }
+    close(held);
 }
 
 TEST_F(CrashReporterTest, SymbolTableKeepsFirstRegistrationAndKnowsOwnFunctions)

@@ -12,6 +12,7 @@
 #include "game_process_test.h"
 #include "platform/filesystem.h"
 #include "platform/text.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ public:
         });
         ASSERT_FALSE(HasFailure());
         NetworkConfig().Game_StartMap = map;
-        avatar_ = JoinNewServer(server_, {"-map", map}, SHORT_WAVES_MAP, ProgramInThisFolder());
+        avatar_ = JoinNewServer(server_, {"-map", map}, SHORT_WAVES_MAP, ProgramInFolder(temp_.Path()));
         ASSERT_TRUE(avatar_) << "our avatar on the wave map";
         ASSERT_TRUE(CurrentGameState()->_gameMode);
         ASSERT_EQ(CurrentGameState()->_gameMode->URL, "short_waves.mc");
@@ -181,24 +182,6 @@ protected:
                           pickup._originalY + static_cast<float>(pickup.CollisionBoxY + pickup.CollisionBoxHeight / 2));
         avatar_->LayerIndex = pickup.LayerIndex;
     }
-    // The built game and its data linked into this test's folder, which becomes the program
-    // folder of the game started from there.
-    std::string ProgramInThisFolder()
-    {
-        const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
-        const std::filesystem::path folder = temp_.Path();
-        std::filesystem::create_directories(folder / "data");
-        std::filesystem::create_directories(folder / "cfg");
-        for (const char* file : {"drovask", "data/game.dat"}) {
-            std::error_code linkFailed;
-            std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
-            if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
-        }
-        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg", "config.cfg"})
-            std::filesystem::copy_file(built / file, folder / file, std::filesystem::copy_options::skip_existing);
-        return (folder / "drovask").string();
-    }
-
     void PlayTheRowsOn(const std::string& map);
 
     std::unique_ptr<TGameServerProcess> server_;

@@ -6,7 +6,8 @@
 // ends a hosting server as closing its window does (its player is told, the master is told, the
 // log is closed), and the settings it was given as switches stay out of the configuration file
 // it shares with the player's game; a port that is no whole number from 1 to 65535 ends it
-// before it opens anything.
+// before it opens anything; two servers started in one second from one program folder keep a
+// log file each.
 // The outer tests start this program again inside the namespace, where the inner tests run.
 #include "engine/ini_classes.h"
 #include "engine/pak_classes.h"
@@ -21,14 +22,22 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/net_machines.h"
+#include "support/program_folder.h"
 #include "support/python_peer.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +61,10 @@ TEST(ServerLifecycleNamespace, AStopSignalIsAnsweredInTheTerminalWithoutALog)
 {
     ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.AStopSignalIsAnswered*", 1);
 }
+TEST(ServerLifecycleNamespace, TwoServersStartedInOneSecondKeepALogEach)
+{
+    ExpectInnerTestsPass(SERVER_LIFECYCLE_NAMESPACE_VARIABLE, "ServerLifecycleInNamespace.TwoServersStartedInOneSecond*", 1);
+}
 
 class ServerLifecycleInNamespace : public testing::Test {
 protected:
@@ -74,19 +87,22 @@ protected:
 
     // A server as an admin starts it, in a home of its own, with its log on (its lines then
     // also come on its standard output); no router to ask and no STUN server to wait for.
-    std::unique_ptr<TGameServerProcess> StartServer(const std::string& home, std::vector<std::string> switches)
+    // program: the game in a program folder of the test's own, else the built one.
+    std::unique_ptr<TGameServerProcess> StartServer(const std::string& home, std::vector<std::string> switches,
+                                                    const std::string& program = DROVASK_GAME_EXE)
     {
         switches.insert(switches.end(), {"-log", "1"});
-        return StartServerWithoutLog(home, switches);
+        return StartServerWithoutLog(home, switches, program);
     }
     // The same as an admin starts it without "-log": only the lines meant for the terminal.
     // The test's own switches come last, so they override these.
-    std::unique_ptr<TGameServerProcess> StartServerWithoutLog(const std::string& home, std::vector<std::string> switches)
+    std::unique_ptr<TGameServerProcess> StartServerWithoutLog(const std::string& home, std::vector<std::string> switches,
+                                                              const std::string& program = DROVASK_GAME_EXE)
     {
         std::filesystem::create_directories(temp_.Path() / home);
         switches.insert(switches.begin(), {"-msthost", "127.0.0.1", "-mstport", std::to_string(master_->Port), "-port",
                                            std::to_string(GAME_PORT), "-upnp", "0", "-stunhost", ""});
-        return std::make_unique<TGameServerProcess>((temp_.Path() / home).string(), switches);
+        return std::make_unique<TGameServerProcess>((temp_.Path() / home).string(), switches, program);
     }
     std::string ConfigurationOf(const std::string& home) const
     {
@@ -212,6 +228,87 @@ TEST_F(ServerLifecycleInNamespace, AStopSignalIsAnsweredInTheTerminalWithoutALog
     ASSERT_TRUE(status) << "it ends";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(server->HasLine("Asked to stop by a signal, shutting down.")) << "the terminal is told why it ended";
+}
+
+// The second a log file's name was taken in: the name without the " (2)" of a later taker.
+std::string SecondOfLog(const std::string& name)
+{
+    std::string second = name.substr(0, name.rfind(".Log"));
+    if (second.ends_with(")")) second.erase(second.rfind(" ("));
+    return second;
+}
+
+// A server whose configuration file is a named pipe stops at reading it, just before it names
+// its log, until the test writes the file. The pipe opened for writing once its server reads;
+// -1 when it does not within the start's deadline.
+int OpenOnceItsServerReads(const std::filesystem::path& pipe, TGameServerProcess& server)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
+    for (;;) {
+        // Without a reader the open fails at once (ENXIO) instead of waiting for one.
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || !server.Process->Running() || std::chrono::steady_clock::now() > giveUp) return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Two servers started together from one program folder keep a log file each: the one named for
+// the second, and the next free name. Each is held at its configuration until both are there and
+// a second begins, so they name their logs moments apart within it; should one of them still take
+// longer than the rest of that second, nothing is shown and they start again.
+TEST_F(ServerLifecycleInNamespace, TwoServersStartedInOneSecondKeepALogEach)
+{
+    const std::filesystem::path folder = temp_.Path() / "program";
+    const std::string program = ProgramInFolder(folder);
+    const std::string configuration = ShippedConfiguration();
+    const int ports[] = {GAME_PORT, GAME_PORT + 1};
+    std::filesystem::path pipes[2];
+    for (int i = 0; i < 2; ++i) {
+        pipes[i] = temp_.Path() / ("home" + std::to_string(i)) / ".local/share/Drovask/cfg/drovask.ini";
+        std::filesystem::create_directories(pipes[i].parent_path());
+        ASSERT_EQ(mkfifo(pipes[i].c_str(), 0600), 0);
+    }
+    const auto hosting = [](int port) { return "Hosting server on port " + std::to_string(port) + "..."; };
+    constexpr int MOST_STARTS = 5;
+    for (int start = 1; start <= MOST_STARTS; ++start) {
+        std::filesystem::remove_all(folder / "logs");
+        std::unique_ptr<TGameServerProcess> servers[2];
+        int held[2];
+        for (int i = 0; i < 2; ++i)
+            servers[i] = StartServer("home" + std::to_string(i), {"-map", "start", "-port", std::to_string(ports[i])}, program);
+        for (int i = 0; i < 2; ++i) ASSERT_GE(held[i] = OpenOnceItsServerReads(pipes[i], *servers[i]), 0) << "server " << i;
+        // Let go as a second begins, both have nearly all of it to name their logs.
+        std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()));
+        for (const int fd : held) {
+            EXPECT_EQ(write(fd, configuration.data(), configuration.size()), static_cast<ssize_t>(configuration.size()));
+            close(fd);
+        }
+        // A server's log lines come on its output too, the first once it has its file.
+        for (auto& server : servers) ASSERT_TRUE(server->WaitForLine("Log initalized on", PROGRAM_START_DEADLINE_MS));
+        std::set<std::string> names, seconds;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "logs")) {
+            names.insert(entry.path().filename().string());
+            seconds.insert(SecondOfLog(entry.path().filename().string()));
+        }
+        if (seconds.size() > 1) continue;
+
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(servers[i]->WaitForLine(hosting(ports[i]), PROGRAM_START_DEADLINE_MS));
+        // Ended, each has written its last line to its file.
+        for (auto& server : servers) server.reset();
+        const std::string second = *seconds.begin();
+        ASSERT_EQ(names, (std::set<std::string>{second + ".Log", second + " (2).Log"}));
+        std::set<int> hosted;
+        for (const auto& name : names) {
+            const std::string log = LoadText((folder / "logs" / name).string());
+            const bool first = log.find(hosting(ports[0])) != std::string::npos;
+            const bool other = log.find(hosting(ports[1])) != std::string::npos;
+            EXPECT_NE(first, other) << name << " holds the lines of one server:\n" << log;
+            hosted.insert(first ? ports[0] : ports[1]);
+        }
+        EXPECT_EQ(hosted.size(), 2u) << "each server's lines are in a file";
+        return;
+    }
+    FAIL() << "in " << MOST_STARTS << " starts the two servers never named their logs in one second";
 }
 
 }  // namespace

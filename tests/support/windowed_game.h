@@ -11,6 +11,7 @@
 #include "support/master_process.h"
 #include "support/namespace_rerun.h"
 #include "support/process_lines.h"
+#include "support/program_folder.h"
 #include "support/deadlines.h"
 #include "support/temp_dir.h"
 #include "support/x_server.h"
@@ -99,21 +100,11 @@ public:
                   const std::string& home = "home")
         : folder_(folder)
     {
-        const std::filesystem::path built = std::filesystem::path(DROVASK_GAME_EXE).parent_path();
-        std::filesystem::create_directories(folder / "data");
-        std::filesystem::create_directories(folder / "cfg");
+        const std::string program = ProgramInFolder(folder);
         std::filesystem::create_directories(folder / home);
-        for (const char* file : {"drovask", "data/game.dat"}) {
-            if (std::filesystem::exists(folder / file)) continue;
-            std::error_code linkFailed;
-            std::filesystem::create_hard_link(built / file, folder / file, linkFailed);
-            if (linkFailed) std::filesystem::copy_file(built / file, folder / file);
-        }
-        for (const char* file : {"cfg/drovask.ini", "cfg/console.cfg", "config.cfg"})
-            std::filesystem::copy_file(built / file, folder / file, std::filesystem::copy_options::skip_existing);
         setenv("HOME", (folder / home).c_str(), 1);
         unsetenv("XDG_DATA_HOME");
-        std::vector<std::string> argv{(folder / "drovask").string()};
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), switches.begin(), switches.end());
         Process = TProcess::Create(argv);
     }
