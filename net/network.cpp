@@ -223,6 +223,8 @@ void TNetwork::ForgetSession()
     SnapshotsBeforeSync.clear();
     SyncStateReceived = 0;
     ServerClockOffset = 0;
+    JoinedMapStartOnHost.reset();
+    JoinedMapLoaded = false;
     Ping = 0;
     PingSendTimes.clear();
     PingSamples.clear();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ public:
     std::string LoadedMap;
     int64_t MapStartTime = 0;
     int64_t SessionStartTime = 0;
+    // Client: the start of the map the host was running when we joined, on the host's clock. A
+    // player who joins a map under way takes its start from the host, once the host's clock is
+    // known from a pong, so its timeslot ends here as on the host; a later map's start is when
+    // the host announces it.
+    std::optional<int64_t> JoinedMapStartOnHost;
+    bool JoinedMapLoaded = false;
     // The running map's join rules (ms): a spawn request after the timeslot is ignored, one
     // within the delay after the session start waits. The map loader sets them.
     int32_t SpawnDelay = -1;
@@ -162,6 +169,9 @@ public:
     // Client: the ping exchange and the host's clock.
     void SendPing();
     void RecievePong(TPacket& packet);
+    // Client: MapStartTime from the joined map's start on the host, when that map is loaded and
+    // the host's clock known.
+    void TakeJoinedMapStart();
     // The filtered round trip of the kept samples.
     float FilteredPing() const;
 

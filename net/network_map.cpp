@@ -144,6 +144,11 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
     ForgetSnapshotsAndEvents();
     CurrentMap = LoadedMap = name;
     MapStartTime = host ? MilliSecs() : announced;
+    if (!host) {
+        if (JoinedMapLoaded) JoinedMapStartOnHost.reset();
+        JoinedMapLoaded = true;
+        TakeJoinedMapStart();
+    }
     Log("Map successfully changed.");
 }
 

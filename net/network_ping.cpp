@@ -40,10 +40,18 @@ void TNetwork::RecievePong(TPacket& packet)
     Ping = FilteredPing();
     // The host's clock as it sent the pong; the half round trip is not added.
     ServerClockOffset = hostTime - now;
+    TakeJoinedMapStart();
     if (!Stream) return;
     auto report = TPacket::Create(PACKET_CLIENT_PING);
     report->Stream->WriteInt(static_cast<int32_t>(Ping));
     Stream->SendPacket(*report, 1, PacketChannel(PACKET_CLIENT_PING));
+}
+
+void TNetwork::TakeJoinedMapStart()
+{
+    if (!JoinedMapStartOnHost || !JoinedMapLoaded || PingSamples.empty()) return;
+    MapStartTime = *JoinedMapStartOnHost - ServerClockOffset;
+    JoinedMapStartOnHost.reset();
 }
 
 // The mean of the samples within twice the spread of the median.

@@ -88,6 +88,8 @@ int TPendingSocket::ConnectToServer(const std::shared_ptr<TENetSocket>& socket,
         network.ServerClockOffset = 0;
         network.MapStartTime = mapStartTime;
         network.SessionStartTime = sessionStartTime;
+        network.JoinedMapStartOnHost = mapStartTime;
+        network.JoinedMapLoaded = false;
     } catch (const std::exception&) {
         Log("Failed to connect, the server's reply was not understood.", 1);
         ENet_CloseSocket(socket);

@@ -251,13 +251,14 @@ TEST_F(GameInNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
     CurrentNetwork().Close();
 }
 
-// A dedicated server on the start map with a short spawn timeslot: Bee (a witness player) joins
-// and spawns, and this process joins once the timeslot has passed, so it waits for the next map
-// without an avatar and hears of Bee's only from the game it is told, never from a spawn. When
-// Bee dies the team is dead, and our screen counts the host's restart down too.
+// A dedicated server on the start map with a spawn timeslot a little longer than the dead
+// team's countdown: Bee (a witness player) joins and spawns, and this process joins once the
+// timeslot has passed, so it waits for the next map without an avatar and hears of Bee's only
+// from the game it is told, never from a spawn. Bee dies as soon as we are in: the team is dead,
+// and our screen counts the host's restart down too, from the start.
 TEST_F(GameInNamespace, APlayerWhoJoinedLateSeesTheRestartCountedDown)
 {
-    constexpr int32_t TIMESLOT_MS = 3000;
+    constexpr int32_t TIMESLOT_MS = 12000;
     const std::string mapFile = ShippedMapSavedAs("start", temp_.Path() / "maps" / "Quick Yard.map",
                                                   [](TMap& map) { map.SpawnTime = TIMESLOT_MS; });
     NetworkConfig().Game_StartMap = mapFile;
@@ -281,11 +282,10 @@ TEST_F(GameInNamespace, APlayerWhoJoinedLateSeesTheRestartCountedDown)
             if (participant != session.LocalClient && participant->_player) return true;
         return false;
     };
-    // Our map starts as we join (we cannot tell when the host's did): once its timeslot has
-    // passed here too, our count runs with the host's.
+    // In, with the host's clock known from a pong: the map's start is the host's.
     ASSERT_TRUE(StepUntil([&] {
         return session.LoadedMap == "Quick Yard" && session.SyncStateReceived == 1 && beeHere() &&
-               MilliSecs() - session.MapStartTime > session.SpawnTimeslot;
+               !session.PingSamples.empty();
     }, PROGRAM_START_DEADLINE_MS)) << "joined, on map '" << session.LoadedMap << "'";
     ASSERT_FALSE(session.LocalPlayer) << "we came too late to spawn";
     const int32_t loads = state._mapLoadCOunter;

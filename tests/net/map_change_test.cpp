@@ -170,6 +170,85 @@ TEST_F(MapChange, TheHostsMapStartsAsItIsLoadedAClientsAsTheHostAnnouncesIt)
     SetClockSource(nullptr);
 }
 
+// A player who joins a map under way is late for its timeslot as the host counts it: the map
+// started when the host's did, which the join reply gives on the host's clock and the first pong
+// puts onto ours. Counting from the join instead, a dead team's countdown waited a whole
+// timeslot on the late joiner's screen while the host counted down and restarted. A later map
+// starts when the host announces it.
+TEST_F(MapChange, APlayerWhoJoinsAMapUnderWayTakesItsStartFromTheHost)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    {
+        TSessionHarness harness;
+        ASSERT_TRUE(harness.Listen());
+        const int64_t hostsStart = now;
+        harness.Host.Act([&] {
+            TNetwork& network = CurrentNetwork();
+            network.CurrentMap = network.LoadedMap = "start";
+            network.MapStartTime = hostsStart;
+        });
+        now += 60000;
+        int result = -1;
+        TMachine& late = harness.Join("Late", "", result);
+        ASSERT_EQ(result, JOIN_ACCEPTED);
+        const auto lateSession = [&](auto read) { return late.Act([&] { return read(CurrentNetwork()); }); };
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([](TNetwork& session) { return session.LoadedMap == "start" && !session.PingSamples.empty(); });
+        })) << "the map loaded and a pong came";
+        EXPECT_EQ(lateSession([](TNetwork& session) { return session.MapStartTime; }), hostsStart);
+
+        now += 5000;
+        harness.Host.Act([] { CurrentNetwork().ChangeMap("start", "", "", "", "", nullptr); });
+        const int64_t announced = now;
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([&](TNetwork& session) { return session.MapStartTime == announced; });
+        })) << "the next map starts as the host announces it";
+        now += 3000;
+        const size_t pongs = lateSession([](TNetwork& session) { return session.PingSamples.size(); });
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([&](TNetwork& session) { return session.PingSamples.size() > pongs; });
+        }));
+        EXPECT_EQ(lateSession([](TNetwork& session) { return session.MapStartTime; }), announced)
+            << "a pong leaves a later map's start alone";
+    }
+    SetClockSource(nullptr);
+}
+
+// The joined map's load and the first pong may come in either order (they travel on channels of
+// their own): the start is the host's once both are there.
+TEST_F(MapChange, AJoinedMapsStartIsTheHostsWhicheverComesFirstItsLoadOrAPong)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    const std::string hash = FileMD5(START_MAP, TNetwork::MAP_HASH_BLOCK_SIZE);
+    for (const bool pongFirst : {false, true}) {
+        SCOPED_TRACE(pongFirst ? "the pong first" : "the load first");
+        TMachine late{"late"};
+        const int64_t started = late.Act([&] {
+            TNetwork& session = CurrentNetwork();
+            // As the join reply leaves it: the host's map began 60 s ago by the host's clock,
+            // which runs 7 s ahead of ours.
+            session.JoinedMapStartOnHost = now + 7000 - 60000;
+            const auto pong = [&] {
+                session.PingSendTimes.push_back(now);
+                auto packet = TPacket::Create(PACKET_PONG);
+                packet->Stream->WriteInt(static_cast<int32_t>(now + 7000));
+                packet->Stream->Seek(0);
+                session.RecievePong(*packet);
+            };
+            const auto load = [&] { session.ChangeMap("start", hash, "", "", "", nullptr); };
+            if (pongFirst) pong(), load();
+            else load(), pong();
+            return session.MapStartTime;
+        });
+        EXPECT_EQ(started, now - 60000);
+    }
+    SetClockSource(nullptr);
+}
+
 TEST_F(MapChange, TheHostNamesTheMapItsHashItsScoreAndTheArchiveHoldingIt)
 {
     NetworkGameServices().Score = [] { return 1234; };
