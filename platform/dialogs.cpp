@@ -28,9 +28,10 @@ std::atomic<bool> forcedHeadless{false};
 bool UseToolkit() { return !forcedHeadless && !StopSignalReceived() && DisplayAvailable(); }
 
 // The desktop's file chooser, which the toolkit takes where it finds GTK, draws through GDK's
-// X connection. Its window's withdrawal has been sent when the chooser returns, but nothing
-// waits for the server to carry it out, and the server may serve the other connections first.
-// The toolkit loads GTK into the global namespace when it needs it; without it there is
+// X connection. Once answered, the toolkit runs GTK's loop only while GLib says something is
+// pending, which it may deny (when another thread changes what the loop polls) while GDK still
+// holds the window's withdrawal unsent; and nothing waits for the server to carry out a sent
+// one. The toolkit loads GTK into the global namespace when it needs it; without it there is
 // nothing to wait for.
 void SyncDesktopToolkit()
 {
