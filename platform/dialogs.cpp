@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -26,16 +27,34 @@ std::atomic<bool> forcedHeadless{false};
 // Once a stop signal has come the program is on its way out, and no dialog waits for an answer.
 bool UseToolkit() { return !forcedHeadless && !StopSignalReceived() && DisplayAvailable(); }
 
+// The desktop's file chooser, which the toolkit takes where it finds GTK, draws through GDK's
+// X connection. Once answered, the toolkit runs GTK's loop only while GLib says something is
+// pending, which it may deny (when another thread changes what the loop polls) while GDK still
+// holds the window's withdrawal unsent; and nothing waits for the server to carry out a sent
+// one. The toolkit loads GTK into the global namespace when it needs it; without it there is
+// nothing to wait for.
+void SyncDesktopToolkit()
+{
+    using TDefaultDisplay = void* (*)();
+    using TSyncDisplay = void (*)(void*);
+    const auto defaultDisplay = reinterpret_cast<TDefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto syncDisplay = reinterpret_cast<TSyncDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (!defaultDisplay || !syncDisplay) return;
+    if (void* display = defaultDisplay()) syncDisplay(display);
+}
+
 // Every toolkit dialog runs inside one. The toolkit takes an answered dialog's window down
 // with requests it only queues on its own X connection, and the game (which draws through a
 // connection of its own) never runs the toolkit's loop again to send them: the window would
-// stay on the screen, dead, for the rest of the run. So they are sent, and done, on the way out.
+// stay on the screen, dead, for the rest of the run. So they are sent, and done, on the way out,
+// on the desktop toolkit's connection too.
 class TToolkitDialog {
 public:
     TToolkitDialog() = default;
     ~TToolkitDialog()
     {
         if (fl_display) XSync(fl_display, False);
+        SyncDesktopToolkit();
     }
     TToolkitDialog(const TToolkitDialog&) = delete;
     TToolkitDialog& operator=(const TToolkitDialog&) = delete;

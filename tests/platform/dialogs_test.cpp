@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -261,6 +262,21 @@ std::string ViewableWindows()
     return viewable;
 }
 
+// How many requests GDK's X connection, the desktop's file chooser's (GTK, where the toolkit took
+// it), has sent that the server has not yet answered for: taking the chooser's window down may be
+// among them. None when GTK was not loaded.
+unsigned long DesktopToolkitRequestsNotYetDone()
+{
+    using TDefaultDisplay = void* (*)();
+    using TXDisplay = Display* (*)(void*);
+    const auto defaultDisplay = reinterpret_cast<TDefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto xDisplay = reinterpret_cast<TXDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    void* display = defaultDisplay && xDisplay ? defaultDisplay() : nullptr;
+    if (!display) return 0;
+    Display* connection = xDisplay(display);
+    return NextRequest(connection) - 1 - LastKnownRequestProcessed(connection);
+}
+
 struct TAnsweredBox {
     const char* kind;
     std::function<void()> show;
@@ -270,8 +286,11 @@ struct TAnsweredBox {
 };
 
 // Shows the box and answers it from outside, as its user would: once it shows, xdotool gives it
-// the keyboard and presses the key. Says on standard error whether that went through and which
-// windows still showed once the call had returned, and ends the process.
+// the keyboard and presses the key. Says on standard error whether that went through, which
+// windows still showed once the call had returned and how many of the desktop toolkit's requests
+// were not yet done then, and ends the process. A window the program left for the server to take
+// down shows to another connection only until the server gets to it, which on a quiet machine is
+// at once; requests not yet done give such a fault away far more often.
 void AnswerTheBoxAndLookForWindows(const TAnsweredBox& box)
 {
     TPrivateDisplay display;
@@ -288,9 +307,10 @@ void AnswerTheBoxAndLookForWindows(const TAnsweredBox& box)
                                       std::string("^") + box.title + "$", "windowfocus", "--sync", "key", box.key});
     if (!answerer) _exit(3);
     box.show();
+    const unsigned long notYetDone = DesktopToolkitRequestsNotYetDone();
     const bool answered = answerer->Wait() == 0;
-    std::fprintf(stderr, "%s, still showing: [%s]\n", answered ? "answered by its key" : "not answered by its key",
-                 ViewableWindows().c_str());
+    std::fprintf(stderr, "%s, still showing: [%s], desktop toolkit requests not yet done: %lu\n",
+                 answered ? "answered by its key" : "not answered by its key", ViewableWindows().c_str(), notYetDone);
     _exit(0);
 }
 
@@ -314,7 +334,7 @@ TEST(DialogsOnADisplay, AnAnsweredBoxIsGoneFromTheScreenWhenTheCallReturns)
     for (const auto& box : boxes) {
         SCOPED_TRACE(box.kind);
         EXPECT_EXIT(AnswerTheBoxAndLookForWindows(box), testing::ExitedWithCode(0),
-                    "answered by its key, still showing: \\[\\]");
+                    "answered by its key, still showing: \\[\\], desktop toolkit requests not yet done: 0\n");
     }
 }
 
