@@ -209,6 +209,56 @@ TEST_F(GameInNamespace, AMapFileOutsideTheGameIsPlayedUnderItsName)
     CurrentNetwork().Close();
 }
 
+// What a dead team's banner showed until the map loaded again: each new figure of "Restarting in
+// N seconds", in order, and its last lines.
+struct TRestartCount {
+    bool Restarted = false;
+    std::vector<int> Figures;
+    std::vector<std::string> Banner;
+
+    std::string Shown() const
+    {
+        std::string shown;
+        for (const int figure : Figures) shown += " " + std::to_string(figure);
+        for (const auto& line : Banner) shown += "\n" + line;
+        return shown;
+    }
+};
+
+// Steps this machine (with stepUntil, the fixture's) until the map loads again, noting the banner;
+// each step also runs eachStep.
+TRestartCount WatchTheBannerUntilTheMapLoadsAgain(TGameState& state,
+                                                  bool (*stepUntil)(const std::function<bool()>&, int),
+                                                  const std::function<void()>& eachStep = {})
+{
+    const std::string counting = "[o]Restarting in ";
+    const int32_t loads = state._mapLoadCOunter;
+    TRestartCount count;
+    count.Restarted = stepUntil([&] {
+        if (state._mapLoadCOunter > loads) return true;
+        if (eachStep) eachStep();
+        count.Banner = state.StateBanner().Lines;
+        if (count.Banner.size() == 2 && count.Banner[1].rfind(counting, 0) == 0) {
+            const int seconds = std::stoi(count.Banner[1].substr(counting.size()));
+            if (count.Figures.empty() || count.Figures.back() != seconds) count.Figures.push_back(seconds);
+        }
+        return false;
+    }, PROGRAM_START_DEADLINE_MS);
+    return count;
+}
+
+// The banner counted the host's restart down, to the end.
+void ExpectTheRestartCountedDown(const TRestartCount& count)
+{
+    const std::string shown = count.Shown();
+    ASSERT_FALSE(count.Figures.empty()) << "no countdown; the banner at the end:" << shown;
+    EXPECT_EQ(count.Banner.at(0), "[o]Your Team Is Dead[/o]");
+    EXPECT_TRUE(std::is_sorted(count.Figures.rbegin(), count.Figures.rend())) << "the count only falls:" << shown;
+    EXPECT_GT(count.Figures.front(), count.Figures.back()) << "the count falls:" << shown;
+    EXPECT_LE(count.Figures.back(), 1) << "the host restarted the map as the count ran out, not seconds before:"
+                                       << shown;
+}
+
 // A dedicated server on the start map with a short spawn timeslot; this process is its only
 // player and dies at once. As the team is dead, its screen counts the host's restart down,
 // "Restarting in 9 seconds" to 0, and the host starts the map again as the count runs out.
@@ -222,32 +272,12 @@ TEST_F(GameInNamespace, APlayerOfADeadTeamSeesTheRestartCountedDown)
     const auto avatar = JoinNewServer(server, {"-map", mapFile}, "Quick Yard");
     ASSERT_TRUE(avatar) << "our avatar on the map";
     TGameState& state = *CurrentGameState();
-    const int32_t loads = state._mapLoadCOunter;
     avatar->InvokeKill(nullptr, nullptr);
 
-    // Each new figure of "Restarting in N seconds" the banner showed, in order.
-    const std::string counting = "[o]Restarting in ";
-    std::vector<int> figures;
-    std::vector<std::string> banner;
-    const bool restarted = StepUntil([&] {
-        if (state._mapLoadCOunter > loads) return true;
-        banner = state.StateBanner().Lines;
-        if (banner.size() == 2 && banner[1].rfind(counting, 0) == 0) {
-            const int seconds = std::stoi(banner[1].substr(counting.size()));
-            if (figures.empty() || figures.back() != seconds) figures.push_back(seconds);
-        }
-        return false;
-    }, PROGRAM_START_DEADLINE_MS);
-    std::string shown;
-    for (const int figure : figures) shown += " " + std::to_string(figure);
-    for (const auto& line : banner) shown += "\n" + line;
-    ASSERT_TRUE(restarted) << "the host restarts the map; shown:" << shown << "\nthe server's last lines:\n"
-                           << server->LastLines(60);
-    ASSERT_FALSE(figures.empty()) << "no countdown; the banner at the end:" << shown;
-    EXPECT_EQ(banner.at(0), "[o]Your Team Is Dead[/o]");
-    EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend())) << "the count only falls:" << shown;
-    EXPECT_GT(figures.front(), figures.back()) << "the count falls:" << shown;
-    EXPECT_LE(figures.back(), 1) << "the host restarted the map as the count ran out, not seconds before:" << shown;
+    const TRestartCount count = WatchTheBannerUntilTheMapLoadsAgain(state, StepUntil);
+    ASSERT_TRUE(count.Restarted) << "the host restarts the map; shown:" << count.Shown()
+                                 << "\nthe server's last lines:\n" << server->LastLines(60);
+    ExpectTheRestartCountedDown(count);
     CurrentNetwork().Close();
 }
 
@@ -288,35 +318,15 @@ TEST_F(GameInNamespace, APlayerWhoJoinedLateSeesTheRestartCountedDown)
                !session.PingSamples.empty();
     }, PROGRAM_START_DEADLINE_MS)) << "joined, on map '" << session.LoadedMap << "'";
     ASSERT_FALSE(session.LocalPlayer) << "we came too late to spawn";
-    const int32_t loads = state._mapLoadCOunter;
     bee.Command("HURT 1000");
 
-    // Each new figure of "Restarting in N seconds" our banner showed, in order.
-    const std::string counting = "[o]Restarting in ";
-    std::vector<int> figures;
-    std::vector<std::string> banner;
     bool spawnedBeforeRestart = false;
-    const bool restarted = StepUntil([&] {
-        if (state._mapLoadCOunter > loads) return true;
-        spawnedBeforeRestart = spawnedBeforeRestart || session.LocalPlayer;
-        banner = state.StateBanner().Lines;
-        if (banner.size() == 2 && banner[1].rfind(counting, 0) == 0) {
-            const int seconds = std::stoi(banner[1].substr(counting.size()));
-            if (figures.empty() || figures.back() != seconds) figures.push_back(seconds);
-        }
-        return false;
-    }, PROGRAM_START_DEADLINE_MS);
-    std::string shown;
-    for (const int figure : figures) shown += " " + std::to_string(figure);
-    for (const auto& line : banner) shown += "\n" + line;
-    ASSERT_TRUE(restarted) << "the host restarts the map; shown:" << shown << "\nBee:\n" << bee.LastLines(30)
-                           << "the server's last lines:\n" << server->LastLines(60);
+    const TRestartCount count = WatchTheBannerUntilTheMapLoadsAgain(
+        state, StepUntil, [&] { spawnedBeforeRestart = spawnedBeforeRestart || session.LocalPlayer; });
+    ASSERT_TRUE(count.Restarted) << "the host restarts the map; shown:" << count.Shown() << "\nBee:\n"
+                                 << bee.LastLines(30) << "the server's last lines:\n" << server->LastLines(60);
     EXPECT_FALSE(spawnedBeforeRestart) << "we joined too late to spawn before the restart";
-    ASSERT_FALSE(figures.empty()) << "no countdown; the banner at the end:" << shown;
-    EXPECT_EQ(banner.at(0), "[o]Your Team Is Dead[/o]");
-    EXPECT_TRUE(std::is_sorted(figures.rbegin(), figures.rend())) << "the count only falls:" << shown;
-    EXPECT_GT(figures.front(), figures.back()) << "the count falls:" << shown;
-    EXPECT_LE(figures.back(), 1) << "the host restarted the map as the count ran out, not seconds before:" << shown;
+    ExpectTheRestartCountedDown(count);
     CurrentNetwork().Close();
 }
 
