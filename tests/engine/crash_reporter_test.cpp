@@ -8,6 +8,7 @@
 #include "platform/stream.h"
 #include "support/deadlines.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,12 +79,7 @@ protected:
     // A file that a program the crashed child started writes: nobody waits for that program.
     static bool AppearsInTime(const std::string& path)
     {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(REACTION_DEADLINE_MS);
-        while (FileType(path) != FILETYPE_FILE) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
+        return WaitUntil([&] { return FileType(path) == FILETYPE_FILE; }, REACTION_DEADLINE_MS);
     }
 
     static inline int symbolCount_ = 0;

@@ -25,6 +25,7 @@
 #include "support/program_folder.h"
 #include "support/python_peer.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -243,13 +244,13 @@ std::string SecondOfLog(const std::string& name)
 // -1 when it does not within the start's deadline.
 int OpenOnceItsServerReads(const std::filesystem::path& pipe, TGameServerProcess& server)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(PROGRAM_START_DEADLINE_MS);
-    for (;;) {
+    int fd = -1;
+    WaitUntil([&] {
         // Without a reader the open fails at once (ENXIO) instead of waiting for one.
-        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 || errno != ENXIO || !server.Process->Running() || std::chrono::steady_clock::now() > giveUp) return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0 || errno != ENXIO || !server.Process->Running();
+    }, PROGRAM_START_DEADLINE_MS);
+    return fd;
 }
 
 // Two servers started together from one program folder keep a log file each: the one named for

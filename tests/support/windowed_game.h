@@ -14,6 +14,7 @@
 #include "support/program_folder.h"
 #include "support/deadlines.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 #include "support/x_server.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,6 @@ inline std::vector<std::string> RunXdotool(const std::vector<std::string>& argum
     for (std::string line; process->ReadOutputLine(line);) lines.push_back(line);
     process->Wait();
     return lines;
-}
-
-inline void PauseFor(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Checks the condition every quarter second until it holds; false once timeoutMs have passed.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        PauseFor(250);
-    }
-    return true;
 }
 
 // The game's window that no earlier game of this test has taken (the windows carry no process
