@@ -81,6 +81,7 @@ void TTrigger::Update()
         const bool host = IsHost();
         int total = 0, hits = 0;
         bool localHit = false;
+        std::shared_ptr<TPlayer> localInside;  // the local player inside an input trigger with a prompt
         for (const auto& client : CurrentNetwork().ClientList.ToVector()) {
             const auto player = std::dynamic_pointer_cast<TPlayer>(client->_player);
             if (!player) continue;
@@ -99,21 +100,32 @@ void TTrigger::Update()
                 }
             } else if (overlapping) {
                 hit = player->_interactDown == 1 && player->_readingMessageBox == 0 && player->_typingMessage == 0;
-                if (!_interactText.empty() && client == local)
-                    if (TGameState* state = CurrentGameState())
-                        state->OfferInteractPrompt({_interactText, true, CollisionCentreDistance(*this, *player),
-                                                    std::static_pointer_cast<TEntity>(shared_from_this())});
+                if (!_interactText.empty() && client == local) localInside = player;
             }
             if (!hit) continue;
             ++hits;
             if (client == local) localHit = true;
         }
+        if (localInside) OfferPrompt(*localInside, total, hits - (localHit ? 1 : 0));
         const bool enough = _requireAllPlayers == 1 ? hits == total : hits > 0;
         const bool here = _remote == REMOTE_HOST || (_remote == REMOTE_CLIENT && localHit) || _remote == REMOTE_BOTH;
         if (total > 0 && enough && here) InvokeTrigger();
     }
     if (_teleportWaitingForFade == 1 && CameraQueuedFadeStarted == 1) FinishTeleport();
     TNetworkEntity::Update();
+}
+
+// A press fires the trigger when the box it would page or the chat line being typed does not
+// take it, and, where every player is needed, when everybody else is pressing too: only then
+// does the prompt say that a press would use it.
+void TTrigger::OfferPrompt(const TPlayer& player, int total, int othersHitting)
+{
+    TGameState* state = CurrentGameState();
+    if (!state) return;
+    const bool pressWouldFire = player._readingMessageBox == 0 && player._typingMessage == 0 &&
+                                (_requireAllPlayers == 0 || othersHitting == total - 1);
+    state->OfferInteractPrompt({_interactText, pressWouldFire, CollisionCentreDistance(*this, player),
+                                std::static_pointer_cast<TEntity>(shared_from_this())});
 }
 
 void TTrigger::FinishTeleport()

@@ -76,5 +76,8 @@ private:
     bool InCollisionList(const TPlayer& player) const;
     void SetInCollisionList(const std::shared_ptr<TPlayer>& player, bool inside);
     void FinishTeleport();
+    // The local player's prompt for an input trigger, with how many players count and how many
+    // others are pressing in it.
+    void OfferPrompt(const TPlayer& player, int total, int othersHitting);
     void RaiseEvent();
 };

@@ -151,6 +151,46 @@ TEST_F(TriggerTest, AnInputTriggerFiresEveryUpdateWhileTheKeyIsHeldAndShowsItsTe
     EXPECT_EQ(trigger_->_triggerCount, 3) << "not while reading a message";
 }
 
+// The prompt ranks below an object's price unless a press would fire the trigger, so it only says
+// that a press would use it when it would.
+TEST_F(TriggerTest, AnInputTriggersPromptSaysAPressWouldUseItOnlyWhenItWould)
+{
+    struct TPromptCase {
+        const char* Why;
+        std::function<void(TPlayer& own, TPlayer& other)> Change;
+        bool PressWouldUse;
+    };
+    const std::vector<TPromptCase> cases = {
+        {"any player, the other outside", [](TPlayer&, TPlayer&) {}, true},
+        {"reading a message box, which takes the press", [](TPlayer& own, TPlayer&) { own._readingMessageBox = 1; },
+         false},
+        {"typing a chat line", [](TPlayer& own, TPlayer&) { own._typingMessage = 1; }, false},
+        {"all players, the other outside", [this](TPlayer&, TPlayer&) { trigger_->_requireAllPlayers = 1; }, false},
+        {"all players, the other inside with the key up",
+         [this](TPlayer&, TPlayer& other) { trigger_->_requireAllPlayers = 1, Place(other, true); }, false},
+        {"all players, the other inside pressing",
+         [this](TPlayer&, TPlayer& other) {
+             trigger_->_requireAllPlayers = 1, Place(other, true), other._interactDown = 1;
+         },
+         true},
+    };
+    trigger_->_cause = TTrigger::CAUSE_INPUT;
+    trigger_->_interactText = "Pull Chain";
+    auto own = Avatar(0, true, true);
+    auto other = Avatar(1, false);
+    for (const auto& c : cases) {
+        trigger_->_requireAllPlayers = 0;
+        own->_readingMessageBox = own->_typingMessage = 0;
+        other->_interactDown = 0;
+        Place(*other, false);
+        c.Change(*own, *other);
+        state_->Update();
+        ASSERT_TRUE(state_->_interactPrompt) << c.Why;
+        EXPECT_EQ(state_->_interactPrompt->Text, "Pull Chain") << c.Why;
+        EXPECT_EQ(state_->_interactPrompt->PressWouldUse, c.PressWouldUse) << c.Why;
+    }
+}
+
 TEST_F(TriggerTest, TheMachineThatJudgesIt)
 {
     struct TRemoteCase {
