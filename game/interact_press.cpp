@@ -2,6 +2,7 @@
 
 #include "engine/input/key_input.h"
 #include "game/game_state.h"
+#include "game/player.h"
 
 namespace {
 
@@ -25,3 +26,5 @@ void TakeInteractPress()
 {
     if (TGameState* state = CurrentGameState()) state->_interactPressTaken = InteractKeyDown() ? 1 : 0;
 }
+
+bool PressesInteract(const TPlayer& player) { return player._interactDown == 1 && player._readingMessageBox == 0; }

@@ -1,9 +1,9 @@
 #pragma once
 // The prompt the HUD shows beside the local player. Several objects can have the player in
 // reach at once; each offers its prompt every tick and one is shown. The shown prompt belongs
-// to an object that the next press would use whenever one would: a press also uses objects
-// whose prompt is not shown, so a prompt of one that refuses would hide the price of the one
-// that takes the score. Among offers alike, the nearest object's shows.
+// to an object that the next press would use whenever one would, so a refusal never hides a
+// price; among offers alike, the nearest object's shows. The host gives a press to the object
+// the same rule picks (TInteractiveEntity), so a press pays the price shown and no other.
 #include <memory>
 #include <string>
 

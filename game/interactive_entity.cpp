@@ -3,6 +3,7 @@
 #include "engine/graphics/image.h"
 #include "engine/log.h"
 #include "game/game_state.h"
+#include "game/interact_press.h"
 #include "game/interact_prompt.h"
 #include "game/player.h"
 #include "game/profile_services.h"
@@ -13,10 +14,12 @@
 #include "platform/clock.h"
 #include "platform/reflection.h"
 #include "platform/text.h"
+#include "world/entity_lists.h"
 #include "world/map_format.h"
 #include "world/objects/score_notice.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,8 +29,19 @@ std::shared_ptr<TPlayer> LocalAvatarAsPlayer()
     return local ? std::dynamic_pointer_cast<TPlayer>(local->_player) : nullptr;
 }
 
-// The key of a player reading a message box pages the box and uses nothing, as for a trigger.
-bool InteractKeyCounts(const TPlayer& player) { return player._interactDown == 1 && player._readingMessageBox == 0; }
+// Of the objects that would take the player's press now, the one the prompt shows: the nearest,
+// the earlier in the list of two alike.
+std::weak_ptr<TEntity> NearestTakerOfPress(const std::shared_ptr<TPlayer>& player)
+{
+    std::optional<TInteractPrompt> nearest;
+    EntityList.ForEach([&](const std::shared_ptr<TEntity>& entity) {
+        auto* object = dynamic_cast<TInteractiveEntity*>(entity.get());
+        if (!object || !object->TakesPressOf(player)) return;
+        TInteractPrompt offer{"", true, CollisionCentreDistance(*object, *player), entity};
+        if (!nearest || OutranksPrompt(offer, *nearest)) nearest = std::move(offer);
+    });
+    return nearest ? nearest->Owner : std::weak_ptr<TEntity>();
+}
 
 }  // namespace
 
@@ -109,12 +123,28 @@ bool TInteractiveEntity::UsableBy(const std::shared_ptr<TPlayer>& player)
 
 bool TInteractiveEntity::Qualifies(const std::shared_ptr<TPlayer>& player)
 {
-    return InReach(*player) && (InteractKeyCounts(*player) || InteractInputRequired == 0) && UsableBy(player);
+    return InReach(*player) && (PressesInteract(*player) || InteractInputRequired == 0) && UsableBy(player);
+}
+
+bool TInteractiveEntity::TakesPressOf(const std::shared_ptr<TPlayer>& player)
+{
+    return Enabled == 1 && UsedByPress() && _interactingPlayer.expired() && Qualifies(player);
+}
+
+// A press goes where its player's prompt shows, so it pays the one price shown; it stays there
+// while the key is held (a barricade is rebuilt plank after plank) and never passes on to what
+// stands beside. Objects used by standing in reach take no press.
+bool TInteractiveEntity::PressGoesHere(const std::shared_ptr<TPlayer>& player)
+{
+    if (!UsedByPress()) return true;
+    auto& target = player->_interactPressTarget;
+    if (!target) target = NearestTakerOfPress(player);
+    return target->lock().get() == this;
 }
 
 bool TInteractiveEntity::HoldCancelled(const std::shared_ptr<TPlayer>& player)
 {
-    return !player || player->Disposed || !InReach(*player) || !InteractKeyCounts(*player) || Interactable != 1 ||
+    return !player || player->Disposed || !InReach(*player) || !PressesInteract(*player) || Interactable != 1 ||
            FireInteractions != 1 || CanInteract(player) == 0 || player->_placingGrenade != 0;
 }
 
@@ -130,7 +160,7 @@ void TInteractiveEntity::UpdateHost()
     if (_interactingPlayer.expired()) {
         // Every player in reach is tested: two at once on an instant object both use it.
         PlayerList.ForEach([&](const std::shared_ptr<TPlayer>& player) {
-            if (!Qualifies(player)) return;
+            if (!Qualifies(player) || !PressGoesHere(player)) return;
             if (InteractInterval == 0) {
                 InvokeInteract(player);
                 return;
@@ -179,7 +209,7 @@ void TInteractiveEntity::UpdatePrompt()
     if (MilliSecs() - _interactDelayTimer < InteractDelay) return;
     // Another player's hold takes our press too.
     const bool heldByAnother = _interactingPlayerID >= 0 && _interactingPlayerID != player->_clientID;
-    state->OfferInteractPrompt({PromptFor(player), UsableBy(player) && !heldByAnother,
+    state->OfferInteractPrompt({PromptFor(player), UsedByPress() && UsableBy(player) && !heldByAnother,
                                 CollisionCentreDistance(*this, *player),
                                 std::static_pointer_cast<TEntity>(shared_from_this())});
 }

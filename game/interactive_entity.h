@@ -1,7 +1,8 @@
 #pragma once
 // The base of every map object a player uses with the interact key. The host decides who may
 // use it and when, charges the rank-adjusted price from the shared score and tells every
-// machine (world event 0); clients show the prompt the HUD draws next to the object.
+// machine (world event 0); clients show the prompt the HUD draws next to the object. Where
+// reaches overlap, a press goes to one object, the one whose prompt its player sees.
 // Subclasses say what using the object does (Interact) and add conditions (CanInteract).
 #include "game/network_entity.h"
 #include "net/network_entity_snapshot.h"
@@ -64,6 +65,10 @@ public:
     std::string PromptFor(const std::shared_ptr<TPlayer>& player);
     // Whether the player may use the object now, reach and the interact key aside.
     bool UsableBy(const std::shared_ptr<TPlayer>& player);
+    // Whether a press of the interact key uses the object, rather than standing in reach.
+    virtual bool UsedByPress() const { return InteractInputRequired != 0; }
+    // Host: whether the player's press of interact, down now, would be used here.
+    bool TakesPressOf(const std::shared_ptr<TPlayer>& player);
     // Client: offers the local player's prompt to the game state, which shows one per tick.
     void UpdatePrompt();
 
@@ -76,6 +81,7 @@ public:
 private:
     void UpdateHost();
     bool Qualifies(const std::shared_ptr<TPlayer>& player);
+    bool PressGoesHere(const std::shared_ptr<TPlayer>& player);
     bool HoldCancelled(const std::shared_ptr<TPlayer>& player);
     void ClearHold();
 };

@@ -121,6 +121,10 @@ public:
     float _moveBotPathDist = 0;
     int32_t _leftDown = 0, _rightDown = 0, _upDown = 0, _downDown = 0;
     int32_t _fireDown = 0, _altFireDown = 0, _interactDown = 0, _strafeDown = 0;
+    // Host: the object this player's press of interact went to, once the press found one it
+    // would use; kept until the key is let go, also when that object cannot take the press again
+    // or has gone, so one press never passes on to another object (game/interact_press.h).
+    std::optional<std::weak_ptr<TEntity>> _interactPressTarget;
     int64_t _timeSinceLastInputSend = 0;
     int32_t _readingMessageBox = 0, _typingMessage = 0;
     int32_t _readingMessageBoxOld = 0, _typingMessageOld = 0;

@@ -241,6 +241,7 @@ void TPlayer::SendStatePacket()
 
 void TPlayer::Update()
 {
+    if (!PressesInteract(*this)) _interactPressTarget.reset();
     if (Enabled == 0) {
         TNetworkEntity::Update();
         return;

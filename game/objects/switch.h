@@ -49,6 +49,8 @@ public:
     void OnTriggered(const std::shared_ptr<TEntity>& source) override;
     void Interact(const std::shared_ptr<TPlayer>& player) override;
     int CanInteract(const std::shared_ptr<TPlayer>& player) override;
+    // An instant switch is used by whoever stands at it, never by a press.
+    bool UsedByPress() const override { return _instant == 0 && TInteractiveEntity::UsedByPress(); }
     // Whether the players considered (all, or only the client's) are within InteractRadius:
     // any one of them with any, else every one; false when none is considered.
     virtual bool PlayersWithinRadius(const std::shared_ptr<TNetworkClient>& client, bool any) const;

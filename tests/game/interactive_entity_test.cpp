@@ -318,6 +318,42 @@ TEST_F(InteractiveEntityTest, OfOverlappingReachesThePromptOfAnObjectThePressWou
     }
 }
 
+// A press goes to one object and stays with it until the key is let go, also when that object
+// has gone; an object used by standing in reach is used as before, whatever the press does.
+TEST_F(InteractiveEntityTest, APressStaysWithTheObjectItWentToAndStandingUsesGoOn)
+{
+    BeHost();
+    auto player = PlayerAtGate(0);
+    gate_->Dispose();
+    const auto gateAt = [](float x, int32_t price) {
+        auto gate = NewEntity<TPickyGate>();
+        gate->CollisionBoxWidth = gate->CollisionBoxHeight = 16;
+        gate->X = x;
+        gate->InteractPrice = price;
+        return gate;
+    };
+    auto far = gateAt(10, 10), near = gateAt(4, 100), standing = gateAt(20, 1);
+    standing->InteractInputRequired = 0;
+    standing->InteractDelay = 1000000;  // used once, when the test starts
+    standing->_interactDelayTimer = now_ - standing->InteractDelay;
+    const auto tick = [&] {
+        now_ += 100;
+        state_->Update();
+        CurrentNetwork().ApplyWorldEvents();
+    };
+    now_ += 1000;
+    tick();
+    EXPECT_EQ(state_->_score, 1000 - 100 - 1) << "the nearer one and the one stood at, not the farther";
+    near->Dispose();
+    for (int held = 0; held < 10; ++held) tick();
+    EXPECT_EQ(state_->_score, 899) << "held on, the press never passes to the farther one";
+    player->_interactDown = 0;
+    tick();
+    player->_interactDown = 1;
+    tick();
+    EXPECT_EQ(state_->_score, 889) << "a new press finds the farther one";
+}
+
 TEST_F(InteractiveEntityTest, AUseEventNamingNoAvatarDoesNothing)
 {
     BeHost();

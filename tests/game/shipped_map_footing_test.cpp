@@ -120,9 +120,10 @@ bool NoPlayerEverUses(const TInteractiveEntity& object)
 }
 
 // Where reaches overlap one prompt shows: an object's that the next press would use, of those the
-// nearest (game/interact_prompt.h), so one that only refuses never hides a price. A press buys
-// what it can use whether or not its prompt shows: each object a player uses needs a place to
-// stand in its reach where its own prompt shows even if everything else in reach could be used.
+// nearest (game/interact_prompt.h), so one that only refuses never hides a price. A press goes
+// to the object whose prompt shows: each object a player uses needs a place to stand in its
+// reach where its own prompt shows even if everything else in reach could be used, or it could
+// be bought only while its neighbours cannot.
 TEST_F(ShippedMapFootingTest, EveryObjectAPlayerUsesHasAPlaceWhereItsOwnPromptShows)
 {
     constexpr int STEP = 2;
