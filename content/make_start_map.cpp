@@ -1,8 +1,8 @@
 // Writes the start map "Bin/Maps/start.map" (the default Game:StartMap) with the game's own map
 // writer: a walled yard of five layers over the yard tileset with a map start for each of the
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
-// mode leads the players to; two alternative gates in the dynamic groups "east" and "west" (the
-// west gate stays when the east one goes); a map script with a synchronised variable that also
+// mode leads the players to; two alternative gates, locked doors bought open, in the dynamic
+// groups "east" and "west" (the west gate stays when the east one goes); a map script with a synchronised variable that also
 // raises the zombies' difficulty over time, keeps few up at once until it first does, sends away
 // the zombies near a player who comes in and holds new ones back for a few seconds after; and
 // the wave map after it. South of the first start
@@ -67,6 +67,7 @@ constexpr int WIDTH = 32, HEIGHT = 24;  // in tiles of TILE pixels; play happens
 constexpr int HOUSE_LEFT = 21, HOUSE_RIGHT = 30, HOUSE_TOP = 15, HOUSE_BOTTOM = 22;
 constexpr int WINDOW_ROWS[] = {17, 20};
 constexpr int DOOR_COLUMN = 26;
+constexpr int32_t GATE_PRICE = 250;
 
 // Participant id, position in tiles, facing (an index of the eight directions).
 struct TStartSpot {
@@ -95,15 +96,17 @@ void PlaceObjectives()
 {
     PlaceNamed<TMarker>("goal", 15, 12, 16, 16);
     PlaceNamed<TMarker>("exit", 29, 12, 16, 16);
-    auto east = PlaceNamed<TInteractiveEntity>("east_gate", 24, 3, 16, 32);
+    // Each gate is a door that stays locked until a player pays its price; then it opens for
+    // everybody whenever somebody comes near. The west one stands between the first start and
+    // the ammo crate, the east one between the trap lever and the vending machines, each clear
+    // of what stands beside it.
+    auto east = PlaceDoor("east_gate", 368, 54, PLAY_LAYER);
     east->DynamicGroup = "east";
-    east->InteractDescription = "Hold Interact Key To Open The East Gate";
-    east->InteractPrice = 250;
-    auto west = PlaceNamed<TInteractiveEntity>("west_gate", 7, 3, 16, 32);
+    east->InteractPrice = GATE_PRICE;
+    auto west = PlaceDoor("west_gate", 80, 44, PLAY_LAYER);
     west->DynamicGroup = "west";
     west->ExceptDynamicGroups = "east";
-    west->InteractDescription = "Hold Interact Key To Open The West Gate";
-    west->InteractPrice = 250;
+    west->InteractPrice = GATE_PRICE;
     auto sign = PlaceNamed<TInteractiveEntity>("yard_sign", 12, 16, 16, 16);
     sign->InteractDescription = "Read The Sign";
     sign->InteractPrice = 0;
