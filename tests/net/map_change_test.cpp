@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -212,6 +213,85 @@ TEST_F(MapChange, APlayerWhoJoinsAMapUnderWayTakesItsStartFromTheHost)
         }));
         EXPECT_EQ(lateSession([](TNetwork& session) { return session.MapStartTime; }), announced)
             << "a pong leaves a later map's start alone";
+    }
+    SetClockSource(nullptr);
+}
+
+// The first player of a game is no late joiner: the host names the map as it admits them and
+// loads it a pass later, so the start in the join reply is the map left loaded before, as old
+// as the time the server stood idle. That map is announced after the join's game state, and
+// starts when announced, as on the host.
+TEST_F(MapChange, TheFirstJoinerOfAGameTakesTheStartOfTheMapTheHostLoadsForIt)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    {
+        TSessionHarness harness;
+        ASSERT_TRUE(harness.Listen());
+        for (const char* name : {"First on a fresh server", "First after the last left"}) {
+            SCOPED_TRACE(name);
+            now += 60000;
+            int result = -1;
+            TMachine& first = harness.Join(name, "", result);
+            ASSERT_EQ(result, JOIN_ACCEPTED);
+            const auto firstSession = [&](auto read) { return first.Act([&] { return read(CurrentNetwork()); }); };
+            ASSERT_TRUE(harness.StepUntil([&] {
+                return firstSession(
+                    [](TNetwork& session) { return session.LoadedMap == "start" && !session.PingSamples.empty(); });
+            })) << "the map loaded and a pong came";
+            const int64_t hostsStart = harness.Host.Act([] { return CurrentNetwork().MapStartTime; });
+            EXPECT_EQ(hostsStart, now);
+            EXPECT_EQ(firstSession([](TNetwork& session) { return session.MapStartTime + session.ServerClockOffset; }),
+                      hostsStart);
+
+            first.Act([] { CurrentNetwork().Close(); });
+            ASSERT_TRUE(harness.StepUntil([&] {
+                return harness.Host.Act([] { return CurrentNetwork().ClientList.IsEmpty(); });
+            })) << "the host saw the last player leave";
+        }
+    }
+    SetClockSource(nullptr);
+}
+
+// Only the map under way at the join takes the host's start from the reply; one the host
+// changes to before the first pong starts when announced, and that pong leaves it alone.
+TEST_F(MapChange, AMapChangeBeforeTheFirstPongDropsTheJoinedMapsStart)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    {
+        TSessionHarness harness;
+        ASSERT_TRUE(harness.Listen());
+        harness.Host.Act([&] {
+            TNetwork& network = CurrentNetwork();
+            network.CurrentMap = network.LoadedMap = "start";
+            network.MapStartTime = now;
+        });
+        now += 60000;
+        int result = -1;
+        TMachine& late = harness.Join("Late", "", result);
+        ASSERT_EQ(result, JOIN_ACCEPTED);
+        const auto lateSession = [&](auto read) { return late.Act([&] { return read(CurrentNetwork()); }); };
+        lateSession([](TNetwork& session) { session.NextPingTime = INT64_MAX; });
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession(
+                [](TNetwork& session) { return session.LoadedMap == "start" && session.SyncStateReceived == 1; });
+        })) << "the joined map loaded, with no ping sent";
+
+        now += 5000;
+        harness.Host.Act([] { CurrentNetwork().ChangeMap("start", "", "", "", "", nullptr); });
+        const int64_t announced = now;
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([&](TNetwork& session) { return session.MapStartTime == announced; });
+        })) << "the next map loaded";
+        now += 3000;
+        lateSession([](TNetwork& session) { session.NextPingTime = 0; });
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([](TNetwork& session) { return !session.PingSamples.empty(); });
+        })) << "the first pong came";
+        EXPECT_EQ(lateSession([](TNetwork& session) { return session.MapStartTime; }), announced);
     }
     SetClockSource(nullptr);
 }
