@@ -56,6 +56,15 @@ protected:
         const auto bytes = stream->ReadAll();
         return std::string(bytes.begin(), bytes.end());
     }
+    // A pong carrying the host's clock, answering a ping sent now.
+    static void Pong(TNetwork& session, int32_t hostTime)
+    {
+        session.PingSendTimes.push_back(MilliSecs());
+        auto packet = TPacket::Create(PACKET_PONG);
+        packet->Stream->WriteInt(hostTime);
+        packet->Stream->Seek(0);
+        session.RecievePong(*packet);
+    }
 
     TTempDir temp_;
     TLogCapture log_{"maps.log"};
@@ -312,19 +321,49 @@ TEST_F(MapChange, AJoinedMapsStartIsTheHostsWhicheverComesFirstItsLoadOrAPong)
             // As the join reply leaves it: the host's map began 60 s ago by the host's clock,
             // which runs 7 s ahead of ours.
             session.JoinedMapStartOnHost = now + 7000 - 60000;
-            const auto pong = [&] {
-                session.PingSendTimes.push_back(now);
-                auto packet = TPacket::Create(PACKET_PONG);
-                packet->Stream->WriteInt(static_cast<int32_t>(now + 7000));
-                packet->Stream->Seek(0);
-                session.RecievePong(*packet);
-            };
+            const auto pong = [&] { Pong(session, static_cast<int32_t>(now + 7000)); };
             const auto load = [&] { session.ChangeMap("start", hash, "", "", "", nullptr); };
             if (pongFirst) pong(), load();
             else load(), pong();
             return session.MapStartTime;
         });
         EXPECT_EQ(started, now - 60000);
+    }
+    SetClockSource(nullptr);
+}
+
+// The host's clock travels as an int32, which wraps after about 24.8 days of uptime: a late
+// joiner still takes the host's start when the map began before the wrap and the pong came
+// after it, and on a server up for a month. The map ran 1500 ms at each pong.
+TEST_F(MapChange, AJoinedMapsStartHoldsAcrossTheHostsClockWrappingOnTheWire)
+{
+    constexpr int64_t WRAP = int64_t{1} << 31;
+    struct TUptimeCase {
+        const char* Name;
+        int64_t MapStart;  // on the host's clock, as it runs
+        int64_t Pong;
+    };
+    const std::vector<TUptimeCase> cases = {
+        {"a day up", 86'400'000, 86'401'500},
+        {"the map began before the wrap, the pong came after", WRAP - 1000, WRAP + 500},
+        {"a month up", 2'592'000'000, 2'592'001'500},
+    };
+    int64_t now = 7'000'000'000'000;  // the client's own clock
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    const std::string hash = FileMD5(START_MAP, TNetwork::MAP_HASH_BLOCK_SIZE);
+    for (const auto& uptime : cases) {
+        SCOPED_TRACE(uptime.Name);
+        TMachine late{"late"};
+        const int64_t started = late.Act([&] {
+            TNetwork& session = CurrentNetwork();
+            // The host writes its clock into the reply and the pong as an int32.
+            session.JoinedMapStartOnHost = static_cast<int32_t>(uptime.MapStart);
+            session.ChangeMap("start", hash, "", "", "", nullptr);
+            Pong(session, static_cast<int32_t>(uptime.Pong));
+            return session.MapStartTime;
+        });
+        EXPECT_EQ(started, now - 1500);
     }
     SetClockSource(nullptr);
 }
