@@ -86,11 +86,12 @@ public:
     std::string LoadedMap;
     int64_t MapStartTime = 0;
     int64_t SessionStartTime = 0;
-    // Client: the start of the map the host was running when we joined, on the host's clock. A
-    // player who joins a map under way takes its start from the host, once the host's clock is
-    // known from a pong, so its timeslot ends here as on the host; a later map's start is when
-    // the host announces it.
+    // Client: the join reply's map start, on the host's clock. A map announced before the
+    // join's game state (packet 18) is the one we joined while it ran and takes this start once
+    // a pong gives the host's clock, so its timeslot ends here as on the host; a map announced
+    // after it is new and starts when announced.
     std::optional<int64_t> JoinedMapStartOnHost;
+    // Client: the joined map is loaded; a pong before that leaves the start for the load to take.
     bool JoinedMapLoaded = false;
     // The running map's join rules (ms): a spawn request after the timeslot is ignored, one
     // within the delay after the session start waits. The map loader sets them.

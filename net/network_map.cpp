@@ -145,7 +145,10 @@ void TNetwork::ChangeMap(const std::string& name, const std::string& hash, const
     CurrentMap = LoadedMap = name;
     MapStartTime = host ? MilliSecs() : announced;
     if (!host) {
-        if (JoinedMapLoaded) JoinedMapStartOnHost.reset();
+        // The map the client joined while it ran comes before the join's game state, on the
+        // same ordered channel; one announced after it is new (also a fresh game's first map,
+        // whose start the join reply cannot know yet).
+        if (SyncStateReceived == 1) JoinedMapStartOnHost.reset();
         JoinedMapLoaded = true;
         TakeJoinedMapStart();
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,15 @@ protected:
         if (!stream) return "";
         const auto bytes = stream->ReadAll();
         return std::string(bytes.begin(), bytes.end());
+    }
+    // A pong carrying the host's clock, answering a ping sent now.
+    static void Pong(TNetwork& session, int32_t hostTime)
+    {
+        session.PingSendTimes.push_back(MilliSecs());
+        auto packet = TPacket::Create(PACKET_PONG);
+        packet->Stream->WriteInt(hostTime);
+        packet->Stream->Seek(0);
+        session.RecievePong(*packet);
     }
 
     TTempDir temp_;
@@ -216,6 +226,85 @@ TEST_F(MapChange, APlayerWhoJoinsAMapUnderWayTakesItsStartFromTheHost)
     SetClockSource(nullptr);
 }
 
+// The first player of a game is no late joiner: the host names the map as it admits them and
+// loads it a pass later, so the start in the join reply is the map left loaded before, as old
+// as the time the server stood idle. That map is announced after the join's game state, and
+// starts when announced, as on the host.
+TEST_F(MapChange, TheFirstJoinerOfAGameTakesTheStartOfTheMapTheHostLoadsForIt)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    {
+        TSessionHarness harness;
+        ASSERT_TRUE(harness.Listen());
+        for (const char* name : {"First on a fresh server", "First after the last left"}) {
+            SCOPED_TRACE(name);
+            now += 60000;
+            int result = -1;
+            TMachine& first = harness.Join(name, "", result);
+            ASSERT_EQ(result, JOIN_ACCEPTED);
+            const auto firstSession = [&](auto read) { return first.Act([&] { return read(CurrentNetwork()); }); };
+            ASSERT_TRUE(harness.StepUntil([&] {
+                return firstSession(
+                    [](TNetwork& session) { return session.LoadedMap == "start" && !session.PingSamples.empty(); });
+            })) << "the map loaded and a pong came";
+            const int64_t hostsStart = harness.Host.Act([] { return CurrentNetwork().MapStartTime; });
+            EXPECT_EQ(hostsStart, now);
+            EXPECT_EQ(firstSession([](TNetwork& session) { return session.MapStartTime + session.ServerClockOffset; }),
+                      hostsStart);
+
+            first.Act([] { CurrentNetwork().Close(); });
+            ASSERT_TRUE(harness.StepUntil([&] {
+                return harness.Host.Act([] { return CurrentNetwork().ClientList.IsEmpty(); });
+            })) << "the host saw the last player leave";
+        }
+    }
+    SetClockSource(nullptr);
+}
+
+// Only the map under way at the join takes the host's start from the reply; one the host
+// changes to before the first pong starts when announced, and that pong leaves it alone.
+TEST_F(MapChange, AMapChangeBeforeTheFirstPongDropsTheJoinedMapsStart)
+{
+    int64_t now = 500000;
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    {
+        TSessionHarness harness;
+        ASSERT_TRUE(harness.Listen());
+        harness.Host.Act([&] {
+            TNetwork& network = CurrentNetwork();
+            network.CurrentMap = network.LoadedMap = "start";
+            network.MapStartTime = now;
+        });
+        now += 60000;
+        int result = -1;
+        TMachine& late = harness.Join("Late", "", result);
+        ASSERT_EQ(result, JOIN_ACCEPTED);
+        const auto lateSession = [&](auto read) { return late.Act([&] { return read(CurrentNetwork()); }); };
+        lateSession([](TNetwork& session) { session.NextPingTime = INT64_MAX; });
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession(
+                [](TNetwork& session) { return session.LoadedMap == "start" && session.SyncStateReceived == 1; });
+        })) << "the joined map loaded, with no ping sent";
+
+        now += 5000;
+        harness.Host.Act([] { CurrentNetwork().ChangeMap("start", "", "", "", "", nullptr); });
+        const int64_t announced = now;
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([&](TNetwork& session) { return session.MapStartTime == announced; });
+        })) << "the next map loaded";
+        now += 3000;
+        lateSession([](TNetwork& session) { session.NextPingTime = 0; });
+        ASSERT_TRUE(harness.StepUntil([&] {
+            return lateSession([](TNetwork& session) { return !session.PingSamples.empty(); });
+        })) << "the first pong came";
+        EXPECT_EQ(lateSession([](TNetwork& session) { return session.MapStartTime; }), announced);
+    }
+    SetClockSource(nullptr);
+}
+
 // The joined map's load and the first pong may come in either order (they travel on channels of
 // their own): the start is the host's once both are there.
 TEST_F(MapChange, AJoinedMapsStartIsTheHostsWhicheverComesFirstItsLoadOrAPong)
@@ -232,19 +321,49 @@ TEST_F(MapChange, AJoinedMapsStartIsTheHostsWhicheverComesFirstItsLoadOrAPong)
             // As the join reply leaves it: the host's map began 60 s ago by the host's clock,
             // which runs 7 s ahead of ours.
             session.JoinedMapStartOnHost = now + 7000 - 60000;
-            const auto pong = [&] {
-                session.PingSendTimes.push_back(now);
-                auto packet = TPacket::Create(PACKET_PONG);
-                packet->Stream->WriteInt(static_cast<int32_t>(now + 7000));
-                packet->Stream->Seek(0);
-                session.RecievePong(*packet);
-            };
+            const auto pong = [&] { Pong(session, static_cast<int32_t>(now + 7000)); };
             const auto load = [&] { session.ChangeMap("start", hash, "", "", "", nullptr); };
             if (pongFirst) pong(), load();
             else load(), pong();
             return session.MapStartTime;
         });
         EXPECT_EQ(started, now - 60000);
+    }
+    SetClockSource(nullptr);
+}
+
+// The host's clock travels as an int32, which wraps after about 24.8 days of uptime: a late
+// joiner still takes the host's start when the map began before the wrap and the pong came
+// after it, and on a server up for a month. The map ran 1500 ms at each pong.
+TEST_F(MapChange, AJoinedMapsStartHoldsAcrossTheHostsClockWrappingOnTheWire)
+{
+    constexpr int64_t WRAP = int64_t{1} << 31;
+    struct TUptimeCase {
+        const char* Name;
+        int64_t MapStart;  // on the host's clock, as it runs
+        int64_t Pong;
+    };
+    const std::vector<TUptimeCase> cases = {
+        {"a day up", 86'400'000, 86'401'500},
+        {"the map began before the wrap, the pong came after", WRAP - 1000, WRAP + 500},
+        {"a month up", 2'592'000'000, 2'592'001'500},
+    };
+    int64_t now = 7'000'000'000'000;  // the client's own clock
+    SetClockSource([&] { return now; });
+    NetworkGameServices().LoadMap = [](const std::string&) {};
+    const std::string hash = FileMD5(START_MAP, TNetwork::MAP_HASH_BLOCK_SIZE);
+    for (const auto& uptime : cases) {
+        SCOPED_TRACE(uptime.Name);
+        TMachine late{"late"};
+        const int64_t started = late.Act([&] {
+            TNetwork& session = CurrentNetwork();
+            // The host writes its clock into the reply and the pong as an int32.
+            session.JoinedMapStartOnHost = static_cast<int32_t>(uptime.MapStart);
+            session.ChangeMap("start", hash, "", "", "", nullptr);
+            Pong(session, static_cast<int32_t>(uptime.Pong));
+            return session.MapStartTime;
+        });
+        EXPECT_EQ(started, now - 1500);
     }
     SetClockSource(nullptr);
 }
