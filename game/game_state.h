@@ -142,6 +142,9 @@ public:
     // 1 while the interact key stays down from a press that the message box or a panel took
     // (interact_press.cpp).
     int32_t _interactPressTaken = 0;
+    // 1 from a press of Escape that a panel took until the tick reads the key up
+    // (escape_press.cpp).
+    int32_t _escapePressTaken = 0;
     // The chat window (game_hud_chat_window.cpp).
     float _chatScrollOffset = 0;  // window pixels scrolled back
     std::string _chatInput;

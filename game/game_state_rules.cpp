@@ -1,9 +1,9 @@
 // The rules of the tick that span the whole session: the restart when the team is dead, the
 // fade at the end of a map, checkpoint respawns, the free camera and the escape key.
 #include "engine/core/game_engine.h"
-#include "engine/input/key_bindings.h"
 #include "engine/input/key_input.h"
 #include "engine/log.h"
+#include "game/escape_press.h"
 #include "game/game_state.h"
 #include "game/in_game_menu_services.h"
 #include "game/interactive_entity.h"
@@ -93,23 +93,9 @@ void TGameState::UpdateFreeCamera()
                    GetCameraY() + (BindedKeyDown("down") - BindedKeyDown("up")) * 3.0f);
 }
 
-namespace {
-
-constexpr int KEY_ESCAPE = 27;
-
-// The key bound to "escape" was hit; or, while no key is bound to it (its key went to another
-// action), the Escape key itself, so that the in-game menu can always be opened.
-bool EscapeHit()
-{
-    if (BindedKeyHit("escape") == 1) return true;
-    return KeyFromAction("escape") == 0 && KeyHit(KEY_ESCAPE) == 1;
-}
-
-}  // namespace
-
 void TGameState::UpdateEscape()
 {
-    if (!EscapeHit()) return;
+    if (!UntakenEscapeHit()) return;
     if (const auto& panelOpen = InGameMenuServices().InGameUIOpen; panelOpen && panelOpen()) return;
     if (_chatWindowInvisible == 1) {
         ToggleSubMenu();

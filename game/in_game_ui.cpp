@@ -2,7 +2,9 @@
 
 #include "engine/graphics/graphics_setup.h"
 #include "engine/graphics/image.h"
+#include "engine/input/key_input.h"
 #include "engine/maths.h"
+#include "game/escape_press.h"
 #include "game/in_game_menu_services.h"
 #include "game/interact_press.h"
 #include "platform/graphics/graphics_device.h"
@@ -27,6 +29,13 @@ void TInGameUI::Close()
 {
     State = STATE_CLOSING;
     StateChangeDelta = 1.0f;
+}
+
+void TInGameUI::CloseOnEscape()
+{
+    if (BindedKeyDown("escape") == 0) return;
+    TakeEscapePress();
+    Close();
 }
 
 void TInGameUI::Update(float delta)

@@ -2,7 +2,8 @@
 // The base of the full-screen panels a map object opens on the machine of the player who uses
 // it: the panel zooms out of the object's on-screen rectangle, handles its own input while
 // fully open, and zooms back when closed. The interact press that opened it counts for nothing
-// in it (interact_press.h). At most one is open at a time (OpenInGameUI); the in-game state
+// in it (interact_press.h); the Escape press that closes it opens no in-game menu
+// (escape_press.h). At most one is open at a time (OpenInGameUI); the in-game state
 // updates and draws it, and the player's keys are not the avatar's meanwhile. Panels exist
 // only on clients; nothing about them is networked.
 #include "platform/object.h"
@@ -41,6 +42,10 @@ public:
     virtual void Open(float x, float y, float width, float height, const std::shared_ptr<TImage>& texture);
     // Shrinks from full size, also when still opening.
     virtual void Close();
+
+protected:
+    // Closes the panel while Escape is down; the press is the panel's (escape_press.h).
+    void CloseOnEscape();
 };
 
 // The panel that is open or still animating; null when none.

@@ -175,7 +175,7 @@ void TFoodVendingMachineUI::InternalUpdate()
     } else {
         _cursorPressed = 0;
     }
-    if (BindedKeyDown("escape") != 0) Close();
+    CloseOnEscape();
     _lastUpState = up, _lastDownState = down, _lastLeftState = left, _lastRightState = right;
 }
 

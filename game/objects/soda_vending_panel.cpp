@@ -89,7 +89,7 @@ void TSodaVendingMachineUI::InternalUpdate()
         _cursorPressed = 0;
         _pressSentVend = 0;
     }
-    if (BindedKeyDown("escape") != 0) Close();
+    CloseOnEscape();
     _lastUpState = up;
     _lastDownState = down;
 }

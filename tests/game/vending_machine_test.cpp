@@ -305,6 +305,79 @@ TEST_F(VendingMachineTest, APressThePanelOrTheMessageBoxTookBuysNothingTheNextPr
     }
 }
 
+// One press of Escape does one thing: the press that closes a panel opens no in-game menu,
+// whenever the in-game tick reads its hit, and the next press opens the menu.
+TEST_F(VendingMachineTest, TheEscapePressThatClosesAPanelOpensNoMenuTheNextPressDoes)
+{
+    int menusOpened = 0;
+    InGameMenuServices().OpenSubMenu = [&] { ++menusOpened; };
+    // The whole in-game tick: the open panel, then Escape for the menu.
+    const auto update = [&] {
+        now_ += 16;
+        state_->Update();
+    };
+    // The panel alone, until it has closed and gone.
+    const auto panelUntilGone = [&] {
+        for (int i = 0; i < 100 && OpenInGameUI; ++i) Tick();
+    };
+    struct TPanelCase {
+        const char* Name;
+        std::function<std::shared_ptr<TInGameUI>()> Open;
+    };
+    const TPanelCase panels[] = {
+        {"food", [&] { return OpenPanelOf<TFoodVendingMachineUI>(NewEntity<TFoodVendingMachine>()); }},
+        {"soda", [&] { return OpenPanelOf<TSodaVendingMachineUI>(NewEntity<TSodaVendingMachine>()); }},
+    };
+    struct TTapCase {
+        const char* Name;
+        std::function<void()> Tap;
+    };
+    const TTapCase taps[] = {
+        {"a tap over six ticks",
+         [&] {
+             PressKeyCode(VEND_ESCAPE);
+             for (int i = 0; i < 6; ++i) update();
+             ReleaseKeyCode(VEND_ESCAPE);
+             for (int i = 0; i < 30; ++i) update();
+         }},
+        {"the tick reads the hit once the panel has gone, the key still down",
+         [&] {
+             PressKeyCode(VEND_ESCAPE);
+             panelUntilGone();
+             update();
+             ReleaseKeyCode(VEND_ESCAPE);
+             update();
+         }},
+        {"the tick reads the hit once the panel has gone and the key was let go",
+         [&] {
+             PressKeyCode(VEND_ESCAPE);
+             panelUntilGone();
+             ReleaseKeyCode(VEND_ESCAPE);
+             update();
+         }},
+    };
+    for (const auto& panel : panels) {
+        for (const auto& tap : taps) {
+            SCOPED_TRACE(std::string(panel.Name) + ", " + tap.Name);
+            menusOpened = 0;
+            state_->_showingSubMenu = 0;
+            const auto open = panel.Open();
+            tap.Tap();
+            EXPECT_EQ(open->State, TInGameUI::STATE_CLOSED);
+            EXPECT_EQ(OpenInGameUI, nullptr);
+            EXPECT_EQ(menusOpened, 0);
+            EXPECT_EQ(state_->_showingSubMenu, 0);
+
+            PressKeyCode(VEND_ESCAPE);
+            update();
+            ReleaseKeyCode(VEND_ESCAPE);
+            update();
+            EXPECT_EQ(menusOpened, 1) << "the next press";
+            EXPECT_EQ(state_->_showingSubMenu, 1);
+        }
+    }
+}
+
 TEST_F(VendingMachineTest, UsingAMachineOpensItsPanelOnlyOnTheUsersOwnMachine)
 {
     auto own = OwnAvatarWithBoxAt(40, 40);

@@ -13,9 +13,12 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -85,6 +88,63 @@ TEST_F(DialogsTest, HeadlessColourRequesterKeepsTheColour)
     EXPECT_EQ(std::vector<int>({red, green, blue}), std::vector<int>({1, 2, 3}));
 }
 
+// While it lives, the case and the processes it starts have a home of their own in a temporary
+// folder: the toolkit keeps its options and its own chooser's settings there, and the desktop's
+// chooser (GTK) its settings, recent files and caches, not in the user's home. GTK reads the
+// folders once, when a box first loads it. A death test's child runs the case again from its
+// start: it finds its parent's home set and keeps it, so the folder outlives the child.
+class TBoxesHome {
+public:
+    TBoxesHome()
+    {
+        if (const char* home = std::getenv("HOME"); home && IsBoxesHome(home)) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(PREFIX) + "XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        Save("HOME");
+        setenv("HOME", path_.c_str(), 1);
+        // Where set, these would win over the home.
+        for (const char* name : DESKTOP_FOLDERS) {
+            Save(name);
+            unsetenv(name);
+        }
+    }
+    ~TBoxesHome()
+    {
+        if (path_.empty()) return;
+        for (const auto& [name, value] : saved_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TBoxesHome(const TBoxesHome&) = delete;
+    TBoxesHome& operator=(const TBoxesHome&) = delete;
+
+    // Empty in a death test's child.
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    static constexpr const char* PREFIX = "drovask-boxes-home-";
+    static constexpr const char* DESKTOP_FOLDERS[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    static bool IsBoxesHome(const std::string& home)
+    {
+        return std::filesystem::path(home).filename().string().starts_with(PREFIX);
+    }
+    void Save(const char* name)
+    {
+        const char* value = std::getenv(name);
+        saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+
+    std::filesystem::path path_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// The boxes shown on a display, each case with its own home.
+class DialogsOnADisplay : public testing::Test {
+protected:
+    TBoxesHome home_;
+};
+
 // Records the title of the message box on the screen and closes it, as Escape would.
 void CloseMessageBox(void* title)
 {
@@ -94,7 +154,7 @@ void CloseMessageBox(void* title)
     window->hide();
 }
 
-TEST(DialogsOnADisplay, MessageBoxesCarryTheApplicationsTitle)
+TEST_F(DialogsOnADisplay, MessageBoxesCarryTheApplicationsTitle)
 {
     TPrivateDisplay display;
     if (!display.Reason().empty()) GTEST_SKIP() << display.Reason();
@@ -213,7 +273,7 @@ void StopWhileTheBoxWaits(const std::function<std::string()>& box, int signal)
     _exit(0);
 }
 
-TEST(DialogsOnADisplay, AStopSignalClosesAWaitingMessageBoxWithTheAnswerEscapeGives)
+TEST_F(DialogsOnADisplay, AStopSignalClosesAWaitingMessageBoxWithTheAnswerEscapeGives)
 {
     if (!OnPath("Xvfb")) GTEST_SKIP() << "needs Xvfb";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -316,7 +376,7 @@ void AnswerTheBoxAndLookForWindows(const TAnsweredBox& box)
 
 // The game draws through an X connection of its own and never runs the toolkit's loop: an answered
 // box must be gone from the screen when the call returns, or it stays there, dead, for the run.
-TEST(DialogsOnADisplay, AnAnsweredBoxIsGoneFromTheScreenWhenTheCallReturns)
+TEST_F(DialogsOnADisplay, AnAnsweredBoxIsGoneFromTheScreenWhenTheCallReturns)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -336,6 +396,8 @@ TEST(DialogsOnADisplay, AnAnsweredBoxIsGoneFromTheScreenWhenTheCallReturns)
         EXPECT_EXIT(AnswerTheBoxAndLookForWindows(box), testing::ExitedWithCode(0),
                     "answered by its key, still showing: \\[\\], desktop toolkit requests not yet done: 0\n");
     }
+    // The boxes kept their settings, and kept them in the case's home.
+    EXPECT_FALSE(std::filesystem::is_empty(home_.Path()));
 }
 
 TEST_F(DialogsTest, OnlyWebAddressesAreOpened)
