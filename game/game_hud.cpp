@@ -99,7 +99,7 @@ TBanner TGameState::StateBanner() const
     facts.ManualDeathScreen = _manualDeathScreen == 1;
     facts.LocalHasPlayer = local && local->_player;
     facts.FirstLoadMoments = !_map || (_mapLoadCOunter == 1 && now - _mapLoadTimer < FIRST_LOAD_MOMENTS);
-    facts.WithinSpawnDelay = CurrentNetwork().GetServerTime() - CurrentNetwork().SessionStartTime < CurrentNetwork().SpawnDelay;
+    facts.WithinSpawnDelay = CurrentNetwork().HostTimeSince(CurrentNetwork().SessionStartTime) < CurrentNetwork().SpawnDelay;
     facts.AliveCount = AliveCount();
     facts.AffordableCheckpoint = AffordableCheckpoint(*this);
     facts.RestartMsLeft = _newMapLoadTimer - now;

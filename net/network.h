@@ -212,6 +212,10 @@ public:
     int64_t GetSyncTime() const { return SyncTime; }
     int64_t GetSimTime() const { return SimTime; }
     int64_t GetServerTime() const;
+    // Client: the milliseconds from a reading of the host's clock (the join reply's session or
+    // map start) to the host's clock now. Its readings travel as int32, which wrap after about
+    // 24.8 days of uptime: the span is taken as the wire has it.
+    int32_t HostTimeSince(int64_t hostReading) const;
     float GetSnapshotDelta() const;
     // The second-newest and the newest snapshot as CalcTimes found them; null while fewer
     // than two are kept.

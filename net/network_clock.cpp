@@ -22,6 +22,11 @@ void TNetwork::CalcTimes()
 
 int64_t TNetwork::GetServerTime() const { return MilliSecs() + ServerClockOffset; }
 
+int32_t TNetwork::HostTimeSince(int64_t hostReading) const
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(GetServerTime()) - static_cast<uint32_t>(hostReading));
+}
+
 float TNetwork::GetSnapshotDelta() const
 {
     if (!prevSnapshot_ || !nextSnapshot_ || prevSnapshot_ == nextSnapshot_) return 0;

@@ -10,17 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The host's clock travels as an int32, which wraps after about 24.8 days of uptime: the span
-// between two of its readings is taken as the wire has it.
-int32_t HostClockSpan(int64_t later, int64_t earlier)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
-}
-
-}  // namespace
-
 std::shared_ptr<TPing> TPing::Create(float latency)
 {
     auto ping = std::make_shared<TPing>();
@@ -61,8 +50,7 @@ void TNetwork::RecievePong(TPacket& packet)
 void TNetwork::TakeJoinedMapStart()
 {
     if (!JoinedMapStartOnHost || !JoinedMapLoaded || PingSamples.empty()) return;
-    const int64_t now = MilliSecs();
-    MapStartTime = now - HostClockSpan(now + ServerClockOffset, *JoinedMapStartOnHost);
+    MapStartTime = MilliSecs() - HostTimeSince(*JoinedMapStartOnHost);
     JoinedMapStartOnHost.reset();
 }
 

@@ -11,6 +11,8 @@
 #include "world/camera.h"
 #include "world/map.h"
 
+#include <limits>
+
 namespace {
 
 class GameStateRulesTest : public GameTest {
@@ -142,6 +144,25 @@ TEST_F(GameStateRulesTest, AClientCountsTheOwnersOfTheAvatarsItIsToldOfAsSpawned
     Tick(1);
     EXPECT_EQ(state_->StateBanner().Lines,
               (std::vector<std::string>{"[o]Your Team Is Dead[/o]", "[o]Restarting in 10 seconds[/o]"}));
+}
+
+// The session's start comes in the join reply and the host's clock with every pong, each as an
+// int32: on a server up past that clock's wrap, a client waits for players only within the spawn
+// delay, and then shows a dead team as dead.
+TEST_F(GameStateRulesTest, AClientWaitsForPlayersOnlyWithinTheSpawnDelayAcrossTheHostsClockWrap)
+{
+    BeLocal(Participant(0));
+    TNetwork& network = CurrentNetwork();
+    network.SpawnDelay = 5000;
+    network.SessionStartTime = std::numeric_limits<int32_t>::max() - 999;
+    // 1.5 s later the host's clock reads past the wrap.
+    network.ServerClockOffset = int64_t{std::numeric_limits<int32_t>::min()} + 500 - now_;
+    Tick(1);
+    EXPECT_EQ(state_->StateBanner().Lines,
+              (std::vector<std::string>{"[o]Waiting For Players[/o]", "[o]Starting soon ...[/o]"}));
+    Tick(5000);
+    EXPECT_NE(state_->StateBanner().Lines,
+              (std::vector<std::string>{"[o]Waiting For Players[/o]", "[o]Starting soon ...[/o]"}));
 }
 
 TEST_F(GameStateRulesTest, TheFadeAtTheEndOfAMapLeadsToTheNextMapOrTheEnd)
