@@ -56,6 +56,20 @@ protected:
         const auto bytes = stream->ReadAll();
         return std::string(bytes.begin(), bytes.end());
     }
+    // The host runs the start map, begun at start by its clock.
+    static void HostRunsTheStartMap(TSessionHarness& harness, int64_t start)
+    {
+        harness.Host.Act([&] {
+            TNetwork& network = CurrentNetwork();
+            network.CurrentMap = network.LoadedMap = "start";
+            network.MapStartTime = start;
+        });
+    }
+    // Reads (or changes) a machine's session through read(TNetwork&).
+    static auto SessionOf(TMachine& machine)
+    {
+        return [&machine](auto read) { return machine.Act([&] { return read(CurrentNetwork()); }); };
+    }
     // A pong carrying the host's clock, answering a ping sent now.
     static void Pong(TNetwork& session, int32_t hostTime)
     {
@@ -194,16 +208,12 @@ TEST_F(MapChange, APlayerWhoJoinsAMapUnderWayTakesItsStartFromTheHost)
         TSessionHarness harness;
         ASSERT_TRUE(harness.Listen());
         const int64_t hostsStart = now;
-        harness.Host.Act([&] {
-            TNetwork& network = CurrentNetwork();
-            network.CurrentMap = network.LoadedMap = "start";
-            network.MapStartTime = hostsStart;
-        });
+        HostRunsTheStartMap(harness, hostsStart);
         now += 60000;
         int result = -1;
         TMachine& late = harness.Join("Late", "", result);
         ASSERT_EQ(result, JOIN_ACCEPTED);
-        const auto lateSession = [&](auto read) { return late.Act([&] { return read(CurrentNetwork()); }); };
+        const auto lateSession = SessionOf(late);
         ASSERT_TRUE(harness.StepUntil([&] {
             return lateSession([](TNetwork& session) { return session.LoadedMap == "start" && !session.PingSamples.empty(); });
         })) << "the map loaded and a pong came";
@@ -244,7 +254,7 @@ TEST_F(MapChange, TheFirstJoinerOfAGameTakesTheStartOfTheMapTheHostLoadsForIt)
             int result = -1;
             TMachine& first = harness.Join(name, "", result);
             ASSERT_EQ(result, JOIN_ACCEPTED);
-            const auto firstSession = [&](auto read) { return first.Act([&] { return read(CurrentNetwork()); }); };
+            const auto firstSession = SessionOf(first);
             ASSERT_TRUE(harness.StepUntil([&] {
                 return firstSession(
                     [](TNetwork& session) { return session.LoadedMap == "start" && !session.PingSamples.empty(); });
@@ -273,16 +283,12 @@ TEST_F(MapChange, AMapChangeBeforeTheFirstPongDropsTheJoinedMapsStart)
     {
         TSessionHarness harness;
         ASSERT_TRUE(harness.Listen());
-        harness.Host.Act([&] {
-            TNetwork& network = CurrentNetwork();
-            network.CurrentMap = network.LoadedMap = "start";
-            network.MapStartTime = now;
-        });
+        HostRunsTheStartMap(harness, now);
         now += 60000;
         int result = -1;
         TMachine& late = harness.Join("Late", "", result);
         ASSERT_EQ(result, JOIN_ACCEPTED);
-        const auto lateSession = [&](auto read) { return late.Act([&] { return read(CurrentNetwork()); }); };
+        const auto lateSession = SessionOf(late);
         lateSession([](TNetwork& session) { session.NextPingTime = INT64_MAX; });
         ASSERT_TRUE(harness.StepUntil([&] {
             return lateSession(
