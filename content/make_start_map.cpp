@@ -2,11 +2,11 @@
 // writer: a walled yard of five layers over the yard tileset with a map start for each of the
 // four participants, facing the middle; the markers "goal" and "exit" that the objective game
 // mode leads the players to; two alternative gates, locked doors bought open, in the dynamic
-// groups "east" and "west" (the west gate stays when the east one goes); a map script with a synchronised variable that also
-// raises the zombies' difficulty over time, keeps few up at once until it first does, sends away
-// the zombies near a player who comes in and holds new ones back for a few seconds after; and
-// the wave map after it. South of the first start
-// a kerb can be jumped down. Play happens on layer 2, where zombies live: its walls close the
+// groups "east" and "west" (the west gate stays when the east one goes); a map script with a
+// synchronised variable that also raises the zombies' difficulty over time, keeps few up at once
+// until it first does, sends away the zombies near a player who comes in and holds new ones back
+// for a few seconds after; and the wave map after it. South of the first start a kerb can be
+// jumped down. Play happens on layer 2, where zombies live: its walls close the
 // yard into one inside area with a house in the south east, entered through two boarded
 // windows and a door of crates; zombies come from a zone in the west and three ground spawn
 // points, and fodder zombies stay out of the house. East of the first start lie floor pickups (health,
